@@ -1,0 +1,61 @@
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace brelo {
+
+namespace {
+std::atomic<double> g_scale{1.0};
+std::mutex g_timeMutex;
+bool g_pinned = false;
+LocalTime g_pinnedTime;
+}  // namespace
+
+void Sleep(std::uint32_t ms) {
+    double s = g_scale.load();
+    if (s <= 0) return;
+    auto d = std::chrono::microseconds(static_cast<long long>(ms * 1000.0 * s));
+    std::this_thread::sleep_for(d);
+}
+
+void SetSleepScale(double scale) { g_scale.store(scale < 0 ? 0 : scale); }
+double SleepScale() { return g_scale.load(); }
+
+std::uint64_t TickCount() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+LocalTime Now() {
+    {
+        std::lock_guard<std::mutex> lock(g_timeMutex);
+        if (g_pinned) return g_pinnedTime;
+    }
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    LocalTime r;
+    r.year = tm.tm_year + 1900;
+    r.month = tm.tm_mon + 1;
+    r.day = tm.tm_mday;
+    r.hour = tm.tm_hour;
+    r.minute = tm.tm_min;
+    r.second = tm.tm_sec;
+    r.dayOfWeek = tm.tm_wday;
+    r.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    return r;
+}
+
+void PinLocalTimeForTests(const LocalTime* t) {
+    std::lock_guard<std::mutex> lock(g_timeMutex);
+    g_pinned = t != nullptr;
+    if (t) g_pinnedTime = *t;
+}
+
+}  // namespace brelo
