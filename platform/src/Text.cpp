@@ -142,3 +142,24 @@ std::u16string U16Trim(std::u16string_view t) {
 }
 
 }  // namespace brelo
+
+namespace brelo {
+
+std::string U16ToLEBytes(std::u16string_view text) {
+    std::string b(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        b[2 * i] = static_cast<char>(text[i] & 0xFF);
+        b[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return b;
+}
+
+std::u16string U16FromLEBytes(std::string_view bytes) {
+    std::u16string s(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return s;
+}
+
+}  // namespace brelo

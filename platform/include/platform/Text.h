@@ -38,3 +38,12 @@ long long U16ToInt(std::u16string_view text);
 std::u16string U16Trim(std::u16string_view text);
 
 }  // namespace brelo
+
+namespace brelo {
+
+// UTF-16 texts as little-endian bytes (files and records in UTF-16LE) and
+// back; an odd last byte is dropped.
+std::string U16ToLEBytes(std::u16string_view text);
+std::u16string U16FromLEBytes(std::string_view bytes);
+
+}  // namespace brelo

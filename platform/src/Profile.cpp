@@ -1,0 +1,286 @@
+#include "platform/Profile.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "platform/CodePage.h"
+#include "platform/FileLock.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+namespace brelo {
+
+namespace {
+
+// One writer at a time inside the process; flock serialises processes.
+std::mutex g_writeMutex;
+
+struct IniFile {
+    ProfileEncoding encoding = ProfileEncoding::Utf8;
+    std::u16string eol = u"\r\n";
+    bool finalEol = true;
+    std::vector<std::u16string> lines;
+};
+
+IniFile Parse(const std::string& raw) {
+    IniFile f;
+    std::u16string text;
+    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
+        f.encoding = ProfileEncoding::Utf16LE;
+        text = U16FromLEBytes(std::string_view(raw).substr(2));
+    } else if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        f.encoding = ProfileEncoding::Utf8Bom;
+        text = Utf8ToU16(std::string_view(raw).substr(3));
+    } else if (IsValidUtf8(raw)) {
+        f.encoding = ProfileEncoding::Utf8;
+        text = Utf8ToU16(raw);
+    } else {
+        f.encoding = ProfileEncoding::Ansi;
+        text = AnsiToU16(raw);
+    }
+    bool sawEol = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find(u'\n', start);
+        if (nl == std::u16string::npos) {
+            f.lines.emplace_back(text.substr(start));
+            f.finalEol = false;
+            break;
+        }
+        std::size_t end = nl;
+        bool cr = end > start && text[end - 1] == u'\r';
+        if (cr) --end;
+        if (!sawEol) {
+            f.eol = cr ? u"\r\n" : u"\n";
+            sawEol = true;
+        }
+        f.lines.emplace_back(text.substr(start, end - start));
+        start = nl + 1;
+    }
+    return f;
+}
+
+bool Load(const std::string& path, IniFile& f) {
+    std::string raw;
+    if (!ReadFile(path, raw)) return false;
+    f = Parse(raw);
+    return true;
+}
+
+std::string Serialise(const IniFile& f) {
+    std::u16string text;
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        text += f.lines[i];
+        if (i + 1 < f.lines.size() || f.finalEol) text += f.eol;
+    }
+    switch (f.encoding) {
+    case ProfileEncoding::Utf16LE: return std::string("\xFF\xFE", 2) + U16ToLEBytes(text);
+    case ProfileEncoding::Utf8Bom: return "\xEF\xBB\xBF" + U16ToUtf8(text);
+    case ProfileEncoding::Ansi: {
+        bool lossless = true;
+        std::string out = U16ToAnsi(text, &lossless);
+        if (lossless) return out;
+        return U16ToUtf8(text);  // keep every character rather than the encoding
+    }
+    case ProfileEncoding::Utf8: break;
+    }
+    return U16ToUtf8(text);
+}
+
+// A section header "[name]": true with the trimmed name.
+bool SectionName(const std::u16string& line, std::u16string& name) {
+    std::u16string t = U16Trim(line);
+    if (t.size() < 2 || t.front() != u'[') return false;
+    std::size_t close = t.find(u']');
+    if (close == std::u16string::npos) return false;
+    name = U16Trim(std::u16string_view(t).substr(1, close - 1));
+    return true;
+}
+
+bool IsComment(const std::u16string& line) {
+    std::u16string t = U16Trim(line);
+    return !t.empty() && t.front() == u';';
+}
+
+// A key line: true with the trimmed key and the trimmed, unquoted value.
+bool KeyValue(const std::u16string& line, std::u16string& key, std::u16string& value) {
+    if (IsComment(line)) return false;
+    std::size_t eq = line.find(u'=');
+    if (eq == std::u16string::npos) return false;
+    key = U16Trim(std::u16string_view(line).substr(0, eq));
+    value = U16Trim(std::u16string_view(line).substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return true;
+}
+
+// Range [begin, end) of the lines of the first section of that name (the
+// header at begin - 1); false when missing.
+bool FindSection(const IniFile& f, std::u16string_view section, std::size_t& begin, std::size_t& end) {
+    std::u16string name;
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        if (!SectionName(f.lines[i], name) || !U16EqualsNoCase(name, U16Trim(section))) continue;
+        begin = i + 1;
+        end = begin;
+        while (end < f.lines.size() && !SectionName(f.lines[end], name)) ++end;
+        return true;
+    }
+    return false;
+}
+
+bool FindKey(const IniFile& f, std::size_t begin, std::size_t end, std::u16string_view key, std::size_t& at,
+             std::u16string* value) {
+    std::u16string k, v;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (KeyValue(f.lines[i], k, v) && U16EqualsNoCase(k, U16Trim(key))) {
+            at = i;
+            if (value) *value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Lookup(std::u16string_view section, std::u16string_view key, const std::string& path, std::u16string& value) {
+    IniFile f;
+    if (!Load(path, f)) return false;
+    std::size_t b, e, at;
+    return FindSection(f, section, b, e) && FindKey(f, b, e, key, at, &value);
+}
+
+// Reads, changes and rewrites the file under the locks. `change` returns
+// false when nothing needs writing.
+template <typename Change>
+bool Rewrite(const std::string& path, ProfileEncoding newFileEncoding, Change change) {
+    std::lock_guard<std::mutex> guard(g_writeMutex);
+    struct stat st{};
+    bool existed = stat(path.c_str(), &st) == 0;
+    ReplaceLock lock(path);
+    if (!lock.Locked()) return false;
+    IniFile f;
+    std::string raw;
+    ReadFile(path, raw);
+    if (raw.empty()) {
+        f.encoding = newFileEncoding;
+        f.finalEol = true;
+    } else {
+        f = Parse(raw);
+    }
+    if (!change(f)) return true;
+    unsigned mode = existed ? (st.st_mode & 07777) : 0644;
+    return WriteFileAtomic(path, Serialise(f), mode);
+}
+
+}  // namespace
+
+std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view def, const std::string& path) {
+    std::u16string value;
+    if (Lookup(section, key, path, value)) return value;
+    return U16Trim(def);
+}
+
+int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int def, const std::string& path) {
+    std::u16string value;
+    if (!Lookup(section, key, path, value)) return def;
+    return static_cast<int>(U16ToInt(value));
+}
+
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                               const std::string& path, ProfileEncoding newFileEncoding) {
+    std::u16string sec = U16Trim(section), k = U16Trim(key);
+    if (sec.empty() || k.empty()) return false;
+    if (k.find(u'=') != std::u16string::npos || sec.find(u']') != std::u16string::npos) return false;
+    for (char16_t c : std::u16string(value) + k + sec)
+        if (c == u'\r' || c == u'\n') return false;  // would break the line structure
+    std::u16string newValue(value);
+    return Rewrite(path, newFileEncoding, [&](IniFile& f) {
+        std::size_t b, e, at;
+        if (!FindSection(f, sec, b, e)) {
+            if (!f.lines.empty() && !f.finalEol) f.finalEol = true;
+            f.lines.push_back(u"[" + sec + u"]");
+            f.lines.push_back(k + u"=" + newValue);
+            f.finalEol = true;
+            return true;
+        }
+        if (FindKey(f, b, e, k, at, nullptr)) {
+            // Keep the key as the file spells it.
+            std::size_t eq = f.lines[at].find(u'=');
+            std::u16string oldKey = U16Trim(std::u16string_view(f.lines[at]).substr(0, eq));
+            std::u16string line = oldKey + u"=" + newValue;
+            if (f.lines[at] == line) return false;
+            f.lines[at] = line;
+            return true;
+        }
+        // After the section's last non-blank line.
+        std::size_t insert = e;
+        while (insert > b && U16Trim(f.lines[insert - 1]).empty()) --insert;
+        f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(insert), k + u"=" + newValue);
+        if (insert == f.lines.size() - 1) f.finalEol = true;
+        return true;
+    });
+}
+
+bool DeletePrivateProfileKey(std::u16string_view section, std::u16string_view key, const std::string& path) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) return true;
+    return Rewrite(path, ProfileEncoding::Utf8, [&](IniFile& f) {
+        std::size_t b, e, at;
+        if (!FindSection(f, section, b, e) || !FindKey(f, b, e, key, at, nullptr)) return false;
+        f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    });
+}
+
+bool DeletePrivateProfileSection(std::u16string_view section, const std::string& path) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) return true;
+    return Rewrite(path, ProfileEncoding::Utf8, [&](IniFile& f) {
+        std::size_t b, e;
+        if (!FindSection(f, section, b, e)) return false;
+        f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(b - 1), f.lines.begin() + static_cast<std::ptrdiff_t>(e));
+        return true;
+    });
+}
+
+std::vector<std::u16string> GetPrivateProfileSectionNames(const std::string& path) {
+    std::vector<std::u16string> names;
+    IniFile f;
+    if (!Load(path, f)) return names;
+    std::u16string name;
+    for (const auto& line : f.lines) {
+        if (!SectionName(line, name)) continue;
+        bool seen = false;
+        for (const auto& n : names) seen = seen || U16EqualsNoCase(n, name);
+        if (!seen) names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> GetPrivateProfileSection(std::u16string_view section,
+                                                                              const std::string& path) {
+    std::vector<std::pair<std::u16string, std::u16string>> out;
+    IniFile f;
+    if (!Load(path, f)) return out;
+    std::size_t b, e;
+    if (!FindSection(f, section, b, e)) return out;
+    std::u16string k, v;
+    for (std::size_t i = b; i < e; ++i) {
+        if (KeyValue(f.lines[i], k, v)) {
+            out.emplace_back(k, v);
+        } else {
+            std::u16string t = U16Trim(f.lines[i]);
+            if (!t.empty() && !IsComment(f.lines[i])) out.emplace_back(t, std::u16string());
+        }
+    }
+    return out;
+}
+
+ProfileEncoding DetectProfileEncoding(const std::string& path) {
+    IniFile f;
+    if (!Load(path, f)) return ProfileEncoding::Utf8;
+    return f.encoding;
+}
+
+}  // namespace brelo

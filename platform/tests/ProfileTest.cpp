@@ -1,0 +1,126 @@
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Paths.h"
+#include "testing/TempDir.h"
+
+using namespace brelo;
+using brelo::testing::TempDir;
+
+namespace {
+std::string Utf16File(const std::u16string& text) {
+    std::string b("\xFF\xFE", 2);
+    for (char16_t c : text) {
+        b += static_cast<char>(c & 0xFF);
+        b += static_cast<char>(c >> 8);
+    }
+    return b;
+}
+std::string Read(const std::string& path) {
+    std::string d;
+    ReadFile(path, d);
+    return d;
+}
+}  // namespace
+
+TEST(Profile, LookupRulesOnHandWrittenFile) {
+    TempDir dir;
+    std::string ini = dir.Write("a.ini",
+                                "; leading comment\r\n"
+                                "[LOG]\r\n"
+                                "  SetLog =  YES  \r\n"
+                                "Quoted=\"  padded  \"\r\n"
+                                ";Hidden=1\r\n"
+                                "[ Template ]\r\n"
+                                "AUTO_START=1\r\n"
+                                "Count=42abc\r\n"
+                                "Neg=-7\r\n"
+                                "Text=abc\r\n"
+                                "[log]\r\n"
+                                "SETLOG=NO\r\n");
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* expected;
+    } cases[] = {
+        {u"LOG", u"SETLOG", u"YES"},        // keys ignore case, values trimmed
+        {u"log", u"setlog", u"YES"},        // first section of the name wins
+        {u"LOG", u"Quoted", u"  padded  "}, // one pair of quotes removed
+        {u"LOG", u"Hidden", u"dflt"},       // comment line is no key
+        {u"template", u"auto_start", u"1"}, // blanks inside brackets dropped
+        {u"Template", u"Missing", u"dflt"},
+        {u"Nope", u"AUTO_START", u"dflt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, u"  dflt ", ini), c.expected)
+            << std::string(c.section, c.section + 0);
+
+    EXPECT_EQ(GetPrivateProfileInt(u"Template", u"Count", 5, ini), 42);
+    EXPECT_EQ(GetPrivateProfileInt(u"Template", u"Neg", 5, ini), -7);
+    EXPECT_EQ(GetPrivateProfileInt(u"Template", u"Text", 5, ini), 0);  // present but not a number
+    EXPECT_EQ(GetPrivateProfileInt(u"Template", u"None", 5, ini), 5);
+    EXPECT_EQ(GetPrivateProfileString(u"LOG", u"SETLOG", u"x", dir.File("missing.ini")), u"x");
+
+    auto names = GetPrivateProfileSectionNames(ini);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], u"LOG");
+    EXPECT_EQ(names[1], u"Template");
+    auto section = GetPrivateProfileSection(u"TEMPLATE", ini);
+    ASSERT_EQ(section.size(), 4u);
+    EXPECT_EQ(section[0].first, u"AUTO_START");
+    EXPECT_EQ(section[1].second, u"42abc");
+}
+
+TEST(Profile, Utf16FileWithBomIsReadAndRewrittenAsUtf16) {
+    TempDir dir;
+    std::string path = dir.Write("u.ini", Utf16File(u"[Printer]\r\nName=Kärtchen \u4E2D\r\nKeep=me\r\n"));
+    EXPECT_EQ(GetPrivateProfileString(u"PRINTER", u"name", u"", path), u"Kärtchen \u4E2D");
+    ASSERT_TRUE(WritePrivateProfileString(u"printer", u"Port", u"USB1", path));
+    ASSERT_TRUE(WritePrivateProfileString(u"printer", u"NAME", u"Neu", path));
+    EXPECT_EQ(Read(path), Utf16File(u"[Printer]\r\nName=Neu\r\nKeep=me\r\nPort=USB1\r\n"));
+    EXPECT_EQ(DetectProfileEncoding(path), ProfileEncoding::Utf16LE);
+}
+
+TEST(Profile, RewriteKeepsCommentsUnknownKeysAndLineEnds) {
+    TempDir dir;
+    std::string path = dir.Write("k.ini", "# tool settings\n[A]\nx=1\n; note\n\n[B]\ny=2\n");
+    ASSERT_TRUE(WritePrivateProfileString(u"A", u"z", u"3", path));
+    ASSERT_TRUE(WritePrivateProfileString(u"C", u"w", u"4", path));
+    ASSERT_TRUE(DeletePrivateProfileKey(u"b", u"Y", path));
+    EXPECT_EQ(Read(path), "# tool settings\n[A]\nx=1\n; note\nz=3\n\n[B]\n[C]\nw=4\n");
+    ASSERT_TRUE(DeletePrivateProfileSection(u"a", path));
+    EXPECT_EQ(Read(path), "# tool settings\n[B]\n[C]\nw=4\n");
+}
+
+TEST(Profile, NewFilesAndEncodings) {
+    TempDir dir;
+    std::string plain = dir.File("new.ini"), wide = dir.File("wide.ini");
+    ASSERT_TRUE(WritePrivateProfileString(u"S", u"K", u"\u00E9", plain));
+    EXPECT_EQ(Read(plain), "[S]\r\nK=\xC3\xA9\r\n");
+    ASSERT_TRUE(WritePrivateProfileString(u"S", u"K", u"v", wide, ProfileEncoding::Utf16LE));
+    EXPECT_EQ(Read(wide), Utf16File(u"[S]\r\nK=v\r\n"));
+
+    // A file in the system code page (windows-1252) stays in it.
+    std::string ansi = dir.Write("ansi.ini", "[S]\r\nK=caf\xE9\r\n");
+    EXPECT_EQ(GetPrivateProfileString(u"S", u"K", u"", ansi), u"caf\u00E9");
+    ASSERT_TRUE(WritePrivateProfileString(u"S", u"L", u"\u00FC", ansi));
+    EXPECT_EQ(Read(ansi), "[S]\r\nK=caf\xE9\r\nL=\xFC\r\n");
+    // A character the code page lacks turns the file into UTF-8 instead of
+    // losing it.
+    ASSERT_TRUE(WritePrivateProfileString(u"S", u"M", u"\u4E2D", ansi));
+    EXPECT_EQ(GetPrivateProfileString(u"S", u"M", u"", ansi), u"\u4E2D");
+    EXPECT_EQ(GetPrivateProfileString(u"S", u"K", u"", ansi), u"caf\u00E9");
+}
+
+TEST(Profile, RefusesWritesThatWouldBreakTheFile) {
+    TempDir dir;
+    std::string path = dir.File("r.ini");
+    EXPECT_FALSE(WritePrivateProfileString(u"", u"K", u"v", path));
+    EXPECT_FALSE(WritePrivateProfileString(u"S", u"", u"v", path));
+    EXPECT_FALSE(WritePrivateProfileString(u"S", u"K=1", u"v", path));
+    EXPECT_FALSE(WritePrivateProfileString(u"S", u"K", u"two\r\nlines", path));
+    EXPECT_FALSE(WritePrivateProfileString(u"S]", u"K", u"v", path));
+    std::string data;
+    EXPECT_FALSE(ReadFile(path, data) && !data.empty());
+}
