@@ -1,0 +1,420 @@
+#include "database/CBreloDB.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "database/ShellServices.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/Registry.h"
+
+CBreloDB g_BreloDB;
+
+namespace {
+
+const char16_t* const kSuffixes[kLanguageCount] = {u"eng", u"kor", u"chs", u"cht", u"fra", u"esp",
+                                                   u"per", u"ptb", u"rus", u"jpn", u"are"};
+
+bool Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Copies a file over another through a temp file and a rename, so the
+// target is never left half-written.
+bool CopyOver(const QString& from, const QString& to) {
+    if (!QFileInfo(from).isFile()) return false;
+    const QString tmp = to + QStringLiteral(".part");
+    QFile::remove(tmp);
+    if (!QFile::copy(from, tmp)) return false;
+    {
+        QFile f(tmp);
+        if (f.open(QIODevice::ReadWrite)) {
+            f.flush();
+            ::fsync(f.handle());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(Local(tmp), Local(to), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString LanguageSuffix(int language) {
+    if (language < 0 || language >= kLanguageCount) return {};
+    return QString::fromUtf16(kSuffixes[language]);
+}
+
+CBreloDB::CBreloDB() : m_card_db(std::make_unique<SQLiteWrapper>()), m_msg_db(std::make_unique<SQLiteWrapper>()),
+      m_owner_thread(std::this_thread::get_id()) {
+    m_card_db->SetCardDatabase(true);
+    m_printer.device = QStringLiteral("NONE");
+    m_printer.state = QStringLiteral("IDLE");
+}
+
+CBreloDB::~CBreloDB() {
+    if (m_card_db) CloseDB();
+}
+
+// ---------------------------------------------------------------- paths
+
+void CBreloDB::MakeProjectPaths() {
+    const QString d = m_project_dir;
+    const QString n = m_project_name;
+    m_cbp_name = n + QStringLiteral(".cbp");
+    m_cbd_path = d + n + QStringLiteral(".cbd");
+    m_cbp_path = d + n + QStringLiteral(".cbp");
+    m_db_name = n + QStringLiteral(".db");
+    m_db_path = d + m_db_name.str();
+    // Table names keep ASCII letters, Hangul syllables and '_' only.
+    QString tbl;
+    for (QChar c : n + QStringLiteral("_tbl")) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= 0xAC00 && u <= 0xD7A3) || u == u'_')
+            tbl += c;
+    }
+    m_tbl_name = tbl;
+    m_backup_dir = d + QStringLiteral("Backup/");
+    m_backup_cbp = d + QStringLiteral("Backup/") + n + QStringLiteral(".cbp");
+    m_backup_cbd = d + QStringLiteral("Backup/") + n + QStringLiteral(".cbd");
+    m_backup_db = d + QStringLiteral("Backup/") + n + QStringLiteral(".db");
+    QDir().mkpath(d + QStringLiteral("ImageTmp/"));
+    m_card_db->SetBeforeQuery(SqlQuery());
+}
+
+void CBreloDB::ResetProject() {
+    for (auto* t : {&m_uid, &m_prtmark_fname, &m_prtinfo_fname, &m_project_name, &m_cbp_name, &m_db_name, &m_tbl_name})
+        t->Clear();
+    for (auto* t : {&m_project_dir, &m_cbd_path, &m_cbp_path, &m_db_path, &m_backup_dir, &m_backup_cbd, &m_backup_cbp,
+                    &m_backup_db, &m_ic_type, &m_rf_type})
+        t->Clear();
+    m_dao_fieldcnt = m_cbd_imagecnt = m_prev_fieldcnt = m_binding_len = 0;
+    m_db_type = 0;
+    m_print_filter = 0;
+    m_cur_row = m_cur_col = 0;
+    m_ic_setup = m_rf_setup = m_pwd_flag = m_backup_flag = 0;
+    m_card_db->Reset();
+    if (m_on_close_print_dialogs) m_on_close_print_dialogs();
+    m_columns.fill(TableColumnEntry{});
+    m_bindings.fill(BindingEntry{});
+    m_field_info.fill(DesignFieldEntry{});
+    m_unit_info.fill(UnitInfo2Bytes{});
+    m_pwd_text.clear();
+    m_cbd_fields.clear();
+    m_tbl_fields.clear();
+    m_col_widths.clear();
+    m_preview.fill(nullptr);
+    CloseDB();
+    if (m_on_reset_grids) m_on_reset_grids();
+}
+
+void CBreloDB::SetTableName() {
+    m_tbl_name = m_project_name.str() + QStringLiteral("_tbl");
+    brelo::WritePrivateProfileString(u"DB", u"TableName", m_tbl_name.str().toStdU16String(), Local(m_cbp_path),
+                                     brelo::ProfileEncoding::Utf16LE);
+}
+
+bool CBreloDB::OpenDB() {
+    if (!Exists(m_db_path)) return false;
+    return m_card_db->ReOpen(m_db_path);
+}
+
+bool CBreloDB::ReOpenDB(const QString& path) { return m_card_db->ReOpen(path); }
+
+bool CBreloDB::CloseDB() { return m_card_db->Close(); }
+
+bool CBreloDB::OpenMsgDB(const QString& path) { return m_msg_db->ReOpen(path); }
+
+bool CBreloDB::CloseMsgDB() { return m_msg_db->Close(); }
+
+bool CBreloDB::CreateDatabase(const QString& /*fieldList*/) {
+    const QString d = m_project_dir;
+    QDir().mkpath(d + QStringLiteral("Preview/"));
+    QDir().mkpath(d + QStringLiteral("ImageTmp/"));
+    DeleteFolderFiles(d + QStringLiteral("ImageTmp"), QString());
+    if (m_db_path.IsEmpty()) return false;
+    if (Exists(m_db_path)) {
+        CloseDB();
+        m_card_db->ClearColumns();
+        if (!OpenDB()) return false;
+        CloseDB();
+        return true;
+    }
+    CloseDB();
+    m_card_db->ClearColumns();
+    return false;
+}
+
+bool CBreloDB::CheckTable(const QString& table) {
+    if (m_card_db->IsTableExist(table)) return true;
+    if (!m_card_db->GetTableCount()) return false;
+    QString first;
+    if (!m_card_db->GetFirstUserTable(first)) return false;
+    return m_card_db->RenameTable(first, table);
+}
+
+bool CBreloDB::RenameTable(const QString& oldName, const QString& newName) {
+    if (!OpenDB()) return false;
+    return m_card_db->RenameTable(oldName, newName);
+}
+
+void CBreloDB::SetLanguage(int commandId) {
+    struct Entry {
+        int id, index;
+    };
+    static const Entry table[] = {{1222, 10}, {1224, 2}, {1226, 3}, {1228, 0}, {1230, 5}, {1232, 4},
+                                  {1234, 9},  {1236, 1}, {1238, 6}, {1240, 7}, {1242, 8}};
+    for (const auto& e : table) {
+        if (e.id == commandId) {
+            m_language = e.index;
+            return;
+        }
+    }
+}
+
+bool CBreloDB::SaveCBPPath() {
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\") + LookupResText(2319);
+    if (LookupResText(2319).isEmpty() || !brelo::reg::KeyExists(key.toStdU16String())) return false;
+    return brelo::reg::SetString((key + QStringLiteral("\\Config")).toStdU16String(), u"CBPPath",
+                                 m_project_dir.str().toStdU16String());
+}
+
+bool CBreloDB::DeleteFolderFiles(const QString& folder, const QString& filter) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(Local(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (it->is_directory(fec)) continue;
+        const QString full = QFile::decodeName(QByteArray::fromStdString(it->path().string()));
+        if (filter.isEmpty() || full.contains(filter)) std::filesystem::remove(it->path(), fec);
+    }
+    return true;
+}
+
+std::vector<int> CBreloDB::BindingColumnWidths() const {
+    std::vector<int> widths(static_cast<size_t>(std::max(0, std::min(m_binding_len, kMaxDesignFields))), 0);
+    if (!m_col_widths.isEmpty()) {
+        const QStringList pieces = m_col_widths.split(u'|');
+        for (int i = 0; i < pieces.size() && i < kMaxDesignFields && i < static_cast<int>(widths.size()); ++i)
+            widths[static_cast<size_t>(i)] = pieces[i].trimmed().toInt();
+    }
+    for (int& w : widths)
+        if (w == 0) w = 16;
+    return widths;
+}
+
+// ---------------------------------------------------------------- project file
+
+namespace {
+
+QString ReadKey(const QString& path, const char16_t* section, const char16_t* key, int limit) {
+    const std::u16string v = brelo::GetPrivateProfileString(section, key, u"", Local(path));
+    return QString::fromStdU16String(v).left(limit - 1);
+}
+
+void WriteKey(const QString& path, const char16_t* section, const char16_t* key, const QString& value) {
+    brelo::WritePrivateProfileString(section, key, value.toStdU16String(), Local(path), brelo::ProfileEncoding::Utf16LE);
+}
+
+const char* Flag(int f) { return f ? "TRUE" : "FALSE"; }
+
+}  // namespace
+
+bool CBreloDB::SaveCBP() {
+    const QString p = m_cbp_path;
+    WriteKey(p, u"CBD", u"CBD_Name", m_project_name.str() + QStringLiteral(".cbd"));
+    WriteKey(p, u"DB", u"UID", m_uid);
+    WriteKey(p, u"DB", u"SQLiteDBPath", m_db_path);
+    WriteKey(p, u"DB", u"SQLiteDBName", m_db_name);
+    WriteKey(p, u"DB", u"TableName", m_tbl_name);
+    WriteKey(p, u"DB", u"PWD", QLatin1String(Flag(m_pwd_flag)));
+    WriteKey(p, u"BIND", u"CBD_Fields", m_cbd_fields);
+    WriteKey(p, u"BIND", u"TBL_Fields", m_tbl_fields);
+    WriteKey(p, u"BIND", u"Col_Widths", m_col_widths);
+    WriteKey(p, u"PRINT", u"PRTMARK_FName", m_prtmark_fname);
+    WriteKey(p, u"PRINT", u"PRTINFO_FName", m_prtinfo_fname);
+    WriteKey(p, u"ICEncoding", u"Setup", QLatin1String(Flag(m_ic_setup)));
+    WriteKey(p, u"ICEncoding", u"Type", m_ic_type);
+    WriteKey(p, u"ICEncoding", u"Fields", m_ic_fields);
+    WriteKey(p, u"ICEncoding", u"Outputs", m_ic_outputs);
+    WriteKey(p, u"RFEncoding", u"Setup", QLatin1String(Flag(m_rf_setup)));
+    WriteKey(p, u"RFEncoding", u"Type", m_rf_type);
+    WriteKey(p, u"RFEncoding", u"Fields", m_rf_fields);
+    WriteKey(p, u"RFEncoding", u"Outputs", m_rf_outputs);
+    WriteKey(p, u"BACKUP", u"Backup", QLatin1String(Flag(m_backup_flag)));
+    return true;
+}
+
+bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
+    if (!project) {
+        if (!BackupCBD()) ShowDbMessage("M0115");
+        return true;
+    }
+    const QString p = m_cbp_path;
+    m_uid = ReadKey(p, u"DB", u"UID", 256);
+    const QString base = m_project_dir.str() + m_project_name.str();
+    if (Exists(base + QStringLiteral(".db")))
+        m_db_type = 2;
+    else if (Exists(base + QStringLiteral(".mdb")))
+        m_db_type = 1;
+    else
+        m_db_type = 2;
+    m_pwd_text = ReadKey(p, u"DB", u"PWD", 1024);
+    if (m_pwd_text.isEmpty()) {
+        m_pwd_text = QStringLiteral("FALSE");
+        WriteKey(p, u"DB", u"PWD", m_pwd_text);
+    }
+    m_cbd_fields = ReadKey(p, u"BIND", u"CBD_Fields", 1024);
+    m_tbl_fields = ReadKey(p, u"BIND", u"TBL_Fields", 1024);
+    m_col_widths = ReadKey(p, u"BIND", u"Col_Widths", 1024);
+    m_prtmark_fname = ReadKey(p, u"PRINT", u"PRTMARK_FName", 256);
+    m_prtinfo_fname = ReadKey(p, u"PRINT", u"PRTInfo_FName", 256);
+    auto flag = [&](const char16_t* section, const char16_t* key) {
+        return ReadKey(p, section, key, 1024) == QLatin1String("TRUE") ? 1 : 0;
+    };
+    m_ic_setup = flag(u"ICEncoding", u"Setup");
+    m_ic_type = ReadKey(p, u"ICEncoding", u"Type", 1024);
+    m_ic_fields = ReadKey(p, u"ICEncoding", u"Fields", 1024);
+    m_ic_outputs = ReadKey(p, u"ICEncoding", u"Outputs", 1024);
+    m_rf_setup = flag(u"RFEncoding", u"Setup");
+    m_rf_type = ReadKey(p, u"RFEncoding", u"Type", 1024);
+    m_rf_fields = ReadKey(p, u"RFEncoding", u"Fields", 1024);
+    m_rf_outputs = ReadKey(p, u"RFEncoding", u"Outputs", 1024);
+    m_backup_flag = flag(u"BACKUP", u"Backup");
+
+    bool keepBackups = false;
+    if (m_backup_flag == 0) {
+        const bool changed = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
+        if (changed) {
+            ShowDbMessage("M0120", true);
+            if (m_on_backup_dialog) m_on_backup_dialog();
+            // The backups hold the last properly saved project: when the
+            // user kept the changed files, refreshing now would overwrite
+            // them with the files of the interrupted run.
+            keepBackups = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
+        }
+    }
+    if (!keepBackups && !BackupProject()) ShowDbMessage("M0115");
+    m_backup_flag = 0;
+    SaveCBP();
+    SaveCBPPath();
+    return true;
+}
+
+bool CBreloDB::CopyProjectSettings(const QString& otherCbp) {
+    const QString p = m_cbp_path;
+    const QString pwd = ReadKey(otherCbp, u"DB", u"PWD", 1024);
+    m_cbd_fields = ReadKey(otherCbp, u"BIND", u"CBD_Fields", 1024);
+    m_tbl_fields = ReadKey(otherCbp, u"BIND", u"TBL_Fields", 1024);
+    m_col_widths = ReadKey(otherCbp, u"BIND", u"Col_Widths", 1024);
+    WriteKey(p, u"DB", u"PWD", pwd);
+    WriteKey(p, u"BIND", u"CBD_Fields", m_cbd_fields);
+    WriteKey(p, u"BIND", u"TBL_Fields", m_tbl_fields);
+    WriteKey(p, u"BIND", u"Col_Widths", m_col_widths);
+    return true;
+}
+
+// ---------------------------------------------------------------- backup
+
+int CBreloDB::GetFileMD5(char* digest, int& length, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return errno ? errno : ENOENT;
+    QCryptographicHash h(QCryptographicHash::Md5);
+    char block[1024];
+    for (;;) {
+        const qint64 n = f.read(block, sizeof block);
+        if (n < 0) return EIO;
+        if (n == 0) break;
+        h.addData(QByteArrayView(block, n));
+    }
+    const QByteArray hex = h.result().toHex();  // lower-case digits, high nibble first
+    std::memcpy(digest, hex.constData(), 32);
+    length = 32;
+    return 0;
+}
+
+namespace {
+
+bool DigestsDiffer(CBreloDB& db, const QString& a, const QString& b) {
+    char da[32] = {}, dbuf[32] = {};
+    int la = 0, lb = 0;
+    db.GetFileMD5(da, la, a);
+    db.GetFileMD5(dbuf, lb, b);
+    return la != lb || std::memcmp(da, dbuf, static_cast<size_t>(la)) != 0;
+}
+
+}  // namespace
+
+bool CBreloDB::IsCBDChanged() {
+    return Exists(m_cbd_path) && Exists(m_backup_cbd) && DigestsDiffer(*this, m_cbd_path, m_backup_cbd);
+}
+
+bool CBreloDB::IsCBPChanged() {
+    return Exists(m_cbp_path) && Exists(m_backup_cbp) && DigestsDiffer(*this, m_cbp_path, m_backup_cbp);
+}
+
+bool CBreloDB::IsDBChanged() {
+    CloseDB();
+    return Exists(m_db_path) && Exists(m_backup_db) && DigestsDiffer(*this, m_db_path, m_backup_db);
+}
+
+bool CBreloDB::RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult) {
+    if (!Exists(source)) return false;
+    bool needCopy = !Exists(copy) || DigestsDiffer(*this, source, copy);
+    if (!needCopy) return true;
+    if (isDb && m_tbl_name.IsEmpty()) return false;
+    lastResult = CopyOver(source, copy);
+    return true;
+}
+
+bool CBreloDB::BackupProject() {
+    const QString dir = m_backup_dir;
+    if (dir.isEmpty()) return false;
+    if (!QFileInfo(dir).isDir()) {
+        QDir().mkpath(dir);
+        CopyOver(m_cbp_path, m_backup_cbp);
+        CopyOver(m_cbd_path, m_backup_cbd);
+        return CopyOver(m_db_path, m_backup_db);
+    }
+    bool last = true;
+    if (!RefreshPair(m_cbp_path, m_backup_cbp, false, last)) return false;
+    if (!RefreshPair(m_cbd_path, m_backup_cbd, false, last)) return false;
+    if (!RefreshPair(m_db_path, m_backup_db, true, last)) return false;
+    return last;
+}
+
+bool CBreloDB::BackupCBD() {
+    const QString dir = m_backup_dir;
+    if (dir.isEmpty()) return false;
+    if (!QFileInfo(dir).isDir()) {
+        QDir().mkpath(dir);
+        return CopyOver(m_cbd_path, m_backup_cbd);
+    }
+    bool last = true;
+    if (!RefreshPair(m_cbd_path, m_backup_cbd, false, last)) return false;
+    return last;
+}
+
+bool CBreloDB::RestoreProject() {
+    if (!QFileInfo(m_backup_dir.str()).isDir()) return false;
+    // The card connection must not keep writing to the file being replaced.
+    CloseDB();
+    CopyOver(m_backup_cbp, m_cbp_path);
+    CopyOver(m_backup_cbd, m_cbd_path);
+    return CopyOver(m_backup_db, m_db_path);
+}
+
+bool CBreloDB::RestoreCBD() {
+    if (!QFileInfo(m_backup_dir.str()).isDir()) return false;
+    return CopyOver(m_backup_cbd, m_cbd_path);
+}

@@ -1,0 +1,243 @@
+// The project database object: everything the card-design program knows about
+// the open project (names, folder and paths, project-file settings, fields,
+// columns, bindings, sequence state) and the two SQLite connections (the
+// project's card database and the message database BRELO.db).
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "database/FixedText.h"
+#include "database/SQLiteWrapper.h"
+
+constexpr int kLanguageCount = 11;
+constexpr int kMaxDesignFields = 100;
+constexpr int kMaxSeqItems = 10;
+
+// Column suffix of a language index ("eng", "kor", ...); empty outside 0..10.
+QString LanguageSuffix(int language);
+
+struct DesignFieldEntry {
+    int unit_id = 0;
+    int kind = 0;  // 16 picture, 32 text, 64 barcode, 0 other
+    FixedText<256> name;
+    int x = 0, y = 0, height = 0, width = 0;
+    std::uint8_t side = 0;
+    int picture[10] = {};
+};
+
+struct TableColumnEntry {
+    FixedText<256> name;
+    FixedText<1024> value;
+    std::int16_t type = 0;  // 10 TEXT, 11 BLOB, 4 INTEGER, 0 other
+    int reserved1 = 0;
+    int reserved2 = 0;
+};
+
+struct BindingEntry {
+    int kind = 0;
+    int column_kind = 0;
+    int grid_flag = 0;
+    int col_width = 0;
+    FixedText<256> field_name;
+    FixedText<256> column_name;
+    FixedText<1024> value;
+};
+
+struct SeqItem {
+    FixedText<256> name;
+    FixedText<1024> format;
+    int current = 0;
+    int end = 0;
+    int step = 0;
+    int start = 0;
+};
+
+struct PrinterSelection {
+    FixedText<1024> device;
+    FixedText<1024> state;
+    int value1 = 0;
+    int value2 = 0;
+};
+
+// Unit record exchanged with the printer libraries (bytes carried unchanged).
+struct UnitInfo2Bytes {
+    std::uint8_t bytes[324] = {};
+};
+
+class CBreloDB {
+public:
+    CBreloDB();
+    ~CBreloDB();
+    CBreloDB(const CBreloDB&) = delete;
+    CBreloDB& operator=(const CBreloDB&) = delete;
+
+    // Open state.
+    int m_open_type = 2;
+    int m_open_state = 1;
+    int m_db_type = 0;
+
+    // Counts.
+    int m_dao_fieldcnt = 0;
+    int m_cbd_imagecnt = 0;
+    int m_prev_fieldcnt = 0;
+    int m_binding_len = 0;
+
+    // Settings and language.
+    int m_language = 0;
+    int m_ic_setup = 0;
+    int m_rf_setup = 0;
+    int m_pwd_flag = 0;
+    int m_backup_flag = 0;
+
+    // Sequence formula state.
+    int m_seq_start = 0;
+    int m_seq_end = 0;
+    int m_seq_step = 0;
+    QString m_seq_format;
+    std::array<SeqItem, kMaxSeqItems> m_seq_items{};
+    int m_seq_count = 0;
+
+    // Fixed text buffers (cleared by ResetProject).
+    FixedText<256> m_uid;
+    FixedText<256> m_prtmark_fname;
+    FixedText<256> m_prtinfo_fname;
+    FixedText<256> m_project_name;
+    FixedText<256> m_cbp_name;
+    FixedText<1024> m_project_dir;  // ends with '/'
+    FixedText<1024> m_cbd_path;
+    FixedText<1024> m_cbp_path;
+    FixedText<256> m_db_name;
+    FixedText<1024> m_db_path;
+    FixedText<256> m_tbl_name;
+    FixedText<1024> m_backup_dir;
+    FixedText<1024> m_backup_cbd;
+    FixedText<1024> m_backup_cbp;
+    FixedText<1024> m_backup_db;
+    FixedText<1024> m_ic_type;
+    FixedText<1024> m_rf_type;
+
+    // Project password: memory only, never written, kept across ResetProject.
+    FixedText<1024> m_password;
+    // Capture and plug-in paths used by the shell, record dialogs and issuing.
+    FixedText<256> m_capture_name;
+    FixedText<1024> m_capture_path;
+    FixedText<1024> m_plugin_path;
+
+    // Growable texts.
+    QString m_pwd_text;
+    QString m_cbd_fields;
+    QString m_tbl_fields;
+    QString m_col_widths;
+    QString m_ic_fields;
+    QString m_ic_outputs;
+    QString m_rf_fields;
+    QString m_rf_outputs;
+    QString m_printer_name;
+
+    // Tables of 100 entries.
+    std::array<UnitInfo2Bytes, kMaxDesignFields> m_unit_info{};
+    std::array<DesignFieldEntry, kMaxDesignFields> m_field_info{};
+    std::array<TableColumnEntry, kMaxDesignFields> m_columns{};
+    std::array<BindingEntry, kMaxDesignFields> m_bindings{};
+
+    // Preview pictures of pages 0..3 (owned by the printer library).
+    std::array<const void*, 4> m_preview{};
+
+    // The two connections.
+    std::unique_ptr<SQLiteWrapper> m_card_db;
+    std::unique_ptr<SQLiteWrapper> m_msg_db;
+
+    // Grids of the database view and of the preview pane (owned by the views).
+    void* m_grid = nullptr;
+    void* m_pane_grid = nullptr;
+
+    int m_model_code = 0;
+    int m_mag_encoding = 0;
+    PrinterSelection m_printer;
+
+    // Message texts by key (UTF-8 bytes) and resource texts by number, per language.
+    std::array<std::unordered_map<std::string, QString>, kLanguageCount> m_msg_maps;
+    std::array<std::unordered_map<std::int32_t, QString>, kLanguageCount> m_res_maps;
+
+    // Record view state words.
+    int m_page_first = 1;
+    int m_page_last = 50;
+    int m_prev_first = 1;
+    int m_prev_last = 50;
+    int m_fill_down = 1;
+    int m_print_filter = 0;
+    int m_cur_row = 0;
+    int m_cur_col = 0;
+    int m_recordset_loaded = 0;
+    int m_print_done = 0;
+    int m_laser_on = 0;
+
+    // Paths and lifecycle.
+    void MakeProjectPaths();
+    void ResetProject();
+    void SetTableName();
+    bool OpenDB();
+    bool ReOpenDB(const QString& path);
+    bool CloseDB();
+    bool OpenMsgDB(const QString& path);
+    bool CloseMsgDB();
+    bool CreateDatabase(const QString& fieldList);
+    bool CheckTable(const QString& table);
+    bool RenameTable(const QString& oldName, const QString& newName);
+    void SetLanguage(int commandId);
+    bool SaveCBPPath();
+    bool DeleteFolderFiles(const QString& folder, const QString& filter);
+    // Grid column widths of the bindings from m_col_widths (0 or empty -> 16).
+    std::vector<int> BindingColumnWidths() const;
+
+    // Project file.
+    bool SaveCBP();
+    bool LoadCBP(const QString& path, bool project);
+    bool CopyProjectSettings(const QString& otherCbp);
+
+    // Backup and restore.
+    int GetFileMD5(char* digest, int& length, const QString& path);
+    bool IsCBDChanged();
+    bool IsCBPChanged();
+    bool IsDBChanged();
+    bool BackupProject();
+    bool BackupCBD();
+    bool RestoreProject();
+    bool RestoreCBD();
+
+    // Sequence formulas.
+    bool ParseSEQ(const QString& text);
+    QString ComputeSEQ(const QString& formula);
+
+    // Repair of a damaged card database; only the SQL layer calls it.
+    bool RepairDatabase();
+    bool IsRepairing() const { return m_repairing; }
+
+    // Hooks to the shell and other subsystems (set by them; empty in tests
+    // that do not need them).
+    std::function<void()> m_on_reset_grids;        // CMainFrame::ResetDataGrids
+    std::function<void()> m_on_close_print_dialogs;  // CPrintManager::CloseAllPrintDlgs
+    std::function<void()> m_on_backup_dialog;      // the backup dialog, shown modally
+
+private:
+    bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
+    bool m_repairing = false;
+    std::thread::id m_owner_thread;  // the user-interface thread
+};
+
+extern CBreloDB g_BreloDB;
+
+// Sequence formats: only "%d" with optional '0' / '-' flags and a width.
+bool IsValidSeqFormat(const QString& format);
+// Formats `value` with a format that passed IsValidSeqFormat (others give
+// the format unchanged); bounded to `capacity - 1` characters.
+QString FormatSeqValue(const QString& format, int value, int capacity = 4096);
+// The same into a caller's buffer of `size` characters; returns 1.
+int FormatText(char16_t* buffer, int size, const QString& format, int value);

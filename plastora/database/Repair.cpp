@@ -1,0 +1,137 @@
+// Repair of a damaged card database: a fresh file with the card table's
+// columns and every record SQLite can still read; the damaged file is kept
+// beside it under a numbered name that never replaces an earlier one.
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <filesystem>
+#include <thread>
+
+#include "database/CBreloDB.h"
+#include "database/ShellServices.h"
+
+namespace {
+
+struct ColumnDef {
+    QString name;
+    QString type;
+};
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+bool Exec(sqlite3* db, const QString& sql) {
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool ReadColumns(sqlite3* db, const QString& table, std::vector<ColumnDef>& out) {
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QStringLiteral("PRAGMA table_info(%1);").arg(QuoteIdent(table));
+    if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+        };
+        out.push_back({text(1), text(2)});
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE && !out.empty();
+}
+
+// Copies the rows readable in `order` ("ASC" / "DESC" by rowid) until the
+// first damaged page; rows already copied are skipped.
+void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols, const char* order) {
+    QStringList names, marks;
+    for (const auto& c : cols) {
+        names << QuoteIdent(c.name);
+        marks << QStringLiteral("?");
+    }
+    const QString sel = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid %3;")
+                            .arg(names.join(u','), QuoteIdent(table), QLatin1String(order));
+    const QString ins = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3);")
+                            .arg(QuoteIdent(table), names.join(u','), marks.join(u','));
+    sqlite3_stmt* s = nullptr;
+    sqlite3_stmt* i = nullptr;
+    if (sqlite3_prepare16_v2(from, sel.utf16(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_prepare16_v2(to, ins.utf16(), -1, &i, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < static_cast<int>(cols.size()); ++c) sqlite3_bind_value(i, c + 1, sqlite3_column_value(s, c));
+            sqlite3_step(i);
+            sqlite3_reset(i);
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_finalize(i);
+}
+
+// First free name of the kept damaged file: N_corrupted.db, N_corrupted_2.db, ...
+QString KeptPath(const QString& folder, const QString& project) {
+    QString p = folder + project + QStringLiteral("_corrupted.db");
+    for (int n = 2; QFileInfo::exists(p); ++n) p = folder + project + QStringLiteral("_corrupted_%1.db").arg(n);
+    return p;
+}
+
+}  // namespace
+
+bool CBreloDB::RepairDatabase() {
+    // Never re-entrant, never on a worker thread, only the card database.
+    if (m_repairing || m_db_path.IsEmpty() || !QFileInfo::exists(m_db_path)) return false;
+    if (std::this_thread::get_id() != m_owner_thread) return false;
+    m_repairing = true;
+    BeginFrameWaitCursor();
+    CloseDB();
+
+    const QString dbPath = m_db_path;
+    const QString folder = QFileInfo(dbPath).absolutePath() + u'/';
+    const QString table = m_tbl_name;
+    const QString rebuilt = folder + QStringLiteral(".repair-") + QFileInfo(dbPath).fileName();
+    bool ok = false;
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    std::vector<ColumnDef> cols;
+    QFile::remove(rebuilt);
+    QFile::remove(rebuilt + QStringLiteral("-journal"));
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        ReadColumns(from, table, cols) &&
+        sqlite3_open_v2(rebuilt.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK) {
+        QString defs = QStringLiteral("INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT");
+        for (const auto& c : cols) {
+            if (c.name == QLatin1String("INDEX_") || c.name == QLatin1String("PRTMARK") || c.name == QLatin1String("PRTINFO"))
+                continue;
+            // The declared type is kept when it is a plain type name.
+            const bool plain = !c.type.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_ (),+-]")));
+            defs += QStringLiteral(", ") + QuoteIdent(c.name) + (plain && !c.type.isEmpty() ? u' ' + c.type : QString());
+        }
+        if (Exec(to, QStringLiteral("CREATE TABLE %1 (%2);").arg(QuoteIdent(table), defs)) && Exec(to, QStringLiteral("BEGIN;"))) {
+            CopyRows(from, to, table, cols, "ASC");
+            CopyRows(from, to, table, cols, "DESC");
+            ok = Exec(to, QStringLiteral("COMMIT;"));
+        }
+    }
+    if (from) sqlite3_close(from);
+    if (to && sqlite3_close(to) != SQLITE_OK) ok = false;
+    if (ok) {
+        std::error_code ec;
+        const QString kept = KeptPath(folder, m_project_name);
+        std::filesystem::rename(Local(dbPath), Local(kept), ec);
+        if (ec) {
+            ok = false;
+        } else {
+            std::filesystem::rename(Local(rebuilt), Local(dbPath), ec);
+            if (ec) {
+                std::error_code back;
+                std::filesystem::rename(Local(kept), Local(dbPath), back);  // put the damaged file back
+                ok = false;
+            }
+        }
+    }
+    if (!ok) QFile::remove(rebuilt);
+    EndFrameWaitCursor();
+    m_repairing = false;
+    return ok;
+}

@@ -1,0 +1,874 @@
+#include "database/SQLiteWrapper.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <climits>
+
+#include "database/CBreloDB.h"
+#include "database/ShellServices.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr const char* kFixedColumns = "INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT";
+
+QString FromUtf8(const unsigned char* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+// Leading decimal integer of a text: optional blanks, sign and digits; 0 when
+// there are none; clamped to 32 bits.
+int LeadingInt(const QString& text) {
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    bool neg = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        neg = text[i] == u'-';
+        ++i;
+    }
+    long long v = 0;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        v = v * 10 + (text[i].unicode() - u'0');
+        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+        ++i;
+    }
+    if (neg) v = -v;
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    return static_cast<int>(v);
+}
+
+// A query text without trailing blanks and semicolons, so clauses can follow.
+QString StripTail(const QString& sql) {
+    QString s = sql;
+    while (!s.isEmpty() && (s.back().isSpace() || s.back() == u';')) s.chop(1);
+    return s;
+}
+
+// A declared column type: words with an optional "(n)" or "(n, m)".
+bool IsPlainTypeName(const QString& type) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*(\\s+[A-Za-z_][A-Za-z0-9_]*)*"
+                       "(\\s*\\(\\s*[+-]?\\d+\\s*(,\\s*[+-]?\\d+\\s*)?\\))?)?\\s*$"));
+    return re.match(type).hasMatch();
+}
+
+}  // namespace
+
+QString QuoteIdent(const QString& name) {
+    QString out;
+    out.reserve(name.size() + 2);
+    out += u'"';
+    for (QChar c : name) {
+        if (c == u'"') out += u'"';
+        out += c;
+    }
+    out += u'"';
+    return out;
+}
+
+// ---------------------------------------------------------------- SQLiteColumn
+
+int SQLiteColumn::GetTypeCode() const {
+    if (m_type == QLatin1String("TEXT")) return kTypeText;
+    if (m_type == QLatin1String("BLOB")) return kTypeBlob;
+    if (m_type == QLatin1String("INTEGER")) return kTypeInteger;
+    return kTypeOther;
+}
+
+void SQLiteColumn::SetSingleValue(const QString& v) {
+    if (!m_values.empty()) m_values.pop_back();
+    m_values.push_back(v);
+}
+
+void SQLiteColumn::SetValue(int i, const QString& v) {
+    if (i >= 0 && i < GetCount()) m_values[static_cast<size_t>(i)] = v;
+}
+
+QString SQLiteColumn::GetValue(int i) const {
+    if (i < 0 || i >= GetCount()) return {};
+    return m_values[static_cast<size_t>(i)];
+}
+
+QString SQLiteColumn::GetValueFromEnd(int i) const {
+    if (i < 0 || i >= GetCount()) return {};
+    return m_values[static_cast<size_t>(GetCount() - 1 - i)];
+}
+
+// ---------------------------------------------------------------- lock
+
+SQLiteWrapper::Lock::Lock(SQLiteWrapper& w) : w_(w) {
+    w_.m_mutex.lock();
+    ++w_.m_depth;
+}
+
+SQLiteWrapper::Lock::~Lock() {
+    if (--w_.m_depth > 0) {
+        w_.m_mutex.unlock();
+        return;
+    }
+    // Outermost operation done: show what it raised without holding the
+    // connection, so a box marshalled to another thread cannot deadlock.
+    std::vector<std::pair<QString, bool>> pending;
+    pending.swap(w_.m_pending);
+    w_.m_mutex.unlock();
+    for (auto& [id, info] : pending) {
+        if (id == QLatin1String("#repair")) {
+            // The repair runs on the thread that owns the project database
+            // object and never inside another repair; elsewhere it waits.
+            if (std::this_thread::get_id() == w_.m_owner_thread && !g_BreloDB.IsRepairing()) {
+                const bool ok = g_BreloDB.RepairDatabase();
+                ShowDbMessage(ok ? "M0121" : "M0027", ok);
+            } else {
+                std::lock_guard<std::recursive_mutex> g(w_.m_mutex);
+                w_.m_repair_pending = true;
+            }
+            continue;
+        }
+        ShowDbMessage(id.toLatin1().constData(), info);
+    }
+    // A repair asked for on a worker thread runs at the owner's next operation.
+    if (std::this_thread::get_id() == w_.m_owner_thread && !g_BreloDB.IsRepairing()) {
+        bool run = false;
+        {
+            std::lock_guard<std::recursive_mutex> g(w_.m_mutex);
+            if (w_.m_depth == 0 && w_.m_repair_pending) {
+                w_.m_repair_pending = false;
+                run = true;
+            }
+        }
+        if (run) {
+            const bool ok = g_BreloDB.RepairDatabase();
+            ShowDbMessage(ok ? "M0121" : "M0027", ok);
+        }
+    }
+}
+
+void SQLiteWrapper::Notify(const char* msgId, bool info) { m_pending.emplace_back(QString::fromLatin1(msgId), info); }
+
+// ---------------------------------------------------------------- life cycle
+
+SQLiteWrapper::SQLiteWrapper() : m_owner_thread(std::this_thread::get_id()) {}
+
+SQLiteWrapper::~SQLiteWrapper() {
+    if (m_open && m_db) {
+        if (sqlite3_close(m_db) == SQLITE_OK) m_db = nullptr;
+    }
+    if (m_db) sqlite3_close_v2(m_db);
+}
+
+bool SQLiteWrapper::IsOpen() const { return m_open; }
+
+bool SQLiteWrapper::Open(const QString& path) {
+    Lock lk(*this);
+    if (path.isEmpty()) return false;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open16(path.utf16(), &db);
+    if (rc != SQLITE_OK) {
+        if (db) sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_open = true;
+    return true;
+}
+
+bool SQLiteWrapper::ReOpen(const QString& path) {
+    Lock lk(*this);
+    if (m_open && !Close()) return false;
+    if (Open(path)) return true;
+    Notify("M0033");
+    return false;
+}
+
+bool SQLiteWrapper::CloseHandle() {
+    Lock lk(*this);
+    if (!m_db || !m_open) return false;
+    if (sqlite3_close(m_db) != SQLITE_OK) {
+        Notify("M0123");
+        return false;
+    }
+    m_db = nullptr;
+    m_open = false;
+    return true;
+}
+
+void SQLiteWrapper::FailCloseIfFree() {
+    if (m_db && sqlite3_close(m_db) == SQLITE_OK) {
+        m_db = nullptr;
+        m_open = false;
+    }
+}
+
+void SQLiteWrapper::Reset() {
+    Lock lk(*this);
+    if (m_open) Close();
+    m_columns.clear();
+    m_index_list.clear();
+    SetBeforeQuery(SqlQuery());
+}
+
+// ---------------------------------------------------------------- statements
+
+bool SQLiteWrapper::PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt) {
+    stmt = nullptr;
+    if (!m_db) {
+        Notify("M0123");
+        return false;
+    }
+    if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
+        if (stmt) sqlite3_finalize(stmt);
+        stmt = nullptr;
+        dbsvc::Trace(QStringLiteral("SQLiteWrapper::Prepare"), QStringLiteral("SQLITE ERROR = %s"),
+                     QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+        Notify("M0123");
+        FailCloseIfFree();
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteWrapper::BindParams(sqlite3_stmt* stmt, const std::vector<SqlParam>& params) {
+    int slot = 1;
+    for (const auto& p : params) {
+        int rc;
+        if (const auto* i = std::get_if<std::int64_t>(&p)) {
+            rc = sqlite3_bind_int64(stmt, slot, *i);
+        } else {
+            const QString& s = std::get<QString>(p);
+            rc = sqlite3_bind_text16(stmt, slot, s.utf16(), static_cast<int>(s.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) return false;
+        ++slot;
+    }
+    return true;
+}
+
+void SQLiteWrapper::Finish(sqlite3_stmt*& stmt) {
+    if (stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+}
+
+bool SQLiteWrapper::ExecuteSQL(const SqlQuery& query) {
+    Lock lk(*this);
+    sqlite3_stmt* stmt = nullptr;
+    if (!PrepareOrFail(query.sql, stmt)) return false;
+    if (!stmt) return false;
+    bool ok = BindParams(stmt, query.params);
+    if (ok) ok = CheckStep(stmt) == SQLITE_DONE;
+    Finish(stmt);
+    return ok;
+}
+
+int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
+    Lock lk(*this);
+    if (!stmt) return SQLITE_ERROR;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
+    dbsvc::Trace(QStringLiteral("SQLiteWrapper::CheckStep"), QStringLiteral("SQLITE ERROR = %s"),
+                 QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+    switch (rc) {
+    case SQLITE_ERROR:
+    case SQLITE_INTERRUPT:
+        Notify("M0123");
+        RollBack();
+        Finish(stmt);
+        return rc;
+    case SQLITE_BUSY: {
+        // Poll every 100 ms for about one second. The budget counts the
+        // pauses asked for as well as the clock, so a shortened sleep in
+        // tests shortens the window too.
+        const std::uint64_t start = brelo::TickCount();
+        std::uint32_t slept = 0;
+        for (;;) {
+            rc = sqlite3_step(stmt);
+            if (rc != SQLITE_BUSY) break;
+            if (slept >= 1000 || brelo::TickCount() - start >= 1000) break;
+            brelo::Sleep(100);
+            slept += 100;
+        }
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
+        Notify("M0122");
+        RollBack();
+        Finish(stmt);
+        return rc;
+    }
+    case SQLITE_LOCKED:
+        Notify("M0122");
+        RollBack();
+        Finish(stmt);
+        return rc;
+    case SQLITE_CORRUPT:
+        RollBack();
+        Finish(stmt);
+        Notify("M0119");
+        // Only the card database is repaired; the repair itself runs once
+        // this operation has let go of the connection.
+        if (m_is_card_db && !g_BreloDB.IsRepairing()) m_pending.emplace_back(QStringLiteral("#repair"), false);
+        return rc;
+    default:
+        return rc;
+    }
+}
+
+bool SQLiteWrapper::RollBack() {
+    Lock lk(*this);
+    if (!m_db) return false;
+    // Without an open transaction there is nothing to undo.
+    if (sqlite3_get_autocommit(m_db)) return true;
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, &err) == SQLITE_OK) return true;
+    dbsvc::Trace(QStringLiteral("SQLiteWrapper::RollBack"), QStringLiteral("SQLITE ERROR = %s"),
+                 QString::fromUtf8(err ? err : sqlite3_errmsg(m_db)));
+    sqlite3_free(err);
+    Notify("M0123");
+    FailCloseIfFree();
+    return false;
+}
+
+bool SQLiteWrapper::BeginTransaction() {
+    Lock lk(*this);
+    if (!m_db) return false;
+    return sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SQLiteWrapper::CommitTransaction() {
+    Lock lk(*this);
+    if (!m_db) return false;
+    if (sqlite3_get_autocommit(m_db)) return false;
+    if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    RollBack();
+    return false;
+}
+
+void SQLiteWrapper::ApplyFastWrite() {
+    // Speed without giving up safety: the rollback journal and NORMAL syncs
+    // stay, so an interrupted write never leaves the file half-written.
+    if (!m_db) return;
+    sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA temp_store = memory", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = 10000", nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- reading
+
+SqlQuery SQLiteWrapper::DefaultQuery() const {
+    return SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name)));
+}
+
+void SQLiteWrapper::StoreRow(sqlite3_stmt* stmt, RowKind kind) {
+    const int n = sqlite3_column_count(stmt);
+    switch (kind) {
+    case RowKind::Select:
+        for (int i = 0; i < n; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+            for (auto& col : m_columns) {
+                if (col->m_name == name) {
+                    col->AddValue(FromUtf8(sqlite3_column_text(stmt, i)));
+                    break;
+                }
+            }
+        }
+        break;
+    case RowKind::TableInfo: {
+        auto col = std::make_unique<SQLiteColumn>();
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(stmt, i);
+            if (qstrcmp(name, "name") == 0) col->SetName(FromUtf8(sqlite3_column_text(stmt, i)));
+            else if (qstrcmp(name, "type") == 0) col->SetType(FromUtf8(sqlite3_column_text(stmt, i)));
+        }
+        m_table_columns.push_back(std::move(col));
+        break;
+    }
+    case RowKind::Index:
+        for (int i = 0; i < n; ++i) m_index_list.push_back(FromUtf8(sqlite3_column_text(stmt, i)));
+        break;
+    }
+}
+
+bool SQLiteWrapper::CallbackRead(const SqlQuery& query, RowKind kind) {
+    sqlite3_stmt* stmt = nullptr;
+    if (!PrepareOrFail(query.sql, stmt)) return false;
+    if (!stmt) return false;
+    if (!BindParams(stmt, query.params)) {
+        Finish(stmt);
+        Notify("M0123");
+        FailCloseIfFree();
+        return false;
+    }
+    int rc;
+    while ((rc = CheckStep(stmt)) == SQLITE_ROW) StoreRow(stmt, kind);
+    if (rc == SQLITE_DONE) {
+        Finish(stmt);
+        return true;
+    }
+    // A failed read: CheckStep has reported the codes it handles itself.
+    const bool handled = stmt == nullptr;
+    Finish(stmt);
+    if (!handled) Notify("M0123");
+    FailCloseIfFree();
+    return false;
+}
+
+void SQLiteWrapper::MakeColumnsFromDefs() {
+    for (const auto& def : m_table_columns) {
+        auto col = std::make_unique<SQLiteColumn>();
+        col->SetName(def->m_name);
+        col->SetType(def->m_type);
+        m_columns.push_back(std::move(col));
+    }
+}
+
+SQLiteColumn* SQLiteWrapper::AddColumnRecord(const QString& name, const QString& type) {
+    Lock lk(*this);
+    auto col = std::make_unique<SQLiteColumn>();
+    col->SetName(name);
+    col->SetType(type);
+    m_columns.push_back(std::move(col));
+    return m_columns.back().get();
+}
+
+bool SQLiteWrapper::LoadColumns(const QString& table) {
+    Lock lk(*this);
+    m_table_columns.clear();
+    return CallbackRead(SqlQuery(QStringLiteral("PRAGMA table_info(%1);").arg(QuoteIdent(table))), RowKind::TableInfo);
+}
+
+bool SQLiteWrapper::SelectAll(const QString& table, bool ordered) {
+    Lock lk(*this);
+    if (!m_columns.empty() && m_columns.front()->GetCount() == GetRecordCount(table)) return true;
+    m_columns.clear();
+    if (!LoadColumns(table)) return false;
+    MakeColumnsFromDefs();
+    SetBeforeQuery(SqlQuery());
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(table));
+    if (ordered) sql += QStringLiteral(" ORDER BY INDEX_ ASC");
+    return CallbackRead(SqlQuery(sql), RowKind::Select);
+}
+
+bool SQLiteWrapper::SelectRecord(const QString& table, int index) {
+    Lock lk(*this);
+    ClearColumns();
+    const QString cardTable = g_BreloDB.m_tbl_name;
+    if (GetRecordCount(cardTable) == 0) return false;
+    if (!LoadColumns(cardTable)) return false;
+    MakeColumnsFromDefs();
+    return CallbackRead(SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ = ?").arg(QuoteIdent(table)),
+                                 {std::int64_t{index}}),
+                        RowKind::Select);
+}
+
+bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
+    Lock lk(*this);
+    dbsvc::Trace(QStringLiteral("SQLiteWrapper::DataSelect"), QStringLiteral("query = %s"), queryIn.sql);
+    const SqlQuery query = queryIn.IsEmpty() ? DefaultQuery() : queryIn;
+    m_columns.clear();
+    if (this == g_BreloDB.m_card_db.get()) {
+        g_BreloDB.CloseDB();
+        g_BreloDB.ReOpenDB(g_BreloDB.m_db_path);
+    }
+    const QString cardTable = g_BreloDB.m_tbl_name;
+    const int count = GetRecordCount(cardTable);
+    if (count == 0) return false;
+    if (!LoadColumns(cardTable)) return false;
+    MakeColumnsFromDefs();
+    SetBeforeQuery(query);
+    const int offset = first == 0 ? 0 : first - 1;
+    if (last == 0) last = count < 25 ? count : 25;
+    SqlQuery page = query;
+    page.sql = StripTail(query.sql) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(last - offset).arg(offset);
+    return CallbackRead(page, RowKind::Select);
+}
+
+void SQLiteWrapper::SetBeforeQuery(const SqlQuery& query) {
+    Lock lk(*this);
+    m_before_query = query.IsEmpty() ? DefaultQuery() : query;
+}
+
+SqlQuery SQLiteWrapper::GetBeforeQuery() {
+    Lock lk(*this);
+    dbsvc::Trace(QStringLiteral("SQLiteWrapper::GetBeforeQuery"), QStringLiteral("%s"), m_before_query.sql);
+    return m_before_query;
+}
+
+bool SQLiteWrapper::IsBeforeQueryEmpty() const { return m_before_query.IsEmpty(); }
+
+QStringList SQLiteWrapper::GetIndexList() {
+    Lock lk(*this);
+    m_index_list.clear();
+    SqlQuery q;
+    if (m_before_query.IsEmpty()) {
+        q.sql = QStringLiteral("SELECT INDEX_ FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name));
+    } else {
+        q.sql = QStringLiteral("SELECT INDEX_ FROM (%1)").arg(StripTail(m_before_query.sql));
+        q.params = m_before_query.params;
+    }
+    CallbackRead(q, RowKind::Index);
+    return m_index_list;
+}
+
+int SQLiteWrapper::GetRecordCount(const QString& table) {
+    return QueryInt(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QuoteIdent(table))));
+}
+
+int SQLiteWrapper::GetQueryCount(const QString& table) {
+    Lock lk(*this);
+    if (m_before_query.IsEmpty()) return GetRecordCount(table);
+    SqlQuery q = m_before_query;
+    q.sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT Count(*)"));
+    return QueryInt(q);
+}
+
+int SQLiteWrapper::GetMaxIndex(const QString& table) {
+    return QueryInt(SqlQuery(QStringLiteral("SELECT max(INDEX_) FROM %1;").arg(QuoteIdent(table))));
+}
+
+QString SQLiteWrapper::GetCellText(const QString& table, const QString& column, int index) {
+    return QueryText(SqlQuery(QStringLiteral("SELECT %1 FROM %2 WHERE INDEX_ = ?;").arg(QuoteIdent(column), QuoteIdent(table)),
+                              {std::int64_t{index}}));
+}
+
+int SQLiteWrapper::QueryInt(const SqlQuery& query) {
+    Lock lk(*this);
+    sqlite3_stmt* stmt = nullptr;
+    if (!PrepareOrFail(query.sql, stmt) || !stmt) return 0;
+    int v = 0;
+    if (BindParams(stmt, query.params) && CheckStep(stmt) == SQLITE_ROW) v = sqlite3_column_int(stmt, 0);
+    Finish(stmt);
+    return v;
+}
+
+QString SQLiteWrapper::QueryText(const SqlQuery& query) {
+    Lock lk(*this);
+    sqlite3_stmt* stmt = nullptr;
+    if (!PrepareOrFail(query.sql, stmt) || !stmt) return {};
+    QString v;
+    if (BindParams(stmt, query.params) && CheckStep(stmt) == SQLITE_ROW) v = FromUtf8(sqlite3_column_text(stmt, 0));
+    Finish(stmt);
+    return v;
+}
+
+bool SQLiteWrapper::GetColumnDefs(const QString& table, QStringList& out) {
+    Lock lk(*this);
+    sqlite3_stmt* stmt = nullptr;
+    if (!PrepareOrFail(QStringLiteral("PRAGMA table_info(%1);").arg(QuoteIdent(table)), stmt) || !stmt) return false;
+    while (CheckStep(stmt) == SQLITE_ROW) {
+        out.push_back(FromUtf8(sqlite3_column_text(stmt, 1)) + u' ' + FromUtf8(sqlite3_column_text(stmt, 2)));
+    }
+    Finish(stmt);
+    return true;
+}
+
+bool SQLiteWrapper::GetTableCount() {
+    return QueryInt(SqlQuery(
+               "SELECT COUNT(*) AS table_count FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%';")) >= 1;
+}
+
+bool SQLiteWrapper::IsTableExist(const QString& name) {
+    return QueryInt(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?;"), {name})) >= 1;
+}
+
+int SQLiteWrapper::CountTables() { return QueryInt(SqlQuery("SELECT COUNT(*) FROM sqlite_master where type = 'table';")); }
+
+QString SQLiteWrapper::GetTableNames() { return QueryText(SqlQuery("SELECT name FROM sqlite_master where type = 'table';")); }
+
+bool SQLiteWrapper::GetFirstUserTable(QString& name) {
+    name = QueryText(SqlQuery("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';"));
+    return !name.isEmpty();
+}
+
+bool SQLiteWrapper::ClearColumns() {
+    Lock lk(*this);
+    const bool had = !m_columns.empty();
+    m_columns.clear();
+    return had;
+}
+
+bool SQLiteWrapper::ClearColumnValues() {
+    Lock lk(*this);
+    if (m_columns.empty()) return false;
+    for (auto& c : m_columns) c->ClearValues();
+    return true;
+}
+
+SQLiteColumn* SQLiteWrapper::GetColumn(int i) {
+    Lock lk(*this);
+    if (i < 0 || i >= static_cast<int>(m_columns.size())) return nullptr;
+    return m_columns[static_cast<size_t>(i)].get();
+}
+
+bool SQLiteWrapper::StepToCell(const QString& table, const QString& column, int index, sqlite3_stmt*& stmt) {
+    ApplyFastWrite();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE INDEX_ = ?;").arg(QuoteIdent(column), QuoteIdent(table));
+    if (!PrepareOrFail(sql, stmt) || !stmt) return false;
+    sqlite3_bind_int64(stmt, 1, index);
+    if (CheckStep(stmt) == SQLITE_ROW) return true;
+    Finish(stmt);
+    return false;
+}
+
+bool SQLiteWrapper::LoadBlobBytes(const QString& dbPath, const QString& table, const QString& column, int index,
+                                  QByteArray& bytes) {
+    Lock lk(*this);
+    if (!ReOpen(dbPath)) return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (!StepToCell(table, column, index, stmt)) return false;
+    const int n = sqlite3_column_bytes(stmt, 0);
+    const void* p = sqlite3_column_blob(stmt, 0);
+    const bool ok = n > 0 && p;
+    if (ok) bytes = QByteArray(static_cast<const char*>(p), n);
+    Finish(stmt);
+    return ok;
+}
+
+bool SQLiteWrapper::SaveBlobToFile(const QString& filePath, const QString& dbPath, const QString& table,
+                                   const QString& column, int index) {
+    Lock lk(*this);
+    if (!ReOpen(dbPath)) return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (!StepToCell(table, column, index, stmt)) return false;
+    const int n = sqlite3_column_bytes(stmt, 0);
+    const void* p = sqlite3_column_blob(stmt, 0);
+    bool ok = true;
+    if (n > 0 && p) ok = file.write(static_cast<const char*>(p), n) == n;
+    ok = file.flush() && ok;
+    file.close();
+    Finish(stmt);
+    return ok;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool SQLiteWrapper::CreateTable(const QString& table, const QString& definitions) {
+    return ExecuteSQL(SqlQuery(QStringLiteral("CREATE TABLE %1 (%2);").arg(QuoteIdent(table), definitions)));
+}
+
+bool SQLiteWrapper::AddColumn(const QString& table, const QString& definition) {
+    return ExecuteSQL(SqlQuery(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(QuoteIdent(table), definition)));
+}
+
+bool SQLiteWrapper::AddColumn(const QString& table, const QString& name, const QString& type) {
+    if (!IsPlainTypeName(type)) return false;
+    return AddColumn(table, type.trimmed().isEmpty() ? QuoteIdent(name) : QuoteIdent(name) + u' ' + type.trimmed());
+}
+
+bool SQLiteWrapper::RenameTable(const QString& oldName, const QString& newName) {
+    return ExecuteSQL(SqlQuery(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(QuoteIdent(oldName), QuoteIdent(newName))));
+}
+
+bool SQLiteWrapper::DropColumns(const QString& table, const QString& droppedName) {
+    Lock lk(*this);
+    const QString tmp = QuoteIdent(table + QStringLiteral("_tmp_tbl"));
+    const QString old = QuoteIdent(table);
+    // One transaction: a failure leaves the table as it was.
+    if (!BeginTransaction()) return false;
+    auto fail = [this] {
+        RollBack();
+        return false;
+    };
+    if (!ExecuteSQL(SqlQuery(QStringLiteral("CREATE TABLE %1 (%2);").arg(tmp, QLatin1String(kFixedColumns))))) return fail();
+    if (!ExecuteSQL(SqlQuery(QStringLiteral("INSERT INTO %1 (INDEX_, PRTMARK, PRTINFO) SELECT INDEX_, PRTMARK, PRTINFO FROM %2;")
+                                 .arg(tmp, old))))
+        return fail();
+    for (const auto& entry : g_BreloDB.m_columns) {
+        const QString name = entry.name;
+        if (name.isEmpty()) break;
+        if (name == QLatin1String("INDEX_") || name == QLatin1String("PRTINFO") || name == QLatin1String("PRTMARK") ||
+            name == droppedName)
+            continue;
+        const QString col = QuoteIdent(name);
+        const char* type = entry.type == kTypeText ? "TEXT" : "BLOB";
+        if (!ExecuteSQL(SqlQuery(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(tmp, col, QLatin1String(type)))))
+            return fail();
+        if (!ExecuteSQL(SqlQuery(QStringLiteral("UPDATE %1 SET %2 = (SELECT %2 FROM %3 WHERE %3.INDEX_ = %1.INDEX_);")
+                                     .arg(tmp, col, old))))
+            return fail();
+    }
+    if (!ExecuteSQL(SqlQuery(QStringLiteral("DROP TABLE %1;").arg(old)))) return fail();
+    if (!ExecuteSQL(SqlQuery(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(tmp, old)))) return fail();
+    return CommitTransaction();
+}
+
+bool SQLiteWrapper::DeleteWhere(const QString& table, const SqlQuery& condition) {
+    if (condition.sql.trimmed().isEmpty()) return false;
+    SqlQuery q = condition;
+    q.sql = QStringLiteral("DELETE FROM %1 WHERE %2;").arg(QuoteIdent(table), StripTail(condition.sql));
+    return ExecuteSQL(q);
+}
+
+bool SQLiteWrapper::DeleteRecord(const QString& table, int index) {
+    return ExecuteSQL(SqlQuery(QStringLiteral("DELETE FROM %1 WHERE INDEX_ = ?;").arg(QuoteIdent(table)), {std::int64_t{index}}));
+}
+
+bool SQLiteWrapper::UpdateWhere(const QString& table, const SqlQuery& assignments) {
+    if (assignments.sql.trimmed().isEmpty()) return false;
+    SqlQuery q = assignments;
+    q.sql = QStringLiteral("UPDATE %1 SET %2;").arg(QuoteIdent(table), StripTail(assignments.sql));
+    return ExecuteSQL(q);
+}
+
+bool SQLiteWrapper::UpdateCell(const QString& table, const QString& column, int typeCode, int index, const QString& value) {
+    Lock lk(*this);
+    if (typeCode == kTypeBlob) {
+        if (!SelectRecord(table, index)) return false;
+        for (auto& col : m_columns) {
+            if (col->m_name == column) {
+                col->ClearValues();
+                col->AddValue(value);
+                break;
+            }
+        }
+        bool result = ReplaceRecord(table, column, index);
+        ClearColumns();
+        if (m_before_query.IsEmpty()) {
+            if (!SelectAll(g_BreloDB.m_tbl_name, false)) result = false;
+        } else {
+            DataSelect(m_before_query, g_BreloDB.m_page_first, g_BreloDB.m_page_last);
+        }
+        return result;
+    }
+    ApplyFastWrite();
+    if (m_db) sqlite3_busy_timeout(m_db, 1000);
+    return ExecuteSQL(SqlQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE INDEX_ = ?;").arg(QuoteIdent(table), QuoteIdent(column)),
+                               {value, std::int64_t{index}}));
+}
+
+bool SQLiteWrapper::BindFileBlob(sqlite3_stmt* stmt, int slot, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    if (size < 0 || size > INT_MAX) return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != size) return false;
+    return sqlite3_bind_blob(stmt, slot, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool SQLiteWrapper::ReplaceRecord(const QString& table, const QString& pictureColumn, int index) {
+    Lock lk(*this);
+    const QString tbl = QuoteIdent(table);
+    QStringList names, values;
+    const SQLiteColumn* picture = nullptr;
+    for (const auto& col : m_columns) {
+        names << QuoteIdent(col->m_name);
+        if (col->m_name == pictureColumn && !picture) {
+            picture = col.get();
+            values << QStringLiteral("?");
+        } else {
+            values << QStringLiteral("(SELECT %1 FROM %2 WHERE INDEX_ = %3)").arg(QuoteIdent(col->m_name), tbl).arg(index);
+        }
+    }
+    if (!picture) return false;
+    ApplyFastWrite();
+    sqlite3_stmt* stmt = nullptr;
+    const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3);").arg(tbl, names.join(u','), values.join(u','));
+    if (!PrepareOrFail(sql, stmt) || !stmt) return false;
+    const QString v = picture->GetValue(0);
+    bool ok = v.isEmpty() ? sqlite3_bind_text16(stmt, 1, u"", 0, SQLITE_STATIC) == SQLITE_OK : BindFileBlob(stmt, 1, v);
+    if (ok) ok = CheckStep(stmt) == SQLITE_DONE;
+    Finish(stmt);
+    return ok;
+}
+
+bool SQLiteWrapper::InsertRecords(const QString& table) {
+    Lock lk(*this);
+    if (m_columns.empty()) return false;
+    const int rows = m_columns.front()->GetCount();
+    QStringList names, marks;
+    for (auto& col : m_columns) {
+        if (col->GetCount() == 0) col->AddValue(QString());
+        names << QuoteIdent(col->m_name);
+        marks << QStringLiteral("?");
+    }
+    ApplyFastWrite();
+    sqlite3_stmt* stmt = nullptr;
+    const QString sql =
+        QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3);").arg(QuoteIdent(table), names.join(u','), marks.join(u','));
+    if (!PrepareOrFail(sql, stmt) || !stmt) return false;
+    // All rows or none: one transaction, the statement prepared once.
+    if (!BeginTransaction()) {
+        Finish(stmt);
+        return false;
+    }
+    enum Kind { Blob, Int, Text };
+    std::vector<Kind> kinds;
+    for (auto& col : m_columns)
+        kinds.push_back(col->m_type.contains(QLatin1String("BLOB"))      ? Blob
+                        : col->m_type.contains(QLatin1String("INTEGER")) ? Int
+                                                                          : Text);
+    bool ok = true;
+    for (int r = 0; r < rows && ok; ++r) {
+        for (size_t c = 0; c < m_columns.size() && ok; ++c) {
+            const int slot = static_cast<int>(c) + 1;
+            const QString v = m_columns[c]->GetValue(r);
+            switch (kinds[c]) {
+            case Blob:
+                ok = v.isEmpty() ? sqlite3_bind_text16(stmt, slot, u"", 0, SQLITE_STATIC) == SQLITE_OK
+                                 : BindFileBlob(stmt, slot, v);
+                break;
+            case Int:
+                ok = sqlite3_bind_int(stmt, slot, LeadingInt(v)) == SQLITE_OK;
+                break;
+            case Text:
+                ok = sqlite3_bind_text16(stmt, slot, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
+                break;
+            }
+        }
+        if (!ok) break;
+        if (CheckStep(stmt) != SQLITE_DONE) {
+            ok = false;
+            break;
+        }
+        sqlite3_reset(stmt);
+    }
+    Finish(stmt);
+    if (!ok) {
+        RollBack();
+        return false;
+    }
+    return CommitTransaction();
+}
+
+// ---------------------------------------------------------------- message tables
+
+bool SQLiteWrapper::LoadStringTable(const QString& table, int language) {
+    Lock lk(*this);
+    const bool msg = table == QLatin1String("MsgString");
+    const QString suffix = LanguageSuffix(language);
+    if (suffix.isEmpty()) {
+        // No such language column: the read cannot be made.
+        Notify("M0123");
+        FailCloseIfFree();
+        return false;
+    }
+    const QString keyCol = msg ? QStringLiteral("msg_ID") : QStringLiteral("str_ID");
+    const QString textCol = (msg ? QStringLiteral("msgstr_") : QStringLiteral("str_")) + suffix;
+    sqlite3_stmt* stmt = nullptr;
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3;").arg(QuoteIdent(keyCol), QuoteIdent(textCol), QuoteIdent(table));
+    if (!PrepareOrFail(sql, stmt) || !stmt) return false;
+    int rc;
+    while ((rc = CheckStep(stmt)) == SQLITE_ROW) {
+        const QString key = FromUtf8(sqlite3_column_text(stmt, 0));
+        QString text = FromUtf8(sqlite3_column_text(stmt, 1));
+        if (msg)
+            g_BreloDB.m_msg_maps[static_cast<size_t>(language)].insert_or_assign(key.toStdString(), std::move(text));
+        else
+            g_BreloDB.m_res_maps[static_cast<size_t>(language)].insert_or_assign(LeadingInt(key), std::move(text));
+    }
+    if (rc == SQLITE_DONE) {
+        Finish(stmt);
+        return true;
+    }
+    const bool handled = stmt == nullptr;
+    Finish(stmt);
+    if (!handled) Notify("M0123");
+    FailCloseIfFree();
+    return false;
+}

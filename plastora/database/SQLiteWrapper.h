@@ -1,0 +1,205 @@
+// The one way into SQLite for the card-design program: one object wraps one
+// connection to one database file and keeps the results of the last read.
+//
+// Statements: table and column names are always written as quoted
+// identifiers (QuoteIdent), values are always bound parameters (SqlQuery).
+// One connection is shared by the user-interface thread and the print worker:
+// every public operation holds the wrapper's (recursive) lock, and message
+// boxes raised under it are shown once the outermost operation has let go.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One bound value of a statement: an integer or a UTF-16 text.
+using SqlParam = std::variant<std::int64_t, QString>;
+
+// A statement text with the values for its placeholders, bound in order.
+struct SqlQuery {
+    QString sql;
+    std::vector<SqlParam> params;
+
+    SqlQuery() = default;
+    SqlQuery(const QString& text) : sql(text) {}                // NOLINT: implicit on purpose
+    SqlQuery(const char* text) : sql(QString::fromUtf8(text)) {}  // NOLINT
+    SqlQuery(const QString& text, std::vector<SqlParam> values) : sql(text), params(std::move(values)) {}
+    bool IsEmpty() const { return sql.isEmpty(); }
+};
+
+// Double-quoted SQL identifier with embedded double quotes doubled.
+QString QuoteIdent(const QString& name);
+
+// Column codes of declared types.
+enum SqlTypeCode : int { kTypeOther = 0, kTypeInteger = 4, kTypeText = 10, kTypeBlob = 11 };
+
+// One column: name, declared type and one text per result row.
+class SQLiteColumn {
+public:
+    SQLiteColumn() = default;
+
+    QString m_name;
+    QString m_type;
+
+    void SetName(const QString& name) { m_name = name; }
+    void SetType(const QString& type) { m_type = type; }
+    const QString& GetName() const { return m_name; }
+    const QString& GetType() const { return m_type; }
+    int GetTypeCode() const;
+    void AddValue(const QString& v) { m_values.push_back(v); }
+    void SetSingleValue(const QString& v);
+    void SetValue(int i, const QString& v);
+    QString GetValue(int i) const;
+    QString GetValueFromEnd(int i) const;
+    int GetCount() const { return static_cast<int>(m_values.size()); }
+    void ClearValues() { m_values.clear(); }
+
+private:
+    std::vector<QString> m_values;
+};
+
+using SQLiteColumnList = std::vector<std::unique_ptr<SQLiteColumn>>;
+
+class SQLiteWrapper {
+public:
+    SQLiteWrapper();
+    ~SQLiteWrapper();
+    SQLiteWrapper(const SQLiteWrapper&) = delete;
+    SQLiteWrapper& operator=(const SQLiteWrapper&) = delete;
+
+    // Life cycle.
+    bool Open(const QString& path);
+    bool ReOpen(const QString& path);
+    bool CloseHandle();
+    bool Close() { return CloseHandle(); }
+    bool IsOpen() const;
+    void Reset();
+
+    // Statements that return no rows; placeholders bound in order.
+    bool ExecuteSQL(const SqlQuery& query);
+    // Steps once and applies the error policy (busy retry, roll-back,
+    // messages, repair of the card database). Clears `stmt` where it
+    // finalizes the statement.
+    int CheckStep(sqlite3_stmt*& stmt);
+    // Rolls back the open transaction; true when none is open.
+    bool RollBack();
+
+    // Transactions for writes that belong together.
+    bool BeginTransaction();
+    bool CommitTransaction();
+
+    // Reading (column records, stored record-set query, counts).
+    bool SelectAll(const QString& table, bool ordered);
+    bool SelectRecord(const QString& table, int index);
+    bool DataSelect(const SqlQuery& query, int first, int last);
+    void SetBeforeQuery(const SqlQuery& query);
+    SqlQuery GetBeforeQuery();
+    bool IsBeforeQueryEmpty() const;
+    QStringList GetIndexList();
+    int GetRecordCount(const QString& table);
+    int GetQueryCount(const QString& table);
+    int GetMaxIndex(const QString& table);
+    QString GetCellText(const QString& table, const QString& column, int index);
+    int QueryInt(const SqlQuery& query);
+    QString QueryText(const SqlQuery& query);
+    bool LoadColumns(const QString& table);
+    bool GetColumnDefs(const QString& table, QStringList& out);
+    bool GetTableCount();
+    bool IsTableExist(const QString& name);
+    int CountTables();
+    QString GetTableNames();
+    bool GetFirstUserTable(QString& name);
+    bool ClearColumns();
+    bool ClearColumnValues();
+    // Column records, for reading and filling in place (not kept across a read).
+    SQLiteColumnList& GetColumns() { return m_columns; }
+    SQLiteColumn* GetColumn(int i);
+    // Appends an empty column record (the callers of InsertRecords fill it).
+    SQLiteColumn* AddColumnRecord(const QString& name, const QString& type);
+    const SQLiteColumnList& GetTableColumns() const { return m_table_columns; }
+    // The picture bytes of one cell (false when the record is missing or the
+    // cell is empty); used for grid picture cells.
+    bool LoadBlobBytes(const QString& dbPath, const QString& table, const QString& column, int index,
+                       QByteArray& bytes);
+    bool SaveBlobToFile(const QString& filePath, const QString& dbPath, const QString& table,
+                        const QString& column, int index);
+
+    // Writing.
+    bool CreateTable(const QString& table, const QString& definitions);
+    // `definition` is built by the caller from quoted identifiers and fixed texts.
+    bool AddColumn(const QString& table, const QString& definition);
+    // A column of that name (quoted here) and declared type (plain type words only).
+    bool AddColumn(const QString& table, const QString& name, const QString& type);
+    bool RenameTable(const QString& oldName, const QString& newName);
+    bool DropColumns(const QString& table, const QString& droppedName);
+    // `condition` is what follows WHERE, with its placeholder values.
+    bool DeleteWhere(const QString& table, const SqlQuery& condition);
+    bool DeleteRecord(const QString& table, int index);
+    // `assignments` is what follows SET (it may end with the caller's WHERE part).
+    bool UpdateWhere(const QString& table, const SqlQuery& assignments);
+    bool UpdateCell(const QString& table, const QString& column, int typeCode, int index, const QString& value);
+    bool ReplaceRecord(const QString& table, const QString& pictureColumn, int index);
+    bool InsertRecords(const QString& table);
+
+    // Message tables.
+    bool LoadStringTable(const QString& table, int language);
+
+    // The connection handle, for tests and benchmarks that need SQLite itself.
+    sqlite3* Handle() const { return m_db; }
+    // Marks this wrapper as the card database's (the corrupt-file repair
+    // applies to it only).
+    void SetCardDatabase(bool card) { m_is_card_db = card; }
+
+    // The wrapper's lock: held by each operation; callers that need several
+    // operations to run together (the print worker) may hold it too.
+    class Lock {
+    public:
+        explicit Lock(SQLiteWrapper& w);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        SQLiteWrapper& w_;
+    };
+
+private:
+    friend class Lock;
+    enum class RowKind { Select, TableInfo, Index };
+
+    bool StepToCell(const QString& table, const QString& column, int index, sqlite3_stmt*& stmt);
+    bool PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt);
+    bool BindParams(sqlite3_stmt* stmt, const std::vector<SqlParam>& params);
+    void Finish(sqlite3_stmt*& stmt);
+    bool CallbackRead(const SqlQuery& query, RowKind kind);
+    void StoreRow(sqlite3_stmt* stmt, RowKind kind);
+    void ApplyFastWrite();
+    bool BindFileBlob(sqlite3_stmt* stmt, int slot, const QString& path);
+    void MakeColumnsFromDefs();
+    void FailCloseIfFree();
+    SqlQuery DefaultQuery() const;
+    void Notify(const char* msgId, bool info = false);
+    void Unlocked();
+
+    sqlite3* m_db = nullptr;
+    bool m_open = false;
+    SQLiteColumnList m_columns;
+    QStringList m_index_list;
+    SqlQuery m_before_query;
+    SQLiteColumnList m_table_columns;
+    bool m_is_card_db = false;
+
+    std::thread::id m_owner_thread;  // the thread the repair may run on
+    std::recursive_mutex m_mutex;
+    int m_depth = 0;                // nesting of held locks on the owning thread
+    std::vector<std::pair<QString, bool>> m_pending;  // messages to show after unlock (id, info)
+    bool m_repair_pending = false;
+};

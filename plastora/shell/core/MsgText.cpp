@@ -1,0 +1,59 @@
+#include "shell/core/MsgText.h"
+
+#include <QFileInfo>
+#include <exception>
+
+#include "database/CBreloDB.h"
+#include "platform/Paths.h"
+#include "shell/core/MsgBoxes.h"
+
+namespace {
+
+// Load order of the languages: Korean first, Arabic last.
+constexpr int kLoadOrder[kLanguageCount] = {1, 0, 9, 2, 3, 5, 6, 7, 8, 4, 10};
+
+QString WithLineBreaks(QString text) {
+    text.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
+    return text;
+}
+
+}  // namespace
+
+int LoadMsgStringTables() {
+    g_BreloDB.CloseMsgDB();
+    const QString path = QString::fromStdString(brelo::ProgramFolder()) + QStringLiteral("BRELO.db");
+    if (!QFileInfo(path).isFile()) return 0;
+    try {
+        if (!g_BreloDB.OpenMsgDB(path)) return 0;
+        for (const char* table : {"MsgString", "ResourceString"}) {
+            for (int lang : kLoadOrder) {
+                if (!g_BreloDB.m_msg_db->LoadStringTable(QString::fromLatin1(table), lang)) return 0;
+            }
+        }
+        g_BreloDB.CloseMsgDB();
+        return 1;
+    } catch (const std::exception& e) {
+        // Out of memory while filling the maps: what was loaded stays in use.
+        ShowErrorMsgBox(QString::fromLocal8Bit(e.what()));
+        g_BreloDB.CloseMsgDB();
+        return 1;
+    }
+}
+
+QString LookupMsgText(const QString& key) {
+    const int lang = g_BreloDB.m_language;
+    if (lang < 0 || lang >= kLanguageCount) return {};
+    const auto& map = g_BreloDB.m_msg_maps[static_cast<size_t>(lang)];
+    const auto it = map.find(key.toStdString());
+    return it == map.end() ? QString() : WithLineBreaks(it->second);
+}
+
+QString LookupMsgText(const char* key) { return LookupMsgText(QString::fromUtf8(key ? key : "")); }
+
+QString LookupResText(int number) {
+    const int lang = g_BreloDB.m_language;
+    if (lang < 0 || lang >= kLanguageCount) return {};
+    const auto& map = g_BreloDB.m_res_maps[static_cast<size_t>(lang)];
+    const auto it = map.find(number);
+    return it == map.end() ? QString() : WithLineBreaks(it->second);
+}

@@ -1,0 +1,31 @@
+// Message and interface texts of the current language, loaded once from the
+// message database BRELO.db in the program folder.
+#pragma once
+#include <QString>
+
+#include "platform/FormatQt.h"
+
+// Loads both tables for every language; 1 when they are in memory, 0 when
+// BRELO.db is missing or a table could not be read.
+int LoadMsgStringTables();
+
+// Message text of a key ("M0123") in the current language, "\r\n" escapes
+// turned into line breaks; empty for an unknown key.
+QString LookupMsgText(const QString& key);
+QString LookupMsgText(const char* key);
+
+// Interface text of a number in the current language; empty when unknown.
+QString LookupResText(int number);
+
+// The same text used as a format for `args`, through the type-safe formatter
+// (a text from the database is never a C printf format).
+template <typename A, typename... Args>
+QString LookupResText(int number, const A& first, const Args&... args) {
+    return brelo::QFormat(LookupResText(number), first, args...);
+}
+
+// A message text used as a format.
+template <typename A, typename... Args>
+QString LookupMsgTextF(const char* key, const A& first, const Args&... args) {
+    return brelo::QFormat(LookupMsgText(key), first, args...);
+}
