@@ -1,0 +1,32 @@
+#include "model/DocServices.h"
+
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+
+FormatVersion DocFormatVersion = kProgramFormatVersion;
+int32_t DocumentResolution = 300;
+int32_t OverlayPolarity = 0;
+int32_t FluorescentPolarity = 1;
+
+bool DocVersionAtLeast(int build) {
+    const FormatVersion& v = DocFormatVersion;
+    return v.major > 1 || (v.major == 1 && v.minor > 0) || (v.major == 1 && v.minor == 0 && v.build >= build);
+}
+
+namespace {
+int g_textSizeUnit = 96;
+}
+
+namespace CDocDevManager {
+void SetHighDPI(bool on) { g_textSizeUnit = on ? 72 : 96; }
+int TextSizeUnit() { return g_textSizeUnit; }
+}  // namespace CDocDevManager
+
+DocElementLists ElementLists;
+
+std::vector<CWObj*>& DocElementLists::ListFor(int side, int layer) {
+    SideElementLists& s = sides[side & 3];
+    if (layer == 4) return s.overlay;
+    if (layer == 8) return s.fluorescent;
+    return s.main;
+}
