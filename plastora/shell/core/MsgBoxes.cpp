@@ -4,10 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/MessageBox.h"
-#if __has_include("framework/Messages.h")
 #include "framework/Messages.h"
-#define BRELO_HAVE_MESSAGES 1
-#endif
 
 namespace {
 
@@ -17,11 +14,9 @@ int Show(const QString& text, const char16_t* caption, std::uint32_t flags) {
 
 int g_waitDepth = 0;
 
-void SendToFrame([[maybe_unused]] std::uint32_t msg) {
-#ifdef BRELO_HAVE_MESSAGES
-    brelo::SendToMainWindow(msg);
-#endif
-}
+// Sent, not posted: a caller on another thread waits until the frame has
+// switched the cursor.
+void SendToFrame(std::uint32_t msg) { brelo::SendToMainWindow(msg); }
 
 }  // namespace
 
