@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 #include <climits>
 
@@ -307,10 +308,13 @@ int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
     case SQLITE_CORRUPT:
         RollBack();
         Finish(stmt);
-        Notify("M0119");
-        // Only the card database is repaired; the repair itself runs once
-        // this operation has let go of the connection.
-        if (m_is_card_db && !g_BreloDB.IsRepairing()) m_pending.emplace_back(QStringLiteral("#repair"), false);
+        // One report and one repair per damaged operation: the card
+        // database only, and once this operation has let go of the connection.
+        if (std::find_if(m_pending.begin(), m_pending.end(), [](const auto& m) { return m.first == QLatin1String("M0119"); }) ==
+            m_pending.end()) {
+            Notify("M0119");
+            if (m_is_card_db && !g_BreloDB.IsRepairing()) m_pending.emplace_back(QStringLiteral("#repair"), false);
+        }
         return rc;
     default:
         return rc;

@@ -1,0 +1,107 @@
+// A damaged card database: one repair, the damaged copies kept, the readable
+// records carried over.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <thread>
+
+#include "DbTestSupport.h"
+#include "database/CBreloDB.h"
+
+using dbtest::MessageLog;
+using dbtest::Project;
+
+namespace {
+
+// 2000 records in small pages, then one table leaf page in the middle
+// overwritten with garbage (python3 writes both).
+void MakeDamagedDb(const std::string& path) {
+    ASSERT_TRUE(dbtest::RunPython(R"(
+import os, sqlite3, sys
+path = ')" + path + R"('
+if os.path.exists(path): os.remove(path)
+c = sqlite3.connect(path)
+c.execute('PRAGMA page_size=1024')
+c.execute('CREATE TABLE Staff_tbl (INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT, "Full Name" TEXT, Photo BLOB)')
+c.executemany('INSERT INTO Staff_tbl VALUES (?,?,?,?,?)', [(i, '0', '', 'name%d' % i + 'x' * 60, None) for i in range(1, 2001)])
+c.commit(); c.close()
+data = bytearray(open(path, 'rb').read())
+pages = len(data) // 1024
+for p in range(pages // 2, pages):
+    off = p * 1024
+    if data[off] == 0x0D:
+        data[off:off + 64] = b'\xff' * 64
+        break
+else:
+    sys.exit(1)
+open(path, 'wb').write(bytes(data))
+)"));
+}
+
+class RepairTest : public ::testing::Test {
+protected:
+    void SetUp() override { dbtest::InstallIdTexts(); }
+};
+
+}  // namespace
+
+TEST_F(RepairTest, CorruptReadRepairsOnceAndKeepsTheRecords) {
+    Project p(0);
+    MakeDamagedDb(p.DbPath());
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    EXPECT_EQ(log.Joined(), "M0119,M0121");
+    EXPECT_EQ(log.captions().back(), "INFO");
+    EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(p.Folder() + "Staff_corrupted.db")));
+    // Full column names, fixed columns first.
+    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT group_concat(name, ',') FROM pragma_table_info('Staff_tbl');"),
+              "INDEX_,PRTMARK,PRTINFO,Full Name,Photo");
+    // Every record outside the damaged page is there, unchanged.
+    const int kept = std::stoi(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl;"));
+    EXPECT_GT(kept, 1900);
+    EXPECT_LT(kept, 2000);
+    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl WHERE \"Full Name\" <> 'name'||INDEX_||"
+                                          "replace(printf('%60s',''),' ','x');"),
+              "0");
+    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT max(INDEX_) FROM Staff_tbl;"), "2000");
+
+    // A second damage keeps the first damaged copy and adds a numbered one.
+    log.Clear();
+    MakeDamagedDb(p.DbPath());
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    EXPECT_EQ(log.Joined(), "M0119,M0121");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(p.Folder() + "Staff_corrupted.db")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(p.Folder() + "Staff_corrupted_2.db")));
+}
+
+TEST_F(RepairTest, WorkerThreadLeavesTheRepairToTheOwner) {
+    Project p(0);
+    MakeDamagedDb(p.DbPath());
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    std::thread worker([] { g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true); });
+    worker.join();
+    EXPECT_EQ(log.Joined(), "M0119");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(p.Folder() + "Staff_corrupted.db")));
+    // The next operation of the user-interface thread runs it.
+    g_BreloDB.m_card_db->ClearColumns();
+    EXPECT_EQ(log.Joined(), "M0119,M0121");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(p.Folder() + "Staff_corrupted.db")));
+    EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
+}
+
+TEST_F(RepairTest, OnlyTheCardDatabaseIsRepaired) {
+    Project p(0);
+    brelo::testing::TempDir d;
+    const std::string other = d.File("other.db");
+    MakeDamagedDb(other);
+    MessageLog log;
+    SQLiteWrapper w;
+    ASSERT_TRUE(w.Open(QString::fromStdString(other)));
+    EXPECT_EQ(w.QueryInt(SqlQuery("SELECT COUNT(\"Full Name\") FROM Staff_tbl")), 0);
+    EXPECT_EQ(log.Joined(), "M0119");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(d.File("other_corrupted.db"))));
+}

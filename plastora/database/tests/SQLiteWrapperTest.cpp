@@ -1,0 +1,174 @@
+// Connection life cycle and the step error policy.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "DbTestSupport.h"
+#include "database/CBreloDB.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "shell/core/TraceLog.h"
+
+using dbtest::MessageLog;
+
+namespace {
+
+class WrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbtest::InstallIdTexts();
+        path_ = QString::fromStdString(dir_.File("t.db"));
+        dbtest::Sqlite3(path_.toStdString(), "CREATE TABLE t (INDEX_ INTEGER PRIMARY KEY, v TEXT);"
+                                             "INSERT INTO t VALUES (1,'a'),(2,'b');");
+        ASSERT_TRUE(w_.Open(path_));
+    }
+    brelo::testing::TempDir dir_;
+    QString path_;
+    SQLiteWrapper w_;
+};
+
+// A second connection that holds the write lock of the file.
+struct Blocker {
+    explicit Blocker(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    }
+    void Release() { sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr); }
+    ~Blocker() {
+        Release();
+        sqlite3_close(db);
+    }
+    sqlite3* db = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WrapperTest, LifeCycle) {
+    MessageLog log;
+    SQLiteWrapper w;
+    EXPECT_FALSE(w.Open(QString()));
+    EXPECT_FALSE(w.IsOpen());
+    EXPECT_FALSE(w.CloseHandle());  // closed: false, nothing shown
+    ASSERT_TRUE(w.Open(path_));
+    EXPECT_TRUE(w.IsOpen());
+    // ReOpen with an empty path closes, then reports the failed open.
+    EXPECT_FALSE(w.ReOpen(QString()));
+    EXPECT_FALSE(w.IsOpen());
+    EXPECT_EQ(log.Joined(), "M0033");
+    EXPECT_EQ(log.captions().at(0), "ERROR");
+}
+
+TEST_F(WrapperTest, ExecuteSqlRefusesBlankAndRowStatements) {
+    MessageLog log;
+    EXPECT_FALSE(w_.ExecuteSQL(SqlQuery("   ")));
+    EXPECT_FALSE(w_.ExecuteSQL(SqlQuery("SELECT * FROM t")));
+    EXPECT_TRUE(log.texts().empty());
+    sqlite3_stmt* none = nullptr;
+    EXPECT_EQ(w_.CheckStep(none), SQLITE_ERROR);
+    EXPECT_TRUE(log.texts().empty());
+    // No statement left behind: the connection closes cleanly.
+    EXPECT_EQ(sqlite3_next_stmt(w_.Handle(), nullptr), nullptr);
+}
+
+TEST_F(WrapperTest, ConstraintIsOnlyLogged) {
+    brelo::testing::ScopedBreloRoot root;
+    const bool old = g_bTraceLog;
+    g_bTraceLog = true;
+    MessageLog log;
+    EXPECT_FALSE(w_.ExecuteSQL(SqlQuery("INSERT INTO t VALUES (?, ?)", {std::int64_t{1}, QString("dup")})));
+    EXPECT_TRUE(w_.ExecuteSQL(SqlQuery("INSERT INTO t VALUES (?, ?)", {std::int64_t{3}, QString("c")})));
+    g_bTraceLog = old;
+    EXPECT_TRUE(log.texts().empty());
+    EXPECT_TRUE(w_.IsOpen());
+    // The trace holds the error line.
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(brelo::TraceFolder())) {
+        std::string data;
+        brelo::ReadFile(e.path().string(), data);
+        all += QString::fromUtf16(reinterpret_cast<const char16_t*>(data.data()), data.size() / 2).toStdString();
+    }
+    EXPECT_NE(all.find("[SQLiteWrapper::CheckStep] SQLITE ERROR = UNIQUE constraint failed"), std::string::npos) << all;
+}
+
+TEST_F(WrapperTest, SyntaxErrorShowsAndCloses) {
+    MessageLog log;
+    EXPECT_FALSE(w_.ExecuteSQL(SqlQuery("INSERT INTO nowhere VALUES (1)")));
+    EXPECT_EQ(log.Joined(), "M0123");
+    EXPECT_FALSE(w_.IsOpen());
+}
+
+TEST_F(WrapperTest, BusyOnceThenDoneIsSilent) {
+    MessageLog log;
+    auto blocker = std::make_unique<Blocker>(path_);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        blocker->Release();
+    });
+    EXPECT_TRUE(w_.ExecuteSQL(SqlQuery("INSERT INTO t VALUES (5, 'x')")));
+    release.join();
+    EXPECT_TRUE(log.texts().empty());
+    EXPECT_EQ(dbtest::Sqlite3(path_.toStdString(), "SELECT v FROM t WHERE INDEX_=5"), "x");
+}
+
+TEST_F(WrapperTest, StaysBusyReportsOnceAndReturnsBusy) {
+    brelo::SetSleepScale(0.01);
+    MessageLog log;
+    Blocker blocker(path_);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(w_.Handle(), "INSERT INTO t VALUES (6,'y')", -1, &st, nullptr);
+    EXPECT_EQ(w_.CheckStep(st), SQLITE_BUSY);
+    EXPECT_EQ(st, nullptr);  // finalized and cleared
+    brelo::SetSleepScale(1.0);
+    // No transaction was open, so the roll-back adds no second message.
+    EXPECT_EQ(log.Joined(), "M0122");
+    EXPECT_TRUE(w_.IsOpen());
+}
+
+TEST_F(WrapperTest, LockedTableIsReported) {
+    MessageLog log;
+    sqlite3_stmt* reader = nullptr;
+    sqlite3_prepare_v2(w_.Handle(), "SELECT * FROM t", -1, &reader, nullptr);
+    ASSERT_EQ(sqlite3_step(reader), SQLITE_ROW);
+    EXPECT_FALSE(w_.ExecuteSQL(SqlQuery("DROP TABLE t")));
+    sqlite3_finalize(reader);
+    EXPECT_EQ(log.Joined(), "M0122");
+}
+
+TEST_F(WrapperTest, RollBackUndoesAnOpenTransaction) {
+    MessageLog log;
+    EXPECT_TRUE(w_.RollBack());  // nothing open: nothing to do, nothing shown
+    ASSERT_TRUE(w_.BeginTransaction());
+    ASSERT_TRUE(w_.ExecuteSQL(SqlQuery("DELETE FROM t")));
+    EXPECT_TRUE(w_.RollBack());
+    EXPECT_EQ(w_.QueryInt(SqlQuery("SELECT COUNT(*) FROM t")), 2);
+    EXPECT_TRUE(log.texts().empty());
+    w_.Close();
+    EXPECT_EQ(dbtest::IntegrityCheck(path_.toStdString()), "ok");
+}
+
+TEST_F(WrapperTest, OperationsFromTwoThreadsAreSerialised) {
+    // A writer thread and a reader thread on one wrapper: every statement
+    // completes and the file stays sound.
+    MessageLog log;
+    std::atomic<int> reads{0};
+    std::thread writer([&] {
+        for (int i = 100; i < 300; ++i)
+            w_.UpdateCell(QStringLiteral("t"), QStringLiteral("v"), kTypeText, 1, QString::number(i));
+    });
+    std::thread reader([&] {
+        for (int i = 0; i < 200; ++i)
+            if (!w_.GetCellText(QStringLiteral("t"), QStringLiteral("v"), 1).isEmpty()) ++reads;
+    });
+    writer.join();
+    reader.join();
+    EXPECT_EQ(reads.load(), 200);
+    EXPECT_EQ(w_.GetCellText(QStringLiteral("t"), QStringLiteral("v"), 1), QStringLiteral("299"));
+    EXPECT_TRUE(log.texts().empty());
+    w_.Close();
+    EXPECT_EQ(dbtest::IntegrityCheck(path_.toStdString()), "ok");
+}
