@@ -97,9 +97,18 @@ public:
     Point ToDevice(const FT_Vector& v) const {
         double fx = slant.xx * v.x + slant.xy * v.y;
         double fy = slant.yx * v.x + slant.yy * v.y;
-        double x = penX + fx * scaleX;
-        double y = baseline - fy * scaleY;
-        return {x * cosA + y * sinA, -x * sinA + y * cosA};
+        return Turn(penX + fx * scaleX, baseline - fy * scaleY);
+    }
+    // A point of the text cell, turned by the escapement.
+    Point Turn(double x, double y) const { return {x * cosA + y * sinA, -x * sinA + y * cosA}; }
+
+    // A closed bar of the text cell (underline, strike-out).
+    void Bar(double left, double top, double right, double bottom) {
+        MoveTo(Turn(left, top));
+        LineTo(Turn(right, top));
+        LineTo(Turn(right, bottom));
+        LineTo(Turn(left, bottom));
+        EndFigure();
     }
 
     void MoveTo(Point p) {
@@ -243,7 +252,10 @@ bool BuildOutline(const LOGFONTW& lf, const char16_t* text, int length, OutlineW
 
     // Cell metrics as the font's vertical extent of its character set.
     double ascent = face->ascender, descent = -face->descender, avgWidth = 0;
+    double strikePosition = 0, strikeSize = 0;
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        strikePosition = os2->yStrikeoutPosition;
+        strikeSize = os2->yStrikeoutSize;
         if (os2->usWinAscent + os2->usWinDescent > 0) {
             ascent = os2->usWinAscent;
             descent = os2->usWinDescent;
@@ -281,6 +293,21 @@ bool BuildOutline(const LOGFONTW& lf, const char16_t* text, int length, OutlineW
             w.EndFigure();
         }
         w.penX += std::round((slot->advance.x + bolden) * w.scaleX);
+    }
+
+    // Underline and strike-out run under the whole text, at least a pixel thick.
+    if ((lf.lfUnderline || lf.lfStrikeOut) && w.penX > 0) {
+        double thickness = std::max(1.0, std::round(face->underline_thickness * scale));
+        if (lf.lfUnderline) {
+            double top = w.baseline + std::round(-face->underline_position * scale - thickness / 2);
+            w.Bar(0, top, w.penX, top + thickness);
+        }
+        if (lf.lfStrikeOut) {
+            double position = strikePosition > 0 ? strikePosition : face->units_per_EM / 4.0;
+            double size = strikeSize > 0 ? std::max(1.0, std::round(strikeSize * scale)) : thickness;
+            double top = w.baseline - std::round(position * scale);
+            w.Bar(0, top, w.penX, top + size);
+        }
     }
     return true;
 }

@@ -44,6 +44,21 @@ struct Library {
     GetCoorExFn getEx = nullptr;
 };
 
+// The font's ascent in pixels at a character height, read with FreeType.
+int AscentPixels(const char* file, int ppem) {
+    FT_Library ft;
+    FT_Face face;
+    int ascent = -1;
+    if (FT_Init_FreeType(&ft) != 0) return ascent;
+    if (FT_New_Face(ft, file, 0, &face) == 0) {
+        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+            ascent = static_cast<int>(std::lround(os2->usWinAscent * double(ppem) / face->units_per_EM));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(ft);
+    return ascent;
+}
+
 Library& Lib() {
     static Library lib;
     return lib;
@@ -290,6 +305,36 @@ TEST(Wendrix, StyleOfTheRecord) {
         if (p.y == ib.maxY) bottomRight = std::max(bottomRight, p.x);
     }
     EXPECT_GT(topRight, bottomRight + 10);
+
+    // Underline and strike-out each add one bar across the whole text: the
+    // underline below the base line, the strike-out above it.
+    LOGFONTW plainFont = Font(u"DejaVu Sans", -40);
+    Outline plain = Get(plainFont, u"Hello");
+    Box text = Bounds(plain);
+    const char* const kinds[] = {"underline", "strike-out"};
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        LOGFONTW lf = plainFont;
+        (kind == 0 ? lf.lfUnderline : lf.lfStrikeOut) = 1;
+        Outline marked = Get(lf, u"Hello");
+        ExpectWellFormed(marked);
+        ASSERT_EQ(marked.count, plain.count + 4);
+        EXPECT_TRUE(std::equal(plain.points.begin(), plain.points.end(), marked.points.begin(),
+                               [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }));
+        Outline bar;
+        bar.points.assign(marked.points.begin() + plain.count, marked.points.end());
+        Box b = Bounds(bar);
+        EXPECT_EQ(b.minX, 0);
+        EXPECT_GE(b.maxX, text.maxX);
+        EXPECT_GE(b.maxY - b.minY, 1);
+        int baseline = AscentPixels(kDejaVuSans, 40);
+        if (kind == 0) {
+            EXPECT_GT(b.minY, baseline);
+        } else {
+            EXPECT_LT(b.maxY, baseline);
+            EXPECT_GT(b.minY, text.minY);
+        }
+    }
 
     // Escapement 90 degrees turns the text about the cell origin: (x, y) -> (y, -x).
     Outline flat = Get(Font(u"DejaVu Sans", -50), u"LE");
