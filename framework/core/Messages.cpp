@@ -515,6 +515,12 @@ bool SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
     return true;
 }
 
+LRESULT CallOnWindowThread(HWND hwnd, std::function<LRESULT()> fn) {
+    auto e = Lookup(hwnd);
+    if (!e || !fn) return 0;
+    return RunOnOwner(e, std::move(fn));
+}
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
     auto e = Lookup(hwnd);
     if (!e || id == 0) return 0;

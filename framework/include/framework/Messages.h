@@ -94,6 +94,12 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 bool SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
                         UINT timeoutMs, LRESULT* result);
 
+// Runs `fn` on the thread that owns `hwnd` and returns its result, waiting
+// as SendMessage does (and serving sends to the calling thread meanwhile).
+// Runs directly when the window is the calling thread's own. Returns 0
+// without running `fn` for an unknown handle or when the wait was ended.
+LRESULT CallOnWindowThread(HWND hwnd, std::function<LRESULT()> fn);
+
 // Timers: WM_TIMER with wParam = id every `elapseMs` on the owner's thread.
 // Setting an existing id restarts it. Returns the id, 0 on failure.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);

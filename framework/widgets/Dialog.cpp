@@ -1,0 +1,421 @@
+// Dialog builder: template tables to Qt widgets.
+#include "framework/Dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "platform/Text.h"
+
+namespace brelo {
+
+namespace {
+
+struct FontStandIn {
+    const char16_t* windowsName;
+    const char* family;
+};
+
+// Windows dialog faces and the installed fonts that stand in for them.
+const FontStandIn kStandIns[] = {
+    {u"MS Shell Dlg", "Liberation Sans"}, {u"MS Shell Dlg 2", "Liberation Sans"},
+    {u"MS Sans Serif", "Liberation Sans"}, {u"Microsoft Sans Serif", "Liberation Sans"},
+    {u"Tahoma", "Liberation Sans"},        {u"Segoe UI", "Liberation Sans"},
+    {u"Arial", "Liberation Sans"},         {u"Consolas", "Liberation Mono"},
+    {u"Courier New", "Liberation Mono"},   {u"Times New Roman", "Liberation Serif"},
+};
+
+// A two-state check box that can still be shown grey: a click on a grey
+// box checks it, as a click on an automatic check box does.
+class AutoCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        setTristate(false);
+    }
+};
+
+}  // namespace
+
+QFont DialogFont(std::u16string_view faceName, int points) {
+    QString family = QString::fromStdU16String(std::u16string(faceName));
+    for (const auto& s : kStandIns) {
+        if (U16EqualsNoCase(faceName, s.windowsName)) {
+            family = QString::fromLatin1(s.family);
+            break;
+        }
+    }
+    QFont f(family);
+    f.setStyleHint(family.contains(QLatin1String("Mono")) ? QFont::Monospace : QFont::SansSerif);
+    // Character height of `points` on a 96 dpi screen.
+    f.setPixelSize(std::max(1, MulDivRound(points, 96, 72)));
+    return f;
+}
+
+int MulDivRound(int a, int b, int c) {
+    if (c == 0) return -1;
+    long long p = static_cast<long long>(a) * b;
+    long long half = std::llabs(static_cast<long long>(c)) / 2;
+    long long q = ((p < 0) != (c < 0)) ? (p - (p < 0 ? half : -half)) / c : (p + (p < 0 ? -half : half)) / c;
+    return static_cast<int>(q);
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+    QFontMetrics fm(font);
+    int width52 = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    DialogBaseUnits u;
+    u.x = (width52 / 26 + 1) / 2;  // average of the 52 letters, rounded
+    u.y = fm.height();
+    return u;
+}
+
+QRect MapDialogRect(const DialogBaseUnits& u, int x, int y, int cx, int cy) {
+    return QRect(MulDivRound(x, u.x, 4), MulDivRound(y, u.y, 8), MulDivRound(cx, u.x, 4), MulDivRound(cy, u.y, 8));
+}
+
+QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBaseUnits& units) {
+    const QString text = QString::fromStdU16String(std::u16string(t.text ? t.text : u""));
+    const std::uint32_t st = t.style;
+    QWidget* w = nullptr;
+    Qt::Alignment align = (st & CTL_CENTER) ? Qt::AlignHCenter : (st & CTL_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    switch (t.kind) {
+    case Ctl::Static: {
+        auto* l = new QLabel(text, parent);
+        l->setAlignment(align | Qt::AlignTop);
+        l->setWordWrap(true);
+        if (st & CTL_BORDER) l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        w = l;
+        break;
+    }
+    case Ctl::Edit:
+        if (st & CTL_MULTILINE) {
+            auto* e = new QPlainTextEdit(text, parent);
+            e->setReadOnly(st & CTL_READONLY);
+            w = e;
+        } else {
+            auto* e = new QLineEdit(text, parent);
+            e->setReadOnly(st & CTL_READONLY);
+            e->setAlignment(align | Qt::AlignVCenter);
+            if (st & CTL_PASSWORD) e->setEchoMode(QLineEdit::Password);
+            if (st & CTL_NUMBER)
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+            w = e;
+        }
+        break;
+    case Ctl::Button: {
+        auto* b = new QPushButton(text, parent);
+        b->setDefault(st & CTL_DEFAULT);
+        w = b;
+        break;
+    }
+    case Ctl::CheckBox:
+        w = new AutoCheckBox(text, parent);
+        break;
+    case Ctl::Radio:
+        w = new QRadioButton(text, parent);
+        break;
+    case Ctl::GroupBox:
+        w = new QGroupBox(text, parent);
+        break;
+    case Ctl::ComboBox:
+    case Ctl::DropDownList: {
+        auto* c = new QComboBox(parent);
+        c->setEditable(t.kind == Ctl::ComboBox);
+        if (st & CTL_SORT) c->setInsertPolicy(QComboBox::InsertAlphabetically);
+        w = c;
+        break;
+    }
+    case Ctl::ListBox: {
+        auto* l = new QListWidget(parent);
+        l->setSortingEnabled(st & CTL_SORT);
+        w = l;
+        break;
+    }
+    case Ctl::ListView: {
+        auto* v = new QTreeWidget(parent);
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setAllColumnsShowFocus(true);
+        w = v;
+        break;
+    }
+    case Ctl::Progress: {
+        auto* p = new QProgressBar(parent);
+        p->setTextVisible(false);
+        if (st & CTL_MARQUEE) p->setRange(0, 0);
+        else p->setRange(0, 100);
+        w = p;
+        break;
+    }
+    case Ctl::Picture: {
+        auto* l = new QLabel(parent);
+        if (st & CTL_ETCHED) l->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        w = l;
+        break;
+    }
+    case Ctl::HScrollBar:
+        w = new QScrollBar(Qt::Horizontal, parent);
+        break;
+    case Ctl::VScrollBar:
+        w = new QScrollBar(Qt::Vertical, parent);
+        break;
+    case Ctl::Slider:
+        w = new QSlider(Qt::Horizontal, parent);
+        break;
+    case Ctl::Custom:
+        w = new QWidget(parent);
+        break;
+    }
+    QRect r = MapDialogRect(units, t.x, t.y, t.cx, t.cy);
+    if (t.kind == Ctl::ComboBox || t.kind == Ctl::DropDownList) {
+        // The template height includes the dropped list; the closed box is
+        // as high as its font needs.
+        r.setHeight(std::min(r.height(), w->sizeHint().height()));
+    }
+    w->setGeometry(r);
+    w->setEnabled(!(st & CTL_DISABLED));
+    w->setVisible(!(st & CTL_HIDDEN));
+    if (t.id != IDC_STATIC) w->setProperty("brelo_ctl_id", t.id);
+    return w;
+}
+
+// The dialog's widget: Escape and the close button go to OnCancel, Enter
+// without a default button to OnOK, as the dialog's own rules decide.
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(Dialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+    void Finish(int r) { QDialog::done(r); }
+    void Detach() { owner_ = nullptr; }
+
+protected:
+    void reject() override {
+        if (owner_) owner_->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED));
+    }
+    void accept() override {
+        if (owner_) owner_->SendMessage(WM_COMMAND, MakeWParam(IDOK, BN_CLICKED));
+    }
+    void closeEvent(QCloseEvent* ev) override {
+        ev->ignore();
+        if (owner_) owner_->SendMessage(WM_CLOSE);
+    }
+
+private:
+    Dialog* owner_;
+};
+
+Dialog::Dialog(DialogTemplate t, QWidget* parent) : tmpl_(std::move(t)), parent_(parent) {}
+
+Dialog::~Dialog() {
+    DestroyHandle();
+    if (widget_) {
+        static_cast<DialogWidget*>(widget_)->Detach();
+        delete widget_;
+    }
+}
+
+bool Dialog::Build() {
+    if (widget_) return true;
+    auto* d = new DialogWidget(this, parent_);
+    widget_ = d;
+    if (tmpl_.style & DLG_CHILD) d->setWindowFlags(Qt::Widget);
+    else if (tmpl_.style & DLG_NOCAPTION) d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QFont font = DialogFont(tmpl_.fontName ? tmpl_.fontName : u"MS Shell Dlg", tmpl_.fontPoints);
+    d->setFont(font);
+    units_ = BaseUnitsOf(font);
+    d->setWindowTitle(QString::fromStdU16String(std::u16string(tmpl_.caption ? tmpl_.caption : u"")));
+    QRect client = MapDialogRect(units_, 0, 0, tmpl_.cx, tmpl_.cy);
+    d->setFixedSize(client.size());
+    CreateHandle();
+
+    QButtonGroup* radios = nullptr;
+    for (const auto& c : tmpl_.controls) {
+        QWidget* w = CreateControl(c, d, units_);
+        if (c.kind == Ctl::Radio) {
+            // Radio buttons form one group from a CTL_GROUP radio (or the
+            // first after another kind of control) to the next.
+            if (!radios || (c.style & CTL_GROUP)) {
+                radios = new QButtonGroup(d);
+                radios->setExclusive(true);
+                radioGroups_.push_back(radios);
+            }
+            radios->addButton(static_cast<QRadioButton*>(w));
+        } else {
+            radios = nullptr;
+        }
+        if (c.id != IDC_STATIC && !items_.count(c.id)) {
+            items_[c.id] = w;
+            Wire(c.id, w);
+        }
+    }
+    return true;
+}
+
+void Dialog::Wire(int id, QWidget* w) {
+    auto notify = [this, id](UINT code) { SendMessage(WM_COMMAND, MakeWParam(static_cast<std::uint16_t>(id), code)); };
+    if (auto* b = dynamic_cast<QAbstractButton*>(w)) {
+        QObject::connect(b, &QAbstractButton::clicked, widget_, [notify] { notify(BN_CLICKED); });
+    } else if (auto* e = dynamic_cast<QLineEdit*>(w)) {
+        QObject::connect(e, &QLineEdit::textChanged, widget_, [notify] { notify(EN_CHANGE); });
+    } else if (auto* p = dynamic_cast<QPlainTextEdit*>(w)) {
+        QObject::connect(p, &QPlainTextEdit::textChanged, widget_, [notify] { notify(EN_CHANGE); });
+    } else if (auto* c = dynamic_cast<QComboBox*>(w)) {
+        QObject::connect(c, qOverload<int>(&QComboBox::activated), widget_, [notify] { notify(CBN_SELCHANGE); });
+    }
+}
+
+int Dialog::DoModal() {
+    result_ = IDCANCEL;
+    ended_ = false;
+    if (!Build()) return -1;
+    OnInitDialog();
+    if (ended_) return result_;  // it ended itself while starting
+    widget_->exec();
+    return result_;
+}
+
+bool Dialog::Create() {
+    ended_ = false;
+    if (!Build()) return false;
+    OnInitDialog();
+    if (!ended_) widget_->show();
+    return true;
+}
+
+void Dialog::EndDialog(int result) {
+    result_ = result;
+    ended_ = true;
+    if (widget_) static_cast<DialogWidget*>(widget_)->Finish(result);
+}
+
+LRESULT Dialog::WindowProc(UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_COMMAND: {
+        int id = LoWord(wParam);
+        int code = HiWord(wParam);
+        if (OnCommand(id, code)) return 0;
+        if (code == BN_CLICKED && id == IDOK) OnOK();
+        else if (code == BN_CLICKED && id == IDCANCEL) OnCancel();
+        return 0;
+    }
+    case WM_CLOSE:
+        OnCancel();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+QWidget* Dialog::GetDlgItem(int id) const {
+    auto it = items_.find(id);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+bool Dialog::SetDlgItemText(int id, const QString& text) {
+    QWidget* w = GetDlgItem(id);
+    if (auto* l = dynamic_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* e = dynamic_cast<QLineEdit*>(w)) e->setText(text);
+    else if (auto* p = dynamic_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
+    else if (auto* b = dynamic_cast<QAbstractButton*>(w)) b->setText(text);
+    else if (auto* g = dynamic_cast<QGroupBox*>(w)) g->setTitle(text);
+    else if (auto* c = dynamic_cast<QComboBox*>(w); c && c->isEditable()) c->setEditText(text);
+    else return false;
+    return true;
+}
+
+QString Dialog::GetDlgItemText(int id) const {
+    QWidget* w = GetDlgItem(id);
+    if (auto* l = dynamic_cast<QLabel*>(w)) return l->text();
+    if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->text();
+    if (auto* p = dynamic_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* b = dynamic_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* g = dynamic_cast<QGroupBox*>(w)) return g->title();
+    if (auto* c = dynamic_cast<QComboBox*>(w)) return c->currentText();
+    return QString();
+}
+
+bool Dialog::SetDlgItemInt(int id, int value) { return SetDlgItemText(id, QString::number(value)); }
+
+int Dialog::GetDlgItemInt(int id, bool* ok) const {
+    bool good = false;
+    int v = GetDlgItemText(id).trimmed().toInt(&good);
+    if (ok) *ok = good;
+    return good ? v : 0;
+}
+
+bool Dialog::CheckDlgButton(int id, int state) {
+    auto* b = dynamic_cast<QAbstractButton*>(GetDlgItem(id));
+    if (!b || !b->isCheckable()) return false;
+    if (auto* c = dynamic_cast<QCheckBox*>(b); c && state == BST_INDETERMINATE) {
+        c->setTristate(true);
+        c->setCheckState(Qt::PartiallyChecked);
+        return true;
+    }
+    if (auto* c = dynamic_cast<QCheckBox*>(b)) c->setTristate(false);
+    b->setChecked(state == BST_CHECKED);
+    return true;
+}
+
+int Dialog::IsDlgButtonChecked(int id) const {
+    auto* b = dynamic_cast<QAbstractButton*>(GetDlgItem(id));
+    if (!b) return BST_UNCHECKED;
+    if (auto* c = dynamic_cast<QCheckBox*>(b); c && c->checkState() == Qt::PartiallyChecked) return BST_INDETERMINATE;
+    return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+bool Dialog::EnableDlgItem(int id, bool enable) {
+    QWidget* w = GetDlgItem(id);
+    if (!w) return false;
+    w->setEnabled(enable);
+    return true;
+}
+
+bool Dialog::ShowDlgItem(int id, bool show) {
+    QWidget* w = GetDlgItem(id);
+    if (!w) return false;
+    w->setVisible(show);
+    return true;
+}
+
+void Dialog::SetWindowText(const QString& caption) {
+    if (widget_) widget_->setWindowTitle(caption);
+}
+
+QString Dialog::GetWindowText() const { return widget_ ? widget_->windowTitle() : QString(); }
+
+bool Dialog::ReplaceControl(int id, QWidget* w) {
+    QWidget* old = GetDlgItem(id);
+    if (!old || !w || !widget_) return false;
+    w->setParent(widget_);
+    w->setGeometry(old->geometry());
+    w->setEnabled(old->isEnabled());
+    w->setVisible(!old->isHidden());
+    w->setProperty("brelo_ctl_id", id);
+    w->stackUnder(old);
+    items_[id] = w;
+    delete old;
+    return true;
+}
+
+}  // namespace brelo

@@ -1,0 +1,267 @@
+// Real Qt message boxes and file dialogs, shown on the GUI thread.
+#include "framework/DialogServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "framework/Messages.h"
+#include "platform/DebugOut.h"
+
+namespace brelo {
+
+namespace {
+
+std::mutex g_mutex;
+FileDialogHandler g_fileHandler;
+HWND g_guiWindow = nullptr;          // runs requests from workers on the GUI thread
+bool g_installed = false;
+MessageBoxHandler g_oldBoxHandler;
+FileDialogHandler g_oldFileHandler;
+
+bool OnGuiThread() {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+HWND GuiWindow() {
+    std::lock_guard<std::mutex> lk(g_mutex);
+    return g_guiWindow;
+}
+
+// Runs `fn` on the GUI thread and gives its result, or `fallback` when the
+// GUI thread cannot be reached. The state is shared so that a wait ended at
+// shutdown leaves nothing dangling.
+template <typename R>
+R OnGui(std::function<R()> fn, R fallback) {
+    if (OnGuiThread()) return fn();
+    HWND gui = GuiWindow();
+    if (!gui) return fallback;
+    auto result = std::make_shared<R>(fallback);
+    auto call = std::make_shared<std::function<R()>>(std::move(fn));
+    CallOnWindowThread(gui, [result, call]() -> LRESULT {
+        *result = (*call)();
+        return 1;
+    });
+    return *result;
+}
+
+// Escape does nothing on boxes whose buttons offer no way out.
+class SwallowEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) return true;
+        if (ev->type() == QEvent::Close) {
+            ev->ignore();
+            return true;
+        }
+        return QObject::eventFilter(o, ev);
+    }
+};
+
+QMessageBox::StandardButton ButtonOf(int answer) {
+    switch (answer) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+}  // namespace
+
+MessageBoxLayout MessageBoxLayoutOf(std::uint32_t flags) {
+    MessageBoxLayout l;
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: l.answers = {IDOK, IDCANCEL}; l.escapeAnswer = IDCANCEL; break;
+    case MB_ABORTRETRYIGNORE: l.answers = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: l.answers = {IDYES, IDNO, IDCANCEL}; l.escapeAnswer = IDCANCEL; break;
+    case MB_YESNO: l.answers = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: l.answers = {IDRETRY, IDCANCEL}; l.escapeAnswer = IDCANCEL; break;
+    default: l.answers = {IDOK}; l.escapeAnswer = IDOK; break;
+    }
+    std::size_t def = (flags & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : (flags & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
+    l.defaultAnswer = l.answers[std::min(def, l.answers.size() - 1)];
+    return l;
+}
+
+int ShowQtMessageBox(const MessageBoxRequest& req) {
+    MessageBoxLayout layout = MessageBoxLayoutOf(req.flags);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (req.flags & MB_ICONMASK) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    // The owner given by the caller is an opaque value: the box is parented
+    // to the active window instead of trusting it.
+    QMessageBox box(icon, QString::fromStdU16String(req.caption), QString::fromStdU16String(req.text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    std::map<QAbstractButton*, int> answerOf;
+    for (int a : layout.answers) {
+        QAbstractButton* b = box.addButton(ButtonOf(a));
+        answerOf[b] = a;
+        if (a == layout.defaultAnswer) box.setDefaultButton(static_cast<QPushButton*>(b));
+        if (a == layout.escapeAnswer) box.setEscapeButton(b);
+    }
+    SwallowEscape swallow;
+    if (!layout.escapeAnswer) box.installEventFilter(&swallow);
+    if (req.flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+    auto it = answerOf.find(box.clickedButton());
+    if (it != answerOf.end()) return it->second;
+    return layout.escapeAnswer ? layout.escapeAnswer : layout.defaultAnswer;
+}
+
+QStringList QtNameFilters(const QString& filter) {
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (auto& p : patterns) p = p.trimmed();
+        if (desc.isEmpty() && patterns.isEmpty()) continue;
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        if (desc.isEmpty()) desc = patterns.join(QLatin1Char(';'));
+        out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+QString WithDefaultExtension(const QString& path, const QString& defaultExt) {
+    QString ext = defaultExt;
+    while (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    if (path.isEmpty() || ext.isEmpty() || path.endsWith(QLatin1Char('/'))) return path;
+    if (!QFileInfo(path).suffix().isEmpty()) return path;
+    return path + QLatin1Char('.') + ext;
+}
+
+FileDialogResult ShowQtFileDialog(const FileDialogRequest& req) {
+    QFileDialog dlg(QApplication::activeWindow(), req.title);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    QFileInfo start(req.initialPath);
+    switch (req.kind) {
+    case FileDialogKind::Folder:
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        if (!req.initialPath.isEmpty()) dlg.setDirectory(req.initialPath);
+        break;
+    case FileDialogKind::Open:
+    case FileDialogKind::Save:
+        if (req.kind == FileDialogKind::Save) {
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            dlg.setFileMode(QFileDialog::AnyFile);
+            dlg.setOption(QFileDialog::DontConfirmOverwrite, !(req.flags & OFN_OVERWRITEPROMPT));
+        } else if (req.flags & OFN_ALLOWMULTISELECT) {
+            dlg.setFileMode(QFileDialog::ExistingFiles);
+        } else {
+            dlg.setFileMode((req.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        }
+        if (!req.defaultExt.isEmpty()) dlg.setDefaultSuffix(req.defaultExt);
+        if (!req.filter.isEmpty()) {
+            QStringList filters = QtNameFilters(req.filter);
+            dlg.setNameFilters(filters);
+            if (req.filterIndex >= 1 && req.filterIndex <= filters.size())
+                dlg.selectNameFilter(filters[req.filterIndex - 1]);
+        }
+        if (!req.initialPath.isEmpty()) {
+            if (start.isDir()) {
+                dlg.setDirectory(req.initialPath);
+            } else {
+                dlg.setDirectory(start.absolutePath());
+                // A wildcard name ("*.cbd") only says what to list.
+                if (!start.fileName().contains(QLatin1Char('*')) && !start.fileName().contains(QLatin1Char('?')))
+                    dlg.selectFile(start.fileName());
+            }
+        }
+        break;
+    }
+    FileDialogResult r;
+    if (dlg.exec() != QDialog::Accepted) return r;
+    r.paths = dlg.selectedFiles();
+    r.ok = !r.paths.isEmpty();
+    QStringList filters = dlg.nameFilters();
+    r.filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return r;
+}
+
+FileDialogResult ShowFileDialog(const FileDialogRequest& req) {
+    FileDialogHandler h;
+    {
+        std::lock_guard<std::mutex> lk(g_mutex);
+        h = g_fileHandler;
+    }
+    if (!h) {
+        DebugOutputF(u"file dialog \"%s\" without a handler: cancelled", req.title.toStdU16String());
+        return {};
+    }
+    FileDialogResult r = h(req);
+    if (r.ok && req.kind == FileDialogKind::Save)
+        for (auto& p : r.paths) p = WithDefaultExtension(p, req.defaultExt);
+    if (r.ok && r.paths.isEmpty()) r.ok = false;
+    return r;
+}
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
+    std::lock_guard<std::mutex> lk(g_mutex);
+    FileDialogHandler old = std::move(g_fileHandler);
+    g_fileHandler = std::move(handler);
+    return old;
+}
+
+bool InstallQtDialogServices() {
+    if (!OnGuiThread()) return false;
+    {
+        std::lock_guard<std::mutex> lk(g_mutex);
+        if (g_installed) return true;
+    }
+    HWND gui = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    auto oldBox = SetMessageBoxHandler([](const MessageBoxRequest& req) {
+        return OnGui<int>([req] { return ShowQtMessageBox(req); }, DefaultMessageBoxAnswer(req.flags));
+    });
+    auto oldFile = SetFileDialogHandler([](const FileDialogRequest& req) {
+        return OnGui<FileDialogResult>([req] { return ShowQtFileDialog(req); }, FileDialogResult{});
+    });
+    std::lock_guard<std::mutex> lk(g_mutex);
+    g_guiWindow = gui;
+    g_installed = true;
+    g_oldBoxHandler = std::move(oldBox);
+    g_oldFileHandler = std::move(oldFile);
+    return true;
+}
+
+void RemoveQtDialogServices() {
+    HWND gui;
+    MessageBoxHandler oldBox;
+    FileDialogHandler oldFile;
+    {
+        std::lock_guard<std::mutex> lk(g_mutex);
+        if (!g_installed) return;
+        g_installed = false;
+        gui = g_guiWindow;
+        g_guiWindow = nullptr;
+        oldBox = std::move(g_oldBoxHandler);
+        oldFile = std::move(g_oldFileHandler);
+    }
+    SetMessageBoxHandler(std::move(oldBox));
+    SetFileDialogHandler(std::move(oldFile));
+    UnregisterWindow(gui);
+}
+
+}  // namespace brelo
