@@ -478,7 +478,10 @@ bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
         g_BreloDB.ReOpenDB(g_BreloDB.m_db_path);
     }
     const QString cardTable = g_BreloDB.m_tbl_name;
-    const int count = GetRecordCount(cardTable);
+    // The whole count is needed only for the default window; an empty
+    // table is found without counting every row.
+    const int count = last == 0 ? GetRecordCount(cardTable)
+                                : QueryInt(SqlQuery(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1);").arg(QuoteIdent(cardTable))));
     if (count == 0) return false;
     if (!LoadColumns(cardTable)) return false;
     MakeColumnsFromDefs();
