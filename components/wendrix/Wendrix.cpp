@@ -172,8 +172,13 @@ private:
         int n = static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness)));
         return std::clamp(n, 1, kMaxSegmentsPerCurve);
     }
+    // Whole pixels, held within the point record's range for absurd heights.
+    static std::int32_t ToPixel(double v) {
+        constexpr double kLimit = 2147483647.0;
+        return static_cast<std::int32_t>(std::lround(std::clamp(v, -kLimit, kLimit)));
+    }
     void Add(Point p, std::uint8_t type) {
-        POINT q{static_cast<std::int32_t>(std::lround(p.x)), static_cast<std::int32_t>(std::lround(p.y))};
+        POINT q{ToPixel(p.x), ToPixel(p.y)};
         // Rounding can make neighbours coincide; a repeated point adds nothing.
         if (type == kLineTo && !points.empty() && points.size() > figureStart_ && points.back().x == q.x &&
             points.back().y == q.y)

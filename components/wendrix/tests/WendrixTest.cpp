@@ -44,19 +44,26 @@ struct Library {
     GetCoorExFn getEx = nullptr;
 };
 
-// The font's ascent in pixels at a character height, read with FreeType.
-int AscentPixels(const char* file, int ppem) {
+// The font's ascent and average character width in pixels at a character
+// height, read with FreeType.
+struct Metrics {
+    int ascent = -1;
+    double averageWidth = -1;
+};
+Metrics PixelMetrics(const char* file, int ppem) {
     FT_Library ft;
     FT_Face face;
-    int ascent = -1;
-    if (FT_Init_FreeType(&ft) != 0) return ascent;
+    Metrics m;
+    if (FT_Init_FreeType(&ft) != 0) return m;
     if (FT_New_Face(ft, file, 0, &face) == 0) {
-        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
-            ascent = static_cast<int>(std::lround(os2->usWinAscent * double(ppem) / face->units_per_EM));
+        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+            m.ascent = static_cast<int>(std::lround(os2->usWinAscent * double(ppem) / face->units_per_EM));
+            m.averageWidth = os2->xAvgCharWidth * double(ppem) / face->units_per_EM;
+        }
         FT_Done_Face(face);
     }
     FT_Done_FreeType(ft);
-    return ascent;
+    return m;
 }
 
 Library& Lib() {
@@ -327,7 +334,7 @@ TEST(Wendrix, StyleOfTheRecord) {
         EXPECT_EQ(b.minX, 0);
         EXPECT_GE(b.maxX, text.maxX);
         EXPECT_GE(b.maxY - b.minY, 1);
-        int baseline = AscentPixels(kDejaVuSans, 40);
+        int baseline = PixelMetrics(kDejaVuSans, 40).ascent;
         if (kind == 0) {
             EXPECT_GT(b.minY, baseline);
         } else {
@@ -335,6 +342,15 @@ TEST(Wendrix, StyleOfTheRecord) {
             EXPECT_GT(b.minY, text.minY);
         }
     }
+
+    // An average character width of twice the natural one widens the text,
+    // leaving its height.
+    LOGFONTW wide = plainFont;
+    wide.lfWidth = static_cast<int>(std::lround(2 * PixelMetrics(kDejaVuSans, 40).averageWidth));
+    Box w = Bounds(Get(wide, u"Hello"));
+    EXPECT_NEAR(w.maxX - w.minX, 2 * (text.maxX - text.minX), 4);
+    EXPECT_EQ(w.minY, text.minY);
+    EXPECT_EQ(w.maxY, text.maxY);
 
     // Escapement 90 degrees turns the text about the cell origin: (x, y) -> (y, -x).
     Outline flat = Get(Font(u"DejaVu Sans", -50), u"LE");
@@ -386,6 +402,14 @@ TEST(Wendrix, CheckedFormNeverWritesBeyondItsCapacity) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(Lib().getEx(nullptr, text.c_str(), 5, nullptr, nullptr, 100, &count), 0);
     EXPECT_EQ(count, -1);
+}
+
+TEST(Wendrix, ExtremeHeightsGiveWellFormedOutlines) {
+    ASSERT_NE(Lib().get, nullptr);
+    for (int height : {INT_MIN + 1, -1, 1, INT_MAX}) {
+        SCOPED_TRACE(height);
+        ExpectWellFormed(Get(Font(u"DejaVu Sans", height), u"O"));
+    }
 }
 
 }  // namespace
