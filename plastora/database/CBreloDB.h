@@ -126,7 +126,7 @@ public:
     // Project password: memory only, never written, kept across ResetProject.
     FixedText<1024> m_password;
     // Capture and plug-in paths used by the shell, record dialogs and issuing.
-    FixedText<256> m_capture_name;
+    FixedText<256> m_capture_plugin;
     FixedText<1024> m_capture_path;
     FixedText<1024> m_plugin_path;
 
@@ -194,6 +194,8 @@ public:
     void SetLanguage(int commandId);
     bool SaveCBPPath();
     bool DeleteFolderFiles(const QString& folder, const QString& filter);
+    // Remembers the data grid of the database view.
+    void AttachGrid(void* grid) { m_grid = grid; }
     // Grid column widths of the bindings from m_col_widths (0 or empty -> 16).
     std::vector<int> BindingColumnWidths() const;
 

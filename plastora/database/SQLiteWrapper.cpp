@@ -843,6 +843,26 @@ bool SQLiteWrapper::InsertRecords(const QString& table) {
     return CommitTransaction();
 }
 
+// ---------------------------------------------------------------- text conversions
+
+char16_t* SQLiteWrapper::Utf8ToWide(char16_t* dest, const char* src, int capacity) {
+    if (!dest || !src) return nullptr;
+    const QString s = QString::fromUtf8(src);
+    if (s.size() + 1 > capacity) return nullptr;
+    std::copy(s.utf16(), s.utf16() + s.size(), dest);
+    dest[s.size()] = 0;
+    return dest;
+}
+
+char* SQLiteWrapper::WideToUtf8(char* dest, const char16_t* src, int capacity) {
+    if (!dest || !src) return nullptr;
+    const QByteArray b = QString::fromUtf16(src).toUtf8();
+    if (b.size() + 1 > capacity) return nullptr;
+    std::copy(b.constData(), b.constData() + b.size(), dest);
+    dest[b.size()] = 0;
+    return dest;
+}
+
 // ---------------------------------------------------------------- message tables
 
 bool SQLiteWrapper::LoadStringTable(const QString& table, int language) {

@@ -152,6 +152,12 @@ public:
     // Message tables.
     bool LoadStringTable(const QString& table, int language);
 
+    // Zero-terminated text conversions into a caller's buffer (capacity in
+    // units of the target); null when an argument is null or the text with
+    // its terminator does not fit.
+    static char16_t* Utf8ToWide(char16_t* dest, const char* src, int capacity);
+    static char* WideToUtf8(char* dest, const char16_t* src, int capacity);
+
     // The connection handle, for tests and benchmarks that need SQLite itself.
     sqlite3* Handle() const { return m_db; }
     // Marks this wrapper as the card database's (the corrupt-file repair

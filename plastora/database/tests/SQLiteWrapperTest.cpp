@@ -172,3 +172,16 @@ TEST_F(WrapperTest, OperationsFromTwoThreadsAreSerialised) {
     w_.Close();
     EXPECT_EQ(dbtest::IntegrityCheck(path_.toStdString()), "ok");
 }
+
+TEST(TextConversionTest, FitsOrFails) {
+    char16_t wide[6];
+    EXPECT_EQ(SQLiteWrapper::Utf8ToWide(wide, "Ünï", 6), wide);
+    EXPECT_EQ(QString::fromUtf16(wide), QStringLiteral("Ünï"));
+    EXPECT_EQ(SQLiteWrapper::Utf8ToWide(wide, "123456", 6), nullptr);  // no room for the terminator
+    EXPECT_EQ(SQLiteWrapper::Utf8ToWide(nullptr, "a", 6), nullptr);
+    EXPECT_EQ(SQLiteWrapper::Utf8ToWide(wide, nullptr, 6), nullptr);
+    char narrow[6];
+    EXPECT_EQ(SQLiteWrapper::WideToUtf8(narrow, u"Ün", 6), narrow);
+    EXPECT_STREQ(narrow, "Ün");
+    EXPECT_EQ(SQLiteWrapper::WideToUtf8(narrow, u"ÜÜÜ", 6), nullptr);  // 6 bytes + terminator
+}

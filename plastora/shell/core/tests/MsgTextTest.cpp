@@ -133,3 +133,17 @@ TEST_F(MsgTextTest, LanguageOutsideTheTableFails) {
     g_BreloDB.CloseMsgDB();
     for (const auto& m : g_BreloDB.m_msg_maps) EXPECT_LE(m.size(), 1u);
 }
+
+// The program's own message database, when the build has made it: the ids
+// of the database layer have a text in every language.
+TEST_F(MsgTextTest, ProgramDatabaseHasTheLayerMessages) {
+    const std::string bin = brelo::testing::BinDir();
+    if (bin.empty() || !QFile::exists(QString::fromStdString(bin + "/BRELO.db"))) GTEST_SKIP() << "BRELO.db not built";
+    brelo::SetProgramFolderForTests(bin + "/");
+    ASSERT_EQ(LoadMsgStringTables(), 1);
+    for (int lang = 0; lang < 11; ++lang) {
+        g_BreloDB.m_language = lang;
+        for (const char* id : {"M0027", "M0033", "M0115", "M0119", "M0120", "M0121", "M0122", "M0123", "M0124"})
+            EXPECT_FALSE(LookupMsgText(id).isEmpty()) << id << " in language " << lang;
+    }
+}
