@@ -22,12 +22,20 @@ constexpr char16_t kCp1252High[32] = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-char16_t WidenCp1252(uint8_t b) {
+}  // namespace
+
+char16_t Cp1252ToU16(uint8_t b) {
     if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80] != 0) return kCp1252High[b - 0x80];
     return b;
 }
 
-}  // namespace
+int U16ToCp1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    if (c < 0xA0 && kCp1252High[c - 0x80] == 0) return c;  // undefined bytes map to themselves
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return 0x80 + i;
+    return -1;
+}
 
 Archive::Archive() : m_storing(true) {}
 
@@ -238,7 +246,7 @@ std::u16string Archive::ReadString(std::size_t maxUnits) {
     out.resize(static_cast<std::size_t>(len));
     const uint8_t* p = m_in + m_pos;
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = wide ? char16_t(p[2 * i] | (p[2 * i + 1] << 8)) : WidenCp1252(p[i]);
+        out[i] = wide ? char16_t(p[2 * i] | (p[2 * i + 1] << 8)) : Cp1252ToU16(p[i]);
     m_pos += static_cast<std::size_t>(bytes);
     return out;
 }

@@ -19,6 +19,11 @@
 
 namespace brelo {
 
+// Windows-1252, the code page of the byte strings: a byte widened to its
+// UTF-16 unit, and a unit narrowed to its byte (-1 when the page lacks it).
+char16_t Cp1252ToU16(uint8_t byte);
+int U16ToCp1252(char16_t unit);
+
 // A class as it is named in the archive's class tags.
 struct ArchiveClass {
     const char* name;   // ASCII class name, as written after a new-class tag
