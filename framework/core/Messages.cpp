@@ -321,8 +321,8 @@ using Clock = std::chrono::steady_clock;
 // Waits for a cross-thread send to finish, serving messages sent to the
 // waiting thread meanwhile. Returns true with the result when delivered.
 bool WaitForSend(const std::shared_ptr<ThreadState>& me, const std::shared_ptr<SendRecord>& rec,
-                 const std::shared_ptr<WindowEntry>& target, const std::shared_ptr<ThreadState>& owner,
-                 const Clock::time_point* deadline, LRESULT* result) {
+                 const std::shared_ptr<WindowEntry>& target, const Clock::time_point* deadline,
+                 LRESULT* result) {
     for (;;) {
         bool serve = false;
         {
@@ -351,7 +351,6 @@ bool WaitForSend(const std::shared_ptr<ThreadState>& me, const std::shared_ptr<S
             }
         }
         if (serve) ServeOneSent(me);
-        (void)owner;
     }
 }
 
@@ -371,7 +370,7 @@ bool SendAcross(const std::shared_ptr<ThreadState>& owner, Pending p, const Cloc
         owner->sent.push_back(std::move(p));
     }
     Wake(*owner);
-    return WaitForSend(me, rec, target, owner, deadline, result);
+    return WaitForSend(me, rec, target, deadline, result);
 }
 
 // WM_COPYDATA: the receiver gets the layer's own copy of record and block.

@@ -384,6 +384,34 @@ int Dialog::IsDlgButtonChecked(int id) const {
     return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
+bool Dialog::CheckRadioButton(int first, int last, int check) {
+    if (check < first || check > last || !dynamic_cast<QAbstractButton*>(GetDlgItem(check))) return false;
+    for (auto it = items_.lower_bound(first); it != items_.end() && it->first <= last; ++it) {
+        auto* b = dynamic_cast<QAbstractButton*>(it->second);
+        if (!b || !b->isCheckable()) continue;
+        // Outside an exclusive group's own switching, so each is set alone.
+        QButtonGroup* g = b->group();
+        bool exclusive = g && g->exclusive();
+        if (exclusive) g->setExclusive(false);
+        b->setChecked(it->first == check);
+        if (exclusive) g->setExclusive(true);
+    }
+    return true;
+}
+
+int Dialog::GetCheckedRadioButton(int first, int last) const {
+    for (auto it = items_.lower_bound(first); it != items_.end() && it->first <= last; ++it)
+        if (auto* b = dynamic_cast<QAbstractButton*>(it->second); b && b->isChecked()) return it->first;
+    return 0;
+}
+
+bool EnableWindow(QWidget* w, bool enable) {
+    if (!w) return false;
+    bool wasDisabled = !w->isEnabled();
+    w->setEnabled(enable);
+    return wasDisabled;
+}
+
 bool Dialog::EnableDlgItem(int id, bool enable) {
     QWidget* w = GetDlgItem(id);
     if (!w) return false;

@@ -103,6 +103,9 @@ int MulDivRound(int a, int b, int c);
 // A rectangle in dialog units to pixels.
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 
+// Enables or disables a control; true when it was disabled before.
+bool EnableWindow(QWidget* w, bool enable);
+
 // Creates the widget of one control at its pixel place inside `parent`.
 QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBaseUnits& units);
 
@@ -136,6 +139,10 @@ public:
     int GetDlgItemInt(int id, bool* ok = nullptr) const;
     bool CheckDlgButton(int id, int state);
     int IsDlgButtonChecked(int id) const;
+    // Checks `check` and unchecks the other buttons with ids first..last.
+    bool CheckRadioButton(int first, int last, int check);
+    // The checked button among first..last, 0 when none is.
+    int GetCheckedRadioButton(int first, int last) const;
     bool EnableDlgItem(int id, bool enable);
     bool ShowDlgItem(int id, bool show);
     void SetWindowText(const QString& caption);

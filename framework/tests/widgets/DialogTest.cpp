@@ -193,6 +193,20 @@ TEST(Dialog, RadioGroupsAreExclusiveWithinTheirGroupOnly) {
     EXPECT_FALSE(a->isChecked());
     EXPECT_TRUE(b->isChecked());
     EXPECT_TRUE(c->isChecked());
+    EXPECT_EQ(dlg.GetCheckedRadioButton(1700, 1701), 1701);
+
+    EXPECT_TRUE(dlg.CheckRadioButton(1700, 1703, 1700));
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_FALSE(c->isChecked());  // in the range, so unchecked too
+    EXPECT_EQ(dlg.GetCheckedRadioButton(1700, 1703), 1700);
+    EXPECT_FALSE(dlg.CheckRadioButton(1700, 1701, 1703));  // outside the range
+    dlg.CheckRadioButton(1701, 1703, 1701);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(1703, 1703), 0);
+
+    EXPECT_FALSE(EnableWindow(a, false));
+    EXPECT_TRUE(EnableWindow(a, true));
+    EXPECT_FALSE(EnableWindow(nullptr, true));
 }
 
 TEST(Dialog, ModalRunEndsWithTheButtonsResult) {
