@@ -12,9 +12,8 @@
 # default to the project version; without TRANSLATION the table keys give
 # the translation list; the first table gets FileVersion and ProductVersion
 # texts from the numbers unless they are given.
-set(BRELO_VERSION_BLOCK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/make_version_block.py)
-
 function(brelo_embed_version target)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make_version_block.py)
   set(names COMMENTS Comments COMPANY_NAME CompanyName FILE_DESCRIPTION FileDescription
             FILE_VERSION_TEXT FileVersion INTERNAL_NAME InternalName LEGAL_COPYRIGHT LegalCopyright
             TRADEMARK TradeMark ORIGINAL_FILENAME OriginalFilename PRIVATE_BUILD PrivateBuild
@@ -82,8 +81,8 @@ function(brelo_embed_version target)
   file(WRITE ${desc_file}.new "${desc}")
   configure_file(${desc_file}.new ${desc_file} COPYONLY)
   add_custom_command(OUTPUT ${cpp_file}
-    COMMAND ${PYTHON3} ${BRELO_VERSION_BLOCK_SCRIPT} ${desc_file} ${cpp_file}
-    DEPENDS ${desc_file} ${BRELO_VERSION_BLOCK_SCRIPT}
+    COMMAND ${PYTHON3} ${script} ${desc_file} ${cpp_file}
+    DEPENDS ${desc_file} ${script}
     COMMENT "Version block of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${cpp_file})

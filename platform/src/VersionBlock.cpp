@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/Format.h"
 #include "platform/Text.h"
 
 namespace brelo {
@@ -204,6 +205,16 @@ bool VersionBlock::QueryString(std::u16string_view subBlock, std::u16string& out
         return false;
     }
     return false;
+}
+
+std::u16string VersionBlock::QueryValue(std::u16string_view name) const {
+    for (const auto& [lang, cp] : translations) {
+        std::u16string value;
+        if (QueryString(u"\\StringFileInfo\\" + Format(u"%04x%04x", lang, cp) + u"\\" + std::u16string(name), value) &&
+            !value.empty())
+            return value;
+    }
+    return {};
 }
 
 bool ReadVersionBlock(const std::string& path, VersionBlock& out) {

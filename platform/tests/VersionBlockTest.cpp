@@ -43,6 +43,21 @@ TEST(VersionBlock, ReadsTheBlockTheBuildEmbedded) {
     }
 }
 
+TEST(VersionBlock, ValuesFollowTheTranslationOrder) {
+    VersionBlock b;
+    ASSERT_TRUE(ReadVersionBlock(BRELO_VERSION_FIXTURE, b));
+    // Korean is first in the translation list; English supplies what the
+    // Korean table lacks or holds empty.
+    EXPECT_EQ(b.QueryValue(u"ProductName"), u"브렐로 픽스처");
+    EXPECT_EQ(b.QueryValue(u"Comments"), u"only in English");
+    EXPECT_EQ(b.QueryValue(u"FileVersion"), u"2, 7, 31, 4096");
+    EXPECT_EQ(b.QueryValue(u"SpecialBuild"), u"");
+    EXPECT_EQ(b.QueryValue(u"PrivateBuild"), u"");
+    VersionBlock none;
+    none.stringTables = b.stringTables;  // tables without a translation list
+    EXPECT_EQ(none.QueryValue(u"ProductName"), u"");
+}
+
 TEST(VersionBlock, FilesWithoutAWellFormedBlock) {
     brelo::testing::TempDir dir;
     VersionBlock b;

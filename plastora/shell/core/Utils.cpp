@@ -13,10 +13,14 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "database/CBreloDB.h"
+#include "database/SQLiteWrapper.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/VersionBlock.h"
+#include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
 
 namespace {
@@ -30,6 +34,15 @@ WideArray MakeWideArray(std::u16string_view text) {
 
 std::string Local8(const QString& path) { return path.toStdString(); }
 
+constexpr int kKoreanLanguage = 1;
+constexpr qsizetype kMaxManualPath = 1023;
+
+QString VersionValue(const char16_t* name) {
+    brelo::VersionBlock block;
+    if (!brelo::ReadVersionBlock(brelo::ProgramFilePath(), block)) return QString();
+    return QString::fromStdU16String(block.QueryValue(name));
+}
+
 }  // namespace
 
 QString ModuleFolderOf(const QString& programFile) {
@@ -39,6 +52,39 @@ QString ModuleFolderOf(const QString& programFile) {
 }
 
 QString GetModuleFolder() { return ModuleFolderOf(QString::fromStdString(brelo::ProgramFilePath())); }
+
+QString GetImageTmpFolder() {
+    QString project = g_BreloDB.m_project_dir.str();
+    if (project.isEmpty()) return QString();
+    if (!project.endsWith(u'/')) project += u'/';
+    return project + QStringLiteral("ImageTmp/");
+}
+
+QString GetProductNameText() { return VersionValue(u"ProductName"); }
+QString GetProductVersionText() { return VersionValue(u"ProductVersion"); }
+QString GetVersionLegalText() { return VersionValue(u"LegalCopyright"); }
+QString GetSpecialBuildText() { return VersionValue(u"SpecialBuild"); }
+
+QString GetUserManualPath() {
+    QString pattern = g_BreloDB.m_language == kKoreanLanguage
+                          ? QStringLiteral("%s_사용자_매뉴얼.pdf")
+                          : LookupResText(2282);
+    // The pattern is a text of the message database: formatted by the
+    // type-safe formatter, never as a C format.
+    QString name = brelo::QFormat(pattern, GetProductNameText());
+    name.replace(u' ', u'_');
+    return (GetModuleFolder() + name).left(kMaxManualPath);
+}
+
+int GetIndexColumnValue(int row) {
+    if (!g_BreloDB.m_card_db || row < 0) return 0;
+    for (const auto& column : g_BreloDB.m_card_db->GetColumns()) {
+        if (!column || column->GetName().compare(QStringLiteral("INDEX_"), Qt::CaseInsensitive) != 0) continue;
+        if (row >= column->GetCount()) return 0;
+        return static_cast<int>(brelo::U16ToInt(column->GetValue(row).toStdU16String()));
+    }
+    return 0;
+}
 
 QString GetFileTimeText(const QString& path) {
     std::string p = Local8(path);
@@ -162,6 +208,17 @@ QString ImageResizeInto(const QString& path, const QString& folder) {
     }
     if (!brelo::WriteFileAtomic(Local8(target), std::string(jpeg.begin(), jpeg.end()), 0600)) return QString();
     return target;
+}
+
+QString ImageResize(const QString& path) {
+    QString folder = GetImageTmpFolder();
+    if (folder.isEmpty()) return QString();
+    return ImageResizeInto(path, folder);
+}
+
+void DeleteTempFile() {
+    QString folder = GetImageTmpFolder();
+    if (!folder.isEmpty()) DeleteTempFolder(folder);
 }
 
 }  // namespace Utils

@@ -36,6 +36,11 @@ struct VersionBlock {
     // (key and name compared without regard to ASCII case). False when the
     // table or the value is missing.
     bool QueryString(std::u16string_view subBlock, std::u16string& out) const;
+
+    // A standard value ("ProductName") as the programs read it: the tables
+    // of the translation list are asked in list order and the first
+    // non-empty value wins; empty when none has it.
+    std::u16string QueryValue(std::u16string_view name) const;
 };
 
 // Name of the ELF section that holds the block.
