@@ -36,6 +36,15 @@ void CGFld::SetValue(const char16_t* value) {
     m_valueLength = value ? int32_t(brelo::U16CopyTo(m_value, 1024, value)) : 0;
 }
 
+QString CGFld::GetName() const {
+    return QString::fromUtf16(m_name, qsizetype(brelo::U16Length(m_name, 32)));
+}
+
+QString CGFld::GetValue() const {
+    const size_t n = std::min<size_t>(brelo::U16Length(m_value, 1024), size_t(std::clamp(m_valueLength, 0, 1023)));
+    return QString::fromUtf16(m_value, qsizetype(n));
+}
+
 bool CGFld::Serialize(brelo::Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteI32(m_index);

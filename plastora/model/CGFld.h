@@ -2,6 +2,7 @@
 // barcode and picture objects and magnetic cells bind to a field by index.
 #pragma once
 #include <cstdint>
+#include <QString>
 #include <list>
 
 namespace brelo {
@@ -30,6 +31,8 @@ public:
 
     void SetName(const char16_t* name);
     void SetValue(const char16_t* value);  // also sets the value length
+    QString GetName() const;
+    QString GetValue() const;  // at most value length characters
 
     static const brelo::ArchiveClass& Class();  // "CGFld", schema 0
 };

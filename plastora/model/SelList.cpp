@@ -1,0 +1,210 @@
+#include "model/SelList.h"
+
+#include "model/BarcodeTable.h"
+#include "model/CGBar.h"
+#include "model/CGTrack.h"
+#include "model/CGTxt.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SelectionSummary {
+    int typeMask = 0;
+    QString text = QStringLiteral("?");
+    int fontSize = -1;
+    int barcodeKind = -1;
+};
+
+SelectionSummary g_summary;
+ClipState g_clip;
+int g_imageScaleSteps[3] = {1, 5, 10};
+int g_imageMoveSteps[3] = {1, 8, 16};
+int g_barcodeSizeByFrame = 0;
+int g_textOption = 0;
+
+// The value and size a text or barcode element brings to the summary.
+bool TextAndSize(CWObj* e, QString& text, int& size, int& kind) {
+    CGBase* g = e->GetGraphic();
+    if (e->GetType() == ET_TEXT) {
+        if (auto* t = dynamic_cast<CGTxt*>(g)) {
+            text = t->GetText();
+            size = t->m_size;
+            kind = -2;  // not a barcode
+            return true;
+        }
+    } else if (e->GetType() == ET_BARCODE) {
+        if (auto* b = dynamic_cast<CGBar*>(g)) {
+            const char16_t* name = b->GetSymbologyName();
+            text = name ? QString::fromUtf16(name) : QString();
+            size = b->m_size;
+            kind = BarcodeKindByName(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Tracker(CWObj* e, int primary) {
+    if (CGTrack* t = e->GetTracker()) {
+        t->SetPrimary(primary);
+        t->SetHandles(1, 0);
+    }
+}
+
+}  // namespace
+
+SelectionList& GetSelList() {
+    static SelectionList list;
+    return list;
+}
+
+void RefreshSelectionState() {
+    g_summary = SelectionSummary{};
+    bool first = true;
+    for (CWObj* e : GetSelList()) {
+        if (!e) continue;
+        Tracker(e, first ? 1 : 0);
+        g_summary.typeMask |= 1 << (e->GetType() & 31);
+        QString text;
+        int size = 0, kind = -1;
+        const bool has = TextAndSize(e, text, size, kind);
+        if (first) {
+            if (has) {
+                g_summary.text = text;
+                g_summary.fontSize = size;
+                g_summary.barcodeKind = kind == -2 ? -1 : kind;
+            }
+            first = false;
+            continue;
+        }
+        if (!has) continue;
+        if (g_summary.text == QStringLiteral("?")) g_summary.text = text;
+        else if (g_summary.text != text) g_summary.text.clear();
+        if (g_summary.fontSize == -1) g_summary.fontSize = size;
+        else if (g_summary.fontSize != size) g_summary.fontSize = 0;
+        if (kind == -2 || kind != g_summary.barcodeKind) g_summary.barcodeKind = -1;
+    }
+}
+
+void SelectElement(CWObj* element, int flag) {
+    if (!element) return;
+    SelectionList& l = GetSelList();
+    if (flag) {
+        l.remove(element);
+        l.push_back(element);
+    } else {
+        l.push_front(element);
+    }
+    RefreshSelectionState();
+}
+
+void DeselectElement(CWObj* element) {
+    SelectionList& l = GetSelList();
+    auto it = std::find(l.begin(), l.end(), element);
+    if (it != l.end()) l.erase(it);
+    if (element)
+        if (CGTrack* t = element->GetTracker()) t->SetHandles(0, 0);
+    RefreshSelectionState();
+}
+
+void ClearSelection() {
+    const SelectionList copy = GetSelList();
+    for (CWObj* e : copy) DeselectElement(e);
+    GetSelList().clear();
+    g_summary.typeMask = 0;
+    g_summary.barcodeKind = -1;
+}
+
+CWObj* GetFirstSelected() { return GetSelList().empty() ? nullptr : GetSelList().front(); }
+
+int IsSelected(const CWObj* element) {
+    const SelectionList& l = GetSelList();
+    return std::find(l.begin(), l.end(), element) != l.end() ? 1 : 0;
+}
+
+RectRecord GetSelectionBounds() {
+    RectRecord r;
+    bool any = false;
+    for (CWObj* e : GetSelList()) {
+        const CGBase* g = e ? e->GetGraphic() : nullptr;
+        if (!g) continue;
+        const RectRecord gr = g->GetRect();
+        if (!any) {
+            r = gr;
+            any = true;
+        } else {
+            r = {std::min(r.left, gr.left), std::min(r.top, gr.top), std::max(r.right, gr.right),
+                 std::max(r.bottom, gr.bottom)};
+        }
+    }
+    return r;
+}
+
+int GetSelTypeMask() { return g_summary.typeMask; }
+QString GetCurSelText() { return g_summary.text; }
+int GetSelFontSize() { return g_summary.fontSize; }
+int GetSelSymbology() { return g_summary.barcodeKind; }
+
+ClipState& GetSelectionRecord() { return g_clip; }
+
+void GrowCopyBounds(int left, int top, int right, int bottom) {
+    ClipState& c = g_clip;
+    if (c.copyRight != c.copyLeft && c.copyBottom != c.copyTop) {
+        c.copyLeft = std::min(c.copyLeft, left);
+        c.copyTop = std::min(c.copyTop, top);
+        c.copyRight = std::max(c.copyRight, right);
+        c.copyBottom = std::max(c.copyBottom, bottom);
+    } else {
+        c.copyLeft = left;
+        c.copyTop = top;
+        c.copyRight = right;
+        c.copyBottom = bottom;
+    }
+}
+
+void ClearCopyBounds() { g_clip.copyLeft = g_clip.copyTop = g_clip.copyRight = g_clip.copyBottom = 0; }
+
+void ResetPastePosition() {
+    g_clip.pasteX = g_clip.pasteY = 0;
+    g_clip.contextX = g_clip.contextY = 0;
+    g_clip.pasteAtPoint = 0;
+    g_clip.pasteX = g_clip.copyLeft + 8;
+    g_clip.pasteY = g_clip.copyTop + 8;
+}
+
+void ClearClipState() { g_clip = ClipState{}; }
+
+void RemoveFromList(std::vector<CWObj*>& list, CWObj* element) {
+    auto it = std::find(list.begin(), list.end(), element);
+    if (it != list.end()) list.erase(it);
+}
+
+void ClearAllElementLists() {
+    for (SideElementLists& side : ElementLists.sides) {
+        for (std::vector<CWObj*>* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
+            for (CWObj* e : *list) {
+                GetSelList().remove(e);  // no dangling selection
+                delete e;
+            }
+            list->clear();
+        }
+        side.colors[0] = 0xFFFFFF;
+        side.colors[1] = 0;
+    }
+}
+
+int GetImageScaleStep(int index) { return index >= 0 && index < 3 ? g_imageScaleSteps[index] : 0; }
+void SetImageScaleStep(int index, int value) {
+    if (index >= 0 && index < 3) g_imageScaleSteps[index] = value;
+}
+int GetImageMoveStep(int index) { return index >= 0 && index < 3 ? g_imageMoveSteps[index] : 0; }
+void SetImageMoveStep(int index, int value) {
+    if (index >= 0 && index < 3) g_imageMoveSteps[index] = value;
+}
+int GetBarcodeSizeByFrame() { return g_barcodeSizeByFrame; }
+void SetBarcodeSizeByFrame(int value) { g_barcodeSizeByFrame = value; }
+int GetTextOption() { return g_textOption; }
+void SetTextOption(int value) { g_textOption = value; }
