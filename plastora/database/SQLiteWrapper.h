@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -196,7 +197,7 @@ private:
     void Unlocked();
 
     sqlite3* m_db = nullptr;
-    bool m_open = false;
+    std::atomic<bool> m_open{false};  // read without the lock by IsOpen
     SQLiteColumnList m_columns;
     QStringList m_index_list;
     SqlQuery m_before_query;
