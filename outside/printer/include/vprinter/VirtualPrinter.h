@@ -1,0 +1,274 @@
+// The virtual printer behind the stand-in printer libraries: devices, their
+// modules and state, the card inside (magnetic stripe, contact chip and an
+// emulated MIFARE Classic 1K contactless chip), settings and parameter
+// blocks, version texts and the laser unit. It is configured from
+// $BRELO_ROOT/printers.ini, is safe to call from any thread (one lock around
+// every call) and keeps a call log and scheduled faults for tests.
+//
+// printers.ini:
+//   [Printers]  Count=<n>
+//   [Printer<k>] (k = 1..n)
+//     Library=P | 2            which library lists the device (BreloCommP / BreloComm2)
+//     Name=, Id=, DeviceName=  the texts of the device list entry
+//     ProductId=<number>       decimal or 0x hex
+//     Network=0|1              listed only when the list mask asks for network devices
+//     Status=OFFLINE           status text of the device information (empty: on line)
+//     Mode=<number>
+//     Modules=0x10,0x40,...    module chain (BreloCommP devices)
+//     MagEncoder=0x40          module with the magnetic encoder (0: none)
+//     ChipStation=0x60         module with the contact-chip station (0: none)
+//     ICReader1=, ICReader2=, RFReader1=, RFReader2=   reader names
+//     EjectBin=0|1             device parameter block reports an eject bin
+//     Version=<text>           firmware version text (default "10300" / "1.3.0")
+//     Ribbon=<n>, Orientation=<n>   values of the printer settings blocks
+//     Card=MIFARE1K|NONE       contactless chip of the cards fed in
+//     CardUid=<hex>            its UID (4 or 7 bytes)
+//     Atr=<hex>                answer to reset of the contact chip
+//     BadSetup=0|1             opening for printing answers BL_F_INVALIDPARAM
+//     Faults=<kind>:<skip>:<count>;...   faults scheduled at start
+//                              (kinds CardJam, RibbonOut, EncodingFailure, DeviceVanishes)
+//
+// Status words written by the status entries:
+//   BreloCommP, per module: printer 0x4x bit 15 magnetic encoder present,
+//   bit 0 card inside, bit 32 ribbon empty, bit 34 card jam; flipper 0x6x
+//   bit 11 contact-chip station present; laser unit 0x62 bit 21 the card
+//   was turned by the last flip.
+//   BreloComm2: bit 0 card inside, bit 1 ribbon empty, bit 2 card jam.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "printlib/BreloTypes.h"
+
+namespace brelo::vprinter {
+
+enum class Family { CommP, Comm2 };
+enum class Fault { CardJam, RibbonOut, EncodingFailure, DeviceVanishes };
+
+struct CallRecord {
+    std::string entry;   // exported name
+    BHANDLE handle = 0;  // device handle passed (0 when none)
+    std::string args;    // the other arguments, as text
+    std::int32_t result = 0;
+};
+
+// The emulated MIFARE Classic 1K chip: 16 sectors of 4 blocks of 16 bytes;
+// every sector trailer starts with the transport keys (all 0xFF).
+struct MifareCard {
+    std::vector<std::uint8_t> uid;
+    std::array<std::uint8_t, 1024> memory{};
+    void Format(const std::vector<std::uint8_t>& uid);
+};
+
+struct Card {
+    std::array<std::string, 4> tracks;  // ISO 1, 2, 3 and JIS, as written
+    bool hasMifare = false;
+    MifareCard mifare;
+    std::vector<std::uint8_t> atr;
+};
+
+// A card that left the printer, for tests to inspect.
+struct FinishedCard {
+    std::string device;
+    bool toEjectBin = false;
+    Card card;
+};
+
+struct DeviceConfig {
+    Family family = Family::CommP;
+    std::string name, id, deviceName;
+    std::int32_t productId = 0;
+    bool network = false;
+    std::string status;
+    std::int32_t mode = 0;
+    std::vector<std::uint8_t> modules;
+    std::uint8_t magEncoder = 0;
+    std::uint8_t chipStation = 0;
+    std::array<std::string, 4> readers;  // IC 1, IC 2, RF 1, RF 2
+    bool ejectBin = false;
+    std::string version;
+    std::int32_t ribbon = 0;
+    std::int16_t orientation = 1;
+    bool mifare = true;
+    std::vector<std::uint8_t> uid;
+    std::vector<std::uint8_t> atr;
+    bool badSetup = false;
+};
+
+// The contactless reader's side of one exchange with the chip.
+class ContactlessSession {
+public:
+    // Answers one frame: the reader's own FD frames (load key, read and
+    // write block, UID) or PC/SC-style FF frames (load key, authenticate,
+    // read and write binary, get UID).
+    std::vector<std::uint8_t> Transmit(MifareCard& card, const std::uint8_t* frame, std::size_t length);
+    void Reset();
+
+private:
+    std::array<std::uint8_t, 6> key_{};
+    bool keyLoaded_ = false;
+    int authSector_ = -1;
+    bool authKeyB_ = false;
+    bool Authenticate(MifareCard& card, int block, bool keyB);
+};
+
+struct Device {
+    DeviceConfig cfg;
+    bool present = true;
+    std::optional<Card> card;
+    std::uint8_t cardModule = 0;  // module holding the card (BreloCommP)
+    std::int32_t cardPosition = 0;
+    bool jammed = false;
+    bool ribbonEmpty = false;
+    bool laserTurned = false;
+    std::uint8_t selectedModule = 0x40;
+    std::int32_t coercivity = 0;
+    std::array<std::string, 4> writeBuffer;
+    std::array<std::optional<std::string>, 4> readBuffer;
+    bool icPowered = false;
+    bool rfPowered = false;
+    bool headDown = false;
+    ContactlessSession rf;
+    std::map<std::int32_t, std::int32_t> config;
+    std::map<std::int32_t, std::vector<std::uint8_t>> devParam2;
+    std::vector<std::uint8_t> printerSettings;
+    struct Scheduled {
+        Fault fault;
+        int skip;
+        int count;
+    };
+    std::deque<Scheduled> faults;
+
+    // True when a scheduled fault of this kind fires now.
+    bool Fire(Fault f);
+    bool HasModule(std::uint8_t m) const;
+};
+
+// The whole model; every member runs under the printer's lock.
+class Model {
+public:
+    std::vector<std::unique_ptr<Device>> devices;
+    struct Handle {
+        Family family;
+        Device* device;  // null: opened without a printer
+    };
+    std::map<BHANDLE, Handle> handles;
+    BHANDLE nextHandle = 0x100;
+    bool laserConnected = false;
+    std::vector<FinishedCard> finished;
+
+    // Device lists and information.
+    std::int32_t FillList(Family f, BreloDeviceList* list, bool local, bool network);
+    std::int32_t FillInfo(Family f, BreloDeviceInfo* info, const char16_t* name);
+    // Opening and closing.
+    std::int32_t OpenEmpty(Family f, BHANDLE* h);
+    std::int32_t OpenByName(Family f, BHANDLE* h, const char16_t* name);
+    std::int32_t Close(BHANDLE h);
+    // The device behind an open handle, or a result code in `err`.
+    Device* DeviceOf(BHANDLE h, std::int32_t& err);
+
+    // Card transport.
+    std::int32_t Feed(Device& d, std::uint8_t module);
+    std::int32_t MoveCard(Device& d, std::uint8_t from, std::uint8_t to);
+    std::int32_t MovePosition(Device& d, std::uint8_t module, std::int32_t position);
+    std::int32_t Eject(Device& d, bool toBin);
+    // Magnetic stripe.
+    std::int32_t SetTrack(Device& d, int track, std::string text, std::int32_t maxLength);
+    std::int32_t WriteTracks(Device& d, int mask);
+    std::int32_t ReadTracks(Device& d, int mask);
+    // Chips.
+    std::int32_t ChipPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer);
+    std::int32_t RfPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer);
+    std::int32_t ChipTransmit(Device& d, std::int32_t length, const std::uint8_t* cmd, std::int32_t* respLength,
+                              std::uint8_t* resp);
+    std::int32_t RfTransmit(Device& d, std::int32_t length, const std::uint8_t* cmd, std::int32_t* respLength,
+                            std::uint8_t* resp);
+    void ChipPowerOff(Device& d) { d.icPowered = false; }
+    void RfPowerOff(Device& d) { d.rfPowered = false; }
+    // Configuration items.
+    std::int32_t SetConfig(Device& d, std::int32_t item, std::int32_t value);
+    std::int32_t GetConfig(Device& d, std::int32_t item, std::int32_t* value);
+    // Status words.
+    std::uint64_t StatusP(const Device& d, std::uint8_t module) const;
+    std::uint64_t Status2(const Device& d) const;
+    Device* FindDevice(const std::string& name);
+};
+
+class VirtualPrinter {
+public:
+    static VirtualPrinter& Instance();
+
+    // Reads $BRELO_ROOT/printers.ini again (no devices when it is missing);
+    // every open handle, card and scheduled fault is dropped.
+    void Configure();
+    // The same from a given file; false when it cannot be read.
+    bool Configure(const std::string& path);
+
+    // Runs one library call: the injected result for `entry` when one is
+    // pending, else `op` on the model; the call is logged either way.
+    template <class F>
+    std::int32_t Call(const char* entry, BHANDLE handle, std::string args, F&& op) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        EnsureConfigured();
+        std::int32_t r;
+        if (!TakeInjected(entry, r)) r = op(model_);
+        log_.push_back({entry, handle, std::move(args), r});
+        return r;
+    }
+
+    // Test API.
+    std::vector<CallRecord> CallLog() const;
+    std::vector<std::string> CallNames() const;
+    void ClearCallLog();
+    // The next `count` calls of `entry` answer `code` without effect.
+    void InjectResult(const std::string& entry, std::int32_t code, int count = 1);
+    // The fault fires on the operations it affects after `skip` of them
+    // passed, for `count` of them. False when no such device exists.
+    bool ScheduleFault(const std::string& deviceName, Fault fault, int skip = 0, int count = 1);
+    // Takes a device away (or brings it back).
+    bool SetDevicePresent(const std::string& deviceName, bool present);
+    std::vector<FinishedCard> FinishedCards() const;
+    std::size_t OpenHandleCount() const;
+    // The card inside a device, if any.
+    std::optional<Card> CardInside(const std::string& deviceName) const;
+
+private:
+    VirtualPrinter() = default;
+    void EnsureConfigured();
+    bool ConfigureLocked(const std::string& path);
+    bool TakeInjected(const std::string& entry, std::int32_t& result);
+
+    mutable std::mutex mutex_;
+    bool configured_ = false;
+    Model model_;
+    std::vector<CallRecord> log_;
+    std::map<std::string, std::deque<std::int32_t>> injected_;
+};
+
+// Argument texts for the call log.
+std::string ArgText(const char16_t* s);
+std::string ArgText(const char* s);
+std::string ArgText(const void* p);
+std::string ArgText(std::uint8_t v);
+std::string ArgText(std::uint16_t v);
+std::string ArgText(std::int32_t v);
+std::string ArgText(std::int64_t v);
+template <class T>
+std::string ArgText(T* p) {
+    return ArgText(static_cast<const void*>(p));
+}
+template <class... A>
+std::string Args(const A&... a) {
+    std::string s;
+    ((s += (s.empty() ? "" : ", ") + ArgText(a)), ...);
+    return s;
+}
+
+}  // namespace brelo::vprinter

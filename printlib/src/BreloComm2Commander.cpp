@@ -1,0 +1,50 @@
+#include "printlib/BreloComm2Commander.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+
+namespace {
+constexpr bool kOptREQ = false, kOptREQ2 = false, kOptOPT = true;
+}  // namespace
+
+void CBreloComm2Commander::ClearEntries() {
+#define BRELO_CLEAR(num, exp, Name, kind, form, params) m_pfn##Name = nullptr;
+    BRELO_COMM2_ENTRIES(BRELO_CLEAR)
+#undef BRELO_CLEAR
+}
+
+bool CBreloComm2Commander::Load(const std::string& path) { return Load(brelo::Utf8ToU16(path)); }
+
+bool CBreloComm2Commander::Load(std::u16string_view path) {
+    if (!OpenModule(path)) {
+        Unload();
+        return false;
+    }
+#define BRELO_BIND(num, exp, Name, kind, form, params) \
+    m_pfn##Name = reinterpret_cast<decltype(m_pfn##Name)>(Symbol(#exp));
+    BRELO_COMM2_ENTRIES(BRELO_BIND)
+#undef BRELO_BIND
+
+    // Every missing required member is named, in member order; both members
+    // of a name bound twice are named when that name is missing.
+    std::u16string report;
+#define BRELO_REPORT(num, exp, Name, kind, form, params) \
+    if (m_pfn##Name == nullptr && !kOpt##kind) report += u"m_pfn" #Name u"\n";
+    BRELO_COMM2_ENTRIES(BRELO_REPORT)
+#undef BRELO_REPORT
+
+    if (!report.empty()) {
+        brelo::MessageBox(u"Below is missing dll functions ...\n" + report, u"", brelo::MB_OK);
+        Unload();
+        return false;
+    }
+    return true;
+}
+
+void CBreloComm2Commander::Unload() {
+    if (!IsLoaded()) return;
+    if (m_hDevice != 0) CloseDevice();
+    CloseModule();
+    ClearEntries();
+    m_hDevice = 0;
+}
