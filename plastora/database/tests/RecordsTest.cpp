@@ -181,6 +181,11 @@ TEST_F(RecordsTest, InsertRecordsFillsMissingValues) {
     Db().AddColumnRecord(QStringLiteral("Name"), QStringLiteral("TEXT"))->AddValue(QStringLiteral("only"));
     Db().AddColumnRecord(QStringLiteral("Age"), QStringLiteral("INTEGER"))->AddValue(QStringLiteral("42abc"));
     ASSERT_TRUE(Db().InsertRecords(kTable));
+    // The writes keep the rollback journal and synced commits, and leave the
+    // file readable by another program while the connection is open.
+    EXPECT_EQ(Db().QueryText(SqlQuery("PRAGMA journal_mode")), QStringLiteral("delete"));
+    EXPECT_GE(Db().QueryInt(SqlQuery("PRAGMA synchronous")), 1);
+    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl;"), "3");
     g_BreloDB.CloseDB();
     EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT INDEX_||':'||Name||':'||coalesce(Age,'null') FROM Staff_tbl ORDER BY 1;"),
               "1:only:42\n2::0\n3::0");

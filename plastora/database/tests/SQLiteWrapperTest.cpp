@@ -61,6 +61,9 @@ TEST_F(WrapperTest, LifeCycle) {
     EXPECT_FALSE(w.IsOpen());
     EXPECT_EQ(log.Joined(), "M0033");
     EXPECT_EQ(log.captions().at(0), "ERROR");
+    // A path that cannot be a database file.
+    EXPECT_FALSE(w.ReOpen(QString::fromStdString(dir_.File("no/such/folder/x.db"))));
+    EXPECT_EQ(log.Joined(), "M0033,M0033");
 }
 
 TEST_F(WrapperTest, ExecuteSqlRefusesBlankAndRowStatements) {
