@@ -230,13 +230,15 @@ Dialog::Dialog(DialogTemplate t, QWidget* parent) : tmpl_(std::move(t)), parent_
 Dialog::~Dialog() {
     DestroyHandle();
     if (widget_) {
-        static_cast<DialogWidget*>(widget_)->Detach();
-        delete widget_;
+        static_cast<DialogWidget*>(widget_.data())->Detach();
+        delete widget_.data();
     }
 }
 
 bool Dialog::Build() {
     if (widget_) return true;
+    items_.clear();
+    radioGroups_.clear();
     auto* d = new DialogWidget(this, parent_);
     widget_ = d;
     if (tmpl_.style & DLG_CHILD) d->setWindowFlags(Qt::Widget);
@@ -306,7 +308,7 @@ bool Dialog::Create() {
 void Dialog::EndDialog(int result) {
     result_ = result;
     ended_ = true;
-    if (widget_) static_cast<DialogWidget*>(widget_)->Finish(result);
+    if (widget_) static_cast<DialogWidget*>(widget_.data())->Finish(result);
 }
 
 LRESULT Dialog::WindowProc(UINT msg, WPARAM wParam, LPARAM) {
@@ -328,6 +330,7 @@ LRESULT Dialog::WindowProc(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 QWidget* Dialog::GetDlgItem(int id) const {
+    if (!widget_) return nullptr;
     auto it = items_.find(id);
     return it == items_.end() ? nullptr : it->second;
 }

@@ -7,7 +7,9 @@
 // baseX is the rounded average width of the 52 Latin letters and baseY the
 // font height.
 #pragma once
+#include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -19,7 +21,6 @@
 #include "platform/MessageBox.h"
 
 class QButtonGroup;
-class QDialog;
 class QWidget;
 
 namespace brelo {
@@ -169,7 +170,7 @@ private:
 
     DialogTemplate tmpl_;
     QWidget* parent_ = nullptr;
-    QDialog* widget_ = nullptr;
+    QPointer<QDialog> widget_;  // a parent widget may delete it first
     DialogBaseUnits units_;
     std::map<int, QWidget*> items_;
     std::vector<QButtonGroup*> radioGroups_;

@@ -98,6 +98,8 @@ bool SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
 // as SendMessage does (and serving sends to the calling thread meanwhile).
 // Runs directly when the window is the calling thread's own. Returns 0
 // without running `fn` for an unknown handle or when the wait was ended.
+// A call already running when ShutdownMessaging() ends the wait goes on
+// after the caller returned: `fn` must then own what it uses.
 LRESULT CallOnWindowThread(HWND hwnd, std::function<LRESULT()> fn);
 
 // Timers: WM_TIMER with wParam = id every `elapseMs` on the owner's thread.

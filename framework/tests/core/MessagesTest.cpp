@@ -265,6 +265,26 @@ TEST(Messages, SendMessageTimeoutGivesUpOnABusyThread) {
     EXPECT_EQ(r, 8);
 }
 
+TEST(Messages, CallOnWindowThreadRunsOnTheOwner) {
+    TestWindow w;
+    std::atomic<LRESULT> r{0};
+    std::atomic<bool> ranForUnknown{false};
+    std::thread::id ranOn;
+    std::thread worker([&] {
+        r = CallOnWindowThread(w.hwnd, [&]() -> LRESULT {
+            ranOn = std::this_thread::get_id();
+            return 5;
+        });
+        CallOnWindowThread(nullptr, [&]() -> LRESULT { ranForUnknown = true; return 1; });
+    });
+    ASSERT_TRUE(Pump([&] { return r.load() != 0; }));
+    worker.join();
+    EXPECT_EQ(r.load(), 5);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(ranForUnknown.load());
+    EXPECT_EQ(CallOnWindowThread(w.hwnd, [] { return LRESULT{3}; }), 3);  // own thread: direct
+}
+
 TEST(Messages, WindowsOfAnEndedThreadAreGone) {
     HWND h = nullptr;
     std::thread([&] { h = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; }); }).join();

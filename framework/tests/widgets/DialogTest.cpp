@@ -241,3 +241,15 @@ TEST(Dialog, ModalRunEndsWithTheButtonsResult) {
         EXPECT_FALSE(dlg.widget()->isVisible());
     }
 }
+
+TEST(Dialog, ParentWidgetDeletedFirst) {
+    auto* parent = new QWidget;
+    Dialog dlg(SampleTemplate(), parent);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.widget()->parentWidget(), parent);
+    delete parent;  // takes the dialog's widget with it
+    EXPECT_EQ(dlg.widget(), nullptr);
+    EXPECT_EQ(dlg.GetDlgItem(IDOK), nullptr);
+    EXPECT_FALSE(dlg.SetDlgItemText(1825, QStringLiteral("gone")));
+    dlg.EndDialog(IDOK);
+}
