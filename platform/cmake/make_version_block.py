@@ -11,6 +11,11 @@ import struct
 import sys
 
 
+STANDARD_NAMES = ["Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+                  "LegalCopyright", "TradeMark", "OriginalFilename", "PrivateBuild", "ProductName",
+                  "ProductVersion", "SpecialBuild"]
+
+
 def fail(msg):
     sys.stderr.write("version block: %s\n" % msg)
     sys.exit(1)
@@ -71,12 +76,15 @@ def main():
     pms, pls, pnums = version_words(product_version)
     if not tables:
         tables.append(("040904b0", []))
+    # The first table carries all twelve standard values: the version texts
+    # default to the numbers, the others to empty texts.
     first = tables[0][1]
     names = {n.lower() for n, _ in first}
-    if "fileversion" not in names:
-        first.append(("FileVersion", ".".join(str(n) for n in fnums)))
-    if "productversion" not in names:
-        first.append(("ProductVersion", ".".join(str(n) for n in pnums)))
+    defaults = {"FileVersion": ".".join(str(n) for n in fnums),
+                "ProductVersion": ".".join(str(n) for n in pnums)}
+    for name in STANDARD_NAMES:
+        if name.lower() not in names:
+            first.append((name, defaults.get(name, "")))
     if not translations:
         translations = [(int(k[:4], 16), int(k[4:], 16)) for k, _ in tables]
 

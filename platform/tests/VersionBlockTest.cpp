@@ -33,6 +33,7 @@ TEST(VersionBlock, ReadsTheBlockTheBuildEmbedded) {
         {u"\\StringFileInfo\\040904b0\\LegalCopyright", true, u"(c) Vantro = all rights"},
         {u"\\StringFileInfo\\041204b0\\SpecialBuild", true, u""},
         {u"\\StringFileInfo\\041204b0\\Comments", false, u""},
+        {u"\\StringFileInfo\\040904b0\\TradeMark", true, u""},  // every standard value is present
         {u"\\StringFileInfo\\080404b0\\ProductName", false, u""},
         {u"\\VarFileInfo\\Translation", false, u""},
     };
