@@ -4,10 +4,24 @@
 #include "KordelDlg.h"
 #include "framework/DialogServices.h"
 
+namespace kordel {
+
+// The application: one modal dialog as the main window; the program ends
+// when it ends.
+class CKordelApp {
+public:
+    int InitInstance(int argc, char** argv) {
+        QApplication app(argc, argv);
+        brelo::InstallQtDialogServices();
+        CKordelDlg dlg;
+        dlg.DoModal();
+        return 0;
+    }
+};
+
+}  // namespace kordel
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    brelo::InstallQtDialogServices();
-    kordel::CKordelDlg dlg;
-    dlg.DoModal();
-    return 0;
+    kordel::CKordelApp app;
+    return app.InitInstance(argc, argv);
 }

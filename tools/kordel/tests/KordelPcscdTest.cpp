@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QListWidget>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -20,6 +21,12 @@ using brelo::testing::Pcscd;
 std::vector<std::string> ListLines(CKordelDlg& dlg) {
     std::vector<std::string> out;
     for (int i = 0; i < dlg.List()->count(); ++i) out.push_back(dlg.List()->item(i)->text().toStdString());
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
     return out;
 }
 
@@ -68,13 +75,31 @@ TEST(KordelWithPcscd, ReportsReadersAndTheCardAndLogsThem) {
     ScopedCurrentFolder cwd(dir.path());
     ASSERT_TRUE(cwd.ok());
 
+    // A card in the second reader, held in exclusive use before the monitor
+    // starts. (The service reports no change when only the sharing of a
+    // card changes, so the state shows when it is first read.)
+    ASSERT_TRUE(pcscd.InsertCard(1)) << pcscd.Error();
+    SCARDCONTEXT ctx = 0;
+    ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &ctx), SCARD_S_SUCCESS);
+    SCARDHANDLE card = 0;
+    DWORD protocol = 0;
+    const std::string name1 = Pcscd::ReaderName(1);
+    ASSERT_EQ(SCardConnect(ctx, name1.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &card,
+                           &protocol),
+              SCARD_S_SUCCESS);
+
     CKordelDlg dlg;
     ASSERT_TRUE(dlg.Create());
     const std::string reader0 = Pcscd::ReaderName(0) + ":  0x";
     const std::string reader1 = Pcscd::ReaderName(1) + ":  0x";
-    // Both readers are listed at the start, without a card.
+    // Both readers are listed at the start: the first without a card, the
+    // second with its card in exclusive use, without the answer-to-reset.
     ASSERT_GE(WaitForLine(dlg, {reader0, "There is NO card in the reader.  "}), 0) << pcscd.Log();
-    ASSERT_GE(WaitForLine(dlg, {reader1, "There is NO card in the reader.  "}), 0);
+    const int exclusive = WaitForLine(dlg, {reader1, "There is  a card in the reader.  (exclusive mode)  "});
+    ASSERT_GE(exclusive, 0) << Joined(ListLines(dlg));
+    EXPECT_EQ(ListLines(dlg)[exclusive].find("ATR"), std::string::npos);
+    SCardDisconnect(card, SCARD_LEAVE_CARD);
+    SCardReleaseContext(ctx);
 
     const int before = dlg.List()->count();
     ASSERT_TRUE(pcscd.InsertCard(0)) << pcscd.Error();
