@@ -147,6 +147,20 @@ TEST_F(EndToEnd, Comm2CardCycle) {
     EXPECT_EQ(std::string(r1, static_cast<std::size_t>(l1)), t1);
     EXPECT_EQ(std::string(r2, static_cast<std::size_t>(l2)), t2);
 
+    // The contact chip: head down, power, one exchange.
+    ASSERT_EQ(b.Move(2), 0);
+    ASSERT_EQ(b.ICHContact(), 0);
+    std::uint8_t atr[64] = {};
+    std::int32_t atrLength = 64;
+    ASSERT_EQ(b.ICPowerOn(1, &atrLength, atr), 0);
+    EXPECT_EQ(Bytes(atr, atr + atrLength), (Bytes{0x3B, 0x02, 0x14, 0x50}));
+    auto chip = [&](std::int32_t n, const std::uint8_t* f, std::int32_t* rl, std::uint8_t* r) {
+        return b.ICTransmit(1, n, f, rl, r);
+    };
+    EXPECT_EQ(Exchange(chip, {0x00, 0xA4, 0x04, 0x00, 0x02, 0x3F, 0x00}), (Bytes{0x90, 0x00}));
+    ASSERT_EQ(b.ICPowerOff(1), 0);
+    ASSERT_EQ(b.ICHDiscontact(), 0);
+
     ASSERT_EQ(b.Move(6), 0);
     std::int32_t value = -1, alen = 32;
     std::uint8_t answer[32] = {};
