@@ -3,12 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
-namespace {
-constexpr bool kOptREQ = false, kOptREQ2 = false, kOptOPT = true;
-// Whether an entry brings a name of its own (the second member of a name
-// bound twice does not).
-constexpr bool kNameREQ = true, kNameREQ2 = false, kNameOPT = true;
-}  // namespace
+using namespace brelo::printlib;
 
 void CBreloComm2Commander::ClearEntries() {
 #define BRELO_CLEAR(num, exp, Name, kind, form, params) m_pfn##Name = nullptr;
@@ -53,12 +48,6 @@ void CBreloComm2Commander::Unload() {
 }
 
 // The entry table holds 264 members for 261 names, four of them optional.
-#define BRELO_COUNT(num, exp, Name, kind, form, params) +1
-#define BRELO_COUNT_NAME(num, exp, Name, kind, form, params) +(kName##kind ? 1 : 0)
-#define BRELO_COUNT_KIND(num, exp, Name, kind, form, params) +(kOpt##kind ? 1 : 0)
-static_assert(0 BRELO_COMM2_ENTRIES(BRELO_COUNT) == 264);
+static_assert(0 BRELO_COMM2_ENTRIES(BRELO_COUNT_ENTRY) == 264);
 static_assert(0 BRELO_COMM2_ENTRIES(BRELO_COUNT_NAME) == 261);
-static_assert(0 BRELO_COMM2_ENTRIES(BRELO_COUNT_KIND) == 4);
-#undef BRELO_COUNT
-#undef BRELO_COUNT_KIND
-#undef BRELO_COUNT_NAME
+static_assert(0 BRELO_COMM2_ENTRIES(BRELO_COUNT_OPTIONAL) == 4);

@@ -5,14 +5,7 @@
 #include "platform/DebugOut.h"
 #include "platform/Text.h"
 
-namespace {
-// Entry kinds of the table as flags.
-constexpr bool kOptREQ = false, kOptREQ2 = false, kOptOPT = true, kOptOPTQ = true;
-constexpr bool kQuietREQ = false, kQuietREQ2 = false, kQuietOPT = false, kQuietOPTQ = true;
-// Whether an entry brings a name of its own (the second member of a name
-// bound twice does not).
-constexpr bool kNameREQ = true, kNameREQ2 = false, kNameOPT = true, kNameOPTQ = true;
-}  // namespace
+using namespace brelo::printlib;
 
 bool CBreloCommander::IsOptional(const char* name, bool optInTable) const {
     if (m_profile == BreloCommPProfile::Plastora) return optInTable;
@@ -77,12 +70,6 @@ std::int32_t CBreloCommander::GetVersion(char16_t* text, std::int32_t* length, s
 }
 
 // The entry table holds 257 members for 253 names, seven of them optional.
-#define BRELO_COUNT(num, exp, Name, kind, form, params) +1
-#define BRELO_COUNT_NAME(num, exp, Name, kind, form, params) +(kName##kind ? 1 : 0)
-#define BRELO_COUNT_KIND(num, exp, Name, kind, form, params) +(kOpt##kind ? 1 : 0)
-static_assert(0 BRELO_COMMP_ENTRIES(BRELO_COUNT) == 257);
+static_assert(0 BRELO_COMMP_ENTRIES(BRELO_COUNT_ENTRY) == 257);
 static_assert(0 BRELO_COMMP_ENTRIES(BRELO_COUNT_NAME) == 253);
-static_assert(0 BRELO_COMMP_ENTRIES(BRELO_COUNT_KIND) == 7);
-#undef BRELO_COUNT
-#undef BRELO_COUNT_KIND
-#undef BRELO_COUNT_NAME
+static_assert(0 BRELO_COMMP_ENTRIES(BRELO_COUNT_OPTIONAL) == 7);

@@ -15,6 +15,13 @@
 
 namespace brelo::printlib {
 
+// The entry kinds of the tables as flags: optional, bound without the
+// pointer trace, and bringing a name of its own (the second member of a
+// name bound twice does not).
+constexpr bool kOptREQ = false, kOptREQ2 = false, kOptOPT = true, kOptOPTQ = true;
+constexpr bool kQuietREQ = false, kQuietREQ2 = false, kQuietOPT = false, kQuietOPTQ = true;
+constexpr bool kNameREQ = true, kNameREQ2 = false, kNameOPT = true, kNameOPTQ = true;
+
 class BinderFrame {
 public:
     BinderFrame(const BinderFrame&) = delete;
@@ -120,6 +127,11 @@ protected:
 // Forms written out by hand in the class (or without a forwarder).
 #define BRELO_FWD_VERSION(Name)
 #define BRELO_FWD_NONE(Name)
+
+// Counting a table: 0 TABLE(BRELO_COUNT_ENTRY) is its number of entries.
+#define BRELO_COUNT_ENTRY(num, exp, Name, kind, form, params) +1
+#define BRELO_COUNT_NAME(num, exp, Name, kind, form, params) +(brelo::printlib::kName##kind ? 1 : 0)
+#define BRELO_COUNT_OPTIONAL(num, exp, Name, kind, form, params) +(brelo::printlib::kOpt##kind ? 1 : 0)
 
 #define BRELO_DECLARE_MEMBER(num, exp, Name, kind, form, params) std::int32_t(*m_pfn##Name) params = nullptr;
 #define BRELO_DECLARE_FORWARDER(num, exp, Name, kind, form, params) BRELO_FWD_##form(Name)
