@@ -89,9 +89,15 @@ std::int32_t Model::FillInfo(Family f, BreloDeviceInfo* info, const char16_t* na
     return BL_F_NOTEXISTDEV;
 }
 
+BHANDLE Model::NewHandle() {
+    // 0 means no device, and a handle still open is never given twice.
+    while (nextHandle == 0 || handles.count(nextHandle)) ++nextHandle;
+    return nextHandle++;
+}
+
 std::int32_t Model::OpenEmpty(Family f, BHANDLE* h) {
     if (h == nullptr) return BL_F_INVALIDPARAM;
-    const BHANDLE id = nextHandle++;
+    const BHANDLE id = NewHandle();
     handles[id] = {f, nullptr};
     *h = id;
     return BL_OK;
@@ -102,7 +108,7 @@ std::int32_t Model::OpenByName(Family f, BHANDLE* h, const char16_t* name) {
     for (auto& d : devices) {
         if (d->cfg.family != f || !d->present || !NameMatches(d->cfg, name)) continue;
         if (d->cfg.badSetup) return BL_F_INVALIDPARAM;
-        const BHANDLE id = nextHandle++;
+        const BHANDLE id = NewHandle();
         handles[id] = {f, d.get()};
         *h = id;
         return BL_OK;

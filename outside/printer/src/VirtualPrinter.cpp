@@ -143,7 +143,7 @@ bool VirtualPrinter::TakeInjected(const std::string& entry, std::int32_t& result
 
 std::vector<CallRecord> VirtualPrinter::CallLog() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
+    return std::vector<CallRecord>(log_.begin(), log_.end());
 }
 
 std::vector<std::string> VirtualPrinter::CallNames() const {

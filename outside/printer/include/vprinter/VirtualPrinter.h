@@ -171,6 +171,7 @@ public:
     std::int32_t OpenEmpty(Family f, BHANDLE* h);
     std::int32_t OpenByName(Family f, BHANDLE* h, const char16_t* name);
     std::int32_t Close(BHANDLE h);
+    BHANDLE NewHandle();
     // The device behind an open handle, or a result code in `err`.
     Device* DeviceOf(BHANDLE h, std::int32_t& err);
 
@@ -220,10 +221,13 @@ public:
         std::int32_t r;
         if (!TakeInjected(entry, r)) r = op(model_);
         log_.push_back({entry, handle, std::move(args), r});
+        if (log_.size() > kMaxLog) log_.pop_front();
         return r;
     }
 
-    // Test API.
+    // Test API. The call log keeps the latest kMaxLog calls, so a long
+    // session's status polling does not grow it without end.
+    static constexpr std::size_t kMaxLog = 100000;
     std::vector<CallRecord> CallLog() const;
     std::vector<std::string> CallNames() const;
     void ClearCallLog();
@@ -248,7 +252,7 @@ private:
     mutable std::mutex mutex_;
     bool configured_ = false;
     Model model_;
-    std::vector<CallRecord> log_;
+    std::deque<CallRecord> log_;
     std::map<std::string, std::deque<std::int32_t>> injected_;
 };
 
