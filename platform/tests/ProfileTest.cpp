@@ -1,6 +1,11 @@
 #include "platform/Profile.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "platform/Format.h"
 
 #include "platform/Paths.h"
 #include "testing/TempDir.h"
@@ -123,4 +128,24 @@ TEST(Profile, RefusesWritesThatWouldBreakTheFile) {
     EXPECT_FALSE(WritePrivateProfileString(u"S]", u"K", u"v", path));
     std::string data;
     EXPECT_FALSE(ReadFile(path, data) && !data.empty());
+}
+
+TEST(Profile, WritersInTwoProcessesLoseNothing) {
+    TempDir dir;
+    std::string path = dir.File("shared.ini");
+    constexpr int kEach = 30;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = true;
+        for (int i = 0; i < kEach; ++i) ok = WritePrivateProfileString(u"Child", Format(u"K%d", i), u"c", path) && ok;
+        _exit(ok ? 0 : 1);
+    }
+    for (int i = 0; i < kEach; ++i) EXPECT_TRUE(WritePrivateProfileString(u"Parent", Format(u"K%d", i), u"p", path));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(GetPrivateProfileSection(u"Child", path).size(), static_cast<std::size_t>(kEach));
+    EXPECT_EQ(GetPrivateProfileSection(u"Parent", path).size(), static_cast<std::size_t>(kEach));
 }
