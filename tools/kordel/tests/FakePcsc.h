@@ -92,7 +92,8 @@ public:
             states[i].dwEventState = p.events[i];
             if (i < p.atrs.size()) {
                 states[i].cbAtr = static_cast<DWORD>(p.atrs[i].size());
-                std::memcpy(states[i].rgbAtr, p.atrs[i].data(), std::min<size_t>(p.atrs[i].size(), MAX_ATR_SIZE));
+                if (!p.atrs[i].empty())
+                    std::memcpy(states[i].rgbAtr, p.atrs[i].data(), std::min<size_t>(p.atrs[i].size(), MAX_ATR_SIZE));
             }
         }
         return p.waitRc;
