@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "model/CGBar.h"
 #include "model/CGShapes.h"
 #include "model/CGTrack.h"
 #include "model/CGTxt.h"
@@ -16,13 +17,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
-#if __has_include("model/CGImg.h")
+#ifdef MODEL_HAS_IMAGE
 #include "model/CGImg.h"
-#define MODEL_HAS_IMAGE 1
-#endif
-#if __has_include("model/CGBar.h")
-#include "model/CGBar.h"
-#define MODEL_HAS_BARCODE 1
 #endif
 
 const brelo::ArchiveClass kCWObjClass{"CWObj", 0};
@@ -55,9 +51,7 @@ CGBase* NewGraphicOfType(int type) {
     case ET_IMAGE: return new CGImg;
 #endif
     case ET_TEXT: return new CGTxt;
-#ifdef MODEL_HAS_BARCODE
     case ET_BARCODE: return new CGBar;
-#endif
     default: return nullptr;
     }
 }

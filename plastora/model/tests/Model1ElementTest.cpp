@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "Model1Bytes.h"
+#include "model/CGBar.h"
 #include "model/CGShapes.h"
 #include "model/CGTrack.h"
 #include "model/CGTxt.h"
 #include "model/CWObj.h"
 #include "model/DocServices.h"
 #include "model/ElementLists.h"
+#include "model/FieldList.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -214,15 +216,17 @@ TEST(Model1Element, MarksOnTheScreenOnly) {
 }
 
 TEST(Model1Element, FieldUsageOverAllLists) {
-    Elem a = Make(ET_TEXT), b = Make(ET_TEXT), r = Make(ET_RECT);
+    Elem a = Make(ET_TEXT), b = Make(ET_TEXT), r = Make(ET_RECT), bar = Make(ET_BARCODE);
     Txt(a)->m_fieldIndex = 2;
     Txt(b)->m_fieldIndex = 5;
+    static_cast<CGBar*>(bar->GetGraphic())->m_fieldIndex = 2;
+    ElementLists.sides[2].overlay.push_back(bar.get());
     b->SetDeleted(1);  // deleted elements count too
     ElementLists.sides[0].main.push_back(a.get());
     ElementLists.sides[3].fluorescent.push_back(b.get());
     ElementLists.sides[1].overlay.push_back(r.get());
     EXPECT_EQ(FieldUsageMask(-1), 0);
-    EXPECT_EQ(FieldUsageMask(2), 0x20);
+    EXPECT_EQ(FieldUsageMask(2), 0x60);  // a text and a barcode
     EXPECT_EQ(FieldUsageMask(5), 0x20);
     EXPECT_EQ(FieldUsageMask(7), 0);
     for (SideElementLists& s : ElementLists.sides) {
@@ -230,4 +234,40 @@ TEST(Model1Element, FieldUsageOverAllLists) {
         s.overlay.clear();
         s.fluorescent.clear();
     }
+}
+
+TEST(Model1Element, FieldMarkOfBoundElements) {
+    ClearFieldList();
+    auto* f = new CGFld;
+    f->m_index = 4;
+    f->SetName(u"Surname");
+    f->SetValue(u"Doe");
+    GetFieldList().AddTail(f);
+    auto countRed = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) ++n;
+            }
+        return n;
+    };
+    auto render = [](CWObj& e) {
+        QImage img(320, 160, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        e.Draw(&p);
+        return img;
+    };
+    Elem t = Make(ET_TEXT, {60, 60, 260, 140});
+    t->GetGraphic()->m_penStyle = 255;
+    Txt(t)->m_fieldIndex = 4;
+    const QImage bound = render(*t);
+    EXPECT_GT(countRed(bound.copy(56, 60, 200, 80)), 10);  // "~Surname" inside the frame
+    EXPECT_EQ(countRed(bound.copy(0, 0, 320, 56)), 0);
+    Txt(t)->RefreshFromField();
+    EXPECT_EQ(Txt(t)->GetText(), QStringLiteral("Doe"));
+    Txt(t)->m_fieldIndex = 9;  // no such field: no mark
+    EXPECT_EQ(countRed(render(*t)), 0);
+    ClearFieldList();
 }
