@@ -34,9 +34,105 @@ void MifareCard::Format(const std::vector<std::uint8_t>& id) {
     }
 }
 
+void DesfireCard::Format() {
+    apps.clear();
+    apps[0x000001] = {};
+}
+
 void ContactlessSession::Reset() {
     keyLoaded_ = false;
     authSector_ = -1;
+    desfireApp_.reset();
+    desfireAuth_ = false;
+}
+
+std::vector<std::uint8_t> ContactlessSession::Transmit(Card& card, const std::uint8_t* f, std::size_t n) {
+    const Bytes& uid = card.uid;
+    if (n >= 6 && f[0] == 0xFD && f[1] == 0x00 && f[5] == 0x17) {
+        // UID: byte 3 card kind, byte 9 UID size code (1: 4, 2: 7 bytes).
+        Bytes a(10, 0);
+        a[3] = card.chip == ChipKind::Desfire ? 0x20 : 0x08;
+        a[9] = uid.size() == 7 ? 2 : (uid.size() == 10 ? 3 : 1);
+        a.insert(a.end(), uid.begin(), uid.end());
+        a.insert(a.end(), {0x90, 0x00});
+        return a;
+    }
+    if (n >= 5 && f[0] == 0xFF && f[1] == 0xCA) {
+        Bytes a = uid;
+        a.insert(a.end(), {0x90, 0x00});
+        return a;
+    }
+    if (n >= 5 && f[0] == 0xFE) return Desfire(card, f, n);
+    if (card.chip == ChipKind::Mifare1K) return Mifare(card.mifare, f, n);
+    return n > 0 && f[0] == 0xFD ? Bytes{0x01, 0x6D, 0x00} : Bytes{0x6D, 0x00};
+}
+
+namespace {
+std::uint32_t Le24(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+}
+// Reader frame answers: byte 0 the reader's status, byte 1 the card's
+// DESFire status (00 done, A0 no such application, AE not authenticated,
+// BE out of the file's bounds, DE file exists, F0 no such file), then any
+// data, then 90 00 for a completed exchange.
+Bytes Answer(std::uint8_t status, const Bytes& data = {}) {
+    Bytes a = {0x00, status};
+    a.insert(a.end(), data.begin(), data.end());
+    a.insert(a.end(), {0x90, 0x00});
+    return a;
+}
+}  // namespace
+
+std::vector<std::uint8_t> ContactlessSession::Desfire(Card& card, const std::uint8_t* f, std::size_t n) {
+    if (f[1] == 0x4C) {  // find card: the UID from byte 9
+        if (card.chip == ChipKind::None) return {0x01, 0x6A, 0x82};
+        Bytes a(9, 0);
+        a[8] = static_cast<std::uint8_t>(card.uid.size());
+        a.insert(a.end(), card.uid.begin(), card.uid.end());
+        a.insert(a.end(), {0x90, 0x00});
+        desfireApp_.reset();
+        desfireAuth_ = false;
+        return a;
+    }
+    if (card.chip != ChipKind::Desfire || f[1] != 0x3A) return {0x01, 0x6E, 0x00};
+    if (n >= 6 && f[4] == 0x12 && f[5] == 0x01) {  // authenticate with key 1
+        if (!desfireApp_) return Answer(0xAE);
+        desfireAuth_ = true;
+        return Answer(0x00);
+    }
+    if (n < 9) return {0x01, 0x67, 0x00};
+    const std::uint8_t cmd = f[8];
+    if (cmd == 0x5A && n >= 12) {
+        // The application id as the frame spells it, 00 00 01.
+        const std::uint32_t id = (static_cast<std::uint32_t>(f[9]) << 16) | (f[10] << 8) | f[11];
+        desfireAuth_ = false;
+        if (!card.desfire.apps.count(id)) {
+            desfireApp_.reset();
+            return Answer(0xA0);
+        }
+        desfireApp_ = id;
+        return Answer(0x00);
+    }
+    if (!desfireApp_) return Answer(0xA0);
+    auto& files = card.desfire.apps[*desfireApp_];
+    if (cmd == 0xCD && n >= 16) {
+        if (!desfireAuth_) return Answer(0xAE);
+        const std::uint8_t file = f[9];
+        if (files.count(file)) return Answer(0xDE);
+        files[file].assign(Le24(f + 13), 0);
+        return Answer(0x00);
+    }
+    if ((cmd == 0xBD || cmd == 0x3D) && n >= 16) {
+        const auto it = files.find(f[9]);
+        if (it == files.end()) return Answer(0xF0);
+        const std::uint32_t offset = Le24(f + 10), length = Le24(f + 13);
+        if (offset > it->second.size() || length > it->second.size() - offset) return Answer(0xBE);
+        if (cmd == 0xBD) return Answer(0x00, Bytes(it->second.begin() + offset, it->second.begin() + offset + length));
+        if (n < 16 + static_cast<std::size_t>(length)) return {0x01, 0x67, 0x00};
+        std::copy(f + 16, f + 16 + length, it->second.begin() + offset);
+        return Answer(0x00);
+    }
+    return Answer(0x1C);  // command not known to the card
 }
 
 bool ContactlessSession::Authenticate(MifareCard& card, int block, bool keyB) {
@@ -45,11 +141,10 @@ bool ContactlessSession::Authenticate(MifareCard& card, int block, bool keyB) {
     const std::uint8_t* trailer = &card.memory[((block / 4) * 4 + 3) * 16];
     if (!std::equal(key_.begin(), key_.end(), trailer + (keyB ? 10 : 0))) return false;
     authSector_ = block / 4;
-    authKeyB_ = keyB;
     return true;
 }
 
-std::vector<std::uint8_t> ContactlessSession::Transmit(MifareCard& card, const std::uint8_t* f, std::size_t n) {
+std::vector<std::uint8_t> ContactlessSession::Mifare(MifareCard& card, const std::uint8_t* f, std::size_t n) {
     auto blockData = [&](int block) {
         return Bytes(card.memory.begin() + block * 16, card.memory.begin() + block * 16 + 16);
     };
@@ -59,15 +154,6 @@ std::vector<std::uint8_t> ContactlessSession::Transmit(MifareCard& card, const s
 
     if (n >= 5 && f[0] == 0xFD) {
         const std::uint8_t cmd = f[1];
-        if (cmd == 0x00 && n >= 6 && f[5] == 0x17) {
-            // UID: byte 3 card kind, byte 9 UID size code (1: 4, 2: 7 bytes).
-            Bytes a(10, 0);
-            a[3] = 0x08;
-            a[9] = card.uid.size() == 7 ? 2 : (card.uid.size() == 10 ? 3 : 1);
-            a.insert(a.end(), card.uid.begin(), card.uid.end());
-            a.insert(a.end(), {0x90, 0x00});
-            return a;
-        }
         if (cmd == 0x2F && n >= 11 && f[4] == 6) {
             std::copy(f + 5, f + 11, key_.begin());
             keyLoaded_ = true;
@@ -95,11 +181,6 @@ std::vector<std::uint8_t> ContactlessSession::Transmit(MifareCard& card, const s
 
     if (n >= 5 && f[0] == 0xFF) {
         const std::uint8_t ins = f[1];
-        if (ins == 0xCA) {
-            Bytes a = card.uid;
-            a.insert(a.end(), {0x90, 0x00});
-            return a;
-        }
         if (ins == 0x82 && n >= 11 && f[4] == 6) {
             std::copy(f + 5, f + 11, key_.begin());
             keyLoaded_ = true;

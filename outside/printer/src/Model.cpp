@@ -143,8 +143,10 @@ Device* Model::DeviceOf(BHANDLE h, std::int32_t& err) {
 std::int32_t Model::Feed(Device& d, std::uint8_t module) {
     if (d.card) return BL_F_CARDISINSIDE;
     Card c;
-    c.hasMifare = d.cfg.mifare;
-    if (c.hasMifare) c.mifare.Format(d.cfg.uid);
+    c.chip = d.cfg.chip;
+    if (c.chip != ChipKind::None) c.uid = d.cfg.uid;
+    if (c.chip == ChipKind::Mifare1K) c.mifare.Format(d.cfg.uid);
+    if (c.chip == ChipKind::Desfire) c.desfire.Format();
     c.atr = d.cfg.atr;
     d.card = std::move(c);
     d.cardModule = module;
@@ -247,10 +249,12 @@ std::int32_t Model::ChipPowerOn(Device& d, std::int32_t* length, std::uint8_t* a
 
 std::int32_t Model::RfPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
-    if (d.Fire(Fault::EncodingFailure) || !d.card->hasMifare) return BL_F_ENCODING;
+    if (d.Fire(Fault::EncodingFailure) || d.card->chip == ChipKind::None) return BL_F_ENCODING;
     // Card type, ATQA, SAK, UID length, then the UID in bytes 5 to 11.
-    const auto& uid = d.card->mifare.uid;
-    std::vector<std::uint8_t> a = {0x00, 0x04, 0x00, 0x08, static_cast<std::uint8_t>(uid.size())};
+    const auto& uid = d.card->uid;
+    const bool desfire = d.card->chip == ChipKind::Desfire;
+    const std::uint8_t atqa0 = desfire ? 0x44 : 0x04, atqa1 = desfire ? 0x03 : 0x00, sak = desfire ? 0x20 : 0x08;
+    std::vector<std::uint8_t> a = {0x00, atqa0, atqa1, sak, static_cast<std::uint8_t>(uid.size())};
     a.insert(a.end(), uid.begin(), uid.end());
     a.resize(12, 0);
     const std::int32_t r = GiveBytes(a, length, answer);
@@ -282,7 +286,7 @@ std::int32_t Model::RfTransmit(Device& d, std::int32_t length, const std::uint8_
                                std::uint8_t* resp) {
     if (!d.card || !d.rfPowered) return BL_F_ENCODING;
     if (cmd == nullptr || length <= 0) return BL_F_INVALIDPARAM;
-    return GiveBytes(d.rf.Transmit(d.card->mifare, cmd, static_cast<std::size_t>(length)), respLength, resp);
+    return GiveBytes(d.rf.Transmit(*d.card, cmd, static_cast<std::size_t>(length)), respLength, resp);
 }
 
 std::int32_t Model::SetConfig(Device& d, std::int32_t item, std::int32_t value) {

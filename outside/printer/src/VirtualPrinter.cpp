@@ -84,7 +84,8 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
     c.version = Get(s, u"Version", c.family == Family::CommP ? u"10300" : u"1.3.0", path);
     c.ribbon = static_cast<std::int32_t>(Number(Get(s, u"Ribbon", u"0", path), 0));
     c.orientation = static_cast<std::int16_t>(Number(Get(s, u"Orientation", u"1", path), 1));
-    c.mifare = Get(s, u"Card", u"MIFARE1K", path) != "NONE";
+    const std::string chip = Get(s, u"Card", u"MIFARE1K", path);
+    c.chip = chip == "NONE" ? ChipKind::None : chip == "DESFIRE" ? ChipKind::Desfire : ChipKind::Mifare1K;
     c.uid = Hex(Get(s, u"CardUid", u"04A1B2C3D4E580", path));
     c.atr = Hex(Get(s, u"Atr", u"3B021450", path));
     c.badSetup = Number(Get(s, u"BadSetup", u"0", path), 0) != 0;

@@ -192,8 +192,10 @@ TEST(VirtualPrinterCards, TrackLimitsAndStatusBits) {
 }
 
 TEST(VirtualPrinterMifare, ReaderFrames) {
-    MifareCard card;
-    card.Format({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x80});
+    Card card;
+    card.chip = ChipKind::Mifare1K;
+    card.uid = {0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x80};
+    card.mifare.Format(card.uid);
     ContactlessSession s;
     const Bytes ok = {0x90, 0x00};
     Bytes block4(16, 0);
@@ -239,6 +241,59 @@ TEST(VirtualPrinterMifare, ReaderFrames) {
         EXPECT_EQ(s.Transmit(card, st.frame.data(), st.frame.size()), st.reply);
     }
     // Block 0 keeps the UID and its check byte is only for 4-byte UIDs.
-    EXPECT_EQ(card.memory[0], 0x04);
-    EXPECT_EQ(card.memory[6], 0x80);
+    EXPECT_EQ(card.mifare.memory[0], 0x04);
+    EXPECT_EQ(card.mifare.memory[6], 0x80);
+}
+
+TEST(VirtualPrinterDesfire, ReaderFrames) {
+    Card card;
+    card.chip = ChipKind::Desfire;
+    card.uid = {0x04, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+    card.desfire.Format();
+    ContactlessSession s;
+    const Bytes ok = {0x00, 0x00, 0x90, 0x00};
+    auto frame = [](std::uint8_t len, Bytes cmd) {
+        Bytes f = {0xFE, 0x3A, 0xFE, 0xFE, len, 0x02, 0x00, static_cast<std::uint8_t>(cmd.size())};
+        f.insert(f.end(), cmd.begin(), cmd.end());
+        return f;
+    };
+    const Bytes findCard = {0xFE, 0x4C, 0xFE, 0xFE, 0x00, 0x04, 0x00, 0x00, 0x01, 0x00, 0x00};
+    Bytes auth = {0xFE, 0x3A, 0xFE, 0xFE, 0x12, 0x01};
+    auth.resize(24, 0);
+    const Bytes select = frame(0x07, {0x5A, 0x00, 0x00, 0x01, 0x00});
+    const Bytes create = frame(0x0B, {0xCD, 0x02, 0x00, 0xEE, 0xEE, 0x50, 0x00, 0x00, 0x00});
+    const Bytes read = frame(0x0B, {0xBD, 0x02, 0x04, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00});
+    Bytes write = frame(0x0E, {0x3D, 0x02, 0x04, 0x00, 0x00, 0x03, 0x00, 0x00, 'X', 'Y', 'Z', 0x00});
+    const Bytes readPast = frame(0x0B, {0xBD, 0x02, 0x4E, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00});
+    Bytes uidAnswer(9, 0);
+    uidAnswer[8] = 7;
+    uidAnswer.insert(uidAnswer.end(), card.uid.begin(), card.uid.end());
+    uidAnswer.insert(uidAnswer.end(), {0x90, 0x00});
+    struct Step {
+        const char* what;
+        Bytes frame;
+        Bytes reply;
+    };
+    const std::vector<Step> steps = {
+        {"find card", findCard, uidAnswer},
+        {"authenticate before selecting", auth, {0x00, 0xAE, 0x90, 0x00}},
+        {"select application 00 00 01", select, ok},
+        {"write to a missing file", write, {0x00, 0xF0, 0x90, 0x00}},
+        {"create before authenticating", create, {0x00, 0xAE, 0x90, 0x00}},
+        {"authenticate", auth, ok},
+        {"create the file", create, ok},
+        {"create it again", create, {0x00, 0xDE, 0x90, 0x00}},
+        {"write", write, ok},
+        {"read back", read, {0x00, 0x00, 'X', 'Y', 'Z', 0x90, 0x00}},
+        {"read past the end", readPast, {0x00, 0xBE, 0x90, 0x00}},
+        {"select another application", frame(0x07, {0x5A, 0x00, 0x00, 0x02, 0x00}), {0x00, 0xA0, 0x90, 0x00}},
+        {"MIFARE frames are not understood", {0xFF, 0xB0, 0x00, 0x04, 0x10}, {0x6D, 0x00}},
+        {"the UID still is", {0xFF, 0xCA, 0x00, 0x00, 0x00},
+         {0x04, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x90, 0x00}},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        EXPECT_EQ(s.Transmit(card, st.frame.data(), st.frame.size()), st.reply);
+    }
+    EXPECT_EQ(card.desfire.apps[1][2].size(), 80u);
 }

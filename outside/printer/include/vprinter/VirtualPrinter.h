@@ -21,7 +21,7 @@
 //     EjectBin=0|1             device parameter block reports an eject bin
 //     Version=<text>           firmware version text (default "10300" / "1.3.0")
 //     Ribbon=<n>, Orientation=<n>   values of the printer settings blocks
-//     Card=MIFARE1K|NONE       contactless chip of the cards fed in
+//     Card=MIFARE1K|DESFIRE|NONE   contactless chip of the cards fed in
 //     CardUid=<hex>            its UID (4 or 7 bytes)
 //     Atr=<hex>                answer to reset of the contact chip
 //     BadSetup=0|1             opening for printing answers BL_F_INVALIDPARAM
@@ -67,11 +67,22 @@ struct MifareCard {
     void Format(const std::vector<std::uint8_t>& uid);
 };
 
+// The emulated DESFire chip: applications by id, each with its standard
+// data files. Cards come with application 00 00 01 and no files.
+struct DesfireCard {
+    std::map<std::uint32_t, std::map<std::uint8_t, std::vector<std::uint8_t>>> apps;
+    void Format();
+};
+
+enum class ChipKind { None, Mifare1K, Desfire };
+
 struct Card {
     std::array<std::string, 4> tracks;  // ISO 1, 2, 3 and JIS, as written
-    bool hasMifare = false;
+    ChipKind chip = ChipKind::None;     // contactless chip
+    std::vector<std::uint8_t> uid;
     MifareCard mifare;
-    std::vector<std::uint8_t> atr;
+    DesfireCard desfire;
+    std::vector<std::uint8_t> atr;  // contact chip
 };
 
 // A card that left the printer, for tests to inspect.
@@ -96,7 +107,7 @@ struct DeviceConfig {
     std::string version;
     std::int32_t ribbon = 0;
     std::int16_t orientation = 1;
-    bool mifare = true;
+    ChipKind chip = ChipKind::Mifare1K;
     std::vector<std::uint8_t> uid;
     std::vector<std::uint8_t> atr;
     bool badSetup = false;
@@ -106,17 +117,23 @@ struct DeviceConfig {
 class ContactlessSession {
 public:
     // Answers one frame: the reader's own FD frames (load key, read and
-    // write block, UID) or PC/SC-style FF frames (load key, authenticate,
-    // read and write binary, get UID).
-    std::vector<std::uint8_t> Transmit(MifareCard& card, const std::uint8_t* frame, std::size_t length);
+    // write block, UID), PC/SC-style FF frames (load key, authenticate,
+    // read and write binary, get UID) or the reader's FE frames that carry
+    // DESFire commands (find card, select application, authenticate,
+    // create, read and write a data file).
+    std::vector<std::uint8_t> Transmit(Card& card, const std::uint8_t* frame, std::size_t length);
     void Reset();
 
 private:
+    std::vector<std::uint8_t> Mifare(MifareCard& card, const std::uint8_t* frame, std::size_t length);
+    std::vector<std::uint8_t> Desfire(Card& card, const std::uint8_t* frame, std::size_t length);
+    bool Authenticate(MifareCard& card, int block, bool keyB);
+
     std::array<std::uint8_t, 6> key_{};
     bool keyLoaded_ = false;
     int authSector_ = -1;
-    bool authKeyB_ = false;
-    bool Authenticate(MifareCard& card, int block, bool keyB);
+    std::optional<std::uint32_t> desfireApp_;
+    bool desfireAuth_ = false;
 };
 
 struct Device {
