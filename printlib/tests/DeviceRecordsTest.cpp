@@ -120,3 +120,22 @@ TEST_F(DeviceRecords, Comm2SettingsBlocks) {
     std::int32_t flags = -1;
     EXPECT_EQ(b.IsBackEnable(&flags), BL_F_NOTSUPPORTYET);  // documents come later
 }
+
+TEST_F(DeviceRecords, DeviceVanishesAndReturns) {
+    CBreloCommander b;
+    ASSERT_TRUE(b.Load(StandIn("BreloCommP.so")));
+    ASSERT_EQ(b.DCLOpenDevice(u"BRELO-P USB 0001", 1, 2), 0);
+    std::uint64_t status = 0;
+    ASSERT_TRUE(vp().ScheduleFault("BRELO-P USB 0001", brelo::vprinter::Fault::DeviceVanishes, 1));
+    EXPECT_EQ(b.GetStatus(std::uint8_t{0x40}, &status), 0);  // one call still gets through
+    EXPECT_EQ(b.GetStatus(std::uint8_t{0x40}, &status), BL_F_DEVIO);
+    EXPECT_EQ(b.CardMove(std::uint8_t{0x10}, std::uint8_t{0x40}, 1), BL_F_DEVIO);
+    BreloDeviceList list{};
+    ASSERT_EQ(b.GetDeviceList(&list), 0);
+    EXPECT_EQ(list.count, 0);
+    // Back again: the handle the binder kept works once more.
+    ASSERT_TRUE(vp().SetDevicePresent("BRELO-P USB 0001", true));
+    EXPECT_EQ(b.GetStatus(std::uint8_t{0x40}, &status), 0);
+    EXPECT_EQ(b.DCLCloseDevice(), 0);
+    EXPECT_FALSE(vp().ScheduleFault("BRELO-X", brelo::vprinter::Fault::CardJam));
+}
