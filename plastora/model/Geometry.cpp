@@ -7,11 +7,20 @@
 
 namespace {
 
-int Hypot(int dx, int dy) {
-    return static_cast<int>(std::sqrt(double(dx) * dx + double(dy) * dy));
-}
+int TruncToInt(double v);
+
+int Hypot(int dx, int dy) { return TruncToInt(std::sqrt(double(dx) * dx + double(dy) * dy)); }
 
 int LessHalfPen(int d, int penWidth) { return std::max(0, d - (penWidth >> 1)); }
+
+// Truncation to int that stays defined for NaN and values out of range
+// (damaged geometry must not make a hit test undefined).
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -32,8 +41,8 @@ void LineEquation::Set(int ax1, int ay1, int ax2, int ay2) {
 int LineEquation::Distance(int a, int b) const {
     if (kind == 1) return std::abs(x1 - a);
     if (kind == 2) return std::abs(y1 - b);
-    const int xl = static_cast<int>((float(b) - intercept) / slope);
-    const int yl = static_cast<int>(float(a) * slope + intercept);
+    const int xl = TruncToInt((float(b) - intercept) / slope);
+    const int yl = TruncToInt(float(a) * slope + intercept);
     const long long f = std::llabs(static_cast<long long>(xl) - a);
     const long long g = std::llabs(static_cast<long long>(b) - yl);
     const long long s = static_cast<long long>(std::sqrt(double(f) * f + double(g) * g));
@@ -55,13 +64,13 @@ void EllipseBox::Set(int l, int t, int r, int b) {
 int EllipseBox::XExtent(int y) const {
     if (bottom == 0) return y == 0 ? right : 0;
     const float k = std::fabs(1.0f - float(y) * float(y) / (float(bottom) * float(bottom)));
-    return static_cast<int>(float(right) * std::sqrt(k));
+    return TruncToInt(float(right) * std::sqrt(k));
 }
 
 int EllipseBox::YExtent(int x) const {
     if (right == 0) return x == 0 ? bottom : 0;
     const float k = std::fabs(1.0f - float(x) * float(x) / (float(right) * float(right)));
-    return static_cast<int>(float(bottom) * std::sqrt(k));
+    return TruncToInt(float(bottom) * std::sqrt(k));
 }
 
 bool EllipseBox::Inside(int x, int y) const {

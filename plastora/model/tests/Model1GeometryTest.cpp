@@ -58,6 +58,11 @@ TEST(Model1Geometry, LineDistances) {
     LineEquation e;
     e.Set(3, 4, 3, 9);
     EXPECT_EQ(e.kind, 1);
+    // A nearly flat line of a damaged design: the foot point lies far out of
+    // range and is clamped, never undefined.
+    CDistanceLine flat;
+    flat.Set(0, 0, 2000000000, 1, 1);
+    EXPECT_GE(flat.Distance(5, 1000), 0);
 }
 
 TEST(Model1Geometry, EllipseAndRoundedRectangleDistances) {
