@@ -1,6 +1,6 @@
 // The virtual printer behind the stand-in printer libraries: devices, their
 // modules and state, the card inside (magnetic stripe, contact chip and an
-// emulated MIFARE Classic 1K contactless chip), settings and parameter
+// emulated MIFARE Classic 1K or DESFire contactless chip), settings and parameter
 // blocks, version texts and the laser unit. It is configured from
 // $BRELO_ROOT/printers.ini, is safe to call from any thread (one lock around
 // every call) and keeps a call log and scheduled faults for tests.
