@@ -19,7 +19,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "platform/VersionBlock.h"
+#include "platform/VersionInfo.h"
 #include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
 
@@ -37,11 +37,7 @@ std::string Local8(const QString& path) { return path.toStdString(); }
 constexpr int kKoreanLanguage = 1;
 constexpr qsizetype kMaxManualPath = 1023;
 
-QString VersionValue(const char16_t* name) {
-    brelo::VersionBlock block;
-    if (!brelo::ReadVersionBlock(brelo::ProgramFilePath(), block)) return QString();
-    return QString::fromStdU16String(block.QueryValue(name));
-}
+QString VersionText(const char16_t* text) { return QString::fromStdU16String(brelo::U16FromFixed(text, 256)); }
 
 }  // namespace
 
@@ -60,10 +56,18 @@ QString GetImageTmpFolder() {
     return project + QStringLiteral("ImageTmp/");
 }
 
-QString GetProductNameText() { return VersionValue(u"ProductName"); }
-QString GetProductVersionText() { return VersionValue(u"ProductVersion"); }
-QString GetVersionLegalText() { return VersionValue(u"LegalCopyright"); }
-QString GetSpecialBuildText() { return VersionValue(u"SpecialBuild"); }
+brelo::VersionInfoRecord ReadVersionInfo() {
+    std::string path = brelo::ProgramFilePath();
+    if (path.size() > 1023) path.clear();  // the program path is read into 1024 characters
+    brelo::VersionInfo reader(path);
+    reader.Read();
+    return reader.Info();
+}
+
+QString GetProductNameText() { return VersionText(ReadVersionInfo().ProductName); }
+QString GetProductVersionText() { return VersionText(ReadVersionInfo().ProductVersion); }
+QString GetVersionLegalText() { return VersionText(ReadVersionInfo().LegalCopyright); }
+QString GetSpecialBuildText() { return VersionText(ReadVersionInfo().SpecialBuild); }
 
 QString GetUserManualPath() {
     QString pattern = g_BreloDB.m_language == kKoreanLanguage

@@ -1,6 +1,7 @@
 // Shared utility functions of the program: folders and files, pictures,
 // text conversions and the spreadsheet number format.
 #pragma once
+#include "platform/VersionInfo.h"
 #include <QString>
 #include <memory>
 #include <string>
@@ -21,8 +22,10 @@ QString GetImageTmpFolder();
 // blanks turned into '_'; at most 1023 characters.
 QString GetUserManualPath();
 
-// Texts of the running program's version block (empty when it lacks the
-// value), read anew on every call.
+// The running program's version record (all empty when it has no version
+// block). The texts below read it anew on every call; each is empty when the
+// block lacks the value.
+brelo::VersionInfoRecord ReadVersionInfo();
 QString GetProductNameText();
 QString GetProductVersionText();
 QString GetVersionLegalText();
