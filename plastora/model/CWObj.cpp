@@ -17,6 +17,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
+#if __has_include("model/CGImg.h")
+#define MODEL_HAS_IMAGE 1
+#endif
 #ifdef MODEL_HAS_IMAGE
 #include "model/CGImg.h"
 #endif

@@ -4,7 +4,7 @@
 #include "model/BarcodeSymbols.h"
 #include "model/BarcodeTable.h"
 
-#include <testing/TempDir.h>
+#include "BarcodeDecode.h"
 
 #include <QImage>
 #include <QPainter>
@@ -41,25 +41,6 @@ QImage Render(const std::vector<BarShape>& shapes, int w, int h) {
     return img;
 }
 
-// Runs ZXingReader on the image; returns "<format> <escaped text>" of the
-// first symbol found, or "" when none.
-std::string Decode(const QImage& img, const char* extra = "") {
-    brelo::testing::TempDir dir;
-    const std::string png = dir.File("symbol.png");
-    if (!img.save(QString::fromStdString(png))) return "save failed";
-    const std::string cmd = std::string("/usr/bin/ZXingReader -1 ") + extra + " '" + png + "' 2>/dev/null";
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return "popen failed";
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-    pclose(f);
-    const size_t nl = out.find('\n');
-    if (nl != std::string::npos) out.resize(nl);
-    const std::string prefix = png + " ";
-    if (out.rfind(prefix, 0) == 0) out = out.substr(prefix.size());
-    return out;
-}
 
 struct LinearCase {
     uint64_t code;
@@ -124,7 +105,7 @@ TEST(BarcodeLinearDecode, EverySymbologyReadsBack) {
             // Code 39 full ASCII is read as plain Code 39 (the raw characters);
             // the decoder does not report Codabar's start and stop letters.
             const std::string format = std::string(c.decoded).substr(0, std::string(c.decoded).find(' '));
-            EXPECT_EQ(Decode(img, ("-format " + format).c_str()), c.decoded);
+            EXPECT_EQ(DecodeWithZxing(img, "-format " + format), c.decoded);
         }
     }
 }
@@ -364,7 +345,7 @@ TEST(Barcode2DDecode, EverySymbologyReadsBack) {
             // The MaxiCode reader wants an upright symbol: turn the drawing back.
             QImage img = Render(st.shapes, 600, 600);
             if (maxi) img = img.transformed(QTransform().rotate(-rotation));
-            const std::string got = Decode(img, maxi ? "-ispure" : "");
+            const std::string got = DecodeWithZxing(img, maxi ? "-ispure" : "");
             if (std::string(c.decoded) == "MaxiCode") {
                 EXPECT_EQ(got.rfind("MaxiCode \"", 0), 0u) << got;
             } else {

@@ -13,33 +13,17 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "BarcodeDecode.h"
+#include "Model1Bytes.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(unsigned v) { b.push_back(uint8_t(v)); return *this; }
-    Bytes& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    Bytes& i32(int32_t v) { const uint32_t u = uint32_t(v); return u16(u & 0xFFFF).u16(u >> 16); }
-    Bytes& u64(uint64_t v) { return i32(int32_t(v & 0xFFFFFFFF)).i32(int32_t(v >> 32)); }
-    Bytes& text(const std::u16string& s) { for (char16_t c : s) u16(c); return *this; }
-};
+using Bytes = LeBytes;
 
-std::string Decode(const QImage& img) {
-    brelo::testing::TempDir dir;
-    const std::string png = dir.File("bar.png");
-    img.save(QString::fromStdString(png));
-    FILE* f = popen(("/usr/bin/ZXingReader -1 '" + png + "' 2>/dev/null").c_str(), "r");
-    std::string out;
-    char buf[1024];
-    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-    pclose(f);
-    out = out.substr(0, out.find('\n'));
-    return out.rfind(png + " ", 0) == 0 ? out.substr(png.size() + 1) : out;
-}
 
 QImage DrawOn(CGBar& bar, int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -89,7 +73,7 @@ TEST(CGBar, DrawsReadableSymbolsWithText) {
             bar->m_rotation = rotation;
             bar->m_options = 1;
             const QImage img = DrawOn(*bar, rotation ? 340 : 840, rotation ? 840 : 340);
-            EXPECT_EQ(Decode(img), c.decoded) << rotation;
+            EXPECT_EQ(DecodeWithZxing(img), c.decoded) << rotation;
         }
     }
     // The human-readable line lies below the bars, inside the text reserve.
@@ -235,8 +219,8 @@ TEST(CGBar, MaskTransfers) {
 // The barcode tail of the element record, laid out by hand.
 Bytes BarTail(uint64_t code, const std::u16string& data, const std::u16string& zip) {
     Bytes t;
-    t.u64(code).i32(14).i32(1).u16(0xFFFF).u16(3).i32(0x00112233).i32(5).i32(int32_t(data.size()));
-    t.text(data).u16(0).text(zip).u16(0);
+    t.u32(uint32_t(code)).u32(uint32_t((code) >> 32)).i32(14).i32(1).u16(0xFFFF).u16(3).i32(0x00112233).i32(5).i32(int32_t(data.size()));
+    t.utf16(data).u16(0).utf16(zip).u16(0);
     return t;
 }
 
@@ -304,10 +288,10 @@ TEST(CGBar, StoredFormRoundTripsAndOldDesigns) {
     // Tail: code, size, options, option 1, option 2, colour, field, length,
     // the data without terminator, the 200-byte zip block.
     Bytes tail;
-    tail.u64(BarcodeCode::MaxiCode).i32(12).i32(0).u16(0xFFFF).u16(0).i32(0).i32(-1).i32(6).text(u"PARCEL");
+    tail.u32(uint32_t(BarcodeCode::MaxiCode)).u32(uint32_t((BarcodeCode::MaxiCode) >> 32)).i32(12).i32(0).u16(0xFFFF).u16(0).i32(0).i32(-1).i32(6).utf16(u"PARCEL");
     std::u16string zip = u"152382802840001";
     zip.resize(100, 0);
-    tail.text(zip);
+    tail.utf16(zip);
     const std::vector<uint8_t>& bytes = out.Bytes();
     ASSERT_GT(bytes.size(), tail.b.size());
     EXPECT_TRUE(std::equal(tail.b.begin(), tail.b.end(), bytes.end() - tail.b.size()));
@@ -325,7 +309,7 @@ TEST(CGBar, StoredFormRoundTripsAndOldDesigns) {
     for (int32_t len : {4096, 200, -2}) {
         std::vector<uint8_t> bad(bytes.begin(), bytes.begin() + baseSize + 28);
         Bytes l;
-        l.i32(len).text(u"PARCEL");
+        l.i32(len).utf16(u"PARCEL");
         bad.insert(bad.end(), l.b.begin(), l.b.end());
         brelo::Archive bin(bad.data(), bad.size());
         CGBar x;
@@ -343,7 +327,7 @@ TEST(CGBar, StoredFormRoundTripsAndOldDesigns) {
         Bytes t;
         t.i32(0x4241).u8(0).u8(1).i32(1).i32(2).i32(3).i32(4).i32(0);
         t.u16(0).u16(1).i32(0).i32(0).i32(0xFFFFFF).u8(0).u8(0).u8(0);
-        t.i32(c.first).i32(12).i32(0).u16(0xFFFF).u16(0).i32(0).i32(-1).i32(2).text(u"12");
+        t.i32(c.first).i32(12).i32(0).u16(0xFFFF).u16(0).i32(0).i32(-1).i32(2).utf16(u"12");
         brelo::Archive oin(t.b.data(), t.b.size());
         CGBar o;
         ASSERT_TRUE(o.Serialize(oin)) << c.first;

@@ -8,26 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Model1Bytes.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Little-endian byte writer for hand-made fixtures.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(unsigned v) { b.push_back(uint8_t(v)); return *this; }
-    Bytes& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    Bytes& i32(int32_t v) {
-        const uint32_t u = uint32_t(v);
-        return u16(u & 0xFFFF).u16(u >> 16);
-    }
-    Bytes& text16(const std::u16string& s, size_t units) {
-        for (size_t i = 0; i < units; ++i) u16(i < s.size() ? s[i] : 0);
-        return *this;
-    }
-};
+using Bytes = LeBytes;
 
 struct VersionScope {
     FormatVersion saved = DocFormatVersion;
@@ -91,7 +80,7 @@ TEST_F(FieldListTest, StoredFormRoundTripsAgainstHandBytes) {
     f.SetName(name31.c_str());
     f.SetValue(value1023.c_str());
     Bytes want;
-    want.i32(9).text16(name31, 32).i32(1023).text16(value1023, 1024);
+    want.i32(9).utf16(name31, 32).i32(1023).utf16(value1023, 1024);
     ASSERT_EQ(want.b.size(), 2120u);
     brelo::Archive out;
     ASSERT_TRUE(f.Serialize(out));
@@ -111,7 +100,7 @@ TEST_F(FieldListTest, StoredFormRoundTripsAgainstHandBytes) {
     };
     for (auto c : cases) {
         Bytes bad;
-        bad.i32(1).text16(std::u16string(32, u'X'), 32).i32(c.length).text16(std::u16string(1024, u'Y'), 1024);
+        bad.i32(1).utf16(std::u16string(32, u'X'), 32).i32(c.length).utf16(std::u16string(1024, u'Y'), 1024);
         bad.b.resize(bad.b.size() - c.cut);
         brelo::Archive ar(bad.b.data(), bad.b.size());
         CGFld h;

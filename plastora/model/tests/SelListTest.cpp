@@ -1,0 +1,155 @@
+// Selection summary, clipboard state and the clean-up of element lists.
+#include "model/CGBar.h"
+#include "model/CGTrack.h"
+#include "model/CGTxt.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "model/SelList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+CWObj* Make(int type) {
+    return CreateElement(0, 1, 0, type, RectRecord{10, 10, 110, 60}, PenRecord{}, FillRecord{}, TextPropsRecord{},
+                         LaserRecord{});
+}
+
+struct SelTest : ::testing::Test {
+    std::vector<std::unique_ptr<CWObj>> owned;
+    CWObj* Add(int type) {
+        owned.emplace_back(Make(type));
+        return owned.back().get();
+    }
+    CWObj* Text(const QString& text, int size) {
+        CWObj* e = Add(ET_TEXT);
+        auto* t = dynamic_cast<CGTxt*>(e->GetGraphic());
+        t->SetText(text);
+        t->m_size = size;
+        return e;
+    }
+    CWObj* Bar(uint64_t code, int size = 12) {
+        CWObj* e = Add(ET_BARCODE);
+        auto* b = dynamic_cast<CGBar*>(e->GetGraphic());
+        b->m_code = code;
+        b->m_size = size;
+        return e;
+    }
+    void TearDown() override { GetSelList().clear(); ClearClipState(); }
+};
+
+TEST_F(SelTest, Summaries) {
+    ASSERT_NE(Add(ET_IMAGE), nullptr);
+    SelectElement(owned.back().get(), 1);
+    EXPECT_EQ(GetSelTypeMask(), 16);
+    EXPECT_EQ(GetCurSelText(), QStringLiteral("?"));
+    EXPECT_EQ(GetSelFontSize(), -1);
+    EXPECT_EQ(GetSelSymbology(), -1);
+    ClearSelection();
+    EXPECT_EQ(GetSelTypeMask(), 0);
+    EXPECT_EQ(GetFirstSelected(), nullptr);
+
+    const struct {
+        std::vector<std::pair<QString, int>> texts;
+        QString text;
+        int size;
+    } textCases[] = {
+        {{{"A", 12}, {"B", 12}}, "", 12},
+        {{{"A", 12}, {"A", 14}}, "A", 0},
+    };
+    for (const auto& c : textCases) {
+        for (const auto& t : c.texts) SelectElement(Text(t.first, t.second), 1);
+        EXPECT_EQ(GetCurSelText(), c.text);
+        EXPECT_EQ(GetSelFontSize(), c.size);
+        EXPECT_EQ(GetSelTypeMask(), 1 << ET_TEXT);
+        ClearSelection();
+    }
+    SelectElement(Bar(BarcodeCode::Ean13), 1);
+    SelectElement(Text("X", 12), 1);
+    EXPECT_EQ(GetSelSymbology(), -1);
+    EXPECT_EQ(GetSelTypeMask(), (1 << ET_BARCODE) | (1 << ET_TEXT));
+    ClearSelection();
+    SelectElement(Bar(BarcodeCode::Ean13), 1);
+    SelectElement(Bar(BarcodeCode::Code39_12), 1);
+    EXPECT_EQ(GetSelSymbology(), 0);
+    EXPECT_EQ(GetCurSelText(), QString());  // two names
+    SelectElement(Bar(BarcodeCode::QrCode), 1);
+    EXPECT_EQ(GetSelSymbology(), -1);
+    ClearSelection();
+}
+
+TEST_F(SelTest, OrderPrimaryAndTrackers) {
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_OVAL);
+    CWObj* c = Add(ET_LINE);
+    SelectElement(a, 1);
+    SelectElement(b, 1);
+    EXPECT_EQ(GetFirstSelected(), a);
+    SelectElement(c, 0);  // put in front: the primary selection
+    EXPECT_EQ(GetFirstSelected(), c);
+    SelectElement(c, 1);  // already selected: moved to the end
+    EXPECT_EQ(GetSelList().back(), c);
+    EXPECT_EQ(GetSelList().size(), 3u);
+    EXPECT_EQ(IsSelected(b), 1);
+    EXPECT_NE(a->GetTracker()->GetHandleMask(), 0);
+    DeselectElement(b);
+    EXPECT_EQ(IsSelected(b), 0);
+    EXPECT_EQ(b->GetTracker()->GetHandleMask(), 0);
+    const RectRecord r = GetSelectionBounds();
+    EXPECT_EQ(r, (RectRecord{10, 10, 110, 60}));
+    ClearSelection();
+    EXPECT_EQ(GetSelectionBounds(), RectRecord{});
+}
+
+TEST_F(SelTest, ClipState) {
+    GrowCopyBounds(10, 10, 50, 40);
+    ClipState& s = GetSelectionRecord();
+    EXPECT_EQ(s.copyLeft, 10);
+    EXPECT_EQ(s.copyBottom, 40);
+    GrowCopyBounds(0, 20, 30, 60);
+    EXPECT_EQ((std::vector<int>{s.copyLeft, s.copyTop, s.copyRight, s.copyBottom}), (std::vector<int>{0, 10, 50, 60}));
+    ClearCopyBounds();
+    GrowCopyBounds(100, 40, 200, 90);
+    s.contextX = 5;
+    s.pasteAtPoint = 1;
+    ResetPastePosition();
+    EXPECT_EQ(s.pasteX, 108);
+    EXPECT_EQ(s.pasteY, 48);
+    EXPECT_EQ(s.contextX, 0);
+    EXPECT_EQ(s.pasteAtPoint, 0);
+    s.copied = 1;
+    ClearClipState();
+    EXPECT_EQ(GetSelectionRecord().copied, 0);
+    EXPECT_EQ(GetSelectionRecord().copyRight, 0);
+}
+
+TEST_F(SelTest, SettingsAndClearingTheLists) {
+    EXPECT_EQ(GetImageScaleStep(0), 1);
+    EXPECT_EQ(GetImageScaleStep(2), 10);
+    EXPECT_EQ(GetImageMoveStep(1), 8);
+    SetImageMoveStep(1, 9);
+    EXPECT_EQ(GetImageMoveStep(1), 9);
+    SetImageMoveStep(1, 8);
+    EXPECT_EQ(GetImageMoveStep(7), 0);
+    SetTextOption(16);
+    EXPECT_EQ(GetTextOption(), 16);
+    SetTextOption(0);
+
+    CWObj* e = Make(ET_RECT);
+    ElementLists.sides[1].overlay.push_back(e);
+    ElementLists.sides[2].background.push_back(Make(ET_OVAL));
+    ElementLists.sides[3].colors[0] = 0x123456;
+    SelectElement(e, 1);
+    RemoveFromList(ElementLists.sides[0].main, e);  // absent: nothing
+    ClearAllElementLists();
+    for (const SideElementLists& s : ElementLists.sides) {
+        EXPECT_TRUE(s.main.empty() && s.overlay.empty() && s.fluorescent.empty() && s.background.empty());
+        EXPECT_EQ(s.colors[0], 0xFFFFFFu);
+        EXPECT_EQ(s.colors[1], 0u);
+    }
+    EXPECT_TRUE(GetSelList().empty());
+}
+
+}  // namespace
