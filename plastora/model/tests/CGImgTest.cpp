@@ -214,10 +214,34 @@ TEST_F(ImgTest, Placement) {
     rot->OffsetImage(180, 10);
     EXPECT_EQ(rot->m_offsetX, 10);
     EXPECT_EQ(rot->m_offsetY, 20);
+    // A drag in frame coordinates moves the offsets turned back by the rotation.
+    rot->RotateOffset(5, 7);
+    EXPECT_EQ(rot->m_offsetX, 17);
+    EXPECT_EQ(rot->m_offsetY, 15);
     const struct { int method; QSize size; } fits[] = {{0, {300, 150}}, {1, {400, 200}}, {2, {300, 200}}};
     for (auto c : fits) {
         auto z = Load(f, {0, 0, 300, 200}, c.method);
         EXPECT_EQ(z->GetDisplaySize(), c.size) << c.method;
+    }
+}
+
+TEST_F(ImgTest, SavesByExtension) {
+    const std::string f = dir.Write("s.bmp", Bmp24(6, 4, [](int x, int y) { return Quarters(x, y, 6, 4); }));
+    auto img = Load(f, {0, 0, 60, 40});
+    const struct { const char* name; bool saved; const char* magic; } cases[] = {
+        {"out.bmp", true, "BM"}, {"out.PNG", true, "\x89PNG"}, {"out.jpg", true, "\xFF\xD8"},
+        {"out.gif", false, ""}, {"noext", false, ""},
+    };
+    for (auto c : cases) {
+        const std::string path = dir.File(c.name);
+        EXPECT_EQ(img->SaveImageFile(path), c.saved) << c.name;
+        std::ifstream in(path, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(bool(in), c.saved) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(head.substr(0, std::strlen(c.magic)), c.magic) << c.name;
+        }
     }
 }
 
