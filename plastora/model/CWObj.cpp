@@ -8,6 +8,7 @@
 #include <new>
 
 #include "model/CGBar.h"
+#include "model/CGImg.h"
 #include "model/CGShapes.h"
 #include "model/CGTrack.h"
 #include "model/CGTxt.h"
@@ -17,12 +18,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 
-#if __has_include("model/CGImg.h")
-#define MODEL_HAS_IMAGE 1
-#endif
-#ifdef MODEL_HAS_IMAGE
-#include "model/CGImg.h"
-#endif
 
 const brelo::ArchiveClass kCWObjClass{"CWObj", 0};
 
@@ -50,9 +45,7 @@ CGBase* NewGraphicOfType(int type) {
     case ET_RRECT: return new CGRRect;
     case ET_OVAL: return new CGOval;
     case ET_LINE: return new CGLine;
-#ifdef MODEL_HAS_IMAGE
     case ET_IMAGE: return new CGImg;
-#endif
     case ET_TEXT: return new CGTxt;
     case ET_BARCODE: return new CGBar;
     default: return nullptr;
@@ -200,9 +193,10 @@ void CWObj::CopyGraphicTo(CWObj* other) const {
     case ET_OVAL:
         other->m_graphic->CopyBaseProps(*m_graphic);
         break;
+    case ET_IMAGE:
+        static_cast<CGImg*>(other->m_graphic)->CopyImageFrom(*static_cast<const CGImg*>(m_graphic));
+        break;
     default:
-        // Rounded rectangles, lines, text and barcodes copy through their
-        // class's CopyFrom; pictures share their picture there.
         other->m_graphic->CopyFrom(*m_graphic);
         break;
     }

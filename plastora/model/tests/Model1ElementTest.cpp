@@ -8,6 +8,7 @@
 
 #include "Model1Bytes.h"
 #include "model/CGBar.h"
+#include "model/CGImg.h"
 #include "model/CGShapes.h"
 #include "model/CGTrack.h"
 #include "model/CGTxt.h"
@@ -16,6 +17,7 @@
 #include "model/ElementLists.h"
 #include "model/FieldList.h"
 #include "platform/Archive.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -270,4 +272,53 @@ TEST(Model1Element, FieldMarkOfBoundElements) {
     Txt(t)->m_fieldIndex = 9;  // no such field: no mark
     EXPECT_EQ(countRed(render(*t)), 0);
     ClearFieldList();
+}
+
+TEST(Model1Element, PictureElementMarksAndMasks) {
+    brelo::testing::ScopedBreloRoot root;
+    brelo::testing::TempDir dir;
+    // A 24-bit bottom-up BMP of 8 x 8 grey pixels, built byte by byte.
+    LeBytes bmp;
+    bmp.ascii("BM").u32(54 + 24 * 8).u32(0).u32(54);
+    bmp.u32(40).i32(8).i32(8).u16(1).u16(24).u32(0).u32(24 * 8).i32(2835).i32(2835).u32(0).u32(0);
+    for (int i = 0; i < 64; ++i) bmp.u8(128).u8(128).u8(128);
+    const std::string file = dir.Write("grey.bmp", std::string(bmp.b.begin(), bmp.b.end()));
+
+    Elem img = Make(ET_IMAGE, {60, 60, 160, 120});
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->GetTracker()->GetHandleCount(), 9);
+    auto magentaIn = [&](const QRect& area) {
+        QImage out(320, 160, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        {
+            QPainter p(&out);
+            img->Draw(&p);
+        }
+        int n = 0;
+        const QImage part = out.copy(area);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb c = part.pixel(x, y);
+                if (qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 80) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(magentaIn(QRect(56, 56, 50, 16)), 5);  // "IMAGE" from 4 units outside the frame
+    auto* pic = static_cast<CGImg*>(img->GetGraphic());
+    ASSERT_EQ(pic->LoadImageFile(file), 1);
+    EXPECT_EQ(magentaIn(QRect(56, 56, 50, 16)), 0);  // with a picture: no caption
+
+    // Arrangement nibbles through the element's mask operations.
+    Elem other = Make(ET_IMAGE);
+    pic->m_arrange = 0x12;
+    static_cast<CGImg*>(other->GetGraphic())->m_arrange = 0x21;
+    other->CopyPropsByMask(img.get(), PropMask::Of({48}));
+    EXPECT_EQ(static_cast<CGImg*>(other->GetGraphic())->m_arrange, 0x22);
+
+    // The edit shadow of a picture drops its picture when the edit ends.
+    img->BeginEditBackup(5);
+    EXPECT_TRUE(img->GetShadow()->GetGraphic()->HasContent());
+    img->CancelEdit();
+    EXPECT_FALSE(img->GetShadow()->GetGraphic()->HasContent());
+    EXPECT_TRUE(pic->HasContent());
 }
