@@ -1,5 +1,5 @@
-// Drawing a card design of 200 mixed elements at 100 % and 400 % zoom, and
-// hit-testing 10,000 points against it.
+// Drawing a card design of 200 mixed elements (shapes, texts, barcodes and
+// pictures) at 100 % and 400 % zoom, and hit-testing 10,000 points against it.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -10,22 +10,35 @@
 #include <vector>
 
 #include "model/CGBar.h"
+#include "model/CGImg.h"
 #include "model/CGShapes.h"
 #include "model/CGTxt.h"
 #include "model/CWObj.h"
+#include "platform/Paths.h"
 
 namespace {
+
+// A 64 x 48 picture file for the picture elements.
+std::string PictureFile() {
+    QImage img(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) img.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    const std::string path = brelo::PrivateTempFolder() + "model_bench_picture.png";
+    img.save(QString::fromStdString(path));
+    return path;
+}
 
 struct Design {
     std::vector<std::unique_ptr<CWObj>> elements;
 
     Design() {
+        const std::string picture = PictureFile();
         std::mt19937 rng(42);
         std::uniform_int_distribution<int> px(0, kCardWidthDots - 120), py(0, kCardHeightDots - 80);
         std::uniform_int_distribution<int> size(20, 120);
-        const int types[] = {ET_RECT, ET_RRECT, ET_OVAL, ET_LINE, ET_TEXT, ET_BARCODE};
+        const int types[] = {ET_RECT, ET_RRECT, ET_OVAL, ET_LINE, ET_TEXT, ET_BARCODE, ET_IMAGE};
         for (int i = 0; i < 200; ++i) {
-            const int type = types[i % 6];
+            const int type = types[i % 7];
             const int x = px(rng), y = py(rng);
             const RectRecord r{x, y, x + size(rng), y + size(rng) / 2 + 10};
             PenRecord pen{static_cast<uint16_t>(i % 3 == 0 ? 1 : 0), static_cast<uint16_t>(1 + i % 4),
@@ -35,6 +48,7 @@ struct Design {
             if (!e) continue;
             if (type == ET_TEXT) static_cast<CGTxt*>(e->GetGraphic())->SetText(QStringLiteral("Card holder %1").arg(i));
             if (type == ET_BARCODE) static_cast<CGBar*>(e->GetGraphic())->SetData(u"12345678");
+            if (type == ET_IMAGE) static_cast<CGImg*>(e->GetGraphic())->LoadImageFile(picture);
             e->SetShowMarks(0);
             elements.push_back(std::move(e));
         }

@@ -21,4 +21,18 @@ struct LeBytes {
     }
     LeBytes& raw(const std::vector<uint8_t>& v) { b.insert(b.end(), v.begin(), v.end()); return *this; }
     std::size_t size() const { return b.size(); }
+    std::string str() const { return std::string(b.begin(), b.end()); }
 };
+
+// A 24-bit bottom-up BMP file of one colour, built byte by byte.
+inline std::string Bmp24(int w, int h, uint8_t blue, uint8_t green, uint8_t red) {
+    const int stride = (w * 3 + 3) & ~3;
+    LeBytes b;
+    b.ascii("BM").u32(uint32_t(54 + stride * h)).u32(0).u32(54);
+    b.u32(40).i32(w).i32(h).u16(1).u16(24).u32(0).u32(uint32_t(stride * h)).i32(2835).i32(2835).u32(0).u32(0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) b.u8(blue).u8(green).u8(red);
+        b.zeros(std::size_t(stride - w * 3));
+    }
+    return b.str();
+}

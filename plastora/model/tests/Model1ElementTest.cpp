@@ -277,12 +277,7 @@ TEST(Model1Element, FieldMarkOfBoundElements) {
 TEST(Model1Element, PictureElementMarksAndMasks) {
     brelo::testing::ScopedBreloRoot root;
     brelo::testing::TempDir dir;
-    // A 24-bit bottom-up BMP of 8 x 8 grey pixels, built byte by byte.
-    LeBytes bmp;
-    bmp.ascii("BM").u32(54 + 24 * 8).u32(0).u32(54);
-    bmp.u32(40).i32(8).i32(8).u16(1).u16(24).u32(0).u32(24 * 8).i32(2835).i32(2835).u32(0).u32(0);
-    for (int i = 0; i < 64; ++i) bmp.u8(128).u8(128).u8(128);
-    const std::string file = dir.Write("grey.bmp", std::string(bmp.b.begin(), bmp.b.end()));
+    const std::string file = dir.Write("grey.bmp", Bmp24(8, 8, 128, 128, 128));
 
     Elem img = Make(ET_IMAGE, {60, 60, 160, 120});
     ASSERT_TRUE(img);

@@ -17,19 +17,6 @@ std::unique_ptr<CWObj> MakeRect(RectRecord r) {
         CreateElement(0, 1, 0, ET_RECT, r, PenRecord{}, FillRecord{}, TextPropsRecord{}, LaserRecord{}));
 }
 
-// A 24-bit bottom-up BMP of one colour, built byte by byte.
-std::string Bmp(int w, int h) {
-    const int stride = (w * 3 + 3) & ~3;
-    LeBytes b;
-    b.ascii("BM").u32(54 + stride * h).u32(0).u32(54);
-    b.u32(40).i32(w).i32(h).u16(1).u16(24).u32(0).u32(stride * h).i32(2835).i32(2835).u32(0).u32(0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) b.u8(200).u8(100).u8(50);
-        b.zeros(std::size_t(stride - w * 3));
-    }
-    return std::string(b.b.begin(), b.b.end());
-}
-
 }  // namespace
 
 TEST(Model1Rotation, QuarterTurnsAboutTheCentre) {
@@ -65,7 +52,7 @@ TEST(Model1Rotation, ArrangementThroughRotations) {
 TEST(Model1Rotation, RescalingAndFitModes) {
     brelo::testing::ScopedBreloRoot root;
     brelo::testing::TempDir dir;
-    const std::string file = dir.Write("pic.bmp", Bmp(40, 20));
+    const std::string file = dir.Write("pic.bmp", Bmp24(40, 20, 200, 100, 50));
     CGImg img;
     img.SetRect(0, 0, 200, 100, 0);
     ASSERT_EQ(img.LoadImageFile(file), 1);
