@@ -280,6 +280,15 @@ TEST(Model1Shapes, ElementRecordsAgainstHandBuiltBytes) {
     buf.resize(70);
     EXPECT_EQ(buf, DistinctRecord(70, 0x5245).b);
 
+    CGOval oval;
+    CGLine line;
+    for (CGBase* g : {static_cast<CGBase*>(&oval), static_cast<CGBase*>(&line)}) {
+        SetDistinct(*g);
+        std::vector<uint8_t> b(70);
+        ASSERT_EQ(g->WriteRecord(b.data(), 70), 70);
+        EXPECT_EQ(b, DistinctRecord(70, g == &oval ? 0x4F56 : 0x4C49).b);
+    }
+
     CGRRect rr;
     SetDistinct(rr);
     rr.m_radius = 33;

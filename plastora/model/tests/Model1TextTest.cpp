@@ -293,3 +293,48 @@ TEST(Model1Text, FieldRefreshAndCopies) {
     EXPECT_FALSE(c.m_text);
     EXPECT_EQ(c.m_length, 0u);
 }
+
+TEST(Model1Text, RotatedAndJustifiedTextStaysInItsBounds) {
+    struct Case { int rotation; int align; RectRecord frame; } cases[] = {
+        {0, 0x03, {10, 10, 290, 70}},   {90, 0x11, {100, 5, 160, 235}}, {180, 0x22, {10, 10, 290, 70}},
+        {270, 0x00, {100, 5, 160, 235}}, {90, 0x13, {100, 5, 160, 235}},
+    };
+    for (const auto& c : cases) {
+        CGTxt d;
+        d.m_layer = 1;
+        d.m_filled = 0;
+        d.m_penStyle = 255;
+        d.SetRect(c.frame);
+        d.SetFace(QStringLiteral("DejaVu Sans"));
+        d.m_size = 14;
+        d.m_rotation = c.rotation;
+        d.m_align = uint8_t(c.align);
+        d.SetText(QStringLiteral("ABCabc"));
+        QImage img(300, 240, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            d.Draw(&p);
+        }
+        const RectRecord b = d.GetTextBounds();
+        const bool tall = c.rotation == 90 || c.rotation == 270;
+        EXPECT_EQ(b.Height() > b.Width(), tall) << c.rotation;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) > 100) continue;
+                if (x >= b.left - 1 && x <= b.right + 1 && y >= b.top - 1 && y <= b.bottom + 1) ++inside;
+                else ++outside;
+            }
+        EXPECT_GT(inside, 60) << c.rotation << " " << std::hex << c.align;
+        EXPECT_EQ(outside, 0) << c.rotation << " " << std::hex << c.align;
+    }
+}
+
+TEST(Model1Text, TextSizeUnit) {
+    EXPECT_EQ(CGTxt::FontHeightForSize(12), -38);  // MulDiv(12, 300, 96) rounds 37.5 up
+    CDocDevManager::SetHighDPI(true);
+    EXPECT_EQ(CGTxt::FontHeightForSize(12), -50);
+    CDocDevManager::SetHighDPI(false);
+    EXPECT_EQ(CDocDevManager::TextSizeUnit(), 96);
+}
