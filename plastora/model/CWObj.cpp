@@ -378,6 +378,30 @@ int CWObj::TrackMouse(int x, int y) {
     return m_tracker->UpdateHandles();
 }
 
+bool WriteElementObject(brelo::Archive& ar, CWObj* element) {
+    if (!ar.WriteObjectTag(element, kCWObjClass)) return ar.Ok();
+    return element->Serialize(ar);
+}
+
+CWObj* ReadElementObject(brelo::Archive& ar) {
+    const brelo::ArchiveClass* known[] = {&kCWObjClass};
+    const brelo::Archive::ObjectTag tag = ar.ReadObjectTag(known, 1);
+    if (tag.kind == brelo::Archive::TagKind::Null) return nullptr;
+    if (tag.kind == brelo::Archive::TagKind::Reference) {
+        // Each element belongs to exactly one list: a repeat would be owned twice.
+        ar.Fail("design element stored twice");
+        return nullptr;
+    }
+    if (tag.kind != brelo::Archive::TagKind::NewObject) return nullptr;
+    CWObj* e = CreateEmptyElement();
+    ar.MapLoadedObject(e);
+    if (!e->Serialize(ar)) {
+        delete e;
+        return nullptr;
+    }
+    return e;
+}
+
 int FieldUsageMask(int fieldIndex) {
     if (fieldIndex == -1) return 0;
     int mask = 0;

@@ -118,6 +118,14 @@ CWObj* CreateEmptyElement();
 // The graphic object of an element type; null for another type.
 CGBase* NewGraphicOfType(int type);
 
+// An element as an object of class "CWObj" (schema 0): the object tag, then
+// its serial form. Reading creates it with CreateEmptyElement; a null tag
+// gives null with the archive still good. A damaged element, an unknown
+// class or a second reference to an element already read fails the archive
+// and gives null, with nothing left allocated.
+bool WriteElementObject(brelo::Archive& ar, CWObj* element);
+CWObj* ReadElementObject(brelo::Archive& ar);
+
 // Kinds of elements bound to a data field: 0x10 image, 0x20 text, 0x40
 // barcode, over every element list of the document; 0 for -1.
 int FieldUsageMask(int fieldIndex);

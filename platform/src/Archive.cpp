@@ -12,7 +12,7 @@ constexpr uint16_t kClassTag = 0x8000;
 constexpr uint16_t kBigObjectTag = 0x7FFF;
 constexpr uint32_t kBigClassTag = 0x80000000u;
 constexpr uint32_t kMaxMapCount = 0x3FFFFFFEu;
-constexpr std::size_t kMaxClassName = 64;
+constexpr std::size_t kMaxClassName = 63;  // names are held in 64 bytes with their terminator
 
 // Windows-1252 code points for the bytes 0x80-0x9F (0 where undefined;
 // those bytes are kept as their Latin-1 value).

@@ -317,3 +317,42 @@ TEST(Model1Element, PictureElementMarksAndMasks) {
     EXPECT_FALSE(img->GetShadow()->GetGraphic()->HasContent());
     EXPECT_TRUE(pic->HasContent());
 }
+
+TEST(Model1Element, ElementsAsArchiveObjects) {
+    DocFormatVersion = kProgramFormatVersion;
+    Elem a = Make(ET_RECT), b = Make(ET_LINE);
+    brelo::Archive out;
+    ASSERT_TRUE(WriteElementObject(out, a.get()));
+    ASSERT_TRUE(WriteElementObject(out, b.get()));
+    ASSERT_TRUE(WriteElementObject(out, nullptr));
+    brelo::Archive bodyA, bodyB;
+    a->Serialize(bodyA);
+    b->Serialize(bodyB);
+    const std::vector<uint8_t> want = LeBytes().u16(0xFFFF).u16(0).u16(5).ascii("CWObj").raw(bodyA.Bytes())
+                                          .u16(0x8001).raw(bodyB.Bytes()).u16(0).b;
+    EXPECT_EQ(out.Bytes(), want);
+
+    brelo::Archive in(want.data(), want.size());
+    Elem ra(ReadElementObject(in)), rb(ReadElementObject(in));
+    ASSERT_TRUE(ra && rb);
+    EXPECT_EQ(ra->GetType(), ET_RECT);
+    EXPECT_EQ(rb->GetType(), ET_LINE);
+    EXPECT_EQ(ReadElementObject(in), nullptr);
+    EXPECT_TRUE(in.Ok());
+
+    // A second reference to the first element, another class, a damaged body.
+    struct Bad { const char* what; std::vector<uint8_t> bytes; } bad[] = {
+        {"repeat", LeBytes().raw(std::vector<uint8_t>(want.begin(), want.begin() + 11 + long(bodyA.Bytes().size()))).u16(2).b},
+        {"other class", LeBytes().u16(0xFFFF).u16(0).u16(5).ascii("CGFld").zeros(40).b},
+        {"wrong schema", LeBytes().u16(0xFFFF).u16(1).u16(5).ascii("CWObj").raw(bodyA.Bytes()).b},
+        {"damaged body", LeBytes().u16(0xFFFF).u16(0).u16(5).ascii("CWObj").i32(3).i32(0x4C49).b},
+    };
+    for (const auto& c : bad) {
+        brelo::Archive bin(c.bytes.data(), c.bytes.size());
+        CWObj* first = nullptr;
+        if (std::string(c.what) == "repeat") first = ReadElementObject(bin);
+        EXPECT_EQ(ReadElementObject(bin), nullptr) << c.what;
+        EXPECT_FALSE(bin.Ok()) << c.what;
+        delete first;
+    }
+}
