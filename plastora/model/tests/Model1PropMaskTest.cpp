@@ -256,3 +256,49 @@ TEST(Model1PropMask, MultipleSelectionEditing) {
     for (std::size_t i = 0; i < sel.size(); ++i) sel[i]->SwapPropsByMask(clones[i].get(), moveMask);  // redo
     for (std::size_t i = 0; i < sel.size(); ++i) EXPECT_EQ(sel[i]->GetGraphic()->m_x, before[i][3] + 40) << i;
 }
+
+TEST(Model1PropMask, GroupOperationsOnASelection) {
+    std::vector<Elem> sel;
+    for (int type : {ET_RECT, ET_RRECT, ET_TEXT}) {
+        sel.push_back(Make(type));
+        Scramble(sel.back(), 20 + type);
+    }
+    // Align left: the view sets each graphic's position directly, then each
+    // shadow takes the new geometry from its owner.
+    for (const Elem& e : sel) e->GetGraphic()->m_x = 7;
+    for (const Elem& e : sel) e->GetShadow()->RestoreGroupsFromShadow(PG_GEOMETRY);
+    for (const Elem& e : sel) {
+        const CGBase* s = e->GetShadow()->GetGraphic();
+        EXPECT_EQ(s->m_x, 7);
+        EXPECT_EQ(s->m_height, e->GetGraphic()->m_height);
+        EXPECT_NE(s->m_penColor, e->GetGraphic()->m_penColor);  // the line group is not part of it
+    }
+    // Exchanging the line group with the shadow moves exactly those values,
+    // and a second exchange brings them back.
+    for (const Elem& e : sel) {
+        const auto before = State(e);
+        const uint32_t shadowPen = e->GetShadow()->GetGraphic()->m_penColor;
+        const uint32_t ownPen = e->GetGraphic()->m_penColor;
+        e->SwapGroupsWithShadow(PG_LINE);
+        EXPECT_EQ(e->GetGraphic()->m_penColor, shadowPen);
+        EXPECT_EQ(e->GetShadow()->GetGraphic()->m_penColor, ownPen);
+        EXPECT_EQ(e->GetGraphic()->m_x, 7);
+        e->SwapGroupsWithShadow(PG_LINE);
+        EXPECT_EQ(State(e), before);
+    }
+    // Between two selected elements of one type, by group word.
+    Elem t2 = Make(ET_TEXT);
+    Scramble(t2, 3);
+    const auto a0 = State(sel[2]), b0 = State(t2);
+    sel[2]->SwapGroupsWith(t2.get(), PG_TEXT | PG_FILL);
+    EXPECT_EQ(Txt(sel[2])->m_size, 11);  // t2's size
+    sel[2]->SwapGroupsWith(t2.get(), PG_TEXT | PG_FILL);
+    EXPECT_EQ(State(sel[2]), a0);
+    EXPECT_EQ(State(t2), b0);
+    // Copying every property but the content: the text itself stays.
+    const QString ownText = Txt(t2)->GetText();
+    t2->CopyAllPropsFrom(sel[2].get());
+    EXPECT_EQ(Txt(t2)->m_size, Txt(sel[2])->m_size);
+    EXPECT_EQ(Txt(t2)->m_fixed, Txt(sel[2])->m_fixed);
+    EXPECT_EQ(Txt(t2)->GetText(), ownText);
+}
