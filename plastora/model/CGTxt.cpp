@@ -84,6 +84,13 @@ void CGTxt::SetFace(const QString& face) {
 
 QString CGTxt::GetFace() const { return FaceOf(m_face); }
 
+// The length may have been taken over from another text without its buffer
+// (a mask with the length bit alone); the buffer is always terminated at its
+// own end, so the units it really holds are found up to that terminator.
+uint32_t CGTxt::StoredUnits() const {
+    return m_text ? static_cast<uint32_t>(brelo::U16Length(m_text.get(), m_length)) : 0;
+}
+
 void CGTxt::FreeContent() {
     m_text.reset();
     m_length = 0;
@@ -399,8 +406,8 @@ int CGTxt::WriteRecord(void* buffer, int size) const {
     put(156, &m_fieldIndex, 4);
     put(160, &m_length, 4);
     if (m_length) {
-        if (m_text) put(164, m_text.get(), 2u * m_length);
-        else std::memset(b + 164, 0, 2u * m_length);
+        std::memset(b + 164, 0, 2u * m_length);
+        if (m_text) put(164, m_text.get(), 2u * StoredUnits());
     }
     std::memset(b + 164 + 2u * m_length, 0, 2);
     int32_t sz;
@@ -475,7 +482,8 @@ bool CGTxt::Serialize(brelo::Archive& ar) {
     uint32_t length = o.m_length;
     ar.Field(length);
     if (ar.IsStoring()) {
-        for (uint32_t i = 0; i < m_length; ++i) ar.WriteU16(m_text ? m_text[i] : 0);
+        const uint32_t units = StoredUnits();
+        for (uint32_t i = 0; i < m_length; ++i) ar.WriteU16(i < units ? m_text[i] : 0);
         return ar.Ok();
     }
     if (!ar.Ok()) return false;

@@ -65,6 +65,7 @@ public:
     static int FontHeightForSize(int size);
 
 private:
+    uint32_t StoredUnits() const;
     RectRecord m_textBounds;
 };
 

@@ -277,6 +277,28 @@ TEST(Model1Text, FittingTheFontToTheBox) {
     EXPECT_GT(s.height(), 16);
 }
 
+TEST(Model1Text, LengthWithoutItsBufferNeverOverruns) {
+    CGTxt shortText, longText;
+    shortText.SetText(QStringLiteral("ab"));
+    longText.SetText(QStringLiteral("abcdefghij"));
+    shortText.CopyPropsByMask(longText, PropMask::Of({34}));  // the length alone
+    ASSERT_EQ(shortText.m_length, 10u);
+    std::vector<uint8_t> rec(static_cast<std::size_t>(shortText.WriteRecord(nullptr, 0)));
+    ASSERT_EQ(rec.size(), 186u);
+    ASSERT_EQ(shortText.WriteRecord(rec.data(), 186), 186);
+    EXPECT_EQ(rec[164], 'a');
+    EXPECT_EQ(rec[166], 'b');
+    for (std::size_t i = 168; i < 186; ++i) EXPECT_EQ(rec[i], 0) << i;
+    brelo::Archive out;
+    ASSERT_TRUE(shortText.Serialize(out));
+    const std::vector<uint8_t>& form = out.Bytes();
+    ASSERT_GE(form.size(), 20u);
+    const std::size_t text = form.size() - 20;  // the 10 stored units end the form
+    EXPECT_EQ(form[text], 'a');
+    EXPECT_EQ(form[text + 2], 'b');
+    for (std::size_t i = text + 4; i < form.size(); ++i) EXPECT_EQ(form[i], 0) << i;
+}
+
 TEST(Model1Text, FieldRefreshAndCopies) {
     CGTxt t;
     t.SetText(QStringLiteral("before"));
