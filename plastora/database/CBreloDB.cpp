@@ -109,7 +109,7 @@ void CBreloDB::ResetProject() {
     m_columns.fill(TableColumnEntry{});
     m_bindings.fill(BindingEntry{});
     m_field_info.fill(DesignFieldEntry{});
-    m_unit_info.fill(UnitInfo2Bytes{});
+    m_unit_info.fill(UnitInfo2{});
     m_pwd_text.clear();
     m_cbd_fields.clear();
     m_tbl_fields.clear();

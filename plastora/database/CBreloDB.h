@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "database/FixedText.h"
+#include "printlib/BreloTypes.h"
 #include "database/SQLiteWrapper.h"
 
 constexpr int kLanguageCount = 11;
@@ -64,11 +65,6 @@ struct PrinterSelection {
     FixedText<1024> state;
     int value1 = 0;
     int value2 = 0;
-};
-
-// Unit record exchanged with the printer libraries (bytes carried unchanged).
-struct UnitInfo2Bytes {
-    std::uint8_t bytes[324] = {};
 };
 
 class CBreloDB {
@@ -142,7 +138,7 @@ public:
     QString m_printer_name;
 
     // Tables of 100 entries.
-    std::array<UnitInfo2Bytes, kMaxDesignFields> m_unit_info{};
+    std::array<UnitInfo2, kMaxDesignFields> m_unit_info{};
     std::array<DesignFieldEntry, kMaxDesignFields> m_field_info{};
     std::array<TableColumnEntry, kMaxDesignFields> m_columns{};
     std::array<BindingEntry, kMaxDesignFields> m_bindings{};
