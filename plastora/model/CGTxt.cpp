@@ -525,7 +525,7 @@ void CGTxt::CopyFrom(const CGBase& other) {
     std::memcpy(m_face, o->m_face, sizeof m_face);
     m_fieldIndex = o->m_fieldIndex;
     m_length = o->m_length;
-    if (o->m_text && o->m_length) m_text = NewText(o->m_text.get(), o->m_length, o->m_length);
+    if (o->m_text && o->m_length) m_text = NewText(o->m_text.get(), o->StoredUnits(), o->m_length);
     else m_text.reset();
 }
 

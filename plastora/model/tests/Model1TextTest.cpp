@@ -297,6 +297,10 @@ TEST(Model1Text, LengthWithoutItsBufferNeverOverruns) {
     EXPECT_EQ(form[text], 'a');
     EXPECT_EQ(form[text + 2], 'b');
     for (std::size_t i = text + 4; i < form.size(); ++i) EXPECT_EQ(form[i], 0) << i;
+    CGTxt copy;
+    copy.CopyFrom(shortText);
+    EXPECT_EQ(copy.GetText(), QStringLiteral("ab"));
+    EXPECT_EQ(copy.m_length, 10u);
 }
 
 TEST(Model1Text, FieldRefreshAndCopies) {
