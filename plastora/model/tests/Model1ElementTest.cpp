@@ -356,3 +356,26 @@ TEST(Model1Element, ElementsAsArchiveObjects) {
         delete first;
     }
 }
+
+TEST(Model1Element, EveryTruncationOfAStoredElementIsRefused) {
+    DocFormatVersion = kProgramFormatVersion;
+    for (int type : {ET_RECT, ET_RRECT, ET_TEXT, ET_BARCODE}) {
+        Elem e = Make(type);
+        if (type == ET_TEXT) Txt(e)->SetText(QStringLiteral("twelve chars"));
+        if (type == ET_BARCODE) static_cast<CGBar*>(e->GetGraphic())->SetData(u"0123456789");
+        brelo::Archive out;
+        ASSERT_TRUE(WriteElementObject(out, e.get())) << type;
+        const std::vector<uint8_t>& full = out.Bytes();
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            brelo::Archive in(full.data(), n);
+            CWObj* got = ReadElementObject(in);
+            EXPECT_EQ(got, nullptr) << type << " cut at " << n;
+            EXPECT_FALSE(in.Ok()) << type << " cut at " << n;
+            delete got;
+        }
+        brelo::Archive whole(full.data(), full.size());
+        Elem back(ReadElementObject(whole));
+        ASSERT_TRUE(back) << type;
+        EXPECT_EQ(Record(*back), Record(*e)) << type;
+    }
+}
