@@ -13,7 +13,8 @@ int IndexOfChar(const char16_t* set, char16_t c);
 void SplitPath(const char16_t* path, QString& drive, QString& folder, QString& name, QString& extension);
 // Converts to Windows-1252 without best-fit characters: a character the
 // code page lacks fails the conversion. Returns the bytes written, 0 when
-// the output does not fit or cannot be converted.
+// the output does not fit or cannot be converted. A negative length converts
+// up to the terminator, which is not written.
 int WideToAnsi(const char16_t* text, int length, char* out, int capacity);
 // The framework's message box with the text and style.
 int ShowMessageBox(const char16_t* text, uint32_t style);
