@@ -17,10 +17,8 @@ namespace {
 int g_textSizeUnit = 96;
 }
 
-namespace CDocDevManager {
-void SetHighDPI(bool on) { g_textSizeUnit = on ? 72 : 96; }
-int TextSizeUnit() { return g_textSizeUnit; }
-}  // namespace CDocDevManager
+void CDocDevManager::SetHighDPI(bool on) { g_textSizeUnit = on ? 72 : 96; }
+int CDocDevManager::TextSizeUnit() { return g_textSizeUnit; }
 
 DocElementLists ElementLists;
 

@@ -28,8 +28,10 @@ extern int32_t DocumentResolution;
 extern int32_t OverlayPolarity;
 extern int32_t FluorescentPolarity;
 
-// Text size unit in units per inch: 96, or 72 after SetHighDPI(true).
-namespace CDocDevManager {
-void SetHighDPI(bool on);
-int TextSizeUnit();
-}
+// The document's printer-setup manager; the object model uses its text size
+// unit: 96 units per inch, or 72 after SetHighDPI(true).
+class CDocDevManager {
+public:
+    static void SetHighDPI(bool on);
+    static int TextSizeUnit();
+};
