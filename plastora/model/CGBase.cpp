@@ -60,7 +60,7 @@ static QPainterPath PathOfPoints(const QPoint* points, const uint8_t* kinds, int
     return path;
 }
 
-void BuildOutlineRegions(QPainter*, int penWidth, const QPoint* points, const uint8_t* kinds, int count,
+void CGBase::BuildOutlineRegions(QPainter*, int penWidth, const QPoint* points, const uint8_t* kinds, int count,
                          QPainterPath* interior, QPainterPath* band) {
     QPainterPath path = PathOfPoints(points, kinds, count);
     path.setFillRule(Qt::WindingFill);

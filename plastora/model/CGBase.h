@@ -215,6 +215,11 @@ public:
     void SetPen(const PenRecord& pen);
     void SetFill(const FillRecord& fill);
 
+    // The interior region of an outline point list (used to clip fills) and
+    // the band around it (the outline widened by the pen width + 4).
+    static void BuildOutlineRegions(QPainter* dc, int penWidth, const QPoint* points, const uint8_t* kinds,
+                                    int count, QPainterPath* interior, QPainterPath* band);
+
     // The current outline path that DrawOutline and the subclasses build
     // and StrokeOutline strokes.
     QPainterPath& CurrentPath();
@@ -244,6 +249,3 @@ uint32_t LayerColor(uint32_t color, int layer);
 QColor ColorFromRef(uint32_t color);
 // Rounds a * b / c to the nearest integer; -1 when c is 0.
 int MulDiv(int a, int b, int c);
-// The interior region of an outline point list (for clipping fills).
-void BuildOutlineRegions(QPainter* dc, int penWidth, const QPoint* points, const uint8_t* kinds, int count,
-                         QPainterPath* interior, QPainterPath* band);

@@ -71,7 +71,7 @@ void CGTrackBar::Draw(QPainter* dc) {
     } else {
         dc->setBrush(QColor(255, 255, 0));
         if (currentPen.style() == Qt::NoPen) dc->setPen(QPen(Qt::black));
-        const int cx = (box.left() + box.right() + 1) >> 1, cy = (box.top() + box.bottom() + 1) >> 1;
+        const int cx = (box.left() + box.right()) >> 1, cy = (box.top() + box.bottom()) >> 1;
         QPolygon diamond;
         diamond << QPoint(cx, cy - 4) << QPoint(cx + 4, cy) << QPoint(cx, cy + 4) << QPoint(cx - 4, cy)
                 << QPoint(cx, cy - 4);
