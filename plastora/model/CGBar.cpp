@@ -14,10 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include("model/SelList.h")
 #include "model/SelList.h"
-#define BAR_HAS_SETTINGS 1
-#endif
 
 namespace {
 
@@ -61,9 +58,7 @@ BarRect ToBar(const RectRecord& r) { return {r.left, r.top, r.right, r.bottom}; 
 
 CGBar::CGBar() {
     m_signature = SIG_BARCODE;
-#ifdef BAR_HAS_SETTINGS
     if (GetBarcodeSizeByFrame()) m_options = 2;
-#endif
 }
 
 CGBar::~CGBar() = default;
