@@ -80,6 +80,8 @@ com::HRESULT ReadTextRow(const std::string& dbPath, const char* tableName, const
     while (mdb_fetch_row(table.get())) {
         std::string id(idBuf.data(), static_cast<size_t>(idLen > 0 ? idLen : 0));
         if (!U16EqualsNoCase(Utf8ToU16(id), key)) continue;
+        // A Null id equals nothing, not even an empty key.
+        if (id.empty() && CellIsNull(table.get(), idCol)) continue;
         row.found = true;
         if (textCol >= 0) {
             row.text = Utf8ToU16(std::string_view(textBuf.data(), static_cast<size_t>(textLen > 0 ? textLen : 0)));

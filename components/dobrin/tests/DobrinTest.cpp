@@ -144,6 +144,25 @@ TEST_F(DobrinTest, TextsByKeyInTheStoredLanguage) {
     }
 }
 
+// A row whose id is Null is no row of any id, not even of an empty or
+// all-blank one.
+TEST_F(DobrinTest, RowWithoutIdMatchesNoKey) {
+    AccessTable t = MsgStringTable();
+    t.rows.insert(t.rows.begin(), Msg("", "no id", std::string("No id")));
+    t.rows.front()[0] = kAccessNull;
+    ASSERT_EQ(WriteAccessFile(appDir_ + "/BRELO.mdb", {t}), "");
+    IclsDobrin* obj = Create();
+    ASSERT_NE(obj, nullptr);
+    for (const char16_t* id : {u"", u"   ", u"     M0087"}) {
+        Answer a = Get(obj, id);
+        EXPECT_EQ(a.hr, com::S_OK) << U16ToUtf8(id);
+        EXPECT_EQ(a.result, 0) << "'" << U16ToUtf8(id) << "'";
+        EXPECT_EQ(a.text, u"") << "'" << U16ToUtf8(id) << "'";
+    }
+    EXPECT_EQ(Get(obj, u"M0087").text, u"Card printed");
+    obj->Release();
+}
+
 TEST_F(DobrinTest, SettingsAreReadAtCreation) {
     IclsDobrin* eng = Create();
     SetConfig(Utf8ToU16(appDir_), u"ESP");
