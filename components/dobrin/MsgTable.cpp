@@ -65,8 +65,10 @@ com::HRESULT ReadTextRow(const std::string& dbPath, const char* tableName, const
 
     const int idCol = FindColumn(table.get(), keyColumn);
     if (idCol < 0) return DB_E_TOOFEWPARAMS;
+    // A missing text column is an error only once a row asks for it: an
+    // unknown key is just not found.
     const int textCol = column.empty() ? -1 : FindColumn(table.get(), column);
-    if (!column.empty() && textCol < 0) return DB_E_ITEMNOTFOUND;
+    const bool missingColumn = !column.empty() && textCol < 0;
 
     // Bound values are UTF-8 texts of at most the bind size.
     std::vector<char> idBuf(MDB_BIND_SIZE), textBuf(MDB_BIND_SIZE);
@@ -82,6 +84,10 @@ com::HRESULT ReadTextRow(const std::string& dbPath, const char* tableName, const
         if (!U16EqualsNoCase(Utf8ToU16(id), key)) continue;
         // A Null id equals nothing, not even an empty key.
         if (id.empty() && CellIsNull(table.get(), idCol)) continue;
+        if (missingColumn) {
+            row = MsgRow{};
+            return DB_E_ITEMNOTFOUND;
+        }
         row.found = true;
         if (textCol >= 0) {
             row.text = Utf8ToU16(std::string_view(textBuf.data(), static_cast<size_t>(textLen > 0 ? textLen : 0)));

@@ -18,7 +18,8 @@ struct MsgRow {
 // existence only). The engine needs no password to read; `password` is the
 // one the shipped files carry and is kept for engines that check it.
 // Returns S_OK (with `row.found` telling whether the key exists) or the
-// engine's error: no file, not a database, no table, no such column.
+// engine's error: no file, not a database, no table, no key column, or
+// no text column for the row found.
 com::HRESULT ReadTextRow(const std::string& dbPath, const char* table, const std::u16string& keyColumn,
                          const std::u16string& key, const std::u16string& column, const std::u16string& password,
                          MsgRow& row);

@@ -259,6 +259,29 @@ TEST_F(DobrinTest, FailuresLeaveTheBufferUntouched) {
     }
 }
 
+// The language's column is read from a found row only: without that column
+// an unknown id is still just not found, and other languages still work.
+TEST_F(DobrinTest, MissingLanguageColumnMattersOnlyForAFoundRow) {
+    AccessTable koreanOnly{"MsgString",
+                           {{"msg_ID", AccessType::Text, 5}, {"msgstr_kor", AccessType::Text, 255}},
+                           {{std::string("M0087"), std::string("kor text")}}};
+    ASSERT_EQ(WriteAccessFile(appDir_ + "/BRELO.mdb", {koreanOnly}), "");
+    IclsDobrin* eng = Create();
+    Answer unknown = Get(eng, u"M9999");
+    EXPECT_EQ(unknown.hr, com::S_OK);
+    EXPECT_EQ(unknown.result, 0);
+    EXPECT_EQ(unknown.text, u"");
+    EXPECT_EQ(Get(eng, u"M0087").hr, DB_E_ITEMNOTFOUND);
+    eng->Release();
+    SetConfig(Utf8ToU16(appDir_), u"KOR");
+    IclsDobrin* kor = Create();
+    Answer found = Get(kor, u"M0087");
+    EXPECT_EQ(found.hr, com::S_OK);
+    EXPECT_EQ(found.result, 1);
+    EXPECT_EQ(found.text, u"kor text");
+    kor->Release();
+}
+
 TEST_F(DobrinTest, MissingSettingsMeanRootFolderAndEnglish) {
     ASSERT_TRUE(reg::DeleteKey(kConfigKey));
     IclsDobrin* obj = Create();
