@@ -769,7 +769,9 @@ bool SQLiteWrapper::ReplaceRecord(const QString& table, const QString& pictureCo
             picture = col.get();
             values << QStringLiteral("?");
         } else {
-            values << QStringLiteral("(SELECT %1 FROM %2 WHERE INDEX_ = %3)").arg(QuoteIdent(col->m_name), tbl).arg(index);
+            // One pass over the template: a name holding "%1" stays as it is.
+            values << QStringLiteral("(SELECT %1 FROM %2 WHERE INDEX_ = %3)")
+                          .arg(QuoteIdent(col->m_name), tbl, QString::number(index));
         }
     }
     if (!picture) return false;

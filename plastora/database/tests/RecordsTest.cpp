@@ -239,6 +239,27 @@ TEST_F(RecordsTest, UpdateCellPictureKeepsTheOtherCells) {
     ExpectSound(p);
 }
 
+// Column names that look like place markers of a text template ("%1",
+// "%3") stay part of the name in the picture rewrite.
+TEST_F(RecordsTest, UpdateCellPictureWithMarkerLikeColumnNames) {
+    Project p(2);
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    const QStringList names = {QStringLiteral("Rate%1"), QStringLiteral("%3"), QStringLiteral("a%2b")};
+    for (const auto& n : names) {
+        ASSERT_TRUE(Db().AddColumn(kTable, n, QStringLiteral("TEXT"))) << n.toStdString();
+        ASSERT_TRUE(Db().UpdateCell(kTable, n, kTypeText, 2, n + QStringLiteral(" kept")));
+    }
+    const std::string pic = p.dir().Write("p.jpg", "JPEGDATA");
+    ASSERT_TRUE(Db().UpdateCell(kTable, QStringLiteral("Photo"), kTypeBlob, 2, QString::fromStdString(pic)));
+    for (const auto& n : names) EXPECT_EQ(Db().GetCellText(kTable, n, 2), n + QStringLiteral(" kept"));
+    EXPECT_TRUE(log.texts().empty()) << log.Joined();
+    g_BreloDB.CloseDB();
+    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT Name||':'||quote(Photo) FROM Staff_tbl WHERE INDEX_ = 2;"),
+              "name2:X'4A50454744415441'");
+    ExpectSound(p);
+}
+
 TEST_F(RecordsTest, DropColumnsRebuildsInOneStep) {
     Project p(3);
     ASSERT_TRUE(g_BreloDB.OpenDB());
