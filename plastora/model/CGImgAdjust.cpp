@@ -272,26 +272,30 @@ void CGImg::RunLibCv(bool portrait, bool effect) {
     if ((m_applied & IA_AUTOEFFECT) && m_processed.size() >= need) flags &= ~6;
     if (m_applied & IA_PORTRAIT) flags &= ~1;
     ImageLibrary& l = Lib();
-    if (flags == 0 || !l.Bound()) return;
-    void* handle = nullptr;
-    const std::string folder = brelo::ProgramFolder();
-    if (l.init(&handle, folder.c_str()) != 0) return;
-    int result = -5;
-    std::vector<uint8_t> rows;
-    RectRecord face{};
-    if (m_src.width() > 0 && m_src.height() > 0) {
-        // The rows as 24-bit top-down blue-green-red, like the pixel file.
-        const int w = m_src.width(), h = m_src.height(), stride = RowBytes(w);
-        rows = PixelRows(m_src);
-        const CVImageDesc d{0, w, h, stride, 0, 24, 0};
-        result = l.automation(handle, &d, rows.data(), flags, &face);
-    }
-    l.uninit(handle);
-    if (result != 0) return;
-    if (flags & 1) m_face = face;
-    if (flags & 6) {
-        PutPixelRows(m_src, rows.data());
-        if (m_processed.empty()) m_processed = rows;
+    if (!l.Bound()) return;
+    // With nothing left to ask, the library is not called; a portrait
+    // request still crops with the face found for this picture.
+    if (flags != 0) {
+        void* handle = nullptr;
+        const std::string folder = brelo::ProgramFolder();
+        if (l.init(&handle, folder.c_str()) != 0) return;
+        int result = -5;
+        std::vector<uint8_t> rows;
+        RectRecord face{};
+        if (m_src.width() > 0 && m_src.height() > 0) {
+            // The rows as 24-bit top-down blue-green-red, like the pixel file.
+            const int w = m_src.width(), h = m_src.height(), stride = RowBytes(w);
+            rows = PixelRows(m_src);
+            const CVImageDesc d{0, w, h, stride, 0, 24, 0};
+            result = l.automation(handle, &d, rows.data(), flags, &face);
+        }
+        l.uninit(handle);
+        if (result != 0) return;
+        if (flags & 1) m_face = face;
+        if (flags & 6) {
+            PutPixelRows(m_src, rows.data());
+            if (m_processed.empty()) m_processed = rows;
+        }
     }
     if (portrait && m_face.right > m_face.left && m_face.bottom > m_face.top) {
         const bool odd = ((m_req.mask & IA_ROTATE) ? m_req.rotation : m_rotation) / 90 % 2 == 1;

@@ -432,6 +432,34 @@ TEST_F(ImgTest, PortraitAndAutomaticEffect) {
     EXPECT_EQ(qRed(img->SourcePicture().pixel(1, 1)), 0x50 + 40);
 }
 
+// The face is looked for once per picture; later portrait requests crop
+// again with the kept face, so the crop follows a resized frame. The log
+// shows the image library is asked only once.
+TEST_F(ImgTest, PortraitCropReusesKeptFace) {
+    const std::string f = dir.Write("face2.bmp", Bmp24(400, 500, [](int, int) { return 0xFF606060u; }));
+    const std::string log = dir.File("cv.log");
+    ASSERT_EQ(BindImageLibrary(brelo::testing::BinDir() + "/libcv.so"), 1);
+    setenv("BRELO_LIBCV_FACE", "100,100,200,220", 1);
+    setenv("BRELO_LIBCV_LOG", log.c_str(), 1);
+    auto img = Load(f, {0, 0, 200, 250});
+    img->SetFindPortrait(1, 1);
+    EXPECT_EQ(img->m_scaleX, 9960u);
+    // Half the frame: box (50, 48)-(250, 299) again, scale min(5000, 4980).
+    img->SetRect(0, 0, 100, 125, 1);
+    EXPECT_EQ(img->m_scaleX, 4980u);
+    EXPECT_EQ(img->m_scaleY, 4980u);
+    EXPECT_EQ(img->m_zoomMethod, 3);
+    EXPECT_EQ(img->m_arrange, 52);
+    EXPECT_EQ(img->m_offsetX, 50 - 24 - 50);
+    EXPECT_EQ(img->m_offsetY, 62 - 23 - 62);
+    unsetenv("BRELO_LIBCV_LOG");
+    unsetenv("BRELO_LIBCV_FACE");
+    std::ifstream in(log);
+    int automations = 0;
+    for (std::string line; std::getline(in, line);) automations += line.rfind("CVAutomation", 0) == 0;
+    EXPECT_EQ(automations, 1);
+}
+
 TEST_F(ImgTest, RecordAndStoredForm) {
     const std::string bmp = Bmp24(4, 2, [](int x, int) { return x < 2 ? 0xFFFF0000u : 0xFF0000FFu; });
     const std::string f = dir.Write("rec.bmp", bmp);
