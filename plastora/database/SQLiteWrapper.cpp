@@ -880,6 +880,14 @@ bool SQLiteWrapper::LoadStringTable(const QString& table, int language) {
     const QString keyCol = msg ? QStringLiteral("msg_ID") : QStringLiteral("str_ID");
     const QString textCol = (msg ? QStringLiteral("msgstr_") : QStringLiteral("str_")) + suffix;
     sqlite3_stmt* stmt = nullptr;
+    // Filling the maps may throw (out of memory): the statement must not
+    // outlive the read, or the connection could never be closed again.
+    struct FinalizeOnExit {
+        sqlite3_stmt*& s;
+        ~FinalizeOnExit() {
+            if (s) sqlite3_finalize(s);
+        }
+    } guard{stmt};
     const QString sql = QStringLiteral("SELECT %1, %2 FROM %3;").arg(QuoteIdent(keyCol), QuoteIdent(textCol), QuoteIdent(table));
     if (!PrepareOrFail(sql, stmt) || !stmt) return false;
     int rc;

@@ -33,10 +33,11 @@ int LoadMsgStringTables() {
         g_BreloDB.CloseMsgDB();
         return 1;
     } catch (const std::exception& e) {
-        // Out of memory while filling the maps: what was loaded stays in use.
+        // Out of memory while filling the maps: the start-up cannot go on
+        // with tables that may lack texts; what was loaded stays in memory.
         ShowErrorMsgBox(QString::fromLocal8Bit(e.what()));
         g_BreloDB.CloseMsgDB();
-        return 1;
+        return 0;
     }
 }
 

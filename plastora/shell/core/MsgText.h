@@ -6,7 +6,7 @@
 #include "platform/FormatQt.h"
 
 // Loads both tables for every language; 1 when they are in memory, 0 when
-// BRELO.db is missing or a table could not be read.
+// BRELO.db is missing, a table could not be read or memory ran out.
 int LoadMsgStringTables();
 
 // Message text of a key ("M0123") in the current language, "\r\n" escapes

@@ -3,12 +3,33 @@
 
 #include <QFile>
 #include <QProcess>
+#include <cstdlib>
+#include <new>
 
 #include "database/CBreloDB.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "shell/core/MsgText.h"
 #include "testing/TempDir.h"
+
+// Allocation failure on demand: while counting on this thread, the
+// allocation numbered `t_fail_at` throws std::bad_alloc.
+namespace {
+thread_local bool t_counting = false;
+thread_local long t_allocs = 0;
+thread_local long t_fail_at = -1;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (t_counting && ++t_allocs == t_fail_at) {
+        t_counting = false;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -132,6 +153,35 @@ TEST_F(MsgTextTest, LanguageOutsideTheTableFails) {
     EXPECT_EQ(boxes_, QStringList{QStringLiteral("ERROR|read failed")});
     g_BreloDB.CloseMsgDB();
     for (const auto& m : g_BreloDB.m_msg_maps) EXPECT_LE(m.size(), 1u);
+}
+
+// Running out of memory while the maps fill is a failed load: the result is
+// 0, the reason is shown once and the message database is closed again.
+TEST_F(MsgTextTest, AllocationFailureFailsTheLoad) {
+    ASSERT_TRUE(WriteMsgDb(dir_.path()));
+    t_allocs = 0;
+    t_fail_at = -1;
+    t_counting = true;
+    ASSERT_EQ(LoadMsgStringTables(), 1);
+    t_counting = false;
+    const long total = t_allocs;
+    ASSERT_GT(total, 20);
+    for (auto& m : g_BreloDB.m_msg_maps) m.clear();
+    for (auto& m : g_BreloDB.m_res_maps) m.clear();
+
+    t_allocs = 0;
+    t_fail_at = total / 2;
+    t_counting = true;
+    const int result = LoadMsgStringTables();
+    t_counting = false;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes_.size(), 1) << boxes_.join(u'\n').toStdString();
+    EXPECT_FALSE(g_BreloDB.m_msg_db->IsOpen());
+    // Nothing is left behind that keeps the next load from working.
+    boxes_.clear();
+    EXPECT_EQ(LoadMsgStringTables(), 1);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+    EXPECT_EQ(LookupMsgText("M0033"), QStringLiteral("eng:cannot open"));
 }
 
 // The program's own message database, when the build has made it: the ids
