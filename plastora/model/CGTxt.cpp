@@ -254,7 +254,9 @@ void CGTxt::Draw(QPainter* dc) {
         dc->save();
         dc->setClipRect(QRect(box.left, box.top, box.Width(), box.Height()), Qt::IntersectClip);
         dc->translate(sx, sy);
-        if (m_rotation == 90 || m_rotation == 180 || m_rotation == 270) dc->rotate(m_rotation);
+        // The line turns clockwise by its rotation about its start point,
+        // whatever the angle; only quarter turns have their own placement.
+        if (m_rotation % 360 != 0) dc->rotate(m_rotation);
         if (adv.empty()) {
             dc->drawText(QPoint(0, fm.ascent()), text);
         } else {

@@ -364,3 +364,46 @@ TEST(Model1Text, TextSizeUnit) {
     CDocDevManager::SetHighDPI(false);
     EXPECT_EQ(CDocDevManager::TextSizeUnit(), 96);
 }
+
+TEST(Model1Text, TextTurnsByAnyRotationFromTheBoxCorner) {
+    // Rows of ink of a left-top aligned text drawn in a large box.
+    auto inkRows = [](int rotation, int& firstRow, int& lastRow, int& firstCol) {
+        CGTxt d;
+        d.m_layer = 1;
+        d.m_filled = 0;
+        d.m_penStyle = 255;
+        d.SetRect(10, 10, 290, 230);
+        d.SetFace(QStringLiteral("DejaVu Sans"));
+        d.m_size = 12;
+        d.m_align = 0x00;
+        d.m_rotation = rotation;
+        d.SetText(QStringLiteral("MMMMMMMM"));
+        QImage img(300, 240, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            d.Draw(&p);
+        }
+        firstRow = lastRow = firstCol = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) > 100) continue;
+                if (firstRow < 0) firstRow = y;
+                lastRow = y;
+                if (firstCol < 0 || x < firstCol) firstCol = x;
+            }
+    };
+    int top0, bottom0, left0;
+    inkRows(0, top0, bottom0, left0);
+    ASSERT_GE(top0, 0);
+    const int cell = CGTxt::FontHeightForSize(12) * -1 + 4;
+    EXPECT_LT(bottom0 - top0, cell);  // one line of text
+    // Turned clockwise by 45 degrees about the box corner (14, 14): the line
+    // runs down to the right, far below one line's height.
+    int top45, bottom45, left45;
+    inkRows(45, top45, bottom45, left45);
+    ASSERT_GE(top45, 0);
+    EXPECT_GT(bottom45 - top45, 2 * cell);
+    EXPECT_GE(left45, 14 - 2);
+    EXPECT_GE(top45, 14 - 2);
+}
