@@ -424,8 +424,9 @@ void CGImg::UsePictureFiles(const std::u16string& name, const std::string& file1
 // ---- element record -------------------------------------------------------------
 
 int CGImg::WriteRecord(void* buffer, int size) const {
-    const int n = CGBase::WriteRecord(buffer, size);
-    if (n == 0) return 0;
+    // The whole size is known before anything is written: a buffer that is
+    // too small is left untouched.
+    const int n = CGBase::WriteRecord(nullptr, 0);
     std::vector<uint8_t> picture;
     if (m_files[0].IsOpen()) m_files[0].Read(picture);
     const int nameLen = int(brelo::U16Length(m_name, 260));
@@ -434,6 +435,7 @@ int CGImg::WriteRecord(void* buffer, int size) const {
     const int total = int(totalLL);
     if (size > 0 && size < total) return 0;
     if (!buffer) return total;
+    if (CGBase::WriteRecord(buffer, size) != n) return 0;
     auto* b = static_cast<uint8_t*>(buffer);
     auto put = [&](int off, const void* v, size_t len) { std::memcpy(b + off, v, len); };
     const bool turned = m_rotation == 90 || m_rotation == 270;

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -472,6 +473,7 @@ TEST_F(ImgTest, RecordAndStoredForm) {
     ASSERT_EQ(total, 70 + 75 + 2 * n + 2 + int(bmp.size()));
     std::vector<uint8_t> buf(total);
     EXPECT_EQ(img->WriteRecord(buf.data(), total - 1), 0);
+    EXPECT_EQ(std::count(buf.begin(), buf.end(), 0), total) << "a too small buffer is left untouched";
     ASSERT_EQ(img->WriteRecord(buf.data(), total), total);
     Bytes want;
     want.i32(2).i32(4)  // loaded size swapped at 90 degrees
