@@ -346,9 +346,13 @@ bool SQLiteWrapper::CommitTransaction() {
     Lock lk(*this);
     if (!m_db) return false;
     if (sqlite3_get_autocommit(m_db)) return false;
-    if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    RollBack();
-    return false;
+    // The commit is a step like any other: a reader of the file makes it
+    // busy, which is retried and reported by the step policy.
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = PrepareOrFail(QStringLiteral("COMMIT;"), stmt) && stmt && CheckStep(stmt) == SQLITE_DONE;
+    Finish(stmt);
+    if (!ok) RollBack();
+    return ok;
 }
 
 void SQLiteWrapper::ApplyFastWrite() {

@@ -154,6 +154,58 @@ TEST_F(WrapperTest, RollBackUndoesAnOpenTransaction) {
     EXPECT_EQ(dbtest::IntegrityCheck(path_.toStdString()), "ok");
 }
 
+// A bulk write whose commit meets a reader of the file: the commit is retried
+// like any busy step, and reported when the reader never lets go.
+TEST_F(WrapperTest, BusyCommitIsRetriedThenReported) {
+    struct Reader {
+        explicit Reader(const QString& path) {
+            sqlite3_open(path.toUtf8().constData(), &db);
+            sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr);
+        }
+        void Release() { sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr); }
+        ~Reader() {
+            Release();
+            sqlite3_close(db);
+        }
+        sqlite3* db = nullptr;
+    };
+    auto fill = [this](int first) {
+        w_.ClearColumns();
+        auto* index = w_.AddColumnRecord(QStringLiteral("INDEX_"), QStringLiteral("INTEGER"));
+        auto* v = w_.AddColumnRecord(QStringLiteral("v"), QStringLiteral("TEXT"));
+        for (int i = first; i < first + 3; ++i) {
+            index->AddValue(QString::number(i));
+            v->AddValue(QStringLiteral("r%1").arg(i));
+        }
+    };
+    MessageLog log;
+    {
+        auto reader = std::make_unique<Reader>(path_);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            reader->Release();
+        });
+        fill(10);
+        EXPECT_TRUE(w_.InsertRecords(QStringLiteral("t")));
+        release.join();
+        EXPECT_TRUE(log.texts().empty()) << log.Joined();
+    }
+    brelo::SetSleepScale(0.01);
+    {
+        Reader reader(path_);
+        fill(20);
+        EXPECT_FALSE(w_.InsertRecords(QStringLiteral("t")));
+    }
+    brelo::SetSleepScale(1.0);
+    EXPECT_EQ(log.Joined(), "M0122");
+    if (w_.IsOpen()) {
+        EXPECT_TRUE(sqlite3_get_autocommit(w_.Handle()));  // nothing left open
+    }
+    w_.Close();
+    EXPECT_EQ(dbtest::Sqlite3(path_.toStdString(), "SELECT group_concat(INDEX_) FROM t;"), "1,2,10,11,12");
+    EXPECT_EQ(dbtest::IntegrityCheck(path_.toStdString()), "ok");
+}
+
 TEST_F(WrapperTest, OperationsFromTwoThreadsAreSerialised) {
     // A writer thread and a reader thread on one wrapper: every statement
     // completes and the file stays sound.
