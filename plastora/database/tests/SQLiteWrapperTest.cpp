@@ -32,11 +32,12 @@ protected:
     SQLiteWrapper w_;
 };
 
-// A second connection that holds the write lock of the file.
+// A second connection that holds the write lock of the file (or, with
+// another opening statement, a read lock).
 struct Blocker {
-    explicit Blocker(const QString& path) {
+    explicit Blocker(const QString& path, const char* begin = "BEGIN IMMEDIATE;") {
         sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
     }
     void Release() { sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr); }
     ~Blocker() {
@@ -157,18 +158,7 @@ TEST_F(WrapperTest, RollBackUndoesAnOpenTransaction) {
 // A bulk write whose commit meets a reader of the file: the commit is retried
 // like any busy step, and reported when the reader never lets go.
 TEST_F(WrapperTest, BusyCommitIsRetriedThenReported) {
-    struct Reader {
-        explicit Reader(const QString& path) {
-            sqlite3_open(path.toUtf8().constData(), &db);
-            sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr);
-        }
-        void Release() { sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr); }
-        ~Reader() {
-            Release();
-            sqlite3_close(db);
-        }
-        sqlite3* db = nullptr;
-    };
+    const char* kRead = "BEGIN; SELECT COUNT(*) FROM t;";
     auto fill = [this](int first) {
         w_.ClearColumns();
         auto* index = w_.AddColumnRecord(QStringLiteral("INDEX_"), QStringLiteral("INTEGER"));
@@ -180,7 +170,7 @@ TEST_F(WrapperTest, BusyCommitIsRetriedThenReported) {
     };
     MessageLog log;
     {
-        auto reader = std::make_unique<Reader>(path_);
+        auto reader = std::make_unique<Blocker>(path_, kRead);
         std::thread release([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             reader->Release();
@@ -192,7 +182,7 @@ TEST_F(WrapperTest, BusyCommitIsRetriedThenReported) {
     }
     brelo::SetSleepScale(0.01);
     {
-        Reader reader(path_);
+        Blocker reader(path_, kRead);
         fill(20);
         EXPECT_FALSE(w_.InsertRecords(QStringLiteral("t")));
     }
