@@ -40,8 +40,9 @@ int HandleFromEdgeBits(int bits) {
 void CGTrackBar::Draw(QPainter* dc) {
     if (!m_shown || m_state == -1) return;
     // Handles keep their pixel size at every zoom: the box is made in device
-    // pixels around the mapped centre.
-    const QPoint c = dc->transform().map(QPoint(m_x, m_y));
+    // pixels around the centre mapped through the painter's whole mapping
+    // (world transform, window and viewport).
+    const QPoint c = dc->combinedTransform().map(QPoint(m_x, m_y));
     const int px = c.x(), py = c.y();
     QRect box = m_index <= 8 ? QRect(QPoint(px - 4, py - 4), QPoint(px + 4, py + 4))
                              : QRect(QPoint(px - 3, py - 3), QPoint(px + 4, py + 4));

@@ -195,3 +195,29 @@ TEST(Model1Tracker, HandleDrawingFollowsStateAndLayer) {
         EXPECT_EQ(img3.pixel(x0, y0) & 0xFFFFFF, 0x808080u) << zoom;
     }
 }
+
+TEST(Model1Tracker, HandlesKeepTheirPixelSizeUnderAnyPainterMapping) {
+    // The design units reach the device through the painter's window and
+    // viewport instead of its world transform.
+    auto e = Make(ET_RECT, {30, 40, 130, 90});
+    CGTrack* t = e->GetTracker();
+    t->SetHandles(1, 0);
+    t->SetPrimary(1);
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    {
+        QPainter p(&img);
+        p.setWindow(0, 0, 200, 150);
+        p.setViewport(0, 0, 400, 300);
+        t->Draw(&p);
+    }
+    struct Probe { int x, y; QRgb want; } probes[] = {
+        {60, 80, 0x3232FF},   // handle 0 centred on its mapped point
+        {56, 80, 0x000000},   // the box frame 4 pixels out
+        {54, 80, 0x808080},   // outside the 8-pixel box
+        {260, 180, 0x3232FF}, // handle 7
+        {265, 180, 0x808080},
+        {30, 40, 0x808080},   // nothing at the unmapped design point
+    };
+    for (const auto& c : probes) EXPECT_EQ(img.pixel(c.x, c.y) & 0xFFFFFF, c.want) << c.x << "," << c.y;
+}
