@@ -779,6 +779,11 @@ bool SQLiteWrapper::ReplaceRecord(const QString& table, const QString& pictureCo
         }
     }
     if (!picture) return false;
+    // A record that is gone is not brought back as a new one holding only
+    // the picture: every sub-select would give NULL, INDEX_ included.
+    if (QueryInt(SqlQuery(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE INDEX_ = ?);").arg(tbl),
+                          {std::int64_t{index}})) == 0)
+        return false;
     ApplyFastWrite();
     sqlite3_stmt* stmt = nullptr;
     const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3);").arg(tbl, names.join(u','), values.join(u','));

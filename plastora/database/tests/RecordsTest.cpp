@@ -233,6 +233,9 @@ TEST_F(RecordsTest, UpdateCellPictureKeepsTheOtherCells) {
     const std::string pic = p.dir().Write("p.jpg", "JPEGDATA");
     ASSERT_TRUE(Db().UpdateCell(kTable, QStringLiteral("Photo"), kTypeBlob, 2, QString::fromStdString(pic)));
     ASSERT_TRUE(Db().UpdateCell(kTable, QStringLiteral("Photo"), kTypeBlob, 3, QString()));
+    // A record that is not there (deleted meanwhile) is not brought back as
+    // a new record holding only the picture.
+    EXPECT_FALSE(Db().UpdateCell(kTable, QStringLiteral("Photo"), kTypeBlob, 77, QString::fromStdString(pic)));
     g_BreloDB.CloseDB();
     EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT INDEX_||':'||Name||':'||PRTMARK||':'||quote(Photo) FROM Staff_tbl ORDER BY INDEX_;"),
               "1:name1:0:NULL\n2:name2:0:X'4A50454744415441'\n3:name3:0:''");
