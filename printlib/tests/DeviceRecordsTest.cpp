@@ -139,3 +139,41 @@ TEST_F(DeviceRecords, DeviceVanishesAndReturns) {
     EXPECT_EQ(b.DCLCloseDevice(), 0);
     EXPECT_FALSE(vp().ScheduleFault("BRELO-X", brelo::vprinter::Fault::CardJam));
 }
+
+TEST_F(DeviceRecords, Comm2TrackSlotsFilledToTheirLength) {
+    // The engine builds each track in a zero-filled slot exactly as long as
+    // the track's maximum, so a full track carries no terminator. Whatever
+    // follows the slot must neither be read as track text nor logged.
+    CBreloComm2Commander b;
+    ASSERT_TRUE(b.Load(StandIn("BreloComm2.so")));
+    ASSERT_EQ(b.DCLOpenDevice4(u"BRELO-K USB 0100", 1, 1, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(b.CardIn(), 0);
+    ASSERT_EQ(b.Move(1), 0);
+    struct Slots {
+        char t1[76];
+        char g1[4];
+        char t2[37];
+        char g2[4];
+        char t3[104];
+        char g3[4];
+        char t4[69];
+        char g4[4];
+    } s;
+    std::memset(&s, 0, sizeof(s));
+    std::memset(s.t1, 'A', sizeof(s.t1));
+    std::memset(s.t2, '1', sizeof(s.t2));
+    std::memset(s.t3, '3', sizeof(s.t3));
+    std::memset(s.t4, 'J', sizeof(s.t4));
+    for (char* g : {s.g1, s.g2, s.g3, s.g4}) std::memcpy(g, "#@!", 4);
+    vp().ClearCallLog();
+    ASSERT_EQ(b.MagSetAllBufferEx(1, s.t1, 76, 1, s.t2, 37, 1, s.t3, 104, 1, s.t4, 69), 0);
+    ASSERT_EQ(vp().CallLog().size(), 1u);
+    EXPECT_EQ(vp().CallLog()[0].args.find('#'), std::string::npos) << vp().CallLog()[0].args;
+    ASSERT_EQ(b.MagWriteAction2(15, 0, 210, 75, 210), 0);
+    ASSERT_EQ(b.CardOut(), 0);
+    const auto cards = vp().FinishedCards();
+    ASSERT_EQ(cards.size(), 1u);
+    const std::string expected[4] = {std::string(76, 'A'), std::string(37, '1'), std::string(104, '3'),
+                                     std::string(69, 'J')};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cards[0].card.tracks[i], expected[i]) << "track " << i + 1;
+}

@@ -37,6 +37,14 @@ int RibbonOffsetFor(std::int32_t size) {
     return -1;
 }
 
+// The text of a track slot: at most `length` bytes, up to the first zero.
+// A slot filled to its length carries no terminator, so nothing past it is
+// read.
+std::string SlotText(const char* slot, std::int32_t length) {
+    if (slot == nullptr || length <= 0) return {};
+    return std::string(slot, ::strnlen(slot, static_cast<std::size_t>(length)));
+}
+
 // The longest bit string a track takes at a recording density (bits per
 // inch) over the 3.375-inch stripe.
 std::int32_t MaxBits(std::int32_t bpi, std::int32_t* max) {
@@ -200,15 +208,19 @@ std::int32_t BreloComm_ICHDiscontact(BHANDLE h) {
 std::int32_t BreloComm_MagSetAllBufferEx(BHANDLE h, std::int32_t f1, const char* t1, std::int32_t l1, std::int32_t f2,
                                          const char* t2, std::int32_t l2, std::int32_t f3, const char* t3,
                                          std::int32_t l3, std::int32_t f4, const char* t4, std::int32_t l4) {
-    return OnDevice(__func__, h, Args(f1, t1, l1, f2, t2, l2, f3, t3, l3, f4, t4, l4), [&](Model& m, Device& d) {
+    const char* slots[4] = {t1, t2, t3, t4};
+    const std::int32_t lengths[4] = {l1, l2, l3, l4};
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i) texts[i] = SlotText(slots[i], lengths[i]);
+    // The log shows each slot's text as read, never more than its length.
+    auto shown = [&](int i) { return slots[i] == nullptr ? nullptr : texts[i].c_str(); };
+    return OnDevice(__func__, h, Args(f1, shown(0), l1, f2, shown(1), l2, f3, shown(2), l3, f4, shown(3), l4),
+                    [&](Model& m, Device& d) {
         const std::int32_t flags[4] = {f1, f2, f3, f4};
-        const char* texts[4] = {t1, t2, t3, t4};
-        const std::int32_t lengths[4] = {l1, l2, l3, l4};
         for (int i = 0; i < 4; ++i) {
             if (flags[i] == 0) continue;
-            if (texts[i] == nullptr) return BL_F_INVALIDPARAM;
-            const std::size_t n = ::strnlen(texts[i], static_cast<std::size_t>(std::max(lengths[i], 0)) + 1);
-            const std::int32_t r = m.SetTrack(d, i, std::string(texts[i], n), lengths[i]);
+            if (slots[i] == nullptr) return BL_F_INVALIDPARAM;
+            const std::int32_t r = m.SetTrack(d, i, texts[i], lengths[i]);
             if (r != BL_OK) return r;
         }
         return BL_OK;
