@@ -140,15 +140,21 @@ TEST_F(DeviceRecords, DeviceVanishesAndReturns) {
     EXPECT_FALSE(vp().ScheduleFault("BRELO-X", brelo::vprinter::Fault::CardJam));
 }
 
+// A BreloComm2 printer opened for printing, with a card fed in and moved to
+// `position`.
+static void CardAt(CBreloComm2Commander& b, std::int32_t position) {
+    ASSERT_TRUE(b.Load(StandIn("BreloComm2.so")));
+    ASSERT_EQ(b.DCLOpenDevice4(u"BRELO-K USB 0100", 1, 1, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(b.CardIn(), 0);
+    ASSERT_EQ(b.Move(position), 0);
+}
+
 TEST_F(DeviceRecords, Comm2TrackSlotsFilledToTheirLength) {
     // The engine builds each track in a zero-filled slot exactly as long as
     // the track's maximum, so a full track carries no terminator. Whatever
     // follows the slot must neither be read as track text nor logged.
     CBreloComm2Commander b;
-    ASSERT_TRUE(b.Load(StandIn("BreloComm2.so")));
-    ASSERT_EQ(b.DCLOpenDevice4(u"BRELO-K USB 0100", 1, 1, nullptr, 0, nullptr, 0), 0);
-    ASSERT_EQ(b.CardIn(), 0);
-    ASSERT_EQ(b.Move(1), 0);
+    ASSERT_NO_FATAL_FAILURE(CardAt(b, 1));
     struct Slots {
         char t1[76];
         char g1[4];
@@ -176,4 +182,33 @@ TEST_F(DeviceRecords, Comm2TrackSlotsFilledToTheirLength) {
     const std::string expected[4] = {std::string(76, 'A'), std::string(37, '1'), std::string(104, '3'),
                                      std::string(69, 'J')};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(cards[0].card.tracks[i], expected[i]) << "track " << i + 1;
+}
+
+TEST_F(DeviceRecords, Comm2ContactlessPowerOnRetriedFromItsOwnPosition) {
+    // A failed power-on at the antenna is tried once more after the card
+    // was moved to the retry position; the field comes on from there.
+    CBreloComm2Commander b;
+    ASSERT_NO_FATAL_FAILURE(CardAt(b, 6));
+    ASSERT_TRUE(vp().ScheduleFault("BRELO-K USB 0100", brelo::vprinter::Fault::EncodingFailure));
+    struct Attempt {
+        std::int32_t position;
+        std::int32_t result;
+    };
+    for (const Attempt a : {Attempt{6, BL_F_ENCODING}, Attempt{7, 0}}) {
+        ASSERT_EQ(b.Move(a.position), 0);
+        std::int32_t value = -1, length = 32;
+        std::uint8_t answer[32] = {};
+        EXPECT_EQ(b.RFPowerOn(1, &value, &length, answer), a.result) << "position " << a.position;
+    }
+    std::uint8_t resp[16] = {};
+    std::int32_t respLength = 16;
+    const std::uint8_t getUid[] = {0xFF, 0xCA, 0x00, 0x00, 0x00};
+    EXPECT_EQ(b.RFTransmit(-1, 5, getUid, &respLength, resp), 0);
+    EXPECT_EQ(respLength, 9);
+    // Anywhere else the field stays off.
+    ASSERT_EQ(b.RFPowerOff(1), 0);
+    ASSERT_EQ(b.Move(1), 0);
+    std::int32_t value = -1, length = 32;
+    std::uint8_t answer[32] = {};
+    EXPECT_EQ(b.RFPowerOn(1, &value, &length, answer), BL_F_MOVEPOSITION);
 }

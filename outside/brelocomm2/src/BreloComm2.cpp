@@ -14,7 +14,7 @@ using namespace brelo::vprinter;
 
 namespace {
 
-constexpr std::int32_t kMagHead = 1, kChipStation = 2, kAntenna = 6;
+constexpr std::int32_t kMagHead = 1, kChipStation = 2, kAntenna = 6, kAntennaRetry = 7;
 
 bool CardAtPosition(const Device& d, std::int32_t position) { return d.card && d.cardPosition == position; }
 
@@ -183,7 +183,7 @@ std::int32_t BreloComm_CardOutBack(BHANDLE h) {
 std::int32_t BreloComm_Move(BHANDLE h, std::int32_t position) {
     return OnDevice(__func__, h, Args(position), [&](Model& m, Device& d) {
         switch (position) {
-            case 0: case kMagHead: case kChipStation: case kAntenna: case 7: break;
+            case 0: case kMagHead: case kChipStation: case kAntenna: case kAntennaRetry: break;
             default: return BL_F_INVALIDPARAM;
         }
         return m.MovePosition(d, d.cardModule, position);
@@ -290,7 +290,9 @@ std::int32_t BreloComm_ICTransmit(BHANDLE h, std::int32_t mode, std::int32_t len
 std::int32_t BreloComm_RFPowerOn(BHANDLE h, std::int32_t slot, std::int32_t* value, std::int32_t* length,
                                  std::uint8_t* answer) {
     return OnDevice(__func__, h, Args(slot, value, length, answer), [&](Model& m, Device& d) {
-        if (!CardAtPosition(d, kAntenna)) return BL_F_MOVEPOSITION;
+        // The field comes on at the antenna, and at the retry position from
+        // which a failed power-on is tried once more.
+        if (!CardAtPosition(d, kAntenna) && !CardAtPosition(d, kAntennaRetry)) return BL_F_MOVEPOSITION;
         const std::int32_t r = m.RfPowerOn(d, length, answer);
         if (r == BL_OK && value != nullptr) *value = 0;
         return r;
