@@ -256,9 +256,14 @@ std::string ExcelNumberFormatToText(std::string_view formatCode, std::string_vie
     std::size_t quotes = 0;
     for (char c : formatCode) quotes += c == '"';
     if (formatCode.size() < 2 || quotes % 2 != 0) return std::string(cellText);
+    // A number format without a text placeholder does not apply to a text:
+    // the text is shown as it is.
+    if (formatCode.find('@') == std::string_view::npos) return std::string(cellText);
+    // The whole code is scanned, so a placeholder at its very end still
+    // inserts the text.
     std::string out;
     bool inQuotes = false;
-    for (char c : formatCode.substr(0, formatCode.size() - 1)) {
+    for (char c : formatCode) {
         if (c == '"') inQuotes = !inQuotes;
         else if (c == '@') out += cellText;
         else if (c == '\\') continue;

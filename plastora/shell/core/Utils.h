@@ -82,9 +82,8 @@ std::string WideToUtf8Buffer(const QString& text);
 QString Utf8ToCString(std::string_view utf8);
 
 // The text stored for a spreadsheet text cell that carries a number format:
-// "General", a code shorter than two characters or one with an odd number
-// of quotes gives the cell text; otherwise the code without its last
-// character is scanned: quotes toggle literal mode, "@" inserts the cell
-// text, a backslash is skipped, other characters are kept only inside
-// quotes.
+// "General", a code shorter than two characters, one with an odd number of
+// quotes or one without "@" gives the cell text; otherwise the code is
+// scanned: quotes toggle literal mode, "@" inserts the cell text, a
+// backslash is skipped, other characters are kept only inside quotes.
 std::string ExcelNumberFormatToText(std::string_view formatCode, std::string_view cellText);

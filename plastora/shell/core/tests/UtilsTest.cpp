@@ -138,12 +138,15 @@ TEST(Utils, ExcelNumberFormatToText) {
         {"@", "abc", "abc"},                     // shorter than two characters
         {"", "abc", "abc"},
         {"@\" kg\"", "12", "12 kg"},             // text with a quoted suffix
-        {"\"No. \"@", "7", "No. "},              // a final "@" is lost
+        {"\"No. \"@", "7", "No. 7"},             // a final "@" still inserts the text
         {"\"No. \"@ ", "7", "No. 7"},
+        {"\"ID-\"@\"-X\"", "42", "ID-42-X"},     // prefix and suffix
         {"\"a\"\"b", "x", "x"},                  // odd number of quotes
-        {"0.00", "3", ""},                        // digits outside quotes are dropped
+        {"0.00", "3", "3"},                       // a number format leaves a text as it is
+        {"#,##0\" pcs\"", "abc", "abc"},
         {"\"\\\"@x", "v", "v"},                   // backslash skipped inside quotes
-        {"\"x\\y\"@@", "v", "xyv"},
+        {"\"x\\y\"@@", "v", "xyvv"},
+        {"@@", "ab", "abab"},
     };
     for (const auto& c : cases) EXPECT_EQ(ExcelNumberFormatToText(c.code, c.cell), c.expected) << c.code;
 }
