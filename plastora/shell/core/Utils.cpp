@@ -131,13 +131,14 @@ void DeleteTempFolder(const QString& folder) {
 
 QString ScratchNameFor(const QString& path) {
     QString name = path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-    // FNV-1a of the full source path.
-    std::uint32_t h = 2166136261u;
+    // 64-bit FNV-1a of the full source path: with 32 bits, sources of one
+    // name from a few hundred thousand folders already share a tag.
+    std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : path.toStdString()) {
         h ^= c;
-        h *= 16777619u;
+        h *= 1099511628211ull;
     }
-    QString tag = brelo::QFormat(QStringLiteral("_%08x"), h);
+    QString tag = brelo::QFormat(QStringLiteral("_%016llx"), h);
     qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0) return name + tag;
     return name.left(dot) + tag + name.mid(dot);

@@ -106,6 +106,19 @@ TEST(Utils, ImageResizeNamesPlacesAndFailures) {
     EXPECT_TRUE(Utils::ImageResizeInto(Q(empty), scratch).isEmpty());
 }
 
+// Pictures of one name from many folders (a folder per card holder) each
+// get a scratch copy of their own: a shared copy would put one holder's
+// photo on another's card.
+TEST(Utils, ScratchNamesOfSameNamedSourcesNeverCollide) {
+    // Two folders whose full paths a 32-bit name tag cannot tell apart.
+    EXPECT_NE(Utils::ScratchNameFor(QStringLiteral("/cards/139599/photo.jpg")),
+              Utils::ScratchNameFor(QStringLiteral("/cards/322382/photo.jpg")));
+    // The tag is the 64-bit FNV-1a of the path's UTF-8 bytes (worked out
+    // apart from this code), before the extension.
+    EXPECT_EQ(Utils::ScratchNameFor(QStringLiteral("/cards/7/photo.jpg")),
+              QStringLiteral("photo_2234d150d68ea5ad.jpg"));
+}
+
 TEST(Utils, DeleteTempFolder) {
     TempDir dir;
     dir.Write("p1/ImageTmp/a.jpg", "a");
