@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <climits>
 #include <filesystem>
 #include <thread>
 
@@ -42,26 +43,77 @@ bool ReadColumns(sqlite3* db, const QString& table, std::vector<ColumnDef>& out)
     return rc == SQLITE_DONE && !out.empty();
 }
 
-// Copies the rows readable in `order` ("ASC" / "DESC" by rowid) until the
-// first damaged page; rows already copied are skipped.
-void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols, const char* order) {
+// Copies the rows with lo < rowid < hi, in rowid order (ascending or
+// descending), until the first damaged page. `last` is the rowid of the
+// last row copied (unchanged when none); true when the range was read to
+// its end.
+bool CopyRange(sqlite3* from, sqlite3_stmt* ins, const QString& table, const QString& names, int columns,
+               sqlite3_int64 lo, sqlite3_int64 hi, bool ascending, sqlite3_int64& last) {
+    const QString sel = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid < ? ORDER BY rowid %3;")
+                            .arg(names, QuoteIdent(table), ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare16_v2(from, sel.utf16(), -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return false;
+    }
+    sqlite3_bind_int64(s, 1, lo);
+    sqlite3_bind_int64(s, 2, hi);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        last = sqlite3_column_int64(s, 0);
+        for (int c = 0; c < columns; ++c) sqlite3_bind_value(ins, c + 1, sqlite3_column_value(s, c + 1));
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+// Bound on the single-row look-ups across damaged pages (each is quick;
+// the bound keeps a repair of a file with huge INDEX_ gaps finite).
+constexpr long kMaxLookups = 1000000;
+
+// Copies every row SQLite can still read: a forward scan up to the first
+// damaged page, a backward scan from the end down to the last one, and in
+// between a look-up of each rowid on its own (a row on a sound page is
+// found without touching a damaged one); from every row found the forward
+// scan goes on.
+void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols) {
     QStringList names, marks;
     for (const auto& c : cols) {
         names << QuoteIdent(c.name);
         marks << QStringLiteral("?");
     }
-    const QString sel = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid %3;")
-                            .arg(names.join(u','), QuoteIdent(table), QLatin1String(order));
+    const QString list = names.join(u',');
+    const int n = static_cast<int>(cols.size());
     const QString ins = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3);")
-                            .arg(QuoteIdent(table), names.join(u','), marks.join(u','));
-    sqlite3_stmt* s = nullptr;
+                            .arg(QuoteIdent(table), list, marks.join(u','));
+    const QString one = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?;").arg(list, QuoteIdent(table));
     sqlite3_stmt* i = nullptr;
-    if (sqlite3_prepare16_v2(from, sel.utf16(), -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_prepare16_v2(to, ins.utf16(), -1, &i, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < static_cast<int>(cols.size()); ++c) sqlite3_bind_value(i, c + 1, sqlite3_column_value(s, c));
-            sqlite3_step(i);
-            sqlite3_reset(i);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare16_v2(to, ins.utf16(), -1, &i, nullptr) == SQLITE_OK &&
+        sqlite3_prepare16_v2(from, one.utf16(), -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_int64 head = INT64_MIN;  // rows up to here are copied
+        if (!CopyRange(from, i, table, list, n, INT64_MIN, INT64_MAX, true, head)) {
+            sqlite3_int64 tail = INT64_MAX;  // rows from here on are copied
+            CopyRange(from, i, table, list, n, head, INT64_MAX, false, tail);
+            // Card records count from 0; below that only the scans look.
+            sqlite3_int64 id = head == INT64_MIN ? 0 : head + 1;
+            for (long lookups = 0; id < tail && lookups < kMaxLookups; ++id, ++lookups) {
+                sqlite3_bind_int64(s, 1, id);
+                const bool found = sqlite3_step(s) == SQLITE_ROW;
+                if (found) {
+                    for (int c = 0; c < n; ++c) sqlite3_bind_value(i, c + 1, sqlite3_column_value(s, c + 1));
+                    sqlite3_step(i);
+                    sqlite3_reset(i);
+                }
+                sqlite3_reset(s);
+                if (found) {
+                    sqlite3_int64 last = id;
+                    if (CopyRange(from, i, table, list, n, id, tail, true, last)) break;
+                    id = last;
+                }
+            }
         }
     }
     sqlite3_finalize(s);
@@ -108,8 +160,7 @@ bool CBreloDB::RepairDatabase() {
             defs += QStringLiteral(", ") + QuoteIdent(c.name) + (plain && !c.type.isEmpty() ? u' ' + c.type : QString());
         }
         if (Exec(to, QStringLiteral("CREATE TABLE %1 (%2);").arg(QuoteIdent(table), defs)) && Exec(to, QStringLiteral("BEGIN;"))) {
-            CopyRows(from, to, table, cols, "ASC");
-            CopyRows(from, to, table, cols, "DESC");
+            CopyRows(from, to, table, cols);
             ok = Exec(to, QStringLiteral("COMMIT;"));
         }
     }

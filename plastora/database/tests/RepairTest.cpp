@@ -7,18 +7,23 @@
 
 #include "DbTestSupport.h"
 #include "database/CBreloDB.h"
+#include "platform/Paths.h"
 
 using dbtest::MessageLog;
 using dbtest::Project;
 
 namespace {
 
-// 2000 records in small pages, then one table leaf page in the middle
-// overwritten with garbage (python3 writes both).
-void MakeDamagedDb(const std::string& path) {
+// 2000 records in small pages, then `damaged` table leaf pages spread over
+// the second half (one in the middle when only one) overwritten with garbage
+// (python3 writes both). The number of records on the damaged pages is
+// written to `lostFile` when one is given.
+void MakeDamagedDb(const std::string& path, int damaged = 1, const std::string& lostFile = "") {
     ASSERT_TRUE(dbtest::RunPython(R"(
 import os, sqlite3, sys
 path = ')" + path + R"('
+damaged = )" + std::to_string(damaged) + R"(
+lost_file = ')" + lostFile + R"('
 if os.path.exists(path): os.remove(path)
 c = sqlite3.connect(path)
 c.execute('PRAGMA page_size=1024')
@@ -27,14 +32,19 @@ c.executemany('INSERT INTO Staff_tbl VALUES (?,?,?,?,?)', [(i, '0', '', 'name%d'
 c.commit(); c.close()
 data = bytearray(open(path, 'rb').read())
 pages = len(data) // 1024
-for p in range(pages // 2, pages):
-    off = p * 1024
-    if data[off] == 0x0D:
-        data[off:off + 64] = b'\xff' * 64
-        break
-else:
-    sys.exit(1)
+lost = 0
+starts = [pages // 2] if damaged == 1 else [pages * (k + 1) // (damaged + 1) for k in range(damaged)]
+for start in starts:
+    for p in range(start, pages):
+        off = p * 1024
+        if data[off] == 0x0D:
+            lost += (data[off + 3] << 8) | data[off + 4]
+            data[off:off + 64] = b'\xff' * 64
+            break
+    else:
+        sys.exit(1)
 open(path, 'wb').write(bytes(data))
+if lost_file: open(lost_file, 'w').write(str(lost))
 )"));
 }
 
@@ -104,4 +114,23 @@ TEST_F(RepairTest, OnlyTheCardDatabaseIsRepaired) {
     EXPECT_EQ(w.QueryInt(SqlQuery("SELECT COUNT(\"Full Name\") FROM Staff_tbl")), 0);
     EXPECT_EQ(log.Joined(), "M0119");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(d.File("other_corrupted.db"))));
+}
+
+// Records between two damaged pages are still readable and are kept too:
+// only the records on the damaged pages are lost.
+TEST_F(RepairTest, RecordsBetweenDamagedPagesAreKept) {
+    Project p(0);
+    const std::string lostFile = p.dir().File("lost.txt");
+    MakeDamagedDb(p.DbPath(), 2, lostFile);
+    std::string lost;
+    ASSERT_TRUE(brelo::ReadFile(lostFile, lost));
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    EXPECT_EQ(log.Joined(), "M0119,M0121");
+    EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
+    EXPECT_EQ(std::stoi(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl;")), 2000 - std::stoi(lost));
+    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl WHERE \"Full Name\" <> 'name'||INDEX_||"
+                                          "replace(printf('%60s',''),' ','x');"),
+              "0");
 }
