@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -226,7 +227,7 @@ public:
 
 private:
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
-    bool m_repairing = false;
+    std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     std::thread::id m_owner_thread;  // the user-interface thread
 };
 
