@@ -190,17 +190,28 @@ void Wake(ThreadState& st) {
         QCoreApplication::postEvent(st.dispatcher, new QEvent(kWakeEvent));
 }
 
-LRESULT Dispatch(const std::shared_ptr<WindowEntry>& e, UINT msg, WPARAM w, LPARAM l) {
-    if (!e->alive) return 0;
-    ++e->running;
-    LRESULT r = e->proc(e->hwnd, msg, w, l);
-    --e->running;
+// Wakes whoever waits on another thread for the window's calls to end.
+void NotifyCallsEnded(const std::shared_ptr<WindowEntry>& e) {
     if (e->running == 0 && !e->alive) {
-        // Somebody on another thread may wait for this call to end.
         std::lock_guard<std::mutex> lk(Reg().m);
         for (auto& w2 : Reg().threads)
             if (auto t = w2.lock()) t->cv.notify_all();
     }
+}
+
+LRESULT Dispatch(const std::shared_ptr<WindowEntry>& e, UINT msg, WPARAM w, LPARAM l) {
+    // Counted before the check: UnregisterWindow clears `alive` before it
+    // waits for `running`, so either this call sees the window gone or the
+    // unregistering thread sees this call and waits for it.
+    ++e->running;
+    if (!e->alive) {
+        --e->running;
+        NotifyCallsEnded(e);
+        return 0;
+    }
+    LRESULT r = e->proc(e->hwnd, msg, w, l);
+    --e->running;
+    NotifyCallsEnded(e);
     return r;
 }
 
