@@ -16,12 +16,25 @@ namespace {
 // One writer at a time inside the process; flock serialises processes.
 std::mutex g_writeMutex;
 
+// Each line keeps its own terminator ("\r\n", "\n" or none for a last line
+// without one), so a rewrite gives back every untouched line byte for byte,
+// also in a file whose lines end differently. `eol` is the first terminator
+// of the file and ends the lines a write adds.
 struct IniFile {
     ProfileEncoding encoding = ProfileEncoding::Utf8;
     std::u16string eol = u"\r\n";
-    bool finalEol = true;
     std::vector<std::u16string> lines;
 };
+
+std::u16string_view Terminator(std::u16string_view line) {
+    if (line.empty() || line.back() != u'\n') return {};
+    return line.size() >= 2 && line[line.size() - 2] == u'\r' ? line.substr(line.size() - 2) : line.substr(line.size() - 1);
+}
+
+// Gives the last line a terminator before a line is added after it.
+void EndLastLine(IniFile& f) {
+    if (!f.lines.empty() && Terminator(f.lines.back()).empty()) f.lines.back() += f.eol;
+}
 
 IniFile Parse(const std::string& raw) {
     IniFile f;
@@ -45,17 +58,14 @@ IniFile Parse(const std::string& raw) {
         std::size_t nl = text.find(u'\n', start);
         if (nl == std::u16string::npos) {
             f.lines.emplace_back(text.substr(start));
-            f.finalEol = false;
             break;
         }
-        std::size_t end = nl;
-        bool cr = end > start && text[end - 1] == u'\r';
-        if (cr) --end;
+        bool cr = nl > start && text[nl - 1] == u'\r';
         if (!sawEol) {
             f.eol = cr ? u"\r\n" : u"\n";
             sawEol = true;
         }
-        f.lines.emplace_back(text.substr(start, end - start));
+        f.lines.emplace_back(text.substr(start, nl + 1 - start));
         start = nl + 1;
     }
     return f;
@@ -70,10 +80,7 @@ bool Load(const std::string& path, IniFile& f) {
 
 std::string Serialise(const IniFile& f) {
     std::u16string text;
-    for (std::size_t i = 0; i < f.lines.size(); ++i) {
-        text += f.lines[i];
-        if (i + 1 < f.lines.size() || f.finalEol) text += f.eol;
-    }
+    for (const auto& line : f.lines) text += line;
     switch (f.encoding) {
     case ProfileEncoding::Utf16LE: return std::string("\xFF\xFE", 2) + U16ToLEBytes(text);
     case ProfileEncoding::Utf8Bom: return "\xEF\xBB\xBF" + U16ToUtf8(text);
@@ -163,7 +170,6 @@ bool Rewrite(const std::string& path, ProfileEncoding newFileEncoding, Change ch
     ReadFile(path, raw);
     if (raw.empty()) {
         f.encoding = newFileEncoding;
-        f.finalEol = true;
     } else {
         f = Parse(raw);
     }
@@ -198,17 +204,16 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
     return Rewrite(path, newFileEncoding, [&](IniFile& f) {
         std::size_t b, e, at;
         if (!FindSection(f, sec, b, e)) {
-            if (!f.lines.empty() && !f.finalEol) f.finalEol = true;
-            f.lines.push_back(u"[" + sec + u"]");
-            f.lines.push_back(k + u"=" + newValue);
-            f.finalEol = true;
+            EndLastLine(f);
+            f.lines.push_back(u"[" + sec + u"]" + f.eol);
+            f.lines.push_back(k + u"=" + newValue + f.eol);
             return true;
         }
         if (FindKey(f, b, e, k, at, nullptr)) {
-            // Keep the key as the file spells it.
+            // Keep the key as the file spells it, and the line's own end.
             std::size_t eq = f.lines[at].find(u'=');
             std::u16string oldKey = U16Trim(std::u16string_view(f.lines[at]).substr(0, eq));
-            std::u16string line = oldKey + u"=" + newValue;
+            std::u16string line = oldKey + u"=" + newValue + std::u16string(Terminator(f.lines[at]));
             if (f.lines[at] == line) return false;
             f.lines[at] = line;
             return true;
@@ -216,8 +221,8 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
         // After the section's last non-blank line.
         std::size_t insert = e;
         while (insert > b && U16Trim(f.lines[insert - 1]).empty()) --insert;
-        f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(insert), k + u"=" + newValue);
-        if (insert == f.lines.size() - 1) f.finalEol = true;
+        if (insert == f.lines.size()) EndLastLine(f);
+        f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(insert), k + u"=" + newValue + f.eol);
         return true;
     });
 }

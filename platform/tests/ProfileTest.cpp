@@ -98,6 +98,31 @@ TEST(Profile, RewriteKeepsCommentsUnknownKeysAndLineEnds) {
     EXPECT_EQ(Read(path), "# tool settings\n[B]\n[C]\nw=4\n");
 }
 
+TEST(Profile, RewriteKeepsEachLineItsOwnEnd) {
+    // Files edited by hand on two systems mix "\r\n" and "\n"; a write
+    // changes only the line it sets and ends added lines like the first one.
+    struct Case {
+        const char* before;
+        const char16_t* section;
+        const char16_t* key;
+        const char* after;
+    } cases[] = {
+        {"[A]\r\nx=1\n; unix note\n[B]\r\ny=2\r\n", u"A", u"x", "[A]\r\nx=5\n; unix note\n[B]\r\ny=2\r\n"},
+        {"[A]\nx=1\r\n[B]\ny=2\r\n", u"B", u"y", "[A]\nx=1\r\n[B]\ny=5\r\n"},
+        {"[A]\r\nx=1\n[B]\r\ny=2", u"B", u"z", "[A]\r\nx=1\n[B]\r\ny=2\r\nz=5\r\n"},
+        {"[A]\r\nx=1\n\n[B]\r\n", u"A", u"z", "[A]\r\nx=1\nz=5\r\n\n[B]\r\n"},
+        {"[A]\nx=1\r\n", u"C", u"w", "[A]\nx=1\r\n[C]\nw=5\n"},
+        {"[A]\nx=1", u"A", u"x", "[A]\nx=5"},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string path = dir.Write("m" + std::to_string(n++) + ".ini", c.before);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, u"5", path));
+        EXPECT_EQ(Read(path), c.after) << c.before;
+    }
+}
+
 TEST(Profile, NewFilesAndEncodings) {
     TempDir dir;
     std::string plain = dir.File("new.ini"), wide = dir.File("wide.ini");
