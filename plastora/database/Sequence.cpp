@@ -59,8 +59,10 @@ bool SplitFormula(const QString& text, SeqParts& parts) {
     const int lastQ = static_cast<int>(args.lastIndexOf(u'"'));
     if (firstQ != 0 || lastQ <= firstQ) return false;
     parts.format = args.mid(1, lastQ - 1);
+    // No comma after the format: no number items (the format still counts
+    // as taken).
     const int comma = static_cast<int>(args.indexOf(u',', lastQ));
-    if (comma < 0) return false;
+    if (comma < 0) return true;
     for (const QString& item : args.mid(comma + 1).split(u',')) parts.items << item.trimmed();
     return true;
 }

@@ -38,6 +38,8 @@ TEST(SequenceTest, ParseTable) {
         {"=SEQ(\"abc%\",1,10,1)", false, 0, 0, 0, ""},         // '%' at the very end
         {"=SEQ(\"%n\",1,10,1)", false, 0, 0, 0, ""},
         {"=SEQ(\"plain\",1,10,1)", false, 0, 0, 0, ""},
+        {"=SEQ(\"%d\")", false, 0, 0, 0, "%d"},             // no numbers: the format is still kept
+        {"=SEQ(\"No. %04d\" 1 10 1)", false, 0, 0, 0, "No. %04d"},
     };
     for (const auto& c : cases) {
         CBreloDB& db = g_BreloDB;
