@@ -576,9 +576,11 @@ bool SQLiteWrapper::GetColumnDefs(const QString& table, QStringList& out) {
     return true;
 }
 
+// User tables are those whose names do not begin with "sqlite_"; the '_' is
+// escaped so that it is not LIKE's any-character wildcard.
 bool SQLiteWrapper::GetTableCount() {
     return QueryInt(SqlQuery(
-               "SELECT COUNT(*) AS table_count FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%';")) >= 1;
+               "SELECT COUNT(*) AS table_count FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\';")) >= 1;
 }
 
 bool SQLiteWrapper::IsTableExist(const QString& name) {
@@ -590,7 +592,7 @@ int SQLiteWrapper::CountTables() { return QueryInt(SqlQuery("SELECT COUNT(*) FRO
 QString SQLiteWrapper::GetTableNames() { return QueryText(SqlQuery("SELECT name FROM sqlite_master where type = 'table';")); }
 
 bool SQLiteWrapper::GetFirstUserTable(QString& name) {
-    name = QueryText(SqlQuery("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';"));
+    name = QueryText(SqlQuery("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\';"));
     return !name.isEmpty();
 }
 

@@ -83,6 +83,19 @@ TEST_F(ProjectTest, CheckTableRenamesTheFirstUserTable) {
     dbtest::Sqlite3(empty.DbPath(), "DROP TABLE Staff_tbl;");
     ASSERT_TRUE(g_BreloDB.OpenDB());
     EXPECT_FALSE(g_BreloDB.CheckTable(QStringLiteral("Staff_tbl")));
+    g_BreloDB.CloseDB();
+}
+
+TEST_F(ProjectTest, CheckTableCountsEveryNameNotStartingWithTheReservedPrefix) {
+    // '_' in "sqlite_" is a literal underscore: sqliteData is a user table.
+    Project p(0);
+    dbtest::Sqlite3(p.DbPath(), "DROP TABLE Staff_tbl; CREATE TABLE sqliteData (a); CREATE TABLE other_tbl (b);");
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_TRUE(g_BreloDB.CheckTable(QStringLiteral("Staff_tbl")));
+    EXPECT_TRUE(g_BreloDB.m_card_db->IsTableExist(QStringLiteral("Staff_tbl")));
+    EXPECT_FALSE(g_BreloDB.m_card_db->IsTableExist(QStringLiteral("sqliteData")));
+    EXPECT_TRUE(g_BreloDB.m_card_db->IsTableExist(QStringLiteral("other_tbl")));
+    g_BreloDB.CloseDB();
 }
 
 TEST_F(ProjectTest, OpenAndCreateDatabase) {
