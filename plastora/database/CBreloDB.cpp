@@ -22,6 +22,12 @@ namespace {
 const char16_t* const kSuffixes[kLanguageCount] = {u"eng", u"kor", u"chs", u"cht", u"fra", u"esp",
                                                    u"per", u"ptb", u"rus", u"jpn", u"are"};
 
+// Digests are equal when their lengths and digits are (two unreadable files
+// have length 0 and so compare as equal).
+bool SameDigest(const char* a, int la, const char* b, int lb) {
+    return la == lb && std::memcmp(a, b, static_cast<size_t>(la)) == 0;
+}
+
 bool Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -255,11 +261,10 @@ bool CBreloDB::SaveCBP() {
     return true;
 }
 
-bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
-    if (!project) {
-        if (!BackupCBD()) ShowDbMessage("M0115");
-        return true;
-    }
+// Reads the open project's settings from its project file (the UID, the
+// database kind, the password flag text, the bindings, the print and
+// encoding settings and the backup flag).
+void CBreloDB::ReadProjectSettings() {
     const QString p = m_cbp_path;
     m_uid = ReadKey(p, u"DB", u"UID", 256);
     const QString base = m_project_dir.str() + m_project_name.str();
@@ -291,13 +296,30 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
     m_rf_fields = ReadKey(p, u"RFEncoding", u"Fields", 1024);
     m_rf_outputs = ReadKey(p, u"RFEncoding", u"Outputs", 1024);
     m_backup_flag = flag(u"BACKUP", u"Backup");
+}
+
+bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
+    if (!project) {
+        if (!BackupCBD()) ShowDbMessage("M0115");
+        return true;
+    }
+    const QString p = m_cbp_path;
+    ReadProjectSettings();
 
     bool keepBackups = false;
     if (m_backup_flag == 0) {
         const bool changed = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
         if (changed) {
             ShowDbMessage("M0120", true);
+            char before[32] = {}, after[32] = {};
+            int beforeLen = 0, afterLen = 0;
+            GetFileMD5(before, beforeLen, p);
             if (m_on_backup_dialog) m_on_backup_dialog();
+            // A project file restored in the dialog is read again, so the
+            // rewrite below keeps the restored settings instead of writing
+            // back the ones of the interrupted run.
+            GetFileMD5(after, afterLen, p);
+            if (!SameDigest(before, beforeLen, after, afterLen)) ReadProjectSettings();
             // The backups hold the last properly saved project: when the
             // user kept the changed files, refreshing now would overwrite
             // them with the files of the interrupted run.
@@ -350,7 +372,7 @@ bool DigestsDiffer(CBreloDB& db, const QString& a, const QString& b) {
     int la = 0, lb = 0;
     db.GetFileMD5(da, la, a);
     db.GetFileMD5(dbuf, lb, b);
-    return la != lb || std::memcmp(da, dbuf, static_cast<size_t>(la)) != 0;
+    return !SameDigest(da, la, dbuf, lb);
 }
 
 }  // namespace

@@ -226,6 +226,7 @@ public:
     std::function<void()> m_on_backup_dialog;      // the backup dialog, shown modally
 
 private:
+    void ReadProjectSettings();
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     std::thread::id m_owner_thread;  // the user-interface thread
@@ -236,7 +237,7 @@ extern CBreloDB g_BreloDB;
 // Sequence formats: only "%d" with optional '0' / '-' flags and a width.
 bool IsValidSeqFormat(const QString& format);
 // Formats `value` with a format that passed IsValidSeqFormat (others give
-// the format unchanged); bounded to `capacity - 1` characters.
+// an empty text); bounded to `capacity - 1` characters.
 QString FormatSeqValue(const QString& format, int value, int capacity = 4096);
 // The same into a caller's buffer of `size` characters; returns 1.
 int FormatText(char16_t* buffer, int size, const QString& format, int value);

@@ -286,3 +286,40 @@ TEST_F(ProjectTest, InterruptedRunOffersTheBackupAndKeepsIt) {
     EXPECT_EQ(ReadAll(g_BreloDB.m_backup_cbd), "saved design");
     EXPECT_EQ(Key(u"BACKUP", u"Backup"), "FALSE");
 }
+
+TEST_F(ProjectTest, ProjectFileRestoredInTheBackupDialogIsNotOverwritten) {
+    Project p(1);
+    p.dir().Write("Staff.cbd", "saved design");
+    g_BreloDB.m_cbd_fields = QStringLiteral("Name|Photo");
+    g_BreloDB.m_tbl_fields = QStringLiteral("Name|Photo");
+    g_BreloDB.m_col_widths = QStringLiteral("120|80");
+    g_BreloDB.m_backup_flag = 1;
+    g_BreloDB.SaveCBP();
+    ASSERT_TRUE(g_BreloDB.BackupProject());
+    // The interrupted run dropped a binding and never saved properly.
+    g_BreloDB.m_cbd_fields = QStringLiteral("Name");
+    g_BreloDB.m_tbl_fields = QStringLiteral("Name");
+    g_BreloDB.m_col_widths = QStringLiteral("120");
+    g_BreloDB.m_backup_flag = 0;
+    g_BreloDB.SaveCBP();
+    p.dir().Write("Staff.cbd", "half-edited design");
+    // The user restores every file in the dialog, as the dialog does itself.
+    g_BreloDB.m_on_backup_dialog = [] {
+        for (auto [from, to] : {std::pair{g_BreloDB.m_backup_cbp.str(), g_BreloDB.m_cbp_path.str()},
+                                std::pair{g_BreloDB.m_backup_cbd.str(), g_BreloDB.m_cbd_path.str()}}) {
+            QFile::remove(to);
+            QFile::copy(from, to);
+        }
+    };
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true));
+    g_BreloDB.m_on_backup_dialog = nullptr;
+    EXPECT_EQ(log.Joined(), "M0120");
+    EXPECT_EQ(g_BreloDB.m_cbd_fields.toStdString(), "Name|Photo");
+    EXPECT_EQ(g_BreloDB.m_col_widths.toStdString(), "120|80");
+    EXPECT_EQ(Key(u"BIND", u"CBD_Fields"), "Name|Photo");
+    EXPECT_EQ(Key(u"BIND", u"TBL_Fields"), "Name|Photo");
+    EXPECT_EQ(Key(u"BIND", u"Col_Widths"), "120|80");
+    EXPECT_EQ(Key(u"BACKUP", u"Backup"), "FALSE");
+    EXPECT_EQ(ReadAll(g_BreloDB.m_cbd_path), "saved design");
+}
