@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <optional>
 
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
@@ -24,6 +25,11 @@ struct IniFile {
     ProfileEncoding encoding = ProfileEncoding::Utf8;
     std::u16string eol = u"\r\n";
     std::vector<std::u16string> lines;
+    // Of a file in the system code page: the bytes each line was read from,
+    // written back unchanged while the line is untouched, so bytes the code
+    // page does not define survive a write elsewhere in the file. Always as
+    // long as `lines`; empty entries for lines added or changed.
+    std::vector<std::optional<std::string>> raw;
 };
 
 std::u16string_view Terminator(std::u16string_view line) {
@@ -33,12 +39,16 @@ std::u16string_view Terminator(std::u16string_view line) {
 
 // Gives the last line a terminator before a line is added after it.
 void EndLastLine(IniFile& f) {
-    if (!f.lines.empty() && Terminator(f.lines.back()).empty()) f.lines.back() += f.eol;
+    if (!f.lines.empty() && Terminator(f.lines.back()).empty()) {
+        f.lines.back() += f.eol;
+        if (f.raw.back()) *f.raw.back() += U16ToUtf8(f.eol);  // the line end is plain ASCII
+    }
 }
 
 IniFile Parse(const std::string& raw) {
     IniFile f;
     std::u16string text;
+    std::vector<std::string> ansiLines;
     if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
         f.encoding = ProfileEncoding::Utf16LE;
         text = U16FromLEBytes(std::string_view(raw).substr(2));
@@ -50,7 +60,13 @@ IniFile Parse(const std::string& raw) {
         text = Utf8ToU16(raw);
     } else {
         f.encoding = ProfileEncoding::Ansi;
-        text = AnsiToU16(raw);
+        for (std::size_t at = 0; at < raw.size();) {
+            std::size_t nl = raw.find('\n', at);
+            std::size_t next = nl == std::string::npos ? raw.size() : nl + 1;
+            ansiLines.push_back(raw.substr(at, next - at));
+            text += AnsiToU16(ansiLines.back());
+            at = next;
+        }
     }
     bool sawEol = false;
     std::size_t start = 0;
@@ -68,6 +84,9 @@ IniFile Parse(const std::string& raw) {
         f.lines.emplace_back(text.substr(start, nl + 1 - start));
         start = nl + 1;
     }
+    f.raw.resize(f.lines.size());
+    if (ansiLines.size() == f.lines.size())
+        for (std::size_t i = 0; i < ansiLines.size(); ++i) f.raw[i] = std::move(ansiLines[i]);
     return f;
 }
 
@@ -85,8 +104,10 @@ std::string Serialise(const IniFile& f) {
     case ProfileEncoding::Utf16LE: return std::string("\xFF\xFE", 2) + U16ToLEBytes(text);
     case ProfileEncoding::Utf8Bom: return "\xEF\xBB\xBF" + U16ToUtf8(text);
     case ProfileEncoding::Ansi: {
+        std::string out;
         bool lossless = true;
-        std::string out = U16ToAnsi(text, &lossless);
+        for (std::size_t i = 0; i < f.lines.size() && lossless; ++i)
+            out += f.raw[i] ? *f.raw[i] : U16ToAnsi(f.lines[i], &lossless);
         if (lossless) return out;
         return U16ToUtf8(text);  // keep every character rather than the encoding
     }
@@ -207,6 +228,7 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
             EndLastLine(f);
             f.lines.push_back(u"[" + sec + u"]" + f.eol);
             f.lines.push_back(k + u"=" + newValue + f.eol);
+            f.raw.resize(f.lines.size());
             return true;
         }
         if (FindKey(f, b, e, k, at, nullptr)) {
@@ -216,6 +238,7 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
             std::u16string line = oldKey + u"=" + newValue + std::u16string(Terminator(f.lines[at]));
             if (f.lines[at] == line) return false;
             f.lines[at] = line;
+            f.raw[at].reset();
             return true;
         }
         // After the section's last non-blank line.
@@ -223,6 +246,7 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
         while (insert > b && U16Trim(f.lines[insert - 1]).empty()) --insert;
         if (insert == f.lines.size()) EndLastLine(f);
         f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(insert), k + u"=" + newValue + f.eol);
+        f.raw.insert(f.raw.begin() + static_cast<std::ptrdiff_t>(insert), std::nullopt);
         return true;
     });
 }
@@ -234,6 +258,7 @@ bool DeletePrivateProfileKey(std::u16string_view section, std::u16string_view ke
         std::size_t b, e, at;
         if (!FindSection(f, section, b, e) || !FindKey(f, b, e, key, at, nullptr)) return false;
         f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(at));
+        f.raw.erase(f.raw.begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     });
 }
@@ -245,6 +270,7 @@ bool DeletePrivateProfileSection(std::u16string_view section, const std::string&
         std::size_t b, e;
         if (!FindSection(f, section, b, e)) return false;
         f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(b - 1), f.lines.begin() + static_cast<std::ptrdiff_t>(e));
+        f.raw.erase(f.raw.begin() + static_cast<std::ptrdiff_t>(b - 1), f.raw.begin() + static_cast<std::ptrdiff_t>(e));
         return true;
     });
 }

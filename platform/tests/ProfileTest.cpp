@@ -143,6 +143,34 @@ TEST(Profile, NewFilesAndEncodings) {
     EXPECT_EQ(GetPrivateProfileString(u"S", u"K", u"", ansi), u"caf\u00E9");
 }
 
+TEST(Profile, CodePageFileKeepsBytesTheCodePageLacks) {
+    // Bytes windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D), as
+    // in a file written in another code page, read back as U+FFFD; a write
+    // of another key must still give back those lines byte for byte.
+    struct Case {
+        const char* before;
+        const char16_t* section;
+        const char16_t* key;
+        const char* after;
+    } cases[] = {
+        {"[S]\r\nName=\xB0\x81\xC7\x90\r\nK=1\r\n", u"S", u"K", "[S]\r\nName=\xB0\x81\xC7\x90\r\nK=2\r\n"},
+        {"[S]\r\nName=\x8D\x9D\r\n", u"S", u"New", "[S]\r\nName=\x8D\x9D\r\nNew=2\r\n"},
+        {"[S]\r\nName=\x8F\r\n", u"T", u"K", "[S]\r\nName=\x8F\r\n[T]\r\nK=2\r\n"},
+        {"[A]\r\nx=\x81\r\n[S]\r\nName=\x90", u"S", u"K", "[A]\r\nx=\x81\r\n[S]\r\nName=\x90\r\nK=2\r\n"},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string path = dir.Write("cp" + std::to_string(n++) + ".ini", c.before);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, u"2", path));
+        EXPECT_EQ(Read(path), c.after) << c.before;
+    }
+    std::string path = dir.Write("del.ini", "[S]\r\nA=\x81\r\nB=1\r\n[T]\r\nC=\x90\r\n");
+    ASSERT_TRUE(DeletePrivateProfileKey(u"S", u"B", path));
+    ASSERT_TRUE(DeletePrivateProfileSection(u"S", path));
+    EXPECT_EQ(Read(path), "[T]\r\nC=\x90\r\n");
+}
+
 TEST(Profile, RefusesWritesThatWouldBreakTheFile) {
     TempDir dir;
     std::string path = dir.File("r.ini");
