@@ -51,10 +51,17 @@ struct SeqParts {
 
 // Splits a formula into its format and number items; false when its shape
 // is wrong. `format` is set as soon as it is known.
-bool SplitFormula(const QString& text, SeqParts& parts) {
+// With `blanksBeforeQuote` white space before the opening quote is skipped
+// (the first value of a formula is shown even where the check refuses it).
+bool SplitFormula(const QString& text, SeqParts& parts, bool blanksBeforeQuote = false) {
     const QString t = text.trimmed();
     if (t.size() <= 6 || t[4] != u'(' || t.back() != u')' || !t.contains(QLatin1String("=SEQ("))) return false;
-    const QString args = t.mid(5, t.size() - 6);
+    QString args = t.mid(5, t.size() - 6);
+    if (blanksBeforeQuote) {
+        qsizetype lead = 0;
+        while (lead < args.size() && args[lead].isSpace()) ++lead;
+        args.remove(0, lead);
+    }
     const int firstQ = static_cast<int>(args.indexOf(u'"'));
     const int lastQ = static_cast<int>(args.lastIndexOf(u'"'));
     if (firstQ != 0 || lastQ <= firstQ) return false;
@@ -110,9 +117,10 @@ bool CBreloDB::ParseSEQ(const QString& text) {
 }
 
 QString CBreloDB::ComputeSEQ(const QString& formula) {
-    // The same reading as ParseSEQ, so a format holding a comma is kept whole.
+    // The same reading as ParseSEQ, so a format holding a comma is kept whole;
+    // only blanks before the opening quote are allowed here.
     SeqParts parts;
-    if (!SplitFormula(formula, parts) || parts.items.isEmpty()) return {};
+    if (!SplitFormula(formula, parts, true) || parts.items.isEmpty()) return {};
     bool digits = false;
     return FormatSeqValue(parts.format, ItemValue(parts.items[0], digits), 4096);
 }

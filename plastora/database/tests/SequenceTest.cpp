@@ -70,6 +70,8 @@ TEST(SequenceTest, ComputeAndFormat) {
         {"=SEQ(\"%s\",1,10,1)", ""},                // refused formats give nothing
         {"=SEQ(\"%n%n%n\",1,10,1)", ""},
         {"=SEQ(\"abc%\",1,10,1)", ""},
+        {"=SEQ( \"No. %04d\", 7, 100, 1)", "No. 0007"},  // blanks around the items, as stored by an import
+        {"=SEQ(\"%d\",5,5,1)", "5"},                     // not a valid run, but its first value is shown
     };
     for (const auto& c : cases) EXPECT_EQ(g_BreloDB.ComputeSEQ(QString::fromUtf8(c.formula)).toStdString(), c.value) << c.formula;
     char16_t buf[6];
