@@ -27,6 +27,23 @@ std::string Read(const std::string& path) {
     ReadFile(path, d);
     return d;
 }
+// A file as found, one value set in it, and the whole file expected after.
+struct WriteCase {
+    const char* before;
+    const char16_t* section;
+    const char16_t* key;
+    const char* after;
+};
+template <std::size_t N>
+void ExpectWrites(const WriteCase (&cases)[N], const char16_t* value) {
+    TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string path = dir.Write("w" + std::to_string(n++) + ".ini", c.before);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, value, path));
+        EXPECT_EQ(Read(path), c.after) << c.before;
+    }
+}
 }  // namespace
 
 TEST(Profile, LookupRulesOnHandWrittenFile) {
@@ -101,12 +118,7 @@ TEST(Profile, RewriteKeepsCommentsUnknownKeysAndLineEnds) {
 TEST(Profile, RewriteKeepsEachLineItsOwnEnd) {
     // Files edited by hand on two systems mix "\r\n" and "\n"; a write
     // changes only the line it sets and ends added lines like the first one.
-    struct Case {
-        const char* before;
-        const char16_t* section;
-        const char16_t* key;
-        const char* after;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"[A]\r\nx=1\n; unix note\n[B]\r\ny=2\r\n", u"A", u"x", "[A]\r\nx=5\n; unix note\n[B]\r\ny=2\r\n"},
         {"[A]\nx=1\r\n[B]\ny=2\r\n", u"B", u"y", "[A]\nx=1\r\n[B]\ny=5\r\n"},
         {"[A]\r\nx=1\n[B]\r\ny=2", u"B", u"z", "[A]\r\nx=1\n[B]\r\ny=2\r\nz=5\r\n"},
@@ -114,13 +126,7 @@ TEST(Profile, RewriteKeepsEachLineItsOwnEnd) {
         {"[A]\nx=1\r\n", u"C", u"w", "[A]\nx=1\r\n[C]\nw=5\n"},
         {"[A]\nx=1", u"A", u"x", "[A]\nx=5"},
     };
-    TempDir dir;
-    int n = 0;
-    for (const auto& c : cases) {
-        std::string path = dir.Write("m" + std::to_string(n++) + ".ini", c.before);
-        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, u"5", path));
-        EXPECT_EQ(Read(path), c.after) << c.before;
-    }
+    ExpectWrites(cases, u"5");
 }
 
 TEST(Profile, NewFilesAndEncodings) {
@@ -147,24 +153,14 @@ TEST(Profile, CodePageFileKeepsBytesTheCodePageLacks) {
     // Bytes windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D), as
     // in a file written in another code page, read back as U+FFFD; a write
     // of another key must still give back those lines byte for byte.
-    struct Case {
-        const char* before;
-        const char16_t* section;
-        const char16_t* key;
-        const char* after;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"[S]\r\nName=\xB0\x81\xC7\x90\r\nK=1\r\n", u"S", u"K", "[S]\r\nName=\xB0\x81\xC7\x90\r\nK=2\r\n"},
         {"[S]\r\nName=\x8D\x9D\r\n", u"S", u"New", "[S]\r\nName=\x8D\x9D\r\nNew=2\r\n"},
         {"[S]\r\nName=\x8F\r\n", u"T", u"K", "[S]\r\nName=\x8F\r\n[T]\r\nK=2\r\n"},
         {"[A]\r\nx=\x81\r\n[S]\r\nName=\x90", u"S", u"K", "[A]\r\nx=\x81\r\n[S]\r\nName=\x90\r\nK=2\r\n"},
     };
+    ExpectWrites(cases, u"2");
     TempDir dir;
-    int n = 0;
-    for (const auto& c : cases) {
-        std::string path = dir.Write("cp" + std::to_string(n++) + ".ini", c.before);
-        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, u"2", path));
-        EXPECT_EQ(Read(path), c.after) << c.before;
-    }
     std::string path = dir.Write("del.ini", "[S]\r\nA=\x81\r\nB=1\r\n[T]\r\nC=\x90\r\n");
     ASSERT_TRUE(DeletePrivateProfileKey(u"S", u"B", path));
     ASSERT_TRUE(DeletePrivateProfileSection(u"S", path));
