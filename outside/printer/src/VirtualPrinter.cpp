@@ -1,6 +1,7 @@
 // Configuration, call log, injected results and scheduled faults.
 #include "vprinter/VirtualPrinter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,16 +18,23 @@ std::string Get(const std::u16string& section, const char16_t* key, const char16
     return brelo::U16ToUtf8(brelo::GetPrivateProfileString(section, key, def, path));
 }
 
-// Decimal or 0x-prefixed hexadecimal; `def` for anything else.
+// Decimal, or hexadecimal after 0x (a sign may lead); `def` for anything
+// else. A leading zero does not make a decimal number octal.
 long Number(const std::string& text, long def) {
-    if (text.empty()) return def;
-    try {
-        std::size_t used = 0;
-        const long v = std::stol(text, &used, 0);
-        return used == text.size() ? v : def;
-    } catch (...) {
-        return def;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
     }
+    if (i >= text.size() || text[i] == '-') return def;
+    long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data() + i, end, v, base);
+    if (ec != std::errc() || ptr != end) return def;
+    return negative ? -v : v;
 }
 
 std::vector<std::uint8_t> Hex(const std::string& text) {
@@ -95,7 +103,8 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
         if (auto kind = FaultByName(parts[0])) {
             const int skip = parts.size() > 1 ? static_cast<int>(Number(parts[1], 0)) : 0;
             const int count = parts.size() > 2 ? static_cast<int>(Number(parts[2], 1)) : 1;
-            d->faults.push_back({*kind, skip, count});
+            // A fault for no operations is no fault at all.
+            if (count > 0) d->faults.push_back({*kind, skip, count});
         }
     }
     return d;

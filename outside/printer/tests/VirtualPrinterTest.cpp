@@ -68,6 +68,50 @@ TEST(VirtualPrinterConfig, ReadsDevicesAndFaults) {
     EXPECT_EQ(list.count, 0);
 }
 
+// Numbers in the configuration are decimal, or hexadecimal after 0x; a
+// leading zero does not make a decimal number octal, and a value that is no
+// number gives the key's default.
+TEST(VirtualPrinterConfig, NumbersAreDecimalOrHex) {
+    struct NumberCase {
+        const char* text;
+        std::int32_t productId;
+    };
+    const NumberCase cases[] = {
+        {"300", 300},   {"0300", 300}, {"08", 8},    {"0x0300", 0x300}, {"0X1f", 0x1F},
+        {"-12", -12},   {"0", 0},      {"12ab", 0},  {"0x", 0},         {"abc", 0},
+    };
+    brelo::testing::TempDir dir;
+    auto& vp = VirtualPrinter::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string ini = dir.Write("printers.ini", std::string("[Printers]\nCount=1\n[Printer1]\nName=A\n") +
+                                                              "ProductId=" + c.text + "\nModules=010,0x40\n");
+        ASSERT_TRUE(vp.Configure(ini));
+        vp.Call("probe", 0, "", [&](Model& m) -> std::int32_t {
+            EXPECT_EQ(m.devices.at(0)->cfg.productId, c.productId);
+            EXPECT_EQ(m.devices.at(0)->cfg.modules, (Bytes{10, 0x40}));
+            return 0;
+        });
+    }
+}
+
+// A fault scheduled in the file for no operations never fires, as with
+// ScheduleFault.
+TEST(VirtualPrinterConfig, FaultWithoutCountNeverFires) {
+    brelo::testing::TempDir dir;
+    const std::string ini = dir.Write("printers.ini", "[Printers]\nCount=1\n[Printer1]\nName=A\n"
+                                                      "Modules=0x10,0x40\nFaults=CardJam:0:0;RibbonOut:0:-2\n");
+    auto& vp = VirtualPrinter::Instance();
+    ASSERT_TRUE(vp.Configure(ini));
+    vp.Call("probe", 0, "", [](Model& m) -> std::int32_t {
+        Device& d = *m.devices.at(0);
+        EXPECT_EQ(m.MoveCard(d, 0x10, 0x40), BL_OK);
+        EXPECT_FALSE(d.jammed);
+        EXPECT_FALSE(d.ribbonEmpty);
+        return 0;
+    });
+}
+
 TEST(VirtualPrinterLog, InjectedResultsCountDown) {
     auto& vp = VirtualPrinter::Instance();
     vp.ClearCallLog();
