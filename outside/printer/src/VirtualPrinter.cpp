@@ -1,10 +1,13 @@
 // Configuration, call log, injected results and scheduled faults.
 #include "vprinter/VirtualPrinter.h"
 
+#include <cctype>
 #include <charconv>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/DebugOut.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -70,42 +73,100 @@ std::optional<Fault> FaultByName(const std::string& name) {
     return std::nullopt;
 }
 
-std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& path) {
+// True when the text holds only hexadecimal digits in pairs, with blanks,
+// colons or dashes between bytes.
+bool IsHexBytes(const std::string& text) {
+    std::size_t digits = 0;
+    for (char c : text) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) ++digits;
+        else if (c != ' ' && c != ':' && c != '-') return false;
+    }
+    return digits % 2 == 0;
+}
+
+// Reads one [Printer<k>] section; every value it cannot use is named in
+// `problems` and the key's default is taken instead.
+class DeviceReader {
+public:
+    DeviceReader(const std::u16string& section, const std::string& path, std::vector<std::string>& problems)
+        : section_(section), path_(path), problems_(problems) {}
+
+    std::string Text(const char16_t* key, const char16_t* def) const { return Get(section_, key, def, path_); }
+    long Num(const char16_t* key, long def) const { return NumberOf(key, Text(key, u""), def); }
+    long NumberOf(const char16_t* key, const std::string& text, long def) const {
+        if (text.empty()) return def;
+        const long none = std::numeric_limits<long>::min();
+        const long v = Number(text, none);
+        if (v != none) return v;
+        Problem(key, text, "is not a number");
+        return def;
+    }
+    std::vector<std::uint8_t> Bytes(const char16_t* key, const char16_t* def) const {
+        const std::string text = Text(key, def);
+        if (!IsHexBytes(text)) Problem(key, text, "is not hexadecimal bytes");
+        return Hex(text);
+    }
+    void Problem(const char16_t* key, const std::string& text, const char* what) const {
+        problems_.push_back("printers.ini [" + brelo::U16ToUtf8(section_) + "]: " + brelo::U16ToUtf8(key) + "=" +
+                            text + " " + what);
+    }
+
+private:
+    std::u16string section_;
+    const std::string& path_;
+    std::vector<std::string>& problems_;
+};
+
+std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& path,
+                                   std::vector<std::string>& problems) {
+    const DeviceReader r(s, path, problems);
     auto d = std::make_unique<Device>();
     DeviceConfig& c = d->cfg;
-    c.family = Get(s, u"Library", u"P", path) == "2" ? Family::Comm2 : Family::CommP;
-    c.name = Get(s, u"Name", u"", path);
-    c.id = Get(s, u"Id", u"", path);
-    c.deviceName = Get(s, u"DeviceName", u"", path);
+    const std::string library = r.Text(u"Library", u"P");
+    if (library != "P" && library != "2") r.Problem(u"Library", library, "is not P or 2");
+    c.family = library == "2" ? Family::Comm2 : Family::CommP;
+    c.name = r.Text(u"Name", u"");
+    c.id = r.Text(u"Id", u"");
+    c.deviceName = r.Text(u"DeviceName", u"");
     if (c.deviceName.empty()) c.deviceName = c.name;
-    c.productId = static_cast<std::int32_t>(Number(Get(s, u"ProductId", u"0", path), 0));
-    c.network = Number(Get(s, u"Network", u"0", path), 0) != 0;
-    c.status = Get(s, u"Status", u"", path);
-    c.mode = static_cast<std::int32_t>(Number(Get(s, u"Mode", u"0", path), 0));
-    for (const auto& m : Split(Get(s, u"Modules", u"", path), ','))
-        c.modules.push_back(static_cast<std::uint8_t>(Number(m, 0)));
-    c.magEncoder = static_cast<std::uint8_t>(Number(Get(s, u"MagEncoder", u"0", path), 0));
-    c.chipStation = static_cast<std::uint8_t>(Number(Get(s, u"ChipStation", u"0", path), 0));
+    c.productId = static_cast<std::int32_t>(r.Num(u"ProductId", 0));
+    c.network = r.Num(u"Network", 0) != 0;
+    c.status = r.Text(u"Status", u"");
+    c.mode = static_cast<std::int32_t>(r.Num(u"Mode", 0));
+    for (const auto& m : Split(r.Text(u"Modules", u""), ','))
+        c.modules.push_back(static_cast<std::uint8_t>(r.NumberOf(u"Modules", m, 0)));
+    c.magEncoder = static_cast<std::uint8_t>(r.Num(u"MagEncoder", 0));
+    c.chipStation = static_cast<std::uint8_t>(r.Num(u"ChipStation", 0));
     const char16_t* readerKeys[4] = {u"ICReader1", u"ICReader2", u"RFReader1", u"RFReader2"};
-    for (int i = 0; i < 4; ++i) c.readers[i] = Get(s, readerKeys[i], u"", path);
-    c.ejectBin = Number(Get(s, u"EjectBin", u"0", path), 0) != 0;
-    c.version = Get(s, u"Version", c.family == Family::CommP ? u"10300" : u"1.3.0", path);
-    c.ribbon = static_cast<std::int32_t>(Number(Get(s, u"Ribbon", u"0", path), 0));
-    c.orientation = static_cast<std::int16_t>(Number(Get(s, u"Orientation", u"1", path), 1));
-    const std::string chip = Get(s, u"Card", u"MIFARE1K", path);
+    for (int i = 0; i < 4; ++i) c.readers[i] = r.Text(readerKeys[i], u"");
+    c.ejectBin = r.Num(u"EjectBin", 0) != 0;
+    c.version = r.Text(u"Version", c.family == Family::CommP ? u"10300" : u"1.3.0");
+    c.ribbon = static_cast<std::int32_t>(r.Num(u"Ribbon", 0));
+    c.orientation = static_cast<std::int16_t>(r.Num(u"Orientation", 1));
+    const std::string chip = r.Text(u"Card", u"MIFARE1K");
+    if (chip != "MIFARE1K" && chip != "DESFIRE" && chip != "NONE")
+        r.Problem(u"Card", chip, "is not MIFARE1K, DESFIRE or NONE");
     c.chip = chip == "NONE" ? ChipKind::None : chip == "DESFIRE" ? ChipKind::Desfire : ChipKind::Mifare1K;
-    c.uid = Hex(Get(s, u"CardUid", u"04A1B2C3D4E580", path));
-    c.atr = Hex(Get(s, u"Atr", u"3B021450", path));
-    c.badSetup = Number(Get(s, u"BadSetup", u"0", path), 0) != 0;
-    for (const auto& f : Split(Get(s, u"Faults", u"", path), ';')) {
+    c.uid = r.Bytes(u"CardUid", u"04A1B2C3D4E580");
+    c.atr = r.Bytes(u"Atr", u"3B021450");
+    c.badSetup = r.Num(u"BadSetup", 0) != 0;
+    for (const auto& f : Split(r.Text(u"Faults", u""), ';')) {
         const auto parts = Split(f, ':');
         if (parts.empty()) continue;
-        if (auto kind = FaultByName(parts[0])) {
-            const int skip = parts.size() > 1 ? static_cast<int>(Number(parts[1], 0)) : 0;
-            const int count = parts.size() > 2 ? static_cast<int>(Number(parts[2], 1)) : 1;
-            // A fault for no operations is no fault at all.
-            if (count > 0) d->faults.push_back({*kind, skip, count});
+        const auto kind = FaultByName(parts[0]);
+        if (!kind) {
+            r.Problem(u"Faults", f, "is not a known fault");
+            continue;
         }
+        const long none = std::numeric_limits<long>::min();
+        const long skip = parts.size() > 1 ? Number(parts[1], none) : 0;
+        const long count = parts.size() > 2 ? Number(parts[2], none) : 1;
+        if (skip == none || count == none) {
+            r.Problem(u"Faults", f, "is not a number");
+            continue;
+        }
+        // A fault for no operations is no fault at all.
+        if (count > 0) d->faults.push_back({*kind, static_cast<int>(skip), static_cast<int>(count)});
     }
     return d;
 }
@@ -117,29 +178,48 @@ VirtualPrinter& VirtualPrinter::Instance() {
     return *printer;
 }
 
-void VirtualPrinter::EnsureConfigured() {
-    if (!configured_) ConfigureLocked(brelo::BreloRoot() + "/printers.ini");
+bool VirtualPrinter::EnsureConfigured() {
+    if (configured_) return false;
+    ConfigureLocked(brelo::BreloRoot() + "/printers.ini");
+    return true;
+}
+
+void VirtualPrinter::Report(const std::vector<std::string>& problems) {
+    for (const auto& p : problems) brelo::DebugOutput(brelo::Utf8ToU16(p));
 }
 
 void VirtualPrinter::Configure() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ConfigureLocked(brelo::BreloRoot() + "/printers.ini");
+    std::vector<std::string> problems;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ConfigureLocked(brelo::BreloRoot() + "/printers.ini");
+        problems = problems_;
+    }
+    Report(problems);
 }
 
 bool VirtualPrinter::Configure(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ConfigureLocked(path);
+    std::vector<std::string> problems;
+    bool read = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        read = ConfigureLocked(path);
+        problems = problems_;
+    }
+    Report(problems);
+    return read;
 }
 
 bool VirtualPrinter::ConfigureLocked(const std::string& path) {
     configured_ = true;
     model_ = Model();
     injected_.clear();
+    problems_.clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     const int count = brelo::GetPrivateProfileInt(u"Printers", u"Count", 0, path);
     for (int k = 1; k <= count && k <= 64; ++k)
-        model_.devices.push_back(ReadDevice(brelo::Format(u"Printer%d", k), path));
+        model_.devices.push_back(ReadDevice(brelo::Format(u"Printer%d", k), path, problems_));
     return true;
 }
 
@@ -174,21 +254,34 @@ void VirtualPrinter::InjectResult(const std::string& entry, std::int32_t code, i
 }
 
 bool VirtualPrinter::ScheduleFault(const std::string& deviceName, Fault fault, int skip, int count) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    EnsureConfigured();
-    Device* d = model_.FindDevice(deviceName);
-    if (d == nullptr || count <= 0) return false;
-    d->faults.push_back({fault, skip, count});
-    return true;
+    std::vector<std::string> problems;
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (EnsureConfigured()) problems = problems_;
+        Device* d = model_.FindDevice(deviceName);
+        if (d != nullptr && count > 0) {
+            d->faults.push_back({fault, skip, count});
+            done = true;
+        }
+    }
+    Report(problems);
+    return done;
 }
 
 bool VirtualPrinter::SetDevicePresent(const std::string& deviceName, bool present) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    EnsureConfigured();
-    Device* d = model_.FindDevice(deviceName);
-    if (d == nullptr) return false;
-    d->present = present;
-    return true;
+    std::vector<std::string> problems;
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (EnsureConfigured()) problems = problems_;
+        if (Device* d = model_.FindDevice(deviceName)) {
+            d->present = present;
+            done = true;
+        }
+    }
+    Report(problems);
+    return done;
 }
 
 std::vector<FinishedCard> VirtualPrinter::FinishedCards() const {

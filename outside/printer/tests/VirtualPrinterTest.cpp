@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/DebugOut.h"
 #include "platform/Text.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
@@ -93,6 +94,45 @@ TEST(VirtualPrinterConfig, NumbersAreDecimalOrHex) {
             return 0;
         });
     }
+}
+
+// Values the printer cannot use are named on the debug channel, one line
+// each, after the printer's lock is released; the usable rest still loads.
+TEST(VirtualPrinterConfig, MalformedValuesAreReported) {
+    brelo::testing::TempDir dir;
+    const std::string ini = dir.Write("printers.ini",
+                                      "[Printers]\nCount=1\n[Printer1]\nName=A\nLibrary=3\nProductId=0x12G0\n"
+                                      "Modules=0x10,zz\nCard=MIFARE4K\nCardUid=04:A1:XY\nFaults=CardJm:1;RibbonOut:a\n"
+                                      "Mode=7\n");
+    std::vector<std::string> lines;
+    auto& vp = VirtualPrinter::Instance();
+    brelo::SetDebugOutputSink([&](const std::u16string& line) {
+        // A line written while the lock is held would deadlock here.
+        vp.CallLog();
+        lines.push_back(brelo::U16ToUtf8(line));
+    });
+    EXPECT_TRUE(vp.Configure(ini));
+    brelo::SetDebugOutputSink(nullptr);
+    const std::vector<std::string> expected = {
+        "printers.ini [Printer1]: Library=3 is not P or 2",
+        "printers.ini [Printer1]: ProductId=0x12G0 is not a number",
+        "printers.ini [Printer1]: Modules=zz is not a number",
+        "printers.ini [Printer1]: Card=MIFARE4K is not MIFARE1K, DESFIRE or NONE",
+        "printers.ini [Printer1]: CardUid=04:A1:XY is not hexadecimal bytes",
+        "printers.ini [Printer1]: Faults=CardJm:1 is not a known fault",
+        "printers.ini [Printer1]: Faults=RibbonOut:a is not a number",
+    };
+    EXPECT_EQ(lines, expected);
+    vp.Call("probe", 0, "", [](Model& m) -> std::int32_t {
+        EXPECT_EQ(m.devices.at(0)->cfg.mode, 7);
+        return 0;
+    });
+    // A well-formed file says nothing.
+    lines.clear();
+    brelo::SetDebugOutputSink([&](const std::u16string& line) { lines.push_back(brelo::U16ToUtf8(line)); });
+    EXPECT_TRUE(vp.Configure(dir.Write("good.ini", "[Printers]\nCount=1\n[Printer1]\nName=A\nCardUid=01 02 03 04\n")));
+    brelo::SetDebugOutputSink(nullptr);
+    EXPECT_TRUE(lines.empty());
 }
 
 // A fault scheduled in the file for no operations never fires, as with

@@ -224,7 +224,8 @@ public:
     static VirtualPrinter& Instance();
 
     // Reads $BRELO_ROOT/printers.ini again (no devices when it is missing);
-    // every open handle, card and scheduled fault is dropped.
+    // every open handle, card and scheduled fault is dropped. A value that
+    // cannot be used is named on the debug channel and its default taken.
     void Configure();
     // The same from a given file; false when it cannot be read.
     bool Configure(const std::string& path);
@@ -233,12 +234,16 @@ public:
     // pending, else `op` on the model; the call is logged either way.
     template <class F>
     std::int32_t Call(const char* entry, BHANDLE handle, std::string args, F&& op) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        EnsureConfigured();
+        std::vector<std::string> problems;
         std::int32_t r;
-        if (!TakeInjected(entry, r)) r = op(model_);
-        log_.push_back({entry, handle, std::move(args), r});
-        if (log_.size() > kMaxLog) log_.pop_front();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (EnsureConfigured()) problems = problems_;
+            if (!TakeInjected(entry, r)) r = op(model_);
+            log_.push_back({entry, handle, std::move(args), r});
+            if (log_.size() > kMaxLog) log_.pop_front();
+        }
+        Report(problems);
         return r;
     }
 
@@ -262,8 +267,13 @@ public:
 
 private:
     VirtualPrinter() = default;
-    void EnsureConfigured();
+    // True when this call read the configuration.
+    bool EnsureConfigured();
     bool ConfigureLocked(const std::string& path);
+    // Names each value of the configuration that could not be used on the
+    // debug channel; called without the lock, since the channel's sink may
+    // call back into the printer.
+    static void Report(const std::vector<std::string>& problems);
     bool TakeInjected(const std::string& entry, std::int32_t& result);
 
     mutable std::mutex mutex_;
@@ -271,6 +281,7 @@ private:
     Model model_;
     std::deque<CallRecord> log_;
     std::map<std::string, std::deque<std::int32_t>> injected_;
+    std::vector<std::string> problems_;  // of the last configuration read
 };
 
 // Argument texts for the call log.
