@@ -248,6 +248,19 @@ bool SQLiteWrapper::BindParams(sqlite3_stmt* stmt, const std::vector<SqlParam>& 
     return true;
 }
 
+bool SQLiteWrapper::EndRead(sqlite3_stmt*& stmt, int rc) {
+    if (rc == SQLITE_DONE) {
+        Finish(stmt);
+        return true;
+    }
+    // A failed read: CheckStep has reported the codes it handles itself.
+    const bool handled = stmt == nullptr;
+    Finish(stmt);
+    if (!handled) Notify("M0123");
+    FailCloseIfFree();
+    return false;
+}
+
 void SQLiteWrapper::Finish(sqlite3_stmt*& stmt) {
     if (stmt) {
         sqlite3_reset(stmt);
@@ -412,16 +425,7 @@ bool SQLiteWrapper::CallbackRead(const SqlQuery& query, RowKind kind) {
     }
     int rc;
     while ((rc = CheckStep(stmt)) == SQLITE_ROW) StoreRow(stmt, kind);
-    if (rc == SQLITE_DONE) {
-        Finish(stmt);
-        return true;
-    }
-    // A failed read: CheckStep has reported the codes it handles itself.
-    const bool handled = stmt == nullptr;
-    Finish(stmt);
-    if (!handled) Notify("M0123");
-    FailCloseIfFree();
-    return false;
+    return EndRead(stmt, rc);
 }
 
 void SQLiteWrapper::MakeColumnsFromDefs() {
@@ -910,13 +914,5 @@ bool SQLiteWrapper::LoadStringTable(const QString& table, int language) {
         else
             g_BreloDB.m_res_maps[static_cast<size_t>(language)].insert_or_assign(LeadingInt(key), std::move(text));
     }
-    if (rc == SQLITE_DONE) {
-        Finish(stmt);
-        return true;
-    }
-    const bool handled = stmt == nullptr;
-    Finish(stmt);
-    if (!handled) Notify("M0123");
-    FailCloseIfFree();
-    return false;
+    return EndRead(stmt, rc);
 }

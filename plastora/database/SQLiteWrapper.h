@@ -186,6 +186,9 @@ private:
     bool PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt);
     bool BindParams(sqlite3_stmt* stmt, const std::vector<SqlParam>& params);
     void Finish(sqlite3_stmt*& stmt);
+    // Ends a row loop that stopped with `rc`: true when every row was read,
+    // otherwise the read failure is reported and the connection closed.
+    bool EndRead(sqlite3_stmt*& stmt, int rc);
     bool CallbackRead(const SqlQuery& query, RowKind kind);
     void StoreRow(sqlite3_stmt* stmt, RowKind kind);
     void ApplyFastWrite();
