@@ -232,32 +232,43 @@ void WriteKey(const QString& path, const char16_t* section, const char16_t* key,
     brelo::WritePrivateProfileString(section, key, value.toStdU16String(), Local(path), brelo::ProfileEncoding::Utf16LE);
 }
 
+brelo::ProfileEntry Entry(const char16_t* section, const char16_t* key, const QString& value) {
+    return brelo::ProfileEntry{section, key, value.toStdU16String()};
+}
+
+// Several keys in one rewrite of the file, so a failure never leaves it half updated.
+void WriteKeys(const QString& path, const std::vector<brelo::ProfileEntry>& entries) {
+    brelo::WritePrivateProfileStrings(entries, Local(path), brelo::ProfileEncoding::Utf16LE);
+}
+
 const char* Flag(int f) { return f ? "TRUE" : "FALSE"; }
 
 }  // namespace
 
 bool CBreloDB::SaveCBP() {
-    const QString p = m_cbp_path;
-    WriteKey(p, u"CBD", u"CBD_Name", m_project_name.str() + QStringLiteral(".cbd"));
-    WriteKey(p, u"DB", u"UID", m_uid);
-    WriteKey(p, u"DB", u"SQLiteDBPath", m_db_path);
-    WriteKey(p, u"DB", u"SQLiteDBName", m_db_name);
-    WriteKey(p, u"DB", u"TableName", m_tbl_name);
-    WriteKey(p, u"DB", u"PWD", QLatin1String(Flag(m_pwd_flag)));
-    WriteKey(p, u"BIND", u"CBD_Fields", m_cbd_fields);
-    WriteKey(p, u"BIND", u"TBL_Fields", m_tbl_fields);
-    WriteKey(p, u"BIND", u"Col_Widths", m_col_widths);
-    WriteKey(p, u"PRINT", u"PRTMARK_FName", m_prtmark_fname);
-    WriteKey(p, u"PRINT", u"PRTINFO_FName", m_prtinfo_fname);
-    WriteKey(p, u"ICEncoding", u"Setup", QLatin1String(Flag(m_ic_setup)));
-    WriteKey(p, u"ICEncoding", u"Type", m_ic_type);
-    WriteKey(p, u"ICEncoding", u"Fields", m_ic_fields);
-    WriteKey(p, u"ICEncoding", u"Outputs", m_ic_outputs);
-    WriteKey(p, u"RFEncoding", u"Setup", QLatin1String(Flag(m_rf_setup)));
-    WriteKey(p, u"RFEncoding", u"Type", m_rf_type);
-    WriteKey(p, u"RFEncoding", u"Fields", m_rf_fields);
-    WriteKey(p, u"RFEncoding", u"Outputs", m_rf_outputs);
-    WriteKey(p, u"BACKUP", u"Backup", QLatin1String(Flag(m_backup_flag)));
+    WriteKeys(m_cbp_path,
+        {
+            Entry(u"CBD", u"CBD_Name", m_project_name.str() + QStringLiteral(".cbd")),
+            Entry(u"DB", u"UID", m_uid),
+            Entry(u"DB", u"SQLiteDBPath", m_db_path),
+            Entry(u"DB", u"SQLiteDBName", m_db_name),
+            Entry(u"DB", u"TableName", m_tbl_name),
+            Entry(u"DB", u"PWD", QLatin1String(Flag(m_pwd_flag))),
+            Entry(u"BIND", u"CBD_Fields", m_cbd_fields),
+            Entry(u"BIND", u"TBL_Fields", m_tbl_fields),
+            Entry(u"BIND", u"Col_Widths", m_col_widths),
+            Entry(u"PRINT", u"PRTMARK_FName", m_prtmark_fname),
+            Entry(u"PRINT", u"PRTINFO_FName", m_prtinfo_fname),
+            Entry(u"ICEncoding", u"Setup", QLatin1String(Flag(m_ic_setup))),
+            Entry(u"ICEncoding", u"Type", m_ic_type),
+            Entry(u"ICEncoding", u"Fields", m_ic_fields),
+            Entry(u"ICEncoding", u"Outputs", m_ic_outputs),
+            Entry(u"RFEncoding", u"Setup", QLatin1String(Flag(m_rf_setup))),
+            Entry(u"RFEncoding", u"Type", m_rf_type),
+            Entry(u"RFEncoding", u"Fields", m_rf_fields),
+            Entry(u"RFEncoding", u"Outputs", m_rf_outputs),
+            Entry(u"BACKUP", u"Backup", QLatin1String(Flag(m_backup_flag))),
+        });
     return true;
 }
 
@@ -339,10 +350,8 @@ bool CBreloDB::CopyProjectSettings(const QString& otherCbp) {
     m_cbd_fields = ReadKey(otherCbp, u"BIND", u"CBD_Fields", 1024);
     m_tbl_fields = ReadKey(otherCbp, u"BIND", u"TBL_Fields", 1024);
     m_col_widths = ReadKey(otherCbp, u"BIND", u"Col_Widths", 1024);
-    WriteKey(p, u"DB", u"PWD", pwd);
-    WriteKey(p, u"BIND", u"CBD_Fields", m_cbd_fields);
-    WriteKey(p, u"BIND", u"TBL_Fields", m_tbl_fields);
-    WriteKey(p, u"BIND", u"Col_Widths", m_col_widths);
+    WriteKeys(p, {Entry(u"DB", u"PWD", pwd), Entry(u"BIND", u"CBD_Fields", m_cbd_fields),
+                  Entry(u"BIND", u"TBL_Fields", m_tbl_fields), Entry(u"BIND", u"Col_Widths", m_col_widths)});
     return true;
 }
 

@@ -214,40 +214,71 @@ int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, i
     return static_cast<int>(U16ToInt(value));
 }
 
-bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
-                               const std::string& path, ProfileEncoding newFileEncoding) {
-    std::u16string sec = U16Trim(section), k = U16Trim(key);
+namespace {
+
+// A section, key and value that fit the line structure of the file.
+bool CleanEntry(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                std::u16string& sec, std::u16string& k) {
+    sec = U16Trim(section);
+    k = U16Trim(key);
     if (sec.empty() || k.empty()) return false;
     if (k.find(u'=') != std::u16string::npos || sec.find(u']') != std::u16string::npos) return false;
-    for (char16_t c : std::u16string(value) + k + sec)
-        if (c == u'\r' || c == u'\n') return false;  // would break the line structure
-    std::u16string newValue(value);
-    return Rewrite(path, newFileEncoding, [&](IniFile& f) {
-        std::size_t b, e, at;
-        if (!FindSection(f, sec, b, e)) {
-            EndLastLine(f);
-            f.lines.push_back(u"[" + sec + u"]" + f.eol);
-            f.lines.push_back(k + u"=" + newValue + f.eol);
-            f.raw.resize(f.lines.size());
-            return true;
-        }
-        if (FindKey(f, b, e, k, at, nullptr)) {
-            // Keep the key as the file spells it, and the line's own end.
-            std::size_t eq = f.lines[at].find(u'=');
-            std::u16string oldKey = U16Trim(std::u16string_view(f.lines[at]).substr(0, eq));
-            std::u16string line = oldKey + u"=" + newValue + std::u16string(Terminator(f.lines[at]));
-            if (f.lines[at] == line) return false;
-            f.lines[at] = line;
-            f.raw[at].reset();
-            return true;
-        }
-        // After the section's last non-blank line.
-        std::size_t insert = e;
-        while (insert > b && U16Trim(f.lines[insert - 1]).empty()) --insert;
-        if (insert == f.lines.size()) EndLastLine(f);
-        f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(insert), k + u"=" + newValue + f.eol);
-        f.raw.insert(f.raw.begin() + static_cast<std::ptrdiff_t>(insert), std::nullopt);
+    for (std::u16string_view part : {value, std::u16string_view(k), std::u16string_view(sec)})
+        for (char16_t c : part)
+            if (c == u'\r' || c == u'\n') return false;  // would break the line structure
+    return true;
+}
+
+// Sets one value in a parsed file; false when the file already held it.
+bool SetValue(IniFile& f, const std::u16string& sec, const std::u16string& k, std::u16string_view value) {
+    const std::u16string newValue(value);
+    std::size_t b, e, at;
+    if (!FindSection(f, sec, b, e)) {
+        EndLastLine(f);
+        f.lines.push_back(u"[" + sec + u"]" + f.eol);
+        f.lines.push_back(k + u"=" + newValue + f.eol);
+        f.raw.resize(f.lines.size());
         return true;
+    }
+    if (FindKey(f, b, e, k, at, nullptr)) {
+        // Keep the key as the file spells it, and the line's own end.
+        std::size_t eq = f.lines[at].find(u'=');
+        std::u16string oldKey = U16Trim(std::u16string_view(f.lines[at]).substr(0, eq));
+        std::u16string line = oldKey + u"=" + newValue + std::u16string(Terminator(f.lines[at]));
+        if (f.lines[at] == line) return false;
+        f.lines[at] = line;
+        f.raw[at].reset();
+        return true;
+    }
+    // After the section's last non-blank line.
+    std::size_t insert = e;
+    while (insert > b && U16Trim(f.lines[insert - 1]).empty()) --insert;
+    if (insert == f.lines.size()) EndLastLine(f);
+    f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(insert), k + u"=" + newValue + f.eol);
+    f.raw.insert(f.raw.begin() + static_cast<std::ptrdiff_t>(insert), std::nullopt);
+    return true;
+}
+
+}  // namespace
+
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                               const std::string& path, ProfileEncoding newFileEncoding) {
+    std::u16string sec, k;
+    if (!CleanEntry(section, key, value, sec, k)) return false;
+    return Rewrite(path, newFileEncoding, [&](IniFile& f) { return SetValue(f, sec, k, value); });
+}
+
+bool WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path,
+                                ProfileEncoding newFileEncoding) {
+    std::vector<std::pair<std::u16string, std::u16string>> clean(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!CleanEntry(entries[i].section, entries[i].key, entries[i].value, clean[i].first, clean[i].second))
+            return false;
+    return Rewrite(path, newFileEncoding, [&](IniFile& f) {
+        bool changed = false;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            changed = SetValue(f, clean[i].first, clean[i].second, entries[i].value) || changed;
+        return changed;
     });
 }
 

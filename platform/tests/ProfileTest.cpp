@@ -198,3 +198,16 @@ TEST(Profile, WritersInTwoProcessesLoseNothing) {
     EXPECT_EQ(GetPrivateProfileSection(u"Child", path).size(), static_cast<std::size_t>(kEach));
     EXPECT_EQ(GetPrivateProfileSection(u"Parent", path).size(), static_cast<std::size_t>(kEach));
 }
+
+TEST(ProfileBatch, WritesAllInOneRewriteOrNothing) {
+    brelo::testing::TempDir dir;
+    const std::string path = dir.Write("batch.ini", "[A]\r\nx=1\r\n");
+    ASSERT_TRUE(brelo::WritePrivateProfileStrings({{u"A", u"x", u"2"}, {u"B", u"y", u"3"}, {u"A", u"z", u"4"}}, path));
+    std::string data;
+    ASSERT_TRUE(brelo::ReadFile(path, data));
+    EXPECT_EQ(data, "[A]\r\nx=2\r\nz=4\r\n[B]\r\ny=3\r\n");
+    // One bad entry refuses the whole batch.
+    EXPECT_FALSE(brelo::WritePrivateProfileStrings({{u"A", u"x", u"5"}, {u"A", u"k=v", u"6"}}, path));
+    ASSERT_TRUE(brelo::ReadFile(path, data));
+    EXPECT_EQ(data, "[A]\r\nx=2\r\nz=4\r\n[B]\r\ny=3\r\n");
+}

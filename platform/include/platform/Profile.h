@@ -39,6 +39,14 @@ int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, i
 bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
                                const std::string& path, ProfileEncoding newFileEncoding = ProfileEncoding::Utf8);
 
+// Sets several values in one rewrite of the file, so that either all of
+// them or none reach the disk. Nothing is written when one entry is refused.
+struct ProfileEntry {
+    std::u16string section, key, value;
+};
+bool WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path,
+                                ProfileEncoding newFileEncoding = ProfileEncoding::Utf8);
+
 // Removes one key, or a whole section with its keys. True also when there
 // was nothing to remove; false when the file could not be written.
 bool DeletePrivateProfileKey(std::u16string_view section, std::u16string_view key, const std::string& path);
