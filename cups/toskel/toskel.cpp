@@ -20,10 +20,11 @@
 
 namespace {
 
-// Folder of the stored self-test print files, unless BRELO_SELFTEST_DIR
-// names another one.
-constexpr const char* kSelfTestFolderEnv = "BRELO_SELFTEST_DIR";
-constexpr const char* kSelfTestSubFolder = "selftest";
+// The stored self-test print files lie in the "data" folder of the print
+// server's data directory, which the server hands every filter in
+// CUPS_DATADIR.
+constexpr const char* kDataDirEnv = "CUPS_DATADIR";
+constexpr const char* kDefaultDataFolder = "/usr/share/cups/data";
 // One read and one write through this buffer for every file that fits it;
 // larger files are copied whole, one buffer at a time.
 constexpr std::size_t kCopyBufferSize = 0x500000;
@@ -52,9 +53,9 @@ bool GetOptionChoiceMatch(int numOptions, cups_option_t* options, ppd_file_t* pp
 const char* const kRibbons[] = {"YMCKO", "YMCKOK", "hYMCKO", "KO", "K", "BO", "B", "YMC", "YMCKFO", "REWRITABLE"};
 
 std::string SelfTestFolder() {
-    const char* env = std::getenv(kSelfTestFolderEnv);
-    if (env && *env) return env;
-    return brelo::JoinPath(brelo::ProgramFolder(), kSelfTestSubFolder);
+    const char* env = std::getenv(kDataDirEnv);
+    if (env && *env) return brelo::JoinPath(env, "data");
+    return kDefaultDataFolder;
 }
 
 struct FileCloser {

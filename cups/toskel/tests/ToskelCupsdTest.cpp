@@ -60,26 +60,37 @@ protected:
         if (geteuid() != 0) GTEST_SKIP() << "a private cupsd needs to start as root here";
 
         // The filters run as user lp: it must reach the description, the
-        // spool and the self-test files.
+        // spool and the self-test files. The server's own data folder is a
+        // copy of the installed one made of links, whose data/ holds the
+        // self-test files as a printer's set-up would install them.
         chmod(dir.path().c_str(), 0755);
-        for (const char* sub : {"root", "spool", "cache", "state", "tmp", "log", "selftest"})
+        for (const char* sub : {"root", "spool", "cache", "state", "tmp", "log", "share/data"})
             std::filesystem::create_directories(dir.File(sub));
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator("/usr/share/cups")) {
+            std::string name = entry.path().filename().string();
+            if (name != "data") fs::create_symlink(entry.path(), dir.File("share/" + name));
+        }
+        if (fs::is_directory("/usr/share/cups/data"))
+            for (const auto& entry : fs::directory_iterator("/usr/share/cups/data"))
+                fs::create_symlink(entry.path(), dir.File("share/data/" + entry.path().filename().string()));
+        for (const char* sub : {"share", "share/data"}) chmod(dir.File(sub).c_str(), 0755);
         for (char c : {'p', 's'})
             for (int i = 0; i < 10; ++i) {
                 std::string name = std::string("cardprinter_brelop_") + c + "_" + std::to_string(i) + ".prn";
                 if (c == 's' && i == 6) continue;  // left out: the job that needs it must fail
-                std::string p = dir.Write("selftest/" + name, std::string("cupsd self-test ") + c +
-                                                                   std::to_string(i) + std::string("\0\xff\n", 3));
+                std::string p = dir.Write("share/data/" + name, std::string("cupsd self-test ") + c +
+                                                                     std::to_string(i) + std::string("\0\xff\n", 3));
                 chmod(p.c_str(), 0644);
             }
         socket = dir.File("cups.sock");
         dir.Write("cups-files.conf",
-                  "ServerRoot " + dir.File("root") + "\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                  "ServerRoot " + dir.File("root") + "\nServerBin /usr/lib/cups\nDataDir " + dir.File("share") + "\n"
                   "RequestRoot " + dir.File("spool") + "\nCacheDir " + dir.File("cache") +
                   "\nStateDir " + dir.File("state") + "\nTempDir " + dir.File("tmp") +
                   "\nErrorLog " + dir.File("log/error_log") + "\nAccessLog " + dir.File("log/access_log") +
                   "\nPageLog " + dir.File("log/page_log") + "\nPrintcap " + dir.File("printcap") +
-                  "\nFileDevice Yes\nUser lp\nGroup lp\nSetEnv BRELO_SELFTEST_DIR " + dir.File("selftest") + "\n");
+                  "\nFileDevice Yes\nUser lp\nGroup lp\n");
         dir.Write("cupsd.conf", "Listen " + socket +
                                     "\nLogLevel debug\nWebInterface No\nBrowsing No\n"
                                     "<Location />\nOrder allow,deny\nAllow all\n</Location>\n");
@@ -185,7 +196,7 @@ TEST_F(ToskelCupsd, LevelsUnknownCommandsAndAMissingSelfTestFile) {
     EXPECT_EQ(ReadAll(dir.File("card.out")), "");
 
     log = Submit("PrintSelfTestPage\n", {"BreloRibbon=B"});
-    EXPECT_NE(log.find("Cannot open self-test file " + dir.File("selftest/cardprinter_brelop_s_6.prn")),
+    EXPECT_NE(log.find("Cannot open self-test file " + dir.File("share/data/cardprinter_brelop_s_6.prn")),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("toskel) stopped with status 1"), std::string::npos) << log;

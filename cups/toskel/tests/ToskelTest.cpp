@@ -56,7 +56,7 @@ class ToskelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (char c : {'p', 's'})
-            for (int i = 0; i < 10; ++i) dir.Write("selftest/" + FileName(c, i), Content(c, i));
+            for (int i = 0; i < 10; ++i) dir.Write("data/" + FileName(c, i), Content(c, i));
         ppd = dir.Write("card.ppd", Ppd("YMCKO", "Standard"));
     }
     static std::string FileName(char c, int i) {
@@ -66,7 +66,7 @@ protected:
         return std::string("self-test ") + c + std::to_string(i) + std::string("\0\r\n\x1a\xff", 5);
     }
     std::vector<std::string> Env(const std::string& ppdPath) const {
-        std::vector<std::string> env = {"BRELO_SELFTEST_DIR=" + dir.File("selftest")};
+        std::vector<std::string> env = {"CUPS_DATADIR=" + dir.path()};
         if (!ppdPath.empty()) env.push_back("PPD=" + ppdPath);
         return env;
     }
@@ -104,7 +104,7 @@ TEST_F(ToskelTest, SelfTestFileChosenByRibbonAndColourModel) {
         RunResult r = RunCommands("PrintSelfTestPage\n", c.options, p);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, Content(c.colour, c.ribbon));
-        EXPECT_NE(r.err.find("prn= " + dir.File("selftest/" + FileName(c.colour, c.ribbon)) + "\n"),
+        EXPECT_NE(r.err.find("prn= " + dir.File("data/" + FileName(c.colour, c.ribbon)) + "\n"),
                   std::string::npos)
             << r.err;
     }
@@ -112,7 +112,7 @@ TEST_F(ToskelTest, SelfTestFileChosenByRibbonAndColourModel) {
 
 TEST_F(ToskelTest, MessagesOfASelfTestJob) {
     RunResult r = RunCommands("#CUPS-COMMAND\n\n# a comment\nPrintSelfTestPage\n", "", ppd);
-    std::string path = dir.File("selftest/cardprinter_brelop_s_0.prn");
+    std::string path = dir.File("data/cardprinter_brelop_s_0.prn");
     std::string n = std::to_string(Content('s', 0).size());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
@@ -205,13 +205,13 @@ TEST_F(ToskelTest, RunsThatSendNothing) {
 }
 
 TEST_F(ToskelTest, MissingOrEmptySelfTestFileFailsTheJob) {
-    std::remove(dir.File("selftest/cardprinter_brelop_s_3.prn").c_str());
-    dir.Write("selftest/cardprinter_brelop_s_4.prn", "");
+    std::remove(dir.File("data/cardprinter_brelop_s_3.prn").c_str());
+    dir.Write("data/cardprinter_brelop_s_4.prn", "");
     struct Case {
         std::string ribbon, error;
     } cases[] = {
-        {"KO", "ERROR: toskel: Cannot open self-test file " + dir.File("selftest/cardprinter_brelop_s_3.prn")},
-        {"K", "ERROR: toskel: Self-test file " + dir.File("selftest/cardprinter_brelop_s_4.prn") + " is empty\n"},
+        {"KO", "ERROR: toskel: Cannot open self-test file " + dir.File("data/cardprinter_brelop_s_3.prn")},
+        {"K", "ERROR: toskel: Self-test file " + dir.File("data/cardprinter_brelop_s_4.prn") + " is empty\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ribbon);
@@ -229,7 +229,7 @@ TEST_F(ToskelTest, MissingOrEmptySelfTestFileFailsTheJob) {
 TEST_F(ToskelTest, FileLargerThanTheCopyBufferIsSentWhole) {
     std::string big(6 * 1024 * 1024, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
-    dir.Write("selftest/cardprinter_brelop_p_8.prn", big);
+    dir.Write("data/cardprinter_brelop_p_8.prn", big);
     RunResult r = RunCommands("PrintSelfTestPage\n", "BreloRibbon=YMCKFO ColorModel=Premium", ppd);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.size(), big.size());
@@ -245,24 +245,49 @@ TEST_F(ToskelTest, FailedWriteToThePrinterFailsTheJob) {
     EXPECT_NE(r.err.find("ERROR: toskel: Cannot send self-test file"), std::string::npos) << r.err;
 }
 
-// The files the build installs beside the filter, found without any override.
-TEST(ToskelInstalled, InstalledSelfTestFilesAreFoundBesideTheFilter) {
+// The project's own self-test files, placed in a print server's data folder,
+// serve every ribbon and colour model.
+TEST(ToskelShippedFiles, ShippedSelfTestFilesServeEveryRibbon) {
+    const char* sourceDir = std::getenv("BRELO_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr) << "run under ctest, which names the source folder";
     TempDir dir;
+    std::string source = std::string(sourceDir) + "/resources/selftest/";
     std::string p = dir.Write("card.ppd", Ppd("YMCKO", "Standard"));
     std::string cmd = dir.Write("job.cmd", "PrintSelfTestPage\n");
     for (const char* colour : {"Premium", "Standard"}) {
         for (int i = 0; i < 10; ++i) {
+            std::string name = std::string("cardprinter_brelop_") + (colour[0] == 'P' ? "p" : "s") + "_" +
+                               std::to_string(i) + ".prn";
+            dir.Write("data/" + name, ReadAll(source + name));
+        }
+    }
+    for (const char* colour : {"Premium", "Standard"}) {
+        for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE(std::string(colour) + " " + kRibbonNames[i]);
             std::string options = std::string("ColorModel=") + colour + " BreloRibbon=" + kRibbonNames[i];
-            RunResult r = RunProgram({Toskel(), "1", "user", "title", "1", options, cmd}, {"PPD=" + p});
-            std::string file = BinDir() + "/selftest/cardprinter_brelop_" + (colour[0] == 'P' ? "p" : "s") + "_" +
-                               std::to_string(i) + ".prn";
+            RunResult r =
+                RunProgram({Toskel(), "1", "user", "title", "1", options, cmd}, {"PPD=" + p, "CUPS_DATADIR=" + dir.path()});
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_FALSE(r.out.empty());
-            EXPECT_EQ(r.out, ReadAll(file));
             EXPECT_NE(r.out.find(std::string("ribbon=") + std::to_string(i) + " (" + kRibbonNames[i] + ")"),
                       std::string::npos);
         }
+    }
+}
+
+// Without CUPS_DATADIR the filter looks in the print server's standard data
+// folder.
+TEST(ToskelShippedFiles, DefaultDataFolderWithoutTheVariable) {
+    TempDir dir;
+    std::string p = dir.Write("card.ppd", Ppd("YMCKO", "Standard"));
+    std::string cmd = dir.Write("job.cmd", "PrintSelfTestPage\n");
+    for (const char* value : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+        std::vector<std::string> env = {"PPD=" + p};
+        if (value) env.push_back(std::string("CUPS_DATADIR=") + value);
+        RunResult r = RunProgram({Toskel(), "1", "user", "title", "1", "BreloRibbon=KO", cmd}, env);
+        EXPECT_NE(r.err.find("DEBUG: CupsBreloCmdPrintSelfTestPage prn= /usr/share/cups/data/cardprinter_brelop_s_3.prn\n"),
+                  std::string::npos)
+            << r.err;
     }
 }
 
