@@ -41,8 +41,7 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::Open(const std::string& device, std::uint32_t baud) {
     if (fd_ >= 0 || device.empty()) return false;
-    const speed_t speed = SpeedOf(baud);
-    if (speed == 0) return false;
+    if (SpeedOf(baud) == 0) return false;
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     // One holder at a time: the flock holds against every other open of the
@@ -52,11 +51,26 @@ bool SerialPort::Open(const std::string& device, std::uint32_t baud) {
         return false;
     }
     ::ioctl(fd, TIOCEXCL);
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
+    fd_ = fd;
+    if (!Configure(baud)) {
+        ::close(fd_);
+        fd_ = -1;
         return false;
     }
+    // DTR and RTS on; a pseudo-terminal has no modem lines and refuses this.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIS, &lines);
+    ::tcflush(fd_, TCIOFLUSH);
+    // Drop a wake-up left from an earlier life of the port.
+    std::uint64_t v;
+    if (wakeFd_ >= 0) while (::read(wakeFd_, &v, sizeof v) > 0) {}
+    return true;
+}
+
+bool SerialPort::Configure(std::uint32_t baud) {
+    const speed_t speed = SpeedOf(baud);
+    termios tio{};
+    if (fd_ < 0 || speed == 0 || ::tcgetattr(fd_, &tio) != 0) return false;
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
@@ -67,25 +81,16 @@ bool SerialPort::Open(const std::string& device, std::uint32_t baud) {
     tio.c_cc[VSTOP] = 0x13;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        ::close(fd);
-        return false;
-    }
-    // DTR and RTS on; a pseudo-terminal has no modem lines and refuses this.
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);
-    ::tcflush(fd, TCIOFLUSH);
-    // Drop a wake-up left from an earlier life of the port.
-    std::uint64_t v;
-    if (wakeFd_ >= 0) while (::read(wakeFd_, &v, sizeof v) > 0) {}
-    fd_ = fd;
-    return true;
+    return ::tcsetattr(fd_, TCSANOW, &tio) == 0;
 }
 
 void SerialPort::Close() {
     if (fd_ < 0) return;
     SetDtr(false);
     ::tcflush(fd_, TCIOFLUSH);
+    // The terminal keeps its exclusive mode while any other descriptor holds
+    // it open (a pseudo-terminal's far end, for one): give it up first.
+    ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
 }

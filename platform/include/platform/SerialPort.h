@@ -28,8 +28,12 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens and configures the device; false (and closed) on any failure.
+    // Opens the device and configures its line (Configure); false (and
+    // closed) on any failure.
     bool Open(const std::string& device, std::uint32_t baud);
+    // Applies raw 8N1 at `baud` (9600 to 230400), no flow control, to the
+    // open port.
+    bool Configure(std::uint32_t baud);
     bool IsOpen() const { return fd_ >= 0; }
     // Drops DTR, discards both queues and closes. No other thread may be
     // inside WaitForData (Wake it and let it return first).
@@ -41,6 +45,9 @@ public:
     Wait WaitForData(int timeoutMs = -1);
     // Ends a WaitForData of another thread (and the next one, when none runs).
     void Wake();
+    // False when the wake-up channel could not be made (WaitForData then
+    // cannot be ended by Wake).
+    bool CanWake() const { return wakeFd_ >= 0; }
 
     // Bytes the driver holds; 0 when closed.
     std::size_t BytesWaiting() const;
