@@ -147,8 +147,7 @@ CContainerBase* CPendorDlg::CreateContainer(const ModuleEntry& entry) {
     }
     c->Create();
     // Onto the tab control's display area, below the row of tabs.
-    QRect area = m_pTab->DisplayRect().translated(m_pTab->pos());
-    area.setTop(area.top() + std::max(0, m_pTab->GetItemRect(0).bottom() - m_pTab->Bar()->sizeHint().height()));
+    const QRect area = m_pTab->DisplayRect().translated(m_pTab->pos());
     c->widget()->setFixedSize(area.size());
     c->widget()->move(area.topLeft());
     c->Relayout();

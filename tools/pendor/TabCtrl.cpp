@@ -9,6 +9,9 @@ CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setUsesScrollButtons(true);
+    bar_->addTab(QStringLiteral("X"));
+    rowHeight_ = bar_->sizeHint().height();
+    bar_->removeTab(0);
     QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int) {
         if (!quiet_ && onSelChange) onSelChange();
     });
@@ -19,7 +22,7 @@ int CTabCtrl::InsertItem(int index, const QString& label, void* data) {
     const int at = bar_->insertTab(index, label);
     bar_->setTabData(at, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
     quiet_ = false;
-    bar_->resize(width(), bar_->sizeHint().height());
+    bar_->resize(width(), RowHeight());
     return at;
 }
 
@@ -44,21 +47,23 @@ void* CTabCtrl::GetItemData(int index) const {
 
 QString CTabCtrl::GetItemText(int index) const { return bar_->tabText(index); }
 
+int CTabCtrl::RowHeight() const { return std::max(rowHeight_, bar_->sizeHint().height()); }
+
 QRect CTabCtrl::GetItemRect(int index) const {
     if (index < 0 || index >= bar_->count()) {
         // No tab yet: a tab's height all the same, so pages sit below the row.
-        return QRect(0, 0, 0, bar_->sizeHint().height());
+        return QRect(0, 0, 0, RowHeight());
     }
     return bar_->tabRect(index).translated(bar_->pos());
 }
 
 QRect CTabCtrl::DisplayRect() const {
-    const int top = std::max(bar_->sizeHint().height(), GetItemRect(0).bottom() + 1);
+    const int top = std::max(RowHeight(), GetItemRect(0).bottom() + 1);
     return QRect(2, top + 2, width() - 4, height() - top - 4);
 }
 
 void CTabCtrl::resizeEvent(QResizeEvent* ev) {
-    bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+    bar_->setGeometry(0, 0, width(), RowHeight());
     QWidget::resizeEvent(ev);
 }
 
@@ -66,7 +71,7 @@ void CTabCtrl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionTabWidgetFrame opt;
     opt.initFrom(this);
-    const int top = std::max(bar_->sizeHint().height(), GetItemRect(0).bottom() + 1);
+    const int top = std::max(RowHeight(), GetItemRect(0).bottom() + 1);
     opt.rect = QRect(0, top, width(), height() - top);
     opt.shape = QTabBar::RoundedNorth;
     opt.tabBarSize = bar_->sizeHint();

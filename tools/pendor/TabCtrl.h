@@ -34,7 +34,10 @@ protected:
     void paintEvent(QPaintEvent* ev) override;
 
 private:
+    int RowHeight() const;
+
     QTabBar* bar_;
+    int rowHeight_ = 0;  // height of the row of tabs, also while it has none
     bool quiet_ = false;
 };
 
