@@ -6,6 +6,7 @@
 #include "QlmDataFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "testing/TempDir.h"
 
 namespace pendor {
@@ -177,6 +178,35 @@ TEST_F(DataFile, ReplacingAskAndFailedSavesLeaveNothingHalfWritten) {
     }
     // No temp file stays behind.
     EXPECT_EQ(std::system(("test $(ls " + dir_.path() + " | wc -l) -eq 2").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace pendor
+
+#include "PendorIni.h"
+
+namespace pendor {
+namespace {
+
+TEST(PendorIniFile, DefaultsAndButtonFlags) {
+    brelo::testing::TempDir dir;
+    brelo::SetProgramFolderForTests(dir.path() + "/");
+    EXPECT_EQ(PendorIniPath(), dir.path() + "/Pendor.ini");
+    // No file: every key gives its default, every button is enabled.
+    EXPECT_TRUE(PendorButtonEnabled(u"DISPENSER_BUTTON", u"GETCONFIG"));
+    EXPECT_EQ(PendorIniInt(u"DISPENSER", u"VALUE01", 12), 12);
+    EXPECT_EQ(PendorIniString(u"ECHO", u"StatusBit01", u"Status-01"), u"Status-01");
+    dir.Write("Pendor.ini",
+              "[DISPENSER_BUTTON]\nA=1\nB=0\nC=yes\nD= 1 \nE=10\n[ECHO]\nStatusBit01=Reply\n[DISPENSER]\nVALUE01=-7\n");
+    const struct {
+        const char16_t* key;
+        bool enabled;
+    } cases[] = {{u"A", true}, {u"B", false}, {u"C", false}, {u"D", true}, {u"E", false}, {u"missing", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PendorButtonEnabled(u"dispenser_button", c.key), c.enabled) << brelo::U16ToUtf8(c.key);
+    EXPECT_EQ(PendorIniString(u"ECHO", u"StatusBit01", u"Status-01"), u"Reply");
+    EXPECT_EQ(PendorIniInt(u"DISPENSER", u"VALUE01", 12), -7);
+    brelo::SetProgramFolderForTests("");
 }
 
 }  // namespace
