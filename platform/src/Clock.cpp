@@ -11,6 +11,16 @@ namespace brelo {
 namespace {
 std::atomic<double> g_scale{1.0};
 std::mutex g_timeMutex;
+// The shortenable clock: its reading at the last change of scale.
+std::mutex g_clockMutex;
+double g_clockBaseReal = -1;
+double g_clockBaseScaled = 0;
+
+double RealMs() {
+    using namespace std::chrono;
+    return duration_cast<duration<double, std::milli>>(steady_clock::now().time_since_epoch()).count();
+}
+double RateOf(double scale) { return scale < 0.001 ? 1000.0 : 1.0 / scale; }
 bool g_pinned = false;
 LocalTime g_pinnedTime;
 }  // namespace
@@ -22,7 +32,21 @@ void Sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(d);
 }
 
-void SetSleepScale(double scale) { g_scale.store(scale < 0 ? 0 : scale); }
+void SetSleepScale(double scale) {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    const double now = RealMs();
+    if (g_clockBaseReal < 0) g_clockBaseReal = g_clockBaseScaled = now;
+    g_clockBaseScaled += (now - g_clockBaseReal) * RateOf(g_scale.load());
+    g_clockBaseReal = now;
+    g_scale.store(scale < 0 ? 0 : scale);
+}
+
+std::uint64_t ScaledTickCount() {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    const double now = RealMs();
+    if (g_clockBaseReal < 0) g_clockBaseReal = g_clockBaseScaled = now;
+    return static_cast<std::uint64_t>(g_clockBaseScaled + (now - g_clockBaseReal) * RateOf(g_scale.load()));
+}
 double SleepScale() { return g_scale.load(); }
 
 std::uint64_t TickCount() {

@@ -21,6 +21,10 @@ double SleepScale();
 
 // Milliseconds of a monotonic clock (the tick count).
 std::uint64_t TickCount();
+// Milliseconds of the shortenable clock: it runs 1/scale times as fast as
+// TickCount() (1000 times at most), so a wait that sleeps through Sleep()
+// and measures its time-out with this clock shrinks with the scale.
+std::uint64_t ScaledTickCount();
 
 // Local time now, or the pinned time when one is set.
 LocalTime Now();
