@@ -405,6 +405,25 @@ private:
 // ---------------------------------------------------------------------------
 // The grid.
 
+namespace {
+
+std::vector<std::pair<int, int>> RowIntervals(const QItemSelection& sel) {
+    std::vector<std::pair<int, int>> v;
+    for (const QItemSelectionRange& r : sel) v.emplace_back(r.top() + 1, r.bottom() + 1);
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& iv : v) {
+        if (!merged.empty() && iv.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, iv.second);
+        else
+            merged.push_back(iv);
+    }
+    return merged;
+}
+
+}  // namespace
+
+
 TSpread::TSpread(QWidget* parent) : QTableView(parent) {
     model_ = new SpreadModel(this);
     setModel(model_);
@@ -416,6 +435,19 @@ TSpread::TSpread(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setDefaultSectionSize(64);
     setWordWrap(false);
     ApplyMode();
+    auto dirty = [this] { selDirty_ = true; };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, dirty);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, dirty);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, dirty);
+    connect(model_, &QAbstractItemModel::modelReset, this, dirty);
+}
+
+const std::vector<std::pair<int, int>>& TSpread::SelectedRows() const {
+    if (selDirty_) {
+        selRows_ = RowIntervals(selectionModel()->selection());
+        selDirty_ = false;
+    }
+    return selRows_;
 }
 
 TSpread::~TSpread() {
@@ -737,20 +769,24 @@ void TSpread::SetScrollBarStyle(int style) {
 
 void TSpread::SetEnhancedColumnHeaderColors(const std::vector<COLORREF>& colors) {
     colHeaderColors_ = colors;
-    if (!colors.empty())
-        horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; border: 0px; border-right: 1px solid %2; "
-                           "border-bottom: 1px solid %2; padding: 1px 3px; }")
-                .arg(ToQColor(colors.front()).name(), ToQColor(colors.back()).name()));
+    if (colors.empty()) return;
+    // The header's face colour; a palette keeps painting on the fast path of
+    // the style (a style sheet would route every cell through it).
+    QPalette pal = horizontalHeader()->palette();
+    pal.setColor(QPalette::Button, ToQColor(colors.front()));
+    pal.setColor(QPalette::Window, ToQColor(colors.front()));
+    pal.setColor(QPalette::Mid, ToQColor(colors.back()));
+    horizontalHeader()->setPalette(pal);
 }
 
 void TSpread::SetEnhancedRowHeaderColors(const std::vector<COLORREF>& colors) {
     rowHeaderColors_ = colors;
-    if (colors.size() >= 3)
-        verticalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; border: 0px; border-right: 1px solid %2; "
-                           "border-bottom: 1px solid %2; padding: 0px 3px; }")
-                .arg(ToQColor(colors[2]).name(), ToQColor(colors.back()).name()));
+    if (colors.size() < 3) return;
+    QPalette pal = verticalHeader()->palette();
+    pal.setColor(QPalette::Button, ToQColor(colors[2]));
+    pal.setColor(QPalette::Window, ToQColor(colors[2]));
+    pal.setColor(QPalette::Mid, ToQColor(colors.back()));
+    verticalHeader()->setPalette(pal);
 }
 
 int TSpread::GetMaxTextCellSize(int col, int row) const {
@@ -842,24 +878,7 @@ void TSpread::DropCellAction() {
     }
 }
 
-// Selection.
-namespace {
 
-std::vector<std::pair<int, int>> RowIntervals(const QItemSelection& sel) {
-    std::vector<std::pair<int, int>> v;
-    for (const QItemSelectionRange& r : sel) v.emplace_back(r.top() + 1, r.bottom() + 1);
-    std::sort(v.begin(), v.end());
-    std::vector<std::pair<int, int>> merged;
-    for (const auto& iv : v) {
-        if (!merged.empty() && iv.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, iv.second);
-        else
-            merged.push_back(iv);
-    }
-    return merged;
-}
-
-}  // namespace
 
 long TSpread::SelModeSendMessage(int request, long a, long b, long c) {
     QItemSelectionModel* sm = selectionModel();
@@ -869,7 +888,7 @@ long TSpread::SelModeSendMessage(int request, long a, long b, long c) {
             return 0;
         case 4: {
             long n = 0;
-            for (const auto& iv : RowIntervals(sm->selection())) n += iv.second - iv.first + 1;
+            for (const auto& iv : SelectedRows()) n += iv.second - iv.first + 1;
             return n;
         }
         case 6: {
@@ -886,16 +905,19 @@ long TSpread::SelModeSendMessage(int request, long a, long b, long c) {
             return 1;
         }
         case 9: {
-            for (const auto& iv : RowIntervals(sm->selection()))
-                if (iv.second > a) return std::max<long>(iv.first, a + 1);
-            return -1;
+            const auto& rows = SelectedRows();
+            // The first interval that ends after row a.
+            auto it = std::upper_bound(rows.begin(), rows.end(), a,
+                                       [](long row, const std::pair<int, int>& iv) { return row < iv.second; });
+            if (it == rows.end()) return -1;
+            return std::max<long>(it->first, a + 1);
         }
         default: return 0;
     }
 }
 
 std::vector<std::pair<int, int>> TSpread::GetSelectBlocks() const {
-    auto v = RowIntervals(selectionModel()->selection());
+    auto v = SelectedRows();
     if (v.size() == 1 && model_->rows_ > 0 && v[0].first == 1 && v[0].second == model_->rows_) return {{-1, -1}};
     return v;
 }

@@ -227,6 +227,10 @@ private:
     std::map<int, bool> options_;
     std::map<int, bool> colFlags_, rowFlags_;
     bool dropClick_ = false;
+    // Selected rows as merged intervals, kept until the selection changes.
+    const std::vector<std::pair<int, int>>& SelectedRows() const;
+    mutable std::vector<std::pair<int, int>> selRows_;
+    mutable bool selDirty_ = true;
 };
 
 }  // namespace brelo
