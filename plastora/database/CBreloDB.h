@@ -162,6 +162,11 @@ public:
     // Message texts by key (UTF-8 bytes) and resource texts by number, per language.
     std::array<std::unordered_map<std::string, QString>, kLanguageCount> m_msg_maps;
     std::array<std::unordered_map<std::int32_t, QString>, kLanguageCount> m_res_maps;
+    // The message text of a key and the resource text of a number in the
+    // current language ("\r\n" escapes turned into line breaks); empty when
+    // the tables lack it. The shell's lookups read these.
+    QString MsgText(const std::string& key) const;
+    QString ResText(std::int32_t number) const;
 
     // Record view state words.
     int m_page_first = 1;
