@@ -1,6 +1,7 @@
 #include "shell/SpreadList.h"
 
 #include <QFile>
+#include <QImage>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -134,6 +135,13 @@ void SpreadList::SetTypePictPicture(const QString& path) {
         int error = QFile::exists(path) ? EINVAL : ENOENT;
         WriteTraceLog(u"SpreadList::SetTypePictPicture", u"LoadPicture ERROR = %d", error);
     }
+    SetTypePicture(bitmap);
+}
+
+void SpreadList::SetTypePictureBytes(const QByteArray& bytes) {
+    QImage image;
+    HBITMAP bitmap = image.loadFromData(bytes) ? CreateBitmapHandle(image) : nullptr;
+    if (!bitmap) WriteTraceLog(u"SpreadList::SetTypePictureBytes", u"LoadPicture ERROR = %d", EINVAL);
     SetTypePicture(bitmap);
 }
 
