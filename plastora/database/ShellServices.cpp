@@ -37,8 +37,14 @@ void EndWait() {
 
 }  // namespace dbsvc
 
-void ShowDbMessage(const char* id, bool info) {
-    const QString text = g_BreloDB.MsgText(id ? id : "");
+void ShowDbMessage(const char* id, bool info) { ShowDbText(g_BreloDB.MsgText(id ? id : ""), info); }
+
+bool AskDbOkCancel(const QString& text) {
+    return brelo::MessageBox(text.toStdU16String(), u"INFO", brelo::MB_OKCANCEL | brelo::MB_ICONINFORMATION) ==
+           brelo::IDOK;
+}
+
+void ShowDbText(const QString& text, bool info) {
     if (auto f = dbsvc::g_box.load()) {
         f(text, info);
         return;
