@@ -189,9 +189,30 @@ void CBreloDB::SetLanguage(int commandId) {
     }
 }
 
+namespace {
+QString WithLineBreaks(QString text) {
+    text.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
+    return text;
+}
+}  // namespace
+
+QString CBreloDB::MsgText(const std::string& key) const {
+    if (m_language < 0 || m_language >= kLanguageCount) return {};
+    const auto& map = m_msg_maps[static_cast<size_t>(m_language)];
+    const auto it = map.find(key);
+    return it == map.end() ? QString() : WithLineBreaks(it->second);
+}
+
+QString CBreloDB::ResText(std::int32_t number) const {
+    if (m_language < 0 || m_language >= kLanguageCount) return {};
+    const auto& map = m_res_maps[static_cast<size_t>(m_language)];
+    const auto it = map.find(number);
+    return it == map.end() ? QString() : WithLineBreaks(it->second);
+}
+
 bool CBreloDB::SaveCBPPath() {
-    const QString key = QStringLiteral("HKEY_CURRENT_USER\\") + LookupResText(2319);
-    if (LookupResText(2319).isEmpty() || !brelo::reg::KeyExists(key.toStdU16String())) return false;
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\") + ResText(2319);
+    if (ResText(2319).isEmpty() || !brelo::reg::KeyExists(key.toStdU16String())) return false;
     return brelo::reg::SetString((key + QStringLiteral("\\Config")).toStdU16String(), u"CBPPath",
                                  m_project_dir.str().toStdU16String());
 }

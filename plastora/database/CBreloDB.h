@@ -17,6 +17,10 @@
 #include "database/FixedText.h"
 #include "printlib/BreloTypes.h"
 #include "database/SQLiteWrapper.h"
+#include "database/RecordGrid.h"
+
+class CBreloCommander;
+class CBreloComm2Commander;
 
 constexpr int kLanguageCount = 11;
 constexpr int kMaxDesignFields = 100;
@@ -152,8 +156,13 @@ public:
     std::unique_ptr<SQLiteWrapper> m_msg_db;
 
     // Grids of the database view and of the preview pane (owned by the views).
-    void* m_grid = nullptr;
-    void* m_pane_grid = nullptr;
+    RecordGrid* m_grid = nullptr;
+    RecordGrid* m_pane_grid = nullptr;
+
+    // The main frame's printer libraries, through which the design's fields
+    // are read (set by the frame; the issuing engine has its own).
+    CBreloCommander* m_commp = nullptr;
+    CBreloComm2Commander* m_comm2 = nullptr;
 
     int m_model_code = 0;
     int m_mag_encoding = 0;
@@ -162,6 +171,11 @@ public:
     // Message texts by key (UTF-8 bytes) and resource texts by number, per language.
     std::array<std::unordered_map<std::string, QString>, kLanguageCount> m_msg_maps;
     std::array<std::unordered_map<std::int32_t, QString>, kLanguageCount> m_res_maps;
+    // The message text of a key and the resource text of a number in the
+    // current language ("\r\n" escapes turned into line breaks); empty when
+    // the tables lack it. The shell's lookups read these.
+    QString MsgText(const std::string& key) const;
+    QString ResText(std::int32_t number) const;
 
     // Record view state words.
     int m_page_first = 1;
@@ -175,6 +189,11 @@ public:
     int m_recordset_loaded = 0;
     int m_print_done = 0;
     int m_laser_on = 0;
+    int m_requested_row = 0;
+    int m_reload_flag = 0;
+    int m_filling = 0;
+    int m_active_row_pos = 0;
+    QString m_base_query;
 
     // Paths and lifecycle.
     void MakeProjectPaths();
@@ -191,8 +210,11 @@ public:
     void SetLanguage(int commandId);
     bool SaveCBPPath();
     bool DeleteFolderFiles(const QString& folder, const QString& filter);
-    // Remembers the data grid of the database view.
-    void AttachGrid(void* grid) { m_grid = grid; }
+    // Remembers the data grid of the database view and the pane's field grid.
+    void AttachGrid(RecordGrid* grid) { m_grid = grid; }
+    void AttachPaneGrid(RecordGrid* grid) { m_pane_grid = grid; }
+    // Prepares the data grid's columns from the bindings.
+    void SetupGridColumns();
     // Grid column widths of the bindings from m_col_widths (0 or empty -> 16).
     std::vector<int> BindingColumnWidths() const;
 
@@ -211,6 +233,46 @@ public:
     bool RestoreProject();
     bool RestoreCBD();
 
+    // The card table: design fields, columns, bindings.
+    int CheckFieldInfo(QString& fieldList);
+    int VerifyFieldInfo();
+    static int IsReservedFieldName(const QString& name);
+    int CreateCardTable();
+    int SQLite_GetFieldListInTable();
+    int GetColumnTypes();
+    int BuildCBDFieldBinding(bool keepFilterList);
+    int BuildColumnWidths();
+    int VerifyAndQuery(const SqlQuery& query);
+    // Brings bindings and columns in line with the design's fields.
+    int SQLite_ChangeFieldList();
+
+    // The record set and its windows in the data grid.
+    int SQLite_GetRecordSet(const SqlQuery& query);
+    int SQLite_GetRecordSetThroughScope();
+    int SQLite_ViewRecordSet(int clear);
+    int LoadRecordPage(int row);
+    int RefreshRecordPage();
+    int ResetRecordView();
+    int ResetFieldGrid();
+    int GoToRecord(int row);
+    int FindNextByPrintMark(int printed);
+    int FindNextString(const QString& text);
+    SqlQuery MakePrintMarkQuery() const;
+    int SortRecordSet(int binding);
+    int OnGridHeaderClick(int row, int col);
+    // Moves the window for a scroll of the grid to top row `top`.
+    int ScrollRecordWindow(int top, bool down);
+
+    // Record changes and print marks.
+    int MarkSelectedRecords(int mark);
+    int MarkRecords(int count, const int* rows, int mark);
+    int DeleteRecords();
+    int SaveRecords(int mark);
+    int UpdateRecord(int row, int mark);
+    int UpdateGridCell(int row, int col, const QString& value);
+    // The grid rows a mark or delete command works on.
+    std::vector<int> SelectedRecordRows() const;
+
     // Sequence formulas.
     bool ParseSEQ(const QString& text);
     QString ComputeSEQ(const QString& formula);
@@ -224,9 +286,26 @@ public:
     std::function<void()> m_on_reset_grids;        // CMainFrame::ResetDataGrids
     std::function<void()> m_on_close_print_dialogs;  // CPrintManager::CloseAllPrintDlgs
     std::function<void()> m_on_backup_dialog;      // the backup dialog, shown modally
+    std::function<int()> m_driver_model_type;      // the design printer's driver model type
+    std::function<bool()> m_refresh_cbd;           // opens the design in the libraries, reloads previews
+    std::function<void(int)> m_on_ribbon_state;    // CMainFrame::SetRibbonState
+    std::function<void()> m_on_fill_filter_combos; // CBreloDBMainView::FillFilterCombos
+    std::function<void()> m_on_init_grid;          // CBreloDBMainView::InitGrid
+    std::function<void()> m_on_init_field_grid;    // CBreloDBPaneDlg::InitFieldGrid
+    std::function<void(int)> m_on_show_record;     // ShowRecord of the preview pane
+    // The project's working copy of a picture, shrunk when oversized (empty
+    // when it cannot be made); unset: the picture is used as it is.
+    std::function<QString(const QString&)> m_image_resize;
 
 private:
     void ReadProjectSettings();
+    // The INDEX_ of the record at grid row `row` of the loaded window.
+    std::int64_t RowKey(int row) const;
+    int LoadWindow(int first, int last);
+    void ClampWindow();
+    void ShowRecord(int row) {
+        if (m_on_show_record) m_on_show_record(row);
+    }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     std::thread::id m_owner_thread;  // the user-interface thread

@@ -134,7 +134,7 @@ bool CBreloDB::RepairDatabase() {
     if (m_repairing || m_db_path.IsEmpty() || !QFileInfo::exists(m_db_path)) return false;
     if (std::this_thread::get_id() != m_owner_thread) return false;
     m_repairing = true;
-    BeginFrameWaitCursor();
+    dbsvc::BeginWait();
     CloseDB();
 
     const QString dbPath = m_db_path;
@@ -182,7 +182,7 @@ bool CBreloDB::RepairDatabase() {
         }
     }
     if (!ok) QFile::remove(rebuilt);
-    EndFrameWaitCursor();
+    dbsvc::EndWait();
     m_repairing = false;
     return ok;
 }

@@ -1,5 +1,8 @@
 #include "database/SQLiteWrapper.h"
 
+#include <QFileInfo>
+#include <unordered_map>
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -173,6 +176,7 @@ bool SQLiteWrapper::Open(const QString& path) {
         return false;
     }
     m_db = db;
+    m_path = path;
     m_open = true;
     return true;
 }
@@ -283,6 +287,7 @@ bool SQLiteWrapper::ExecuteSQL(const SqlQuery& query) {
 int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
     Lock lk(*this);
     if (!stmt) return SQLITE_ERROR;
+    if (!sqlite3_stmt_readonly(stmt)) ++m_generation;
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
     dbsvc::Trace(QStringLiteral("SQLiteWrapper::CheckStep"), QStringLiteral("SQLITE ERROR = %s"),
@@ -496,9 +501,92 @@ bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
     SetBeforeQuery(query);
     const int offset = first == 0 ? 0 : first - 1;
     if (last == 0) last = count < 25 ? count : 25;
+    // Near the start the rows are few to walk; further in, the window is
+    // found through the query's key list.
+    constexpr int kWalkLimit = 200;
+    if (offset >= kWalkLimit && ReadWindowByKeys(query, offset, last - offset)) return true;
     SqlQuery page = query;
     page.sql = StripTail(query.sql) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(last - offset).arg(offset);
     return CallbackRead(page, RowKind::Select);
+}
+
+bool SQLiteWrapper::KeysCurrent(const SqlQuery& query) const {
+    if (!m_keys.valid || m_keys.path != m_path || m_keys.generation != m_generation) return false;
+    if (m_keys.query.sql != query.sql || m_keys.query.params != query.params) return false;
+    QFileInfo info(m_path);
+    return info.lastModified().toMSecsSinceEpoch() == m_keys.fileTime && info.size() == m_keys.fileSize;
+}
+
+const std::vector<std::int64_t>* SQLiteWrapper::QueryKeys() {
+    Lock lk(*this);
+    const SqlQuery query = m_before_query.IsEmpty() ? DefaultQuery() : m_before_query;
+    if (KeysCurrent(query)) return &m_keys.keys;
+    m_keys.valid = false;
+    m_keys.keys.clear();
+    sqlite3_stmt* stmt = nullptr;
+    const QString sql = QStringLiteral("SELECT INDEX_ FROM (%1)").arg(StripTail(query.sql));
+    if (!m_db || sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        if (stmt) sqlite3_finalize(stmt);
+        return nullptr;  // e.g. a query without INDEX_: the caller walks the rows instead
+    }
+    if (!BindParams(stmt, query.params)) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    int rc;
+    while ((rc = CheckStep(stmt)) == SQLITE_ROW) m_keys.keys.push_back(sqlite3_column_int64(stmt, 0));
+    if (rc != SQLITE_DONE) {
+        if (stmt) sqlite3_finalize(stmt);
+        m_keys.keys.clear();
+        return nullptr;
+    }
+    sqlite3_finalize(stmt);
+    QFileInfo info(m_path);
+    m_keys.query = query;
+    m_keys.path = m_path;
+    m_keys.generation = m_generation;
+    m_keys.fileTime = info.lastModified().toMSecsSinceEpoch();
+    m_keys.fileSize = info.size();
+    m_keys.valid = true;
+    return &m_keys.keys;
+}
+
+bool SQLiteWrapper::ReadWindowByKeys(const SqlQuery& query, int offset, int count) {
+    const std::vector<std::int64_t>* keys = QueryKeys();
+    if (!keys) return false;
+    const int end = std::min<int>(static_cast<int>(keys->size()), offset + std::max(0, count));
+    if (offset >= end) return true;  // past the end: an empty window, as the walk would give
+    SqlQuery q = query;
+    QString marks;
+    for (int i = offset; i < end; ++i) {
+        marks += i == offset ? QStringLiteral("?") : QStringLiteral(",?");
+        q.params.push_back(std::int64_t{(*keys)[static_cast<size_t>(i)]});
+    }
+    q.sql = QStringLiteral("SELECT * FROM (%1) WHERE INDEX_ IN (%2)").arg(StripTail(query.sql), marks);
+    if (!CallbackRead(q, RowKind::Select)) return false;
+    // Back into the query's order.
+    SQLiteColumn* keyCol = nullptr;
+    for (auto& c : m_columns)
+        if (c->GetName() == QLatin1String("INDEX_")) keyCol = c.get();
+    if (!keyCol) return true;
+    std::unordered_map<std::int64_t, int> rank;
+    for (int i = offset; i < end; ++i) rank.emplace((*keys)[static_cast<size_t>(i)], i - offset);
+    const int n = keyCol->GetCount();
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        auto it = rank.find(keyCol->GetValue(r).toLongLong());
+        order[static_cast<size_t>(r)] = it == rank.end() ? n + r : it->second;
+    }
+    std::vector<int> perm(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) perm[static_cast<size_t>(r)] = r;
+    std::sort(perm.begin(), perm.end(), [&](int a, int b) { return order[static_cast<size_t>(a)] < order[static_cast<size_t>(b)]; });
+    for (auto& c : m_columns) {
+        if (c->GetCount() != n) continue;
+        std::vector<QString> values(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r) values[static_cast<size_t>(r)] = c->GetValue(perm[static_cast<size_t>(r)]);
+        for (int r = 0; r < n; ++r) c->SetValue(r, values[static_cast<size_t>(r)]);
+    }
+    return true;
 }
 
 void SQLiteWrapper::SetBeforeQuery(const SqlQuery& query) {
@@ -517,6 +605,11 @@ bool SQLiteWrapper::IsBeforeQueryEmpty() const { return m_before_query.IsEmpty()
 QStringList SQLiteWrapper::GetIndexList() {
     Lock lk(*this);
     m_index_list.clear();
+    if (const std::vector<std::int64_t>* keys = QueryKeys()) {
+        m_index_list.reserve(static_cast<int>(keys->size()));
+        for (std::int64_t k : *keys) m_index_list.push_back(QString::number(k));
+        return m_index_list;
+    }
     SqlQuery q;
     if (m_before_query.IsEmpty()) {
         q.sql = QStringLiteral("SELECT INDEX_ FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name));
@@ -535,6 +628,7 @@ int SQLiteWrapper::GetRecordCount(const QString& table) {
 int SQLiteWrapper::GetQueryCount(const QString& table) {
     Lock lk(*this);
     if (m_before_query.IsEmpty()) return GetRecordCount(table);
+    if (KeysCurrent(m_before_query)) return static_cast<int>(m_keys.keys.size());
     SqlQuery q = m_before_query;
     q.sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT Count(*)"));
     return QueryInt(q);
@@ -633,7 +727,8 @@ bool SQLiteWrapper::StepToCell(const QString& table, const QString& column, int 
 bool SQLiteWrapper::LoadBlobBytes(const QString& dbPath, const QString& table, const QString& column, int index,
                                   QByteArray& bytes) {
     Lock lk(*this);
-    if (!ReOpen(dbPath)) return false;
+    // A grid page loads many pictures: the open connection serves them all.
+    if ((!m_open || m_path != dbPath) && !ReOpen(dbPath)) return false;
     sqlite3_stmt* stmt = nullptr;
     if (!StepToCell(table, column, index, stmt)) return false;
     const int n = sqlite3_column_bytes(stmt, 0);

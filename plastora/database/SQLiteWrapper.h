@@ -105,6 +105,11 @@ public:
     SqlQuery GetBeforeQuery();
     bool IsBeforeQueryEmpty() const;
     QStringList GetIndexList();
+    // The record keys (INDEX_) of the stored query in its order: built once
+    // per query and kept until the database changes, so a window far into a
+    // large record set is found by position without walking the rows before
+    // it. Null when the query has no INDEX_ column or cannot be read.
+    const std::vector<std::int64_t>* QueryKeys();
     int GetRecordCount(const QString& table);
     int GetQueryCount(const QString& table);
     int GetMaxIndex(const QString& table);
@@ -199,7 +204,22 @@ private:
     void Notify(const char* msgId, bool info = false);
     void Unlocked();
 
+    struct KeyList {
+        bool valid = false;
+        SqlQuery query;
+        QString path;
+        std::uint64_t generation = 0;
+        qint64 fileTime = 0;
+        qint64 fileSize = 0;
+        std::vector<std::int64_t> keys;
+    };
+    bool KeysCurrent(const SqlQuery& query) const;
+    bool ReadWindowByKeys(const SqlQuery& query, int offset, int count);
+
     sqlite3* m_db = nullptr;
+    QString m_path;                   // the file the connection is open on
+    std::uint64_t m_generation = 0;   // counts the statements that may have written
+    KeyList m_keys;
     std::atomic<bool> m_open{false};  // read without the lock by IsOpen
     SQLiteColumnList m_columns;
     QStringList m_index_list;

@@ -12,11 +12,6 @@ namespace {
 // Load order of the languages: Korean first, Arabic last.
 constexpr int kLoadOrder[kLanguageCount] = {1, 0, 9, 2, 3, 5, 6, 7, 8, 4, 10};
 
-QString WithLineBreaks(QString text) {
-    text.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
-    return text;
-}
-
 }  // namespace
 
 int LoadMsgStringTables() {
@@ -41,20 +36,8 @@ int LoadMsgStringTables() {
     }
 }
 
-QString LookupMsgText(const QString& key) {
-    const int lang = g_BreloDB.m_language;
-    if (lang < 0 || lang >= kLanguageCount) return {};
-    const auto& map = g_BreloDB.m_msg_maps[static_cast<size_t>(lang)];
-    const auto it = map.find(key.toStdString());
-    return it == map.end() ? QString() : WithLineBreaks(it->second);
-}
+QString LookupMsgText(const QString& key) { return g_BreloDB.MsgText(key.toStdString()); }
 
-QString LookupMsgText(const char* key) { return LookupMsgText(QString::fromUtf8(key ? key : "")); }
+QString LookupMsgText(const char* key) { return g_BreloDB.MsgText(key ? key : ""); }
 
-QString LookupResText(int number) {
-    const int lang = g_BreloDB.m_language;
-    if (lang < 0 || lang >= kLanguageCount) return {};
-    const auto& map = g_BreloDB.m_res_maps[static_cast<size_t>(lang)];
-    const auto it = map.find(number);
-    return it == map.end() ? QString() : WithLineBreaks(it->second);
-}
+QString LookupResText(int number) { return g_BreloDB.ResText(number); }

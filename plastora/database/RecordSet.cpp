@@ -1,0 +1,423 @@
+// The record set of the open project in the data grid: opening it, the
+// window of rows that is read and shown, going to a record, searching,
+// sorting and the print-mark filters.
+#include <algorithm>
+
+#include "database/CBreloDB.h"
+#include "database/ShellServices.h"
+
+namespace {
+
+constexpr std::uint32_t kPrintedColor = 0xC0F4FA;
+constexpr int kRecordRowHeight = 40;
+
+void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
+    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+}
+
+SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
+    for (auto& c : db.GetColumns())
+        if (c->GetName() == name) return c.get();
+    return nullptr;
+}
+
+// Position of a key in the record set's order, -1 when it is not there.
+int PositionOf(SQLiteWrapper& db, std::int64_t key) {
+    if (key == 0) return -1;
+    if (const std::vector<std::int64_t>* keys = db.QueryKeys()) {
+        auto it = std::find(keys->begin(), keys->end(), key);
+        return it == keys->end() ? -1 : static_cast<int>(it - keys->begin());
+    }
+    const QStringList list = db.GetIndexList();
+    return static_cast<int>(list.indexOf(QString::number(key)));
+}
+
+struct WaitCursor {
+    WaitCursor() { dbsvc::BeginWait(); }
+    ~WaitCursor() { dbsvc::EndWait(); }
+};
+
+}  // namespace
+
+std::int64_t CBreloDB::RowKey(int row) const {
+    SQLiteColumn* key = FindColumn(*m_card_db, QStringLiteral("INDEX_"));
+    if (!key) return 0;
+    return key->GetValue(row - m_page_first).toLongLong();
+}
+
+void CBreloDB::ClampWindow() {
+    const int rows = m_grid ? m_grid->GetMaxRows() : 0;
+    if (m_page_first < 1) m_page_first = 1;
+    if (m_page_last > rows) m_page_last = rows;
+}
+
+int CBreloDB::LoadWindow(int first, int last) {
+    m_prev_first = m_page_first;
+    m_prev_last = m_page_last;
+    m_page_first = first;
+    m_page_last = last;
+    ClampWindow();
+    m_card_db->DataSelect(m_card_db->GetBeforeQuery(), m_page_first, m_page_last);
+    return SQLite_ViewRecordSet(0);
+}
+
+int CBreloDB::SQLite_GetRecordSet(const SqlQuery& query) {
+    if (m_tbl_name.IsEmpty()) {
+        CloseDB();
+        return 0;
+    }
+    Trace("CBreloDB::SQLite_GetRecordSet", QStringLiteral("m_tbl_name = %s"), m_tbl_name);
+    if (!OpenDB()) return 0;
+    BuildCBDFieldBinding(false);
+    SetupGridColumns();
+    m_prev_first = m_page_first;
+    m_prev_last = m_page_last;
+    m_page_first = 1;
+    m_page_last = 50;
+    if (query.IsEmpty()) {
+        if (!m_card_db->SelectAll(m_tbl_name, false)) return 0;
+    } else {
+        m_card_db->DataSelect(query, 1, 50);
+    }
+    SQLite_ViewRecordSet(0);
+    if (m_grid && m_grid->GetMaxRows() >= 1) {
+        m_grid->SetRow(1);
+        m_cur_row = m_grid->GetActiveRow();
+        m_grid->SelectSingleRow(m_cur_row);
+        ShowRecord(m_cur_row);
+    }
+    CloseDB();
+    return 1;
+}
+
+int CBreloDB::SQLite_GetRecordSetThroughScope() {
+    Trace("CBreloDB::SQLite_GetRecordSetThroughScope", QStringLiteral("START"));
+    if (!OpenDB()) return 1;
+    const int n = m_card_db->GetRecordCount(m_tbl_name);
+    if (n < 100) {
+        SQLite_GetRecordSet(SqlQuery());
+    } else if (m_card_db->IsBeforeQueryEmpty()) {
+        SQLite_GetRecordSet(SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(m_tbl_name))));
+    } else {
+        SQLite_GetRecordSet(m_card_db->GetBeforeQuery());
+    }
+    return 1;
+}
+
+int CBreloDB::SQLite_ViewRecordSet(int clear) {
+    const char* tag = "CBreloDB::SQLite_ViewRecordSet";
+    m_filling = 1;
+    WaitCursor wait;
+    Trace(tag, QStringLiteral("m_binding_len = %s"), QString::number(m_binding_len));
+    struct FillingOff {
+        int& f;
+        ~FillingOff() { f = 0; }
+    } off{m_filling};
+    if (!m_grid) return 0;
+    if (m_binding_len <= 0) {
+        m_grid->SetMaxRows(0);
+        return 1;
+    }
+    if (!OpenDB()) return 0;
+    SQLiteColumn* key = FindColumn(*m_card_db, QStringLiteral("INDEX_"));
+    if (m_grid->GetMaxRows() > 0) {
+        m_grid->SetCol(0);
+        m_grid->ClearRows(m_prev_first, m_prev_last);
+    }
+    int k = 0;
+    if (key) {
+        Trace(tag, QStringLiteral("EXIST DATA"));
+        k = key->GetCount();
+        if (k < 1) {
+            m_grid->SetMaxRows(0);
+            m_reload_flag = 1;
+        } else {
+            const int total = m_card_db->GetQueryCount(m_tbl_name);
+            m_grid->SetOption8(false);
+            if (clear) m_grid->SetMaxRows(0);
+            m_grid->SetMaxRows(total);
+        }
+    } else {
+        Trace(tag, QStringLiteral("NO DATA"));
+        m_grid->SetMaxRows(0);
+        m_reload_flag = 1;
+    }
+    Trace(tag, QStringLiteral("Record Count = %s"), QString::number(k));
+    SQLiteColumn* mark = FindColumn(*m_card_db, QStringLiteral("PRTMARK"));
+    const int cols = m_grid->GetMaxCols();
+    for (int i = 0; i < k; ++i) {
+        const bool down = m_fill_down == 1;
+        const int row = down ? m_page_first + i : m_page_last - i;
+        auto value = [&](SQLiteColumn* c) { return down ? c->GetValue(i) : c->GetValueFromEnd(i); };
+        const std::int64_t recordKey = value(key).toLongLong();
+        m_grid->SetRowHeight(row, kRecordRowHeight);
+        if (mark && value(mark) == QLatin1String("*")) m_grid->SetRowCellsColor(row, 2, cols, kPrintedColor);
+        for (int b = 0; b < m_binding_len; ++b) {
+            const BindingEntry& binding = m_bindings[static_cast<size_t>(b)];
+            m_grid->SetCol(b + 2);
+            m_grid->SetRow(row);
+            if (binding.column_kind == 10) {
+                if (SQLiteColumn* c = FindColumn(*m_card_db, binding.column_name)) m_grid->SetText(value(c), true);
+            } else if (binding.column_kind == 11) {
+                QByteArray bytes;
+                if (m_card_db->LoadBlobBytes(m_db_path, m_tbl_name, binding.column_name, static_cast<int>(recordKey), bytes))
+                    m_grid->SetTypePictureBytes(bytes);
+            }
+        }
+        m_grid->SetCol(0);
+        m_grid->SetRow(row);
+        m_grid->SetText(QString::number(row));
+    }
+    m_grid->SetOption8(true);
+    m_active_row_pos = m_grid->GetRowValue(m_grid->GetActiveRow()) + 20;
+    return CloseDB() ? 1 : 0;
+}
+
+int CBreloDB::LoadRecordPage(int row) {
+    const int rows = m_grid ? m_grid->GetMaxRows() : 0;
+    if (rows == 0) return 0;
+    const int t = row == 0 ? rows : row;
+    m_requested_row = row;
+    int first = rows > 51 ? t - 15 : 1;
+    if (!OpenDB()) return 0;
+    if (row == 0 && m_card_db->IsBeforeQueryEmpty()) m_card_db->SetBeforeQuery(SqlQuery());
+    LoadWindow(first, first + 50);
+    m_grid->SelectSingleRow(t);
+    m_grid->ShowRowPlaced(t);
+    ShowRecord(t);
+    return 1;
+}
+
+int CBreloDB::GoToRecord(int row) {
+    const int rows = m_grid ? m_grid->GetMaxRows() : 0;
+    WaitCursor wait;
+    if (row < 1 || row > rows) {
+        ShowDbMessage("M0019");
+        return 0;
+    }
+    m_cur_row = row;
+    if (!OpenDB()) return 0;
+    const int first = rows > 51 ? row : 1;
+    LoadWindow(first, first + 50);
+    m_grid->SelectSingleRow(row);
+    m_grid->ShowRow(row);
+    ShowRecord(row);
+    return 1;
+}
+
+int CBreloDB::ScrollRecordWindow(int top, bool down) {
+    m_fill_down = down ? 1 : 0;
+    if (!OpenDB()) return 0;
+    if (down) {
+        const int first = top == 2 ? 1 : top;
+        return LoadWindow(first, top + 50);
+    }
+    return LoadWindow(top - 35, top + 15);
+}
+
+
+int CBreloDB::FindNextByPrintMark(int printed) {
+    if ((printed == 0 && m_print_filter == 1) || (printed == 1 && m_print_filter == 2)) {
+        ShowDbMessage("M0019");
+        return 0;
+    }
+    if (!OpenDB()) return 0;
+    auto& columns = m_card_db->GetColumns();
+    if (columns.empty() || columns.front()->GetCount() == 0) {
+        ShowDbMessage("M0059");
+        return 0;
+    }
+    WaitCursor wait;
+    const std::int64_t v = RowKey(m_cur_row);
+    const QString t = QuoteIdent(m_tbl_name);
+    std::int64_t a = m_card_db->QueryInt(SqlQuery(
+        QStringLiteral("SELECT MIN(INDEX_) FROM %1 WHERE INDEX_ > ? AND PRTMARK = ?").arg(t),
+        {v, printed ? QStringLiteral("*") : QString()}));
+    std::int64_t target = a;
+    if (printed == 0) {
+        std::int64_t b = m_card_db->QueryInt(
+            SqlQuery(QStringLiteral("SELECT MIN(INDEX_) FROM %1 WHERE INDEX_ > ? AND PRTMARK IS NULL").arg(t), {v}));
+        if (a == 0) target = b;
+        else if (b != 0) target = std::min(a, b);
+    }
+    const int p = PositionOf(*m_card_db, target);
+    if (p < 0) {
+        ShowDbMessage("M0019");
+        return 0;
+    }
+    m_cur_row = p + 1;
+    const int rows = m_grid->GetMaxRows();
+    const int first = rows > 51 ? m_cur_row : 1;
+    LoadWindow(first, first + 50);
+    m_grid->SelectSingleRow(m_cur_row);
+    m_grid->ShowRow(m_cur_row);
+    ShowRecord(m_cur_row);
+    return 1;
+}
+
+int CBreloDB::FindNextString(const QString& text) {
+    auto& columns = m_card_db->GetColumns();
+    if (columns.empty() || columns.front()->GetCount() == 0) {
+        ShowDbMessage("M0059");
+        return 0;
+    }
+    if (m_card_db->GetTableColumns().empty() && !m_card_db->LoadColumns(m_tbl_name)) return 0;
+    WaitCursor wait;
+    const std::int64_t v = RowKey(m_cur_row);
+    // The definitions are copied: a window read below replaces them.
+    std::vector<std::pair<QString, QString>> defs;
+    for (const auto& c : m_card_db->GetTableColumns()) defs.emplace_back(c->GetName(), c->GetType());
+    for (const auto& [name, type] : defs) {
+        if (type.compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0) continue;
+        if (name == QLatin1String("INDEX_") || name == QLatin1String("PRTMARK") || name == QLatin1String("PRTINFO"))
+            continue;
+        if (!OpenDB()) return 0;
+        const std::int64_t found = m_card_db->QueryInt(SqlQuery(
+            QStringLiteral("SELECT MIN(INDEX_) FROM %1 WHERE INDEX_ > ? AND %2 LIKE ?").arg(QuoteIdent(m_tbl_name), QuoteIdent(name)),
+            {v, QLatin1Char('%') + text + QLatin1Char('%')}));
+        const int p = PositionOf(*m_card_db, found);
+        if (p < 0) continue;
+        m_cur_row = p + 1;
+        const int rows = m_grid->GetMaxRows();
+        const int first = rows > 51 ? m_cur_row : 1;
+        LoadWindow(first, first + 50);
+        m_grid->SelectSingleRow(m_cur_row);
+        m_grid->ShowRow(m_cur_row);
+        ShowRecord(m_cur_row);
+        return 1;
+    }
+    ShowDbMessage("M0019");
+    return 0;
+}
+
+SqlQuery CBreloDB::MakePrintMarkQuery() const {
+    const QString t = QuoteIdent(m_tbl_name);
+    switch (m_print_filter) {
+        case 1: return SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE PRTMARK = ?").arg(t), {QStringLiteral("*")});
+        case 2:
+            return SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE (PRTMARK <> ? OR PRTMARK IS NULL)").arg(t),
+                            {QStringLiteral("*")});
+        default: return SqlQuery();
+    }
+}
+
+int CBreloDB::SortRecordSet(int binding) {
+    if (binding < 0 || binding >= m_binding_len) return 0;
+    if (!OpenDB()) return 0;
+    m_card_db->ClearColumns();
+    const SqlQuery base = MakePrintMarkQuery();
+    m_base_query = base.sql;
+    BindingEntry& b = m_bindings[static_cast<size_t>(binding)];
+    const QString column = QuoteIdent(b.column_name);
+    const QString all = QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(m_tbl_name));
+    SqlQuery query;
+    auto ordered = [&](const char* dir) {
+        if (!base.IsEmpty() && !base.sql.contains(QLatin1String("ORDER BY")))
+            return SqlQuery(base.sql + QStringLiteral(" ORDER BY %1 %2").arg(column, QLatin1String(dir)), base.params);
+        return SqlQuery(all + QStringLiteral(" ORDER BY %1 %2").arg(column, QLatin1String(dir)));
+    };
+    switch (b.grid_flag) {
+        case 0:
+            query = ordered("ASC");
+            b.grid_flag = 1;
+            break;
+        case 1:
+            query = ordered("DESC");
+            b.grid_flag = 2;
+            break;
+        default:
+            query = base.IsEmpty() ? SqlQuery(all + QStringLiteral(" ORDER BY INDEX_ ASC")) : base;
+            b.grid_flag = 0;
+            break;
+    }
+    const int sorted = binding;
+    const int state = b.grid_flag;
+    m_prev_first = m_page_first;
+    m_prev_last = m_page_last;
+    m_page_first = 1;
+    m_page_last = 50;
+    m_card_db->DataSelect(query, 1, 50);
+    // Rebuilding the bindings keeps every binding's sort state.
+    std::vector<int> states;
+    for (int i = 0; i < m_binding_len; ++i) states.push_back(m_bindings[static_cast<size_t>(i)].grid_flag);
+    BuildCBDFieldBinding(false);
+    for (int i = 0; i < m_binding_len && i < static_cast<int>(states.size()); ++i)
+        m_bindings[static_cast<size_t>(i)].grid_flag = states[static_cast<size_t>(i)];
+    if (m_binding_len > 0 && m_on_ribbon_state) m_on_ribbon_state(3);
+    if (m_grid) {
+        for (int i = 0; i < m_binding_len; ++i) {
+            const QString name = m_bindings[static_cast<size_t>(i)].column_name;
+            m_grid->SetCol(i + 2);
+            m_grid->SetRow(-32766);
+            if (i != sorted) {
+                m_grid->SetText(name);
+                continue;
+            }
+            m_grid->SetText(state == 1   ? name + QStringLiteral(" \u25B2")
+                            : state == 2 ? name + QStringLiteral(" \u25BC")
+                                         : name + QStringLiteral("   "));
+        }
+        m_cur_row = m_grid->GetActiveRow();
+    }
+    ShowRecord(m_cur_row);
+    SQLite_ViewRecordSet(0);
+    return 1;
+}
+
+int CBreloDB::OnGridHeaderClick(int row, int col) {
+    if (row >= 0 || col <= 1) {
+        ShowRecord(row);
+        CloseDB();
+        return 1;
+    }
+    const int b = col - 2;
+    if (b >= m_binding_len) return 1;
+    switch (m_bindings[static_cast<size_t>(b)].kind) {
+        case 10:
+            if (!OpenDB()) return 0;
+            if (m_card_db->GetRecordCount(m_tbl_name) >= 1) SortRecordSet(b);
+            return 1;
+        case 11: ShowDbMessage("M0018"); return 0;
+        default: return 1;
+    }
+}
+
+int CBreloDB::RefreshRecordPage() {
+    const bool changed = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
+    if (!OpenDB()) return 0;
+    if (!SQLite_GetFieldListInTable()) return 0;
+    VerifyFieldInfo();
+    SQLite_GetRecordSet(m_card_db->GetBeforeQuery());
+    return changed ? 1 : 0;
+}
+
+int CBreloDB::ResetRecordView() {
+    for (int i = 0; i < m_binding_len; ++i) {
+        if (m_bindings[static_cast<size_t>(i)].kind == 0) {
+            m_binding_len = i;
+            break;
+        }
+    }
+    if (m_on_init_grid) m_on_init_grid();
+    if (m_on_init_field_grid) m_on_init_field_grid();
+    m_cur_row = -1;
+    m_cur_col = -1;
+    return 1;
+}
+
+int CBreloDB::ResetFieldGrid() {
+    if (!m_pane_grid) return 0;
+    m_pane_grid->SetCol(0);
+    for (int i = 1; i <= m_pane_grid->GetMaxRows(); ++i) {
+        m_pane_grid->SetCol(1);
+        m_pane_grid->SetRow(i);
+        m_pane_grid->SetRowHeight(i, 15);
+        m_pane_grid->SetRowCellsColor(i, 1, 1, 0xFFFFFF);
+        m_pane_grid->SetLock(true);
+        if (m_pane_grid->GetCellType() == 8)
+            m_pane_grid->ClearPicture();
+        else
+            m_pane_grid->SetText(QString());
+    }
+    return 1;
+}

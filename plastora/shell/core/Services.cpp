@@ -1,0 +1,27 @@
+#include "shell/core/Services.h"
+
+#include "database/ShellServices.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/TraceLog.h"
+
+namespace {
+
+void Trace(const QString& tag, const QString& format, const QString& arg) { WriteTraceLog(tag, format, arg); }
+
+void Box(const QString& text, bool info) {
+    if (info)
+        ShowInfoMsgBox(text);
+    else
+        ShowErrorMsgBox(text);
+}
+
+}  // namespace
+
+void InstallShellServices() {
+    dbsvc::Services s;
+    s.trace = &Trace;
+    s.box = &Box;
+    s.begin_wait = &BeginFrameWaitCursor;
+    s.end_wait = &EndFrameWaitCursor;
+    dbsvc::InstallServices(s);
+}
