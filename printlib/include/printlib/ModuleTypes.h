@@ -32,6 +32,10 @@ constexpr ModuleType kPrinterUnit = 0x40;   // the printer unit itself; 0x41-0x4
 constexpr ModuleType kLaserUnit = 0x62;     // a flipper address that is the laser unit
 constexpr ModuleType kInternalEncoder = 0x90;
 
+// The first product id of the BRELO-P model line's block of ids, as the
+// printer library lists them.
+constexpr std::int32_t kBreloPBaseProductId = 0x1200;
+
 constexpr std::uint8_t Kind(ModuleType m) { return static_cast<std::uint8_t>(m >> 4); }
 constexpr std::uint8_t Index(ModuleType m) { return static_cast<std::uint8_t>(m & 0x0F); }
 constexpr ModuleType Address(std::uint8_t kind, std::uint8_t index)
