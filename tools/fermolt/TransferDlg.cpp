@@ -90,6 +90,9 @@ bool CTransferProgressDlg::OnInitDialog() {
 }
 
 void CTransferProgressDlg::OnSendNextChunk() {
+    // A step still queued when the dialog closed finds the buffer freed: the
+    // transfer is over and its result stands.
+    if (m_finished) return;
     if (m_buffer.empty() || m_total == 0 || m_binder == nullptr) {
         m_success = false;
         return;
