@@ -510,6 +510,23 @@ TEST_F(FermoltTest, Screenshot) {
     QPixmap shot = screen ? screen->grabWindow(0) : dlg.widget()->grab();
     EXPECT_TRUE(dlg.widget()->grab().save(QString::fromUtf8(out)));
     EXPECT_TRUE(shot.save(QString::fromUtf8(out).replace(".png", "_screen.png")));
+
+    // The smaller dialogs, as they open.
+    const QString base = QString::fromUtf8(out).replace("_main.png", "");
+    CPWDlg pw;
+    ASSERT_TRUE(pw.Create());
+    EXPECT_TRUE(pw.widget()->grab().save(base + "_password.png"));
+    CManualUpdateDlg manual;
+    manual.SetBinder(&dlg.Binder());
+    ASSERT_TRUE(manual.Create());
+    EXPECT_TRUE(manual.widget()->grab().save(base + "_manual.png"));
+    CTransferProgressDlg transfer;
+    transfer.SetBinder(&dlg.Binder());
+    transfer.SetTarget(0x40, kSubNone);
+    transfer.SetImage(u"image.bin", Bytes(0x4000, 1));
+    ASSERT_TRUE(transfer.Create());
+    EXPECT_TRUE(transfer.widget()->grab().save(base + "_transfer.png"));
+    transfer.EndDialog(brelo::IDCANCEL);
 }
 
 }  // namespace
