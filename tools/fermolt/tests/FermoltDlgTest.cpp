@@ -298,12 +298,15 @@ TEST_F(FermoltTest, PrinterThatStaysAwayOrNeverEndsItsApplyPhase) {
         const char* name;
         std::string timing;
         double scale;
-        const char16_t* box;
+        const char16_t* box;  // none: the log says the printer took too long
+        const char* version;
     };
     const Case cases[] = {
-        {"stays away", "ApplyMs=2000\nLeaveMs=3000\nFirmwareFaults=StayAway\n", kScale, u"Printer Open Fail..."},
+        {"stays away", "ApplyMs=2000\nLeaveMs=3000\nFirmwareFaults=StayAway\n", kScale, u"Printer Open Fail...", "P 1.00"},
+        // Reopened, its version was read again, but it never said it was ready.
+        {"never reports ready", "ApplyMs=2000\nLeaveMs=3000\nRebootMs=3000\nInitMs=0\n", kScale, nullptr, "P 3"},
         // The apply wait is bounded: at this scale its 180 s pass in 1.8 s.
-        {"endless apply", "ApplyMs=3600000\n", 0.01, u"Error while Firmware Downloading."},
+        {"endless apply", "ApplyMs=3600000\n", 0.01, u"Error while Firmware Downloading.", "P 1.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,11 +318,14 @@ TEST_F(FermoltTest, PrinterThatStaysAwayOrNeverEndsItsApplyPhase) {
         dlg.Tabs()->widget()->setCurrentWidget(page->widget());
         page->SetDlgItemText(IDC_PATH, QString::fromStdString(path));
         dialogs_.AnswerMessageBox(brelo::IDYES, u"Do you still want to Continue?");
-        dialogs_.AnswerMessageBox(brelo::IDOK, c.box);
+        if (c.box) dialogs_.AnswerMessageBox(brelo::IDOK, c.box);
         page->OnBnClickedUpdate();
         EXPECT_EQ(dialogs_.PendingAnswers(), 0) << page->Log().toStdString();
+        if (!c.box) {
+            EXPECT_TRUE(page->Log().contains("Too long Initializing...")) << page->Log().toStdString();
+        }
         EXPECT_EQ(page->State(), 0);
-        EXPECT_EQ(Version(page), "P 1.00");
+        EXPECT_EQ(Version(page).toStdString(), c.version);
         dlg_.reset();
     }
 }
@@ -354,6 +360,22 @@ TEST_F(FermoltTest, RejectedImageAndRefusedBlockReportTheFailure) {
     page->OnBnClickedUpdate();
     EXPECT_FALSE(page->Log().contains("Apply transfered data."));
     EXPECT_EQ(WriteLengths(), (std::vector<std::int32_t>{0x114}));
+}
+
+TEST_F(FermoltTest, StatusErrorWhileAModuleAppliesIsReported) {
+    Start(Printers("DownloadFlag=1\n"));
+    const std::string path = Write(dir_, "lam.bin", Image("Brelo P Laminator ver", "L 2", 0x100));
+    Open();
+    CDevDlg* page = Page(0x50);
+    page->SetDlgItemText(IDC_PATH, QString::fromStdString(path));
+    // While the image goes out, the next status read is made to fail: the
+    // first one of the apply wait.
+    OnDialog("Transfer Progress", [](QDialog*) { VirtualPrinter::Instance().InjectResult("BreloP_GetStatus", BL_F_DEVIO); });
+    dialogs_.AnswerMessageBox(brelo::IDYES, u"Do you still want to Continue?");
+    dialogs_.AnswerMessageBox(brelo::IDOK, u"Failed to Get Status.");
+    page->OnBnClickedUpdate();
+    EXPECT_TRUE(page->Log().contains("Failed to Get Status... (0x80000006)")) << page->Log().toStdString();
+    EXPECT_EQ(page->State(), 0);
 }
 
 TEST_F(FermoltTest, UpdateSendsOnlyAFileThatPassesTheCheck) {
