@@ -8,9 +8,7 @@ namespace brelo {
 
 namespace {
 
-// The first translation of the list whose table holds a non-empty value
-// supplies it; later ones never overwrite it.
-void QueryValue(const VersionBlock& block, std::u16string_view name, char16_t (&dest)[256]) {
+void QueryBlock(const VersionBlock& block, std::u16string_view name, char16_t (&dest)[256]) {
     for (const auto& [language, codePage] : block.translations) {
         if (dest[0] != 0) break;
         std::u16string sub = Format(u"\\StringFileInfo\\%04x%04x\\%s", language, codePage, std::u16string(name));
@@ -22,10 +20,20 @@ void QueryValue(const VersionBlock& block, std::u16string_view name, char16_t (&
 
 }  // namespace
 
+void VersionInfo::QueryValue(std::u16string_view name, char16_t (&dest)[256]) {
+    if (m_block != nullptr) {
+        QueryBlock(*m_block, name, dest);
+        return;
+    }
+    VersionBlock block;
+    if (ReadVersionBlock(m_path, block)) QueryBlock(block, name, dest);
+}
+
 bool VersionInfo::Read() {
     VersionBlock block;
     if (!ReadVersionBlock(m_path, block)) return false;
     Clear();
+    m_block = &block;
     m_info.fileMajor = static_cast<std::uint16_t>(block.fileVersionMS >> 16);
     m_info.fileMinor = static_cast<std::uint16_t>(block.fileVersionMS & 0xFFFF);
     m_info.fileBuild = static_cast<std::uint16_t>(block.fileVersionLS >> 16);
@@ -36,18 +44,19 @@ bool VersionInfo::Read() {
     m_info.productRevision = static_cast<std::uint16_t>(block.productVersionLS & 0xFFFF);
     if (!block.stringTables.empty()) U16CopyTo(m_info.translation, 9, block.stringTables.front().key);
 
-    QueryValue(block, u"Comments", m_info.Comments);
-    QueryValue(block, u"CompanyName", m_info.CompanyName);
-    QueryValue(block, u"FileDescription", m_info.FileDescription);
-    QueryValue(block, u"FileVersion", m_info.FileVersion);
-    QueryValue(block, u"InternalName", m_info.InternalName);
-    QueryValue(block, u"LegalCopyright", m_info.LegalCopyright);
-    QueryValue(block, u"TradeMark", m_info.TradeMark);
-    QueryValue(block, u"OriginalFilename", m_info.OriginalFilename);
-    QueryValue(block, u"PrivateBuild", m_info.PrivateBuild);
-    QueryValue(block, u"ProductName", m_info.ProductName);
-    QueryValue(block, u"ProductVersion", m_info.ProductVersion);
-    QueryValue(block, u"SpecialBuild", m_info.SpecialBuild);
+    QueryValue(u"Comments", m_info.Comments);
+    QueryValue(u"CompanyName", m_info.CompanyName);
+    QueryValue(u"FileDescription", m_info.FileDescription);
+    QueryValue(u"FileVersion", m_info.FileVersion);
+    QueryValue(u"InternalName", m_info.InternalName);
+    QueryValue(u"LegalCopyright", m_info.LegalCopyright);
+    QueryValue(u"TradeMark", m_info.TradeMark);
+    QueryValue(u"OriginalFilename", m_info.OriginalFilename);
+    QueryValue(u"PrivateBuild", m_info.PrivateBuild);
+    QueryValue(u"ProductName", m_info.ProductName);
+    QueryValue(u"ProductVersion", m_info.ProductVersion);
+    QueryValue(u"SpecialBuild", m_info.SpecialBuild);
+    m_block = nullptr;
     return true;
 }
 

@@ -48,3 +48,23 @@ TEST(VersionInfo, FileWithoutBlockLeavesTheRecord) {
     vi.Clear();
     EXPECT_EQ(vi.Info().fileMajor, 0);
 }
+
+TEST(VersionInfo, QueryValueOnItsOwnFollowsTheTranslationList) {
+    VersionInfo vi(BRELO_VERSION_FIXTURE);
+    char16_t comments[256] = {};
+    vi.QueryValue(u"Comments", comments);  // only the second table has it
+    EXPECT_EQ(U16FromFixed(comments, 256), u"only in English");
+    char16_t product[256] = {};
+    vi.QueryValue(u"ProductName", product);  // the first listed table wins
+    EXPECT_EQ(U16FromFixed(product, 256), u"브렐로 픽스처");
+    char16_t kept[256] = {u'x', 0};
+    vi.QueryValue(u"ProductName", kept);  // a filled field is kept
+    EXPECT_EQ(U16FromFixed(kept, 256), u"x");
+    char16_t missing[256] = {};
+    vi.QueryValue(u"NoSuchValue", missing);
+    EXPECT_EQ(U16FromFixed(missing, 256), u"");
+    VersionInfo none("/nonexistent/program");
+    char16_t untouched[256] = {};
+    none.QueryValue(u"Comments", untouched);
+    EXPECT_EQ(U16FromFixed(untouched, 256), u"");
+}

@@ -64,7 +64,7 @@ std::int32_t BreloPDCL_CloseDevice(BHANDLE h) {
 }
 std::int32_t BreloP_ExSelectDevice(BHANDLE h, std::uint8_t module) {
     return OnDevice(__func__, h, Args(module), [&](Model&, Device& d) {
-        if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
+        if (!HasFirmwareModule(d, module)) return BL_F_NOTEXISTMODULE;
         d.selectedModule = module;
         return BL_OK;
     });
@@ -73,7 +73,9 @@ std::int32_t BreloP_ExSelectDevice(BHANDLE h, std::uint8_t module) {
 // Printer information and modules.
 std::int32_t BreloP_GetVersion(BHANDLE h, char16_t* text, std::int32_t* length) {
     return OnDevice(__func__, h, Args(text, length),
-                    [&](Model&, Device& d) { return GiveText(brelo::Utf8ToU16(d.cfg.version), length, text); });
+                    [&](Model&, Device& d) {
+                        return GiveText(brelo::Utf8ToU16(FirmwareVersion(d, d.selectedModule)), length, text);
+                    });
 }
 std::int32_t BreloP_GetRibbonInfo(BHANDLE h, std::uint8_t module, std::int32_t* type, std::int32_t* a,
                                   std::int32_t* b) {
@@ -144,11 +146,13 @@ std::int32_t BreloP_ExGetDevParam(BHANDLE h, void* block, std::int32_t* size) {
     return OnDevice(__func__, h, Args(block, size), [&](Model&, Device& d) {
         if (block == nullptr || size == nullptr) return BL_F_INVALIDPARAM;
         if (*size < BreloBlocks::kDevParamFlags + 4) return BL_F_INSUFFICIENTBUF;
-        const std::int32_t n = std::min(*size, BreloBlocks::kDevParam);
+        // A printer may report a block too short to hold the flags word.
+        const std::int32_t n = std::min({*size, BreloBlocks::kDevParam, d.firmware.devParamSize});
         auto* b = static_cast<std::uint8_t*>(block);
         std::memset(b, 0, static_cast<std::size_t>(n));
-        const std::uint32_t flags = d.cfg.ejectBin ? BreloBlocks::kDevParamEjectBin : 0;
-        std::memcpy(b + BreloBlocks::kDevParamFlags, &flags, 4);
+        std::uint32_t flags = d.cfg.ejectBin ? BreloBlocks::kDevParamEjectBin : 0;
+        if (d.firmware.downloadFlag) flags |= BreloBlocks::kDevParamDownload;
+        if (n >= BreloBlocks::kDevParamFlags + 4) std::memcpy(b + BreloBlocks::kDevParamFlags, &flags, 4);
         *size = n;
         return BL_OK;
     });

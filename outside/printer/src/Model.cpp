@@ -303,8 +303,10 @@ std::int32_t Model::GetConfig(Device& d, std::int32_t item, std::int32_t* value)
 
 std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
     std::uint64_t s = 0;
-    if (d.card && d.cardModule == module) s |= 1u;
+    // A card resting in the printer is bit 25 there: its low bits say it works.
+    if (d.card && d.cardModule == module) s |= IsPrinterModule(module) ? 1u << 25 : 1u;
     if (IsPrinterModule(module)) {
+        s |= FirmwareStatusBits(d, module);
         if (d.cfg.magEncoder == module) s |= 1u << 15;
         if (d.ribbonEmpty) s |= 1ull << 32;
         if (d.jammed) s |= 1ull << 34;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Clock.h"
 #include "platform/DebugOut.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -168,6 +169,7 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
         // A fault for no operations is no fault at all.
         if (count > 0) d->faults.push_back({*kind, static_cast<int>(skip), static_cast<int>(count)});
     }
+    ReadFirmwareSettings(s, path, *d, problems);
     return d;
 }
 
@@ -276,6 +278,7 @@ bool VirtualPrinter::SetDevicePresent(const std::string& deviceName, bool presen
         std::lock_guard<std::mutex> lock(mutex_);
         if (EnsureConfigured()) problems = problems_;
         if (Device* d = model_.FindDevice(deviceName)) {
+            if (d->present != present) AnnounceDevice(d->cfg.deviceName, present, brelo::TickCount());
             d->present = present;
             done = true;
         }

@@ -4,8 +4,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brelo {
+
+struct VersionBlock;
 
 struct VersionInfoRecord {
     std::uint16_t fileMajor = 0, fileMinor = 0, fileBuild = 0, fileRevision = 0;
@@ -39,12 +42,21 @@ public:
     // cannot be read; the record is then left as it was.
     bool Read();
 
+    // Fills one value field by name ("Comments"): the tables of the
+    // translation list are asked in list order and the first non-empty
+    // value supplies it; a field that already holds a text keeps it, and
+    // nothing changes when the file has no translation list. Read uses it
+    // for the twelve values of the record; called on its own, it reads the
+    // file's block for the query.
+    void QueryValue(std::u16string_view name, char16_t (&dest)[256]);
+
     void GetInfo(VersionInfoRecord& out) const { out = m_info; }
     const VersionInfoRecord& Info() const { return m_info; }
 
 private:
     std::string m_path;
     VersionInfoRecord m_info;
+    const VersionBlock* m_block = nullptr;  // the scratch copy while Read runs
 };
 
 }  // namespace brelo

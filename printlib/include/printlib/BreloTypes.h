@@ -191,6 +191,7 @@ constexpr int kRibbon2Small = 4508;
 constexpr int kDevParam = 264;                // device parameter block
 constexpr int kDevParamFlags = 100;           // uint32; bit 14: eject bin present
 constexpr std::uint32_t kDevParamEjectBin = 1u << 14;
+constexpr std::uint32_t kDevParamDownload = 1u << 19;  // firmware download allowed
 constexpr int kVersionTextP = 32;             // characters
 constexpr int kVersionText2 = 64;
 }  // namespace BreloBlocks

@@ -27,12 +27,14 @@
 //     BadSetup=0|1             opening for printing answers BL_F_INVALIDPARAM
 //     Faults=<kind>:<skip>:<count>;...   faults scheduled at start
 //                              (kinds CardJam, RibbonOut, EncodingFailure, DeviceVanishes)
+//     firmware download keys: vprinter/Firmware.h
 //
 // Status words written by the status entries:
 //   BreloCommP, per module: printer 0x4x bit 15 magnetic encoder present,
-//   bit 0 card inside, bit 32 ribbon empty, bit 34 card jam; flipper 0x6x
-//   bit 11 contact-chip station present; laser unit 0x62 bit 21 the card
-//   was turned by the last flip.
+//   bit 25 card inside, bits 7, 10 and 38 of a firmware download (Firmware.h),
+//   bit 32 ribbon empty, bit 34 card jam; other modules bit 0 card inside;
+//   flipper 0x6x bit 11 contact-chip station present; laser unit 0x62
+//   bit 21 the card was turned by the last flip.
 //   BreloComm2: bit 0 card inside, bit 1 ribbon empty, bit 2 card jam.
 #pragma once
 #include <array>
@@ -46,6 +48,7 @@
 #include <vector>
 
 #include "printlib/BreloTypes.h"
+#include "vprinter/Firmware.h"
 
 namespace brelo::vprinter {
 
@@ -156,6 +159,7 @@ struct Device {
     std::map<std::int32_t, std::int32_t> config;
     std::map<std::int32_t, std::vector<std::uint8_t>> devParam2;
     std::vector<std::uint8_t> printerSettings;
+    FirmwareState firmware;
     struct Scheduled {
         Fault fault;
         int skip;
@@ -239,6 +243,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (EnsureConfigured()) problems = problems_;
+            AdvanceFirmware(model_);
             if (!TakeInjected(entry, r)) r = op(model_);
             log_.push_back({entry, handle, std::move(args), r});
             if (log_.size() > kMaxLog) log_.pop_front();
@@ -258,8 +263,12 @@ public:
     // The fault fires on the operations it affects after `skip` of them
     // passed, for `count` of them. False when no such device exists.
     bool ScheduleFault(const std::string& deviceName, Fault fault, int skip = 0, int count = 1);
-    // Takes a device away (or brings it back).
+    // Takes a device away (or brings it back), announced as a device event.
     bool SetDevicePresent(const std::string& deviceName, bool present);
+    // The last complete firmware download (header and image) a device took,
+    // and the version text a module reports now.
+    std::vector<std::uint8_t> LastFirmwareDownload(const std::string& deviceName) const;
+    std::string FirmwareVersionOf(const std::string& deviceName, std::uint8_t module) const;
     std::vector<FinishedCard> FinishedCards() const;
     std::size_t OpenHandleCount() const;
     // The card inside a device, if any.
