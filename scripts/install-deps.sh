@@ -20,6 +20,8 @@ PACKAGES=(
   libcups2-dev cups cups-client cups-filters
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl
+  # window screenshots under a virtual X server
+  xvfb xauth
 )
 
 missing=()

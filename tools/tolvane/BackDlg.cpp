@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 
@@ -85,8 +86,11 @@ void CBackDlg::Setup(int left, int top, int right, int bottom, ModuleType addres
     labelFont_.setPixelSize(LabelFontSize(width_));
     arrowFont_ = DialogFont(u"MS Shell Dlg", 8);
     arrowFont_.setPixelSize(15);
-    for (int id : LabelIds())
+    for (int id : LabelIds()) {
         if (QWidget* w = GetDlgItem(id)) w->setFont(labelFont_);
+        // One line, centred; a caption wider than its column is cut at both ends.
+        if (auto* l = Item<QLabel>(id)) l->setWordWrap(false);
+    }
     for (int id : ArrowIds())
         if (QWidget* w = GetDlgItem(id)) w->setFont(arrowFont_);
     Place(IDC_STATUS_BOX, kMargin, kMargin, width_ - 2 * kMargin, kStatusHeight);
