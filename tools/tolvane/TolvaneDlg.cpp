@@ -56,6 +56,14 @@ DialogTemplate MainTemplate() {
     return t;
 }
 
+// The application's icon (resource 128): the program's own, else the
+// style's computer icon.
+QIcon AppIcon() {
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    return icon;
+}
+
 DialogTemplate AboutTemplate() {
     DialogTemplate t;
     t.id = IDD_ABOUTBOX;
@@ -70,17 +78,16 @@ DialogTemplate AboutTemplate() {
     return t;
 }
 
-class CAboutDlg : public Dialog {
-public:
-    explicit CAboutDlg(QWidget* parent) : Dialog(AboutTemplate(), parent) {}
+}  // namespace
 
-protected:
-    bool OnInitDialog() override {
-        if (auto* pic = dynamic_cast<QLabel*>(widget()->findChildren<QLabel*>().value(0)))
-            pic->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-        return true;
-    }
-};
+CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(AboutTemplate(), parent) {}
+
+bool CAboutDlg::OnInitDialog() {
+    if (auto* pic = widget()->findChildren<QLabel*>().value(0)) pic->setPixmap(AppIcon().pixmap(32, 32));
+    return true;
+}
+
+namespace {
 
 void Box(const std::u16string& text, std::uint32_t flags = MB_OK) { MessageBox(text, u"Tolvane", flags); }
 
@@ -145,9 +152,7 @@ bool CTolvaneDlg::OnInitDialog() {
     pal.setColor(QPalette::Window, Qt::white);
     d->setPalette(pal);
     d->setAutoFillBackground(true);
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    d->setWindowIcon(icon);
+    d->setWindowIcon(AppIcon());
     // The About item lives in the dialog's context menu.
     d->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(d, &QWidget::customContextMenuRequested, d, [this](const QPoint& at) {

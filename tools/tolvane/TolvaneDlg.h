@@ -59,6 +59,15 @@ std::vector<ModuleType> AddressesOfLetters(const QString& letters);
 // The trace line for a tick count and a text (at most 127 characters).
 QString TraceLine(std::uint64_t tick, const QString& text);
 
+// The About box: the icon, the version line and OK.
+class CAboutDlg : public brelo::Dialog {
+public:
+    explicit CAboutDlg(QWidget* parent);
+
+protected:
+    bool OnInitDialog() override;
+};
+
 class CTolvaneDlg : public brelo::Dialog {
 public:
     explicit CTolvaneDlg(QWidget* parent = nullptr);

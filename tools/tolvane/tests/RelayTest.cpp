@@ -195,3 +195,48 @@ TEST_F(Relay, WithoutADeviceEveryCallGivesMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The virtual printer's card moves with hopper lines and path ends.
+class Moves : public TolvaneTest {};
+
+TEST_F(Moves, HopperLinesAndPathEnds) {
+    Configure(PrintersIni("0x20,0x40,0x70", "ModuleStatus=0x20:0x50\n"));  // hoppers 1 and 3
+    CBreloCommander b(BreloCommPProfile::ServiceQuiet);
+    ASSERT_TRUE(b.Load(brelo::testing::BinDir() + "/BreloCommP.so"));
+    ASSERT_EQ(b.DCLOpenDevice(u"BRELO-P USB 0001", 1, 2), 0);
+    struct Case {
+        std::uint8_t from, line, to;
+        std::int32_t result;
+    };
+    const std::int32_t invalid = static_cast<std::int32_t>(0x80000004u);
+    const std::int32_t noCard = static_cast<std::int32_t>(0x8000000Au);
+    const std::vector<Case> cases = {
+        {0x20, 0x20, 0x40, invalid},  // hopper 2 is not connected
+        {0x20, 0x25, 0x40, invalid},
+        {0x20, 0x30, 0x40, 0},
+        {0x40, 0x00, 0xFF, 0},         // out at the right end
+        {0x40, 0x00, 0x70, noCard},
+        {0xFF, 0x00, 0x40, 0},         // in at the left end
+        {0xFF, 0x00, 0x40, static_cast<std::int32_t>(0x80000009u)},
+        {0x40, 0x00, 0x70, 0},
+        {0x70, 0x00, 0xFF, 0},
+        {0x20, 0x00, 0x70, 0},         // the first connected hopper
+        {0xFF, 0x00, 0xFF, invalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(b.CardMove2(c.from, c.line, c.to, std::uint8_t{0}, 0), c.result)
+            << std::hex << int(c.from) << " " << int(c.line) << " " << int(c.to);
+    EXPECT_EQ(vp().FinishedCards().size(), 2u);
+    // The card at the output hopper shows in its state byte.
+    std::uint8_t state = 0;
+    ASSERT_EQ(b.GetModuleState(std::uint8_t{0x70}, &state), 0);
+    EXPECT_EQ(state & 0x04, 0x04);
+    std::uint64_t printer = 0;
+    ASSERT_EQ(b.GetStatus(std::uint8_t{0x40}, &printer), 0);
+    EXPECT_FALSE(printer & (1ull << 25));
+    ASSERT_EQ(b.DCLCloseDevice(), 0);
+}
+
+}  // namespace

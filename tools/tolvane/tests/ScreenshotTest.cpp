@@ -58,6 +58,17 @@ TEST_F(Screenshot, MainWindowWithSixPanelKinds) {
         EXPECT_GT(lit, 20);
         EXPECT_GT(dark, 20);
     }
+    // The About box from the dialog's context menu.
+    CAboutDlg about(d.widget());
+    about.Create();
+    Spin(300);
+    const QImage box = screen->grabWindow(about.widget()->winId()).toImage();
+    ASSERT_FALSE(box.isNull());
+    if (const char* aboutOut = std::getenv("TOLVANE_ABOUT_SCREENSHOT")) {
+        EXPECT_TRUE(box.save(QString::fromLocal8Bit(aboutOut)));
+    }
+    EXPECT_EQ(about.widget()->windowTitle(), QString::fromUtf8("Tolvane 정보"));
+    about.EndDialog(brelo::IDOK);
     d.OnClose();
 }
 
