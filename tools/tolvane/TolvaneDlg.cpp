@@ -325,6 +325,7 @@ void CTolvaneDlg::Disconnect() {
     // A card move or scanner sequence still running ends first, its sends
     // served meanwhile, so nothing calls the binder while the device closes.
     workers_.Drain();
+    StopMonitoring();  // a relay served meanwhile restarted it
     CloseDevice();
     DestroyPanels();
     SetDlgItemText(IDC_CONNECT, "Connect");
@@ -559,6 +560,7 @@ void CTolvaneDlg::OnBnClickedBuildPanels() {
 void CTolvaneDlg::OnClose() {
     StopMonitoring();
     workers_.Drain();
+    StopMonitoring();
     CloseDevice();
     DestroyPanels();
     if (binder_.IsLoaded()) binder_.Unload();

@@ -303,6 +303,33 @@ TEST_F(MainDialog, PreviewLettersBuildPanelsWithoutTheDevice) {
     d->OnClose();
 }
 
+TEST_F(MainDialog, LibraryThatCannotBeLoadedClosesTheDialog) {
+    brelo::SetProgramFolderForTests(dir_.path() + "/");  // no BreloCommP.so there
+    dialogs_.AnswerMessageBox(brelo::IDOK, u"DLL Load Failed !!!");
+    auto d = Open();
+    EXPECT_FALSE(d->Binder().IsLoaded());
+    brelo::PumpMessages();
+    EXPECT_FALSE(d->widget()->isVisible());
+    EXPECT_TRUE(vp().CallLog().empty());
+}
+
+TEST_F(MainDialog, DisconnectWaitsForARunningScannerSequence) {
+    Configure(PrintersIni("0x40,0x60", "ModuleStatus=0x60:0x200000\n"));
+    auto d = Open();
+    d->UpdateMonitoring();
+    auto* flipper = dynamic_cast<CFlipperDlg*>(d->Panels()[1].get());
+    ASSERT_NE(flipper, nullptr);
+    ASSERT_TRUE(flipper->ScannerIsFitted());
+    flipper->OnBnClickedScannerDown();
+    EXPECT_TRUE(d->Workers().Busy());
+    d->OnBnClickedConnect();  // disconnect: the sequence ends first, its relays served
+    EXPECT_FALSE(d->Workers().Busy());
+    EXPECT_EQ(Sends().size(), 4u);  // the LED command and the three steps
+    EXPECT_EQ(vp().CallNames().back(), "BreloPDCL_CloseDevice");
+    EXPECT_FALSE(d->MonitoringRunning());
+    d->OnClose();
+}
+
 TEST_F(MainDialog, EnterAndEscapeDoNotClose) {
     auto d = Open();
     for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
