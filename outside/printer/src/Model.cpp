@@ -312,8 +312,8 @@ std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
     if (IsPrinterModule(module)) {
         if (cardHere) s |= 1ull << 25;
         if (d.cfg.magEncoder == module) s |= 1u << 15;
-        if (d.ribbonEmpty) s |= 1ull << 54;
-        if (d.jammed) s |= 1ull << 33;
+        if (module == 0x40 && d.ribbonEmpty) s |= 1ull << 54;
+        if (module == 0x40 && d.jammed) s |= 1ull << 33;
         return s;
     }
     if (cardHere) s |= 1u;

@@ -23,9 +23,16 @@ constexpr std::uint8_t kCodeHeadDown = 0x11;
 constexpr std::uint8_t kCodeMotor = 0x16;      // extension modules: motors started and stopped by one sub-command
 constexpr std::uint32_t kHeadLifted = 0x10;    // monitoring word 0
 
-bool IsMotor(std::uint8_t sub) {
-    return sub == 0x02 || sub == 0x04 || sub == 0x08 || sub == 0x40 || sub == 0x80;
+// Motors a sub-command of code 0x16 starts and stops: the flipper's
+// conveyor, the laminator's conveyor, winder and PAN.
+bool IsMotor(std::uint8_t target, std::uint8_t sub) {
+    switch (Kind(target)) {
+    case kKindFlipper: return sub == 0x02 || sub == 0x04;
+    case kKindLaminator: return sub == 0x04 || sub == 0x08 || sub == 0x40 || sub == 0x80;
+    default: return false;
+    }
 }
+constexpr std::uint8_t kSubLock = 0x01, kSubUnlock = 0x02;  // code 0x16 on other modules
 
 std::optional<std::uint64_t> ParseNumber(const std::string& text) {
     std::string t;
@@ -114,6 +121,7 @@ std::uint64_t ModuleService::StatusBits(std::uint8_t module, std::uint64_t now) 
     if (auto it = status.find(module); it != status.end()) s = it->second;
     if (module == kPrinterUnit) {
         if (testMode) s |= 1ull << 31;
+        if (keyLocked) s |= 1ull << 24;
         // Bits 0-10 report work in progress; a raw command reads as bit 0.
         if (auto it = activity.find(module); it != activity.end() && it->second.busyUntil > now) s |= 1u;
     }
@@ -152,13 +160,15 @@ std::int32_t ModuleService::Send(const std::vector<std::uint8_t>& modules, const
         // An extension command runs only under the preemption its sender holds.
         if (!preemption || id != *preemption) {
             a.failed = true;
-            return BL_F_MODULEBUSY;
+            return BL_F_INVALIDPARAM;
         }
         a.failed = false;
         a.busyUntil = now + actionMs;
         const std::uint8_t sub = bytes[5];
-        if (bytes[1] == kCodeMotor && IsMotor(sub)) {
+        if (bytes[1] == kCodeMotor && IsMotor(target, sub)) {
             if (!a.running.erase(sub)) a.running.insert(sub);
+        } else if (bytes[1] == kCodeMotor && (sub == kSubLock || sub == kSubUnlock)) {
+            keyLocked = sub == kSubLock;
         }
         return BL_OK;
     }

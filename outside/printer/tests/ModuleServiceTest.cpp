@@ -44,12 +44,12 @@ TEST(ModuleService, PreemptionHasOneHolder) {
 TEST(ModuleService, ExtensionCommandsNeedTheHeldId) {
     ModuleService s;
     s.actionMs = 100;
-    EXPECT_EQ(Send(s, {0x60, 0x12, 0x60, 0, 0, 0x28}), BL_F_MODULEBUSY);
+    EXPECT_EQ(Send(s, {0x60, 0x12, 0x60, 0, 0, 0x28}), BL_F_INVALIDPARAM);
     EXPECT_EQ(s.StateByte(0x60, 1000), 0x20);  // the refused command failed
     std::uint16_t id = 0;
     ASSERT_EQ(s.Request(0x100, &id), BL_OK);
     const auto lo = static_cast<std::uint8_t>(id & 0xFF), hi = static_cast<std::uint8_t>(id >> 8);
-    EXPECT_EQ(Send(s, {0x60, 0x12, 0x60, lo, static_cast<std::uint8_t>(hi + 1), 0x28}), BL_F_MODULEBUSY);
+    EXPECT_EQ(Send(s, {0x60, 0x12, 0x60, lo, static_cast<std::uint8_t>(hi + 1), 0x28}), BL_F_INVALIDPARAM);
     EXPECT_EQ(Send(s, {0x60, 0x12, 0x60, lo, hi, 0x28}, 1000), BL_OK);
     // Running and command running for the action time, then idle.
     EXPECT_EQ(s.StateByte(0x60, 1050), 0x12);
@@ -61,6 +61,11 @@ TEST(ModuleService, ExtensionCommandsNeedTheHeldId) {
     EXPECT_EQ(s.StateByte(0x50, 5000) & 0x02, 0x02);
     EXPECT_EQ(Send(s, {0x60, 0x16, 0x50, lo, hi, 0x80}, 5000), BL_OK);
     EXPECT_EQ(s.StateByte(0x50, 5100), 0x00);
+    // Lock and unlock on modules without motors: the printer's key lock bit.
+    EXPECT_EQ(Send(s, {0x60, 0x16, 0x10, lo, hi, 0x01}, 2000), BL_OK);
+    EXPECT_TRUE(s.StatusBits(0x40, 2000) & (1ull << 24));
+    EXPECT_EQ(Send(s, {0x60, 0x16, 0x10, lo, hi, 0x02}, 2000), BL_OK);
+    EXPECT_FALSE(s.StatusBits(0x40, 2000) & (1ull << 24));
     // Sub-command 0 only takes the action time.
     EXPECT_EQ(Send(s, {0x60, 0x16, 0x50, lo, hi, 0x00}, 6000), BL_OK);
     EXPECT_EQ(s.StateByte(0x50, 6200), 0x00);

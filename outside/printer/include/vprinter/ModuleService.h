@@ -37,6 +37,7 @@ struct ModuleService {
     std::uint32_t actionMs = 300;
     std::uint32_t toggleMs = 100;
     bool testMode = false;
+    bool keyLocked = false;  // [60 16 m id 01] locks, [.. 02] unlocks (not on flippers and laminators)
     std::optional<std::uint16_t> preemption;
     BHANDLE preemptionHolder = 0;
     std::uint16_t nextPreemptionId = 0x0101;
