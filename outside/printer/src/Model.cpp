@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "vprinter/VirtualPrinter.h"
 
@@ -117,7 +118,11 @@ std::int32_t Model::OpenByName(Family f, BHANDLE* h, const char16_t* name) {
 }
 
 std::int32_t Model::Close(BHANDLE h) {
-    return handles.erase(h) ? BL_OK : BL_F_INVALIDHANDLE;
+    auto it = handles.find(h);
+    if (it == handles.end()) return BL_F_INVALIDHANDLE;
+    if (it->second.device != nullptr) it->second.device->svc.Closed(h);
+    handles.erase(it);
+    return BL_OK;
 }
 
 Device* Model::DeviceOf(BHANDLE h, std::int32_t& err) {
@@ -302,15 +307,19 @@ std::int32_t Model::GetConfig(Device& d, std::int32_t item, std::int32_t* value)
 }
 
 std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
-    std::uint64_t s = 0;
-    // A card resting in the printer is bit 25 there: its low bits say it works.
-    if (d.card && d.cardModule == module) s |= IsPrinterModule(module) ? 1u << 25 : 1u;
+    std::uint64_t s = d.svc.StatusBits(module, brelo::TickCount());
+    const bool cardHere = d.card && d.cardModule == module;
     if (IsPrinterModule(module)) {
+        // A card resting in the printer is bit 25 there: its low bits say it works.
+        if (cardHere) s |= 1ull << 25;
         s |= FirmwareStatusBits(d, module);
         if (d.cfg.magEncoder == module) s |= 1u << 15;
-        if (d.ribbonEmpty) s |= 1ull << 32;
-        if (d.jammed) s |= 1ull << 34;
-    } else if (module == 0x62) {
+        if (module == 0x40 && d.ribbonEmpty) s |= 1ull << 54;
+        if (module == 0x40 && d.jammed) s |= 1ull << 33;
+        return s;
+    }
+    if (cardHere) s |= 1u;
+    if (module == 0x62) {
         if (d.laserTurned) s |= 1u << 21;
     } else if ((module & 0xF0) == 0x60) {
         if (d.cfg.chipStation == module) s |= 1u << 11;

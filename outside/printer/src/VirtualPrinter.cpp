@@ -151,6 +151,8 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
     c.uid = r.Bytes(u"CardUid", u"04A1B2C3D4E580");
     c.atr = r.Bytes(u"Atr", u"3B021450");
     c.badSetup = r.Num(u"BadSetup", 0) != 0;
+    d->svc.Configure(r.Text(u"ModuleStatus", u""), r.Text(u"ModuleState", u""), r.Text(u"Monitoring", u""),
+                     r.Num(u"ActionMs", 300), r.Num(u"ToggleMs", 100), problems);
     for (const auto& f : Split(r.Text(u"Faults", u""), ';')) {
         const auto parts = Split(f, ':');
         if (parts.empty()) continue;

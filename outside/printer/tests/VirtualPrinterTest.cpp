@@ -183,14 +183,14 @@ TEST(VirtualPrinterFaults, FireOnTheOperationsTheyAffect) {
         {"jam while feeding", Fault::CardJam, [](Model& m, Device& d) { return m.MoveCard(d, 0x10, 0x40); },
          BL_F_CARDMOVE,
          [](Model& m, Device& d) {
-             EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 34));
+             EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 33));
              EXPECT_EQ(m.MoveCard(d, 0x40, 0x60), BL_F_CARDMOVE);  // stays jammed
              EXPECT_EQ(m.Eject(d, true), BL_OK);                   // until it is taken out
              EXPECT_EQ(m.MoveCard(d, 0x10, 0x40), BL_OK);
          }},
         {"ribbon out", Fault::RibbonOut, [](Model& m, Device& d) { return m.MoveCard(d, 0x10, 0x40); },
          BL_F_EMPTYRIBBON,
-         [](Model& m, Device& d) { EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 32)); }},
+         [](Model& m, Device& d) { EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 54)); }},
         {"magnetic write", Fault::EncodingFailure,
          [](Model& m, Device& d) {
              EXPECT_EQ(m.MoveCard(d, 0x10, 0x40), BL_OK);

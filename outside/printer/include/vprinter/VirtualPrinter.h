@@ -32,7 +32,8 @@
 // Status words written by the status entries:
 //   BreloCommP, per module: printer 0x4x bit 15 magnetic encoder present,
 //   bit 25 card inside, bits 7, 10 and 38 of a firmware download (Firmware.h),
-//   bit 32 ribbon empty, bit 34 card jam; other modules bit 0 card inside;
+//   bit 54 ribbon empty, bit 33 card jam, bit 31 test mode, bit 0 while a
+//   printer command works (ModuleService.h); other modules bit 0 card inside;
 //   flipper 0x6x bit 11 contact-chip station present; laser unit 0x62
 //   bit 21 the card was turned by the last flip.
 //   BreloComm2: bit 0 card inside, bit 1 ribbon empty, bit 2 card jam.
@@ -49,6 +50,7 @@
 
 #include "printlib/BreloTypes.h"
 #include "vprinter/Firmware.h"
+#include "vprinter/ModuleService.h"
 
 namespace brelo::vprinter {
 
@@ -156,6 +158,7 @@ struct Device {
     bool rfPowered = false;
     bool headDown = false;
     ContactlessSession rf;
+    ModuleService svc;
     std::map<std::int32_t, std::int32_t> config;
     std::map<std::int32_t, std::vector<std::uint8_t>> devParam2;
     std::vector<std::uint8_t> printerSettings;
@@ -273,6 +276,14 @@ public:
     std::size_t OpenHandleCount() const;
     // The card inside a device, if any.
     std::optional<Card> CardInside(const std::string& deviceName) const;
+    // Module services (ModuleService.h): status and state bits a module
+    // reports besides its own, monitoring words, the action time, the test
+    // mode flag. False when no such device exists.
+    bool SetModuleStatus(const std::string& deviceName, std::uint8_t module, std::uint64_t bits);
+    bool SetModuleState(const std::string& deviceName, std::uint8_t module, std::uint8_t bits);
+    bool SetMonitoringWord(const std::string& deviceName, int index, std::uint32_t value);
+    bool SetActionTime(const std::string& deviceName, std::uint32_t actionMs, std::uint32_t toggleMs);
+    std::optional<ModuleService> ModuleServiceOf(const std::string& deviceName) const;
 
 private:
     VirtualPrinter() = default;
