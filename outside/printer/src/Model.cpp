@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Text.h"
+#include "vprinter/ServiceModules.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter {
@@ -302,12 +303,14 @@ std::int32_t Model::GetConfig(Device& d, std::int32_t item, std::int32_t* value)
 }
 
 std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
-    std::uint64_t s = 0;
-    if (d.card && d.cardModule == module) s |= 1u;
+    // The card's sensors, busy bits and fixed bits of the module kinds.
+    std::uint64_t s = service::ServiceStatusBits(d, module);
     if (IsPrinterModule(module)) {
         if (d.cfg.magEncoder == module) s |= 1u << 15;
-        if (d.ribbonEmpty) s |= 1ull << 32;
-        if (d.jammed) s |= 1ull << 34;
+        if (module == 0x40) {
+            if (d.jammed) s |= 1ull << 33;       // failed to move card
+            if (d.ribbonEmpty) s |= 1ull << 54;  // ribbon is empty
+        }
     } else if (module == 0x62) {
         if (d.laserTurned) s |= 1u << 21;
     } else if ((module & 0xF0) == 0x60) {

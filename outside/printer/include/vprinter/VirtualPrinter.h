@@ -29,10 +29,14 @@
 //                              (kinds CardJam, RibbonOut, EncodingFailure, DeviceVanishes)
 //
 // Status words written by the status entries:
-//   BreloCommP, per module: printer 0x4x bit 15 magnetic encoder present,
-//   bit 0 card inside, bit 32 ribbon empty, bit 34 card jam; flipper 0x6x
-//   bit 11 contact-chip station present; laser unit 0x62 bit 21 the card
-//   was turned by the last flip.
+//   BreloCommP, per module: the kind's sensor bit while the card rests in
+//   it (input hopper 29, multi-input hopper 24, printer 25, laminator 24,
+//   flipper 30, laser unit 31, output hopper 31), the kind's busy bits while
+//   a no-wait command runs, and fixed bits set by tests (Device::statusBits);
+//   printer 0x4x bit 15 magnetic encoder present; printer unit 0x40 bit 24
+//   key locked, bit 30 manual mode, bit 33 card jam, bit 54 ribbon empty;
+//   flipper 0x6x bit 11 contact-chip station present; laser unit 0x62
+//   bit 21 the card was turned by the last flip.
 //   BreloComm2: bit 0 card inside, bit 1 ribbon empty, bit 2 card jam.
 #pragma once
 #include <array>
@@ -76,8 +80,13 @@ struct DesfireCard {
 
 enum class ChipKind { None, Mifare1K, Desfire };
 
+// The key block an encrypted track was loaded with (all zero: plain).
+using TrackKey = std::array<std::uint8_t, 16>;
+
 struct Card {
     std::array<std::string, 4> tracks;  // ISO 1, 2, 3 and JIS, as written
+    std::array<TrackKey, 4> trackKeys{};
+    bool flipped = false;               // turned over by a flipper pass
     ChipKind chip = ChipKind::None;     // contactless chip
     std::vector<std::uint8_t> uid;
     MifareCard mifare;
@@ -156,6 +165,25 @@ struct Device {
     std::map<std::int32_t, std::int32_t> config;
     std::map<std::int32_t, std::vector<std::uint8_t>> devParam2;
     std::vector<std::uint8_t> printerSettings;
+
+    // Service programs' view (ServiceModules.cpp): a module that runs a
+    // command given without waiting shows its busy bits for its next
+    // `polls` state reads, then the failed bit when the command failed.
+    struct ModuleRun {
+        int polls = 0;
+        bool failed = false;
+        std::uint64_t busy = 0;  // status bits shown while it runs
+    };
+    std::map<std::uint8_t, ModuleRun> runs;
+    std::map<std::uint8_t, std::uint64_t> statusBits;  // fixed bits per module (hopper lines, boards)
+    std::optional<std::uint16_t> preemption;           // the id held, if any
+    std::uint16_t nextPreemptionId = 0x0101;
+    bool manualMode = false;
+    bool keyLocked = false;
+    std::uint8_t receiver = 0;     // module a no-wait card-in made ready to take the card
+    std::uint8_t passFlipper = 0;  // flipper told to pass the next hand-over
+    std::array<TrackKey, 4> writeKeys{};
+    std::array<TrackKey, 4> readKeys{};
     struct Scheduled {
         Fault fault;
         int skip;
@@ -253,8 +281,9 @@ public:
     std::vector<CallRecord> CallLog() const;
     std::vector<std::string> CallNames() const;
     void ClearCallLog();
-    // The next `count` calls of `entry` answer `code` without effect.
-    void InjectResult(const std::string& entry, std::int32_t code, int count = 1);
+    // After `skip` calls of `entry` that run as usual, the next `count`
+    // calls answer `code` without effect.
+    void InjectResult(const std::string& entry, std::int32_t code, int count = 1, int skip = 0);
     // The fault fires on the operations it affects after `skip` of them
     // passed, for `count` of them. False when no such device exists.
     bool ScheduleFault(const std::string& deviceName, Fault fault, int skip = 0, int count = 1);
@@ -280,7 +309,7 @@ private:
     bool configured_ = false;
     Model model_;
     std::deque<CallRecord> log_;
-    std::map<std::string, std::deque<std::int32_t>> injected_;
+    std::map<std::string, std::deque<std::optional<std::int32_t>>> injected_;
     std::vector<std::string> problems_;  // of the last configuration read
 };
 
