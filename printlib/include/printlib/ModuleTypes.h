@@ -32,6 +32,15 @@ constexpr ModuleType kPrinterUnit = 0x40;   // the printer unit itself; 0x41-0x4
 constexpr ModuleType kLaserUnit = 0x62;     // a flipper address that is the laser unit
 constexpr ModuleType kInternalEncoder = 0x90;
 
+// Product ids of the BRELO-P line (the line the service programs test):
+// a block of 16 consecutive ids from this base.
+constexpr std::int32_t kBreloPBaseProductId = 0x1200;
+constexpr int kProductIdBlock = 16;
+constexpr bool IsBreloPProduct(std::int32_t productId)
+{
+    return productId >= kBreloPBaseProductId && productId < kBreloPBaseProductId + kProductIdBlock;
+}
+
 constexpr std::uint8_t Kind(ModuleType m) { return static_cast<std::uint8_t>(m >> 4); }
 constexpr std::uint8_t Index(ModuleType m) { return static_cast<std::uint8_t>(m & 0x0F); }
 constexpr ModuleType Address(std::uint8_t kind, std::uint8_t index)
