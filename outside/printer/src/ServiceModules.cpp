@@ -41,7 +41,7 @@ std::int32_t HandOn(Model& m, Device& d, std::uint8_t module, std::int32_t side)
 
 void StartRun(Device& d, std::uint8_t module, std::uint64_t busy, bool failed) {
     Device::ModuleRun& r = d.runs[module];
-    r.polls = kRunPolls;
+    r.polls = d.runPolls;
     r.failed = failed;
     r.busy = busy;
 }

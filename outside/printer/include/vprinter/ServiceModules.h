@@ -10,11 +10,8 @@
 
 namespace brelo::vprinter::service {
 
-// State reads a no-wait command keeps its module busy for.
-constexpr int kRunPolls = 3;
-
-// Starts a no-wait command on a module: it shows `busy` for kRunPolls state
-// reads, then the failed bit when `failed`.
+// Starts a no-wait command on a module: it shows `busy` for the device's
+// runPolls state reads, then the failed bit when `failed`.
 void StartRun(Device& d, std::uint8_t module, std::uint64_t busy, bool failed = false);
 // The module state byte; each read counts down a running command.
 std::uint8_t ModuleState(Device& d, std::uint8_t module);

@@ -175,6 +175,7 @@ struct Device {
         std::uint64_t busy = 0;  // status bits shown while it runs
     };
     std::map<std::uint8_t, ModuleRun> runs;
+    int runPolls = 3;                                  // state reads a no-wait command runs for
     std::map<std::uint8_t, std::uint64_t> statusBits;  // fixed bits per module (hopper lines, boards)
     std::optional<std::uint16_t> preemption;           // the id held, if any
     std::uint16_t nextPreemptionId = 0x0101;
