@@ -216,7 +216,7 @@ std::int32_t Model::Eject(Device& d, bool toBin) {
 }
 
 std::int32_t Model::SetTrack(Device& d, int track, std::string text, std::int32_t maxLength) {
-    if (track < 0 || track > 3 || maxLength <= 0) return BL_F_INVALIDPARAM;
+    if (track < 0 || track > 3 || maxLength < 0) return BL_F_INVALIDPARAM;  // an empty text clears the track
     const std::int32_t limit = std::min(maxLength, kTrackLimit[track]);
     if (static_cast<std::int32_t>(text.size()) > limit) return BL_F_INVALIDPARAM;
     d.writeBuffer[track] = std::move(text);
