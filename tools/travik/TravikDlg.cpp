@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -201,6 +202,11 @@ bool CTravikDlg::OnInitDialog() {
     QWidget* place = GetDlgItem(IDC_TABS);
     m_pTabFrame = new QFrame(widget());
     static_cast<QFrame*>(m_pTabFrame)->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    // The pages are white; so is the area around them.
+    QPalette white = m_pTabFrame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_pTabFrame->setPalette(white);
+    m_pTabFrame->setAutoFillBackground(true);
     m_pTabs = new QTabBar(widget());
     m_pTabs->setExpanding(false);
     m_pTabs->setDrawBase(false);

@@ -38,6 +38,8 @@ TEST_F(MagneticPageTest, ModuleList) {
     EXPECT_EQ(Mag().GetSelectedModule(), 0x40);
     EXPECT_TRUE(Mag().GetDlgItem(IDC_MAG_WRITE)->isEnabled());
     EXPECT_TRUE(Mag().GetDlgItem(kMagTracks[3].readLength)->isEnabled());
+    EXPECT_TRUE(Mag().GetDlgItem(kMagTracks[3].readBox)->isEnabled());
+    EXPECT_TRUE(Mag().GetDlgItem(kMagTracks[3].writeBox)->isEnabled());
 
     // No printer module with an encoder, no laser unit: nothing to work on.
     BreloPModuleList list{};
