@@ -5,7 +5,7 @@
 
 #include "platform/Text.h"
 #include "printlib/BreloExports.h"
-#include "vprinter/ServiceModules.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;

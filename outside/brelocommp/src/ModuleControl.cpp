@@ -1,7 +1,7 @@
 // BreloCommP entries of module control shared by the service programs:
 // module state bytes, preemption and raw module commands.
 #include "printlib/BreloExports.h"
-#include "vprinter/ServiceModules.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/Text.h"
-#include "vprinter/ServiceModules.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter {

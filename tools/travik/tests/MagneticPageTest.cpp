@@ -132,7 +132,9 @@ TEST_F(MagneticPageTest, WriteOrderAndModeByte) {
         Mag().OnMagWrite();
         EXPECT_EQ(ArgsOf("BreloP_WriteEncoder"), c.writes);
         EXPECT_EQ(Mag().m_nLastResult, 0);
-        if (c.writes.empty()) EXPECT_TRUE(Calls().empty());
+        if (c.writes.empty()) {
+            EXPECT_TRUE(Calls().empty());
+        }
     }
     TickWrite({0});
     C(IDC_MAG_MODE)->setCurrentIndex(1);

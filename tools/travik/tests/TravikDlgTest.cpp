@@ -5,6 +5,7 @@
 #include <QTabBar>
 
 #include "TravikFixture.h"
+#include "platform/VersionInfo.h"
 #include "printlib/BreloTypes.h"
 
 using namespace travik;
@@ -38,6 +39,12 @@ TEST(TravikSettings, ExpertValues) {
     EXPECT_FALSE(ReadExpertFlag(dir.Write("c.ini", "")));
     EXPECT_FALSE(ReadExpertFlag(dir.File("missing.ini")));
     EXPECT_EQ(TitleWithVersion("Travik", "1, 0, 0, 1", "Bench"), "Travik v1.0.0.1 (Bench)");
+    // The program's own version block gives its title.
+    brelo::VersionInfo info(brelo::testing::BinDir() + "/Travik");
+    ASSERT_TRUE(info.Read());
+    EXPECT_EQ(TitleWithVersion("Travik", QString::fromStdU16String(info.Info().FileVersion),
+                               QString::fromStdU16String(info.Info().SpecialBuild)),
+              "Travik v1.0.0.1 (Bench)");
 }
 
 TEST_F(TravikTest, RefreshKeepsOnlyTheTestedLine) {

@@ -166,7 +166,7 @@ struct Device {
     std::map<std::int32_t, std::vector<std::uint8_t>> devParam2;
     std::vector<std::uint8_t> printerSettings;
 
-    // Service programs' view (ServiceModules.cpp): a module that runs a
+    // Service programs' view (CardTests.cpp): a module that runs a
     // command given without waiting shows its busy bits for its next
     // `polls` state reads, then the failed bit when the command failed.
     struct ModuleRun {

@@ -1,5 +1,5 @@
-// The service programs' view of the module chain (see ServiceModules.h).
-#include "vprinter/ServiceModules.h"
+// The service programs' view of the module chain (see CardTests.h).
+#include "vprinter/CardTests.h"
 
 #include <algorithm>
 #include <cstdio>
