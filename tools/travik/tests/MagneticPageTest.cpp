@@ -279,3 +279,45 @@ TEST_F(MagneticPageTest, KeyTextModes) {
     EXPECT_EQ(Mag().Item<QLineEdit>(IDC_MAG_KEY)->maxLength(), 16);
     EXPECT_FALSE(Mag().GetDlgItem(IDC_MAG_KEY_PREVIEW)->isVisibleTo(Mag().widget()));
 }
+
+TEST_F(MagneticPageTest, FailureTexts) {
+    CardInEncoder();
+    Mag().OnRandomFill();
+    struct Case {
+        const char* entry;
+        int skip;
+        void (CSubDlgMagnetic::*command)();
+        const char* text;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"BreloP_SetEncBuffer", 0, &CSubDlgMagnetic::OnSetData, "Set Data : Failed to Track 1...", 0x40},
+        {"BreloP_SetEncBuffer", 2, &CSubDlgMagnetic::OnSetData, "Set Data : Failed to Track 3...", 0x40},
+        {"BreloP_FetchEncoder", 0, &CSubDlgMagnetic::OnFetchData, "Fetch Data : Failed - error : 0x80000018", 0x30},
+        {"BreloP_GetEncBuffer", 1, &CSubDlgMagnetic::OnGetData, "Get Data : Failed from Track 2...", 0x40},
+        {"BreloP_ReadEncoder", 0, &CSubDlgMagnetic::OnMagRead, "Mag. Read : Failed - error : 0x80000018", 0x30},
+    };
+    Mag().OnSetData();
+    Mag().OnMagWrite();
+    Mag().OnMagRead();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ClearBoxes();
+        vp().ClearCallLog();
+        vp().InjectResult(c.entry, BL_F_MAGRW, 1, c.skip);
+        (Mag().*c.command)();
+        EXPECT_EQ(Mag().m_nLastResult, BL_F_MAGRW);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, c.text);
+        EXPECT_EQ(Boxes()[0].flags, c.flags);
+        // The first failure ends the command.
+        EXPECT_EQ(CallsOf(c.entry).size(), static_cast<std::size_t>(c.skip + 1));
+    }
+    // With no read box, Get Data calls nothing; Mag. Read still reads with mask 0.
+    for (const MagTrack& t : kMagTracks) Tick(t.readBox, false);
+    vp().ClearCallLog();
+    Mag().OnGetData();
+    Mag().OnMagRead();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"BreloP_ReadEncoder"}));
+    EXPECT_EQ(CallsOf("BreloP_ReadEncoder")[0].args, "0x40, 0x00, 0x00");
+}

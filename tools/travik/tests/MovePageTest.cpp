@@ -232,6 +232,14 @@ TEST_F(MovePageTest, CardOutGoesToTheNeighbour) {
     Move().OnCardOut();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error while CardOut... (error=0x8000000A)"}));
     EXPECT_EQ(Move().CurrentModule(), 0x40);
+    // Module Card In: the module takes a card in; the current module stays.
+    ClearBoxes();
+    Move().OnCardIn();
+    EXPECT_EQ(CallsOf("BreloP_CardIn").back().args, "0x40, 0, 0");
+    EXPECT_EQ(Move().m_nLastResult, 0);
+    Move().OnCardIn();  // a card is inside already
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error while CardIn... (error=0x80000009)"}));
+    EXPECT_EQ(Move().CurrentModule(), 0x40);
 }
 
 TEST_F(MovePageTest, FlipSidesAndModes) {
