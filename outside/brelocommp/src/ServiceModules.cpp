@@ -1,32 +1,16 @@
 // BreloCommP over the virtual printer: module states, raw module commands,
-// preemption, the monitoring buffer, test mode and card moves with hopper
-// lines (ModuleService.h).
+// preemption, the monitoring buffer and test mode (ModuleService.h), shared
+// by the service programs.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Clock.h"
 #include "printlib/BreloExports.h"
 #include "printlib/ModuleTypes.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
-
-namespace {
-
-// A multi-input hopper feeds from hopper line 0x10-0x60 (0: the first
-// connected one); a line whose hopper is not connected is refused.
-std::int32_t CheckHopperLine(const Device& d, const Model& m, std::uint8_t from, std::uint8_t line) {
-    const std::uint64_t word = m.StatusP(d, from);
-    if (line == 0) {
-        for (int k = 1; k <= 6; ++k)
-            if (brelo::modules::HopperConnected(word, k)) return BL_OK;
-        return BL_F_HOPPEREMPTY;
-    }
-    if ((line & 0x0F) != 0 || line < 0x10 || line > 0x60) return BL_F_INVALIDPARAM;
-    return brelo::modules::HopperConnected(word, line >> 4) ? BL_OK : BL_F_INVALIDPARAM;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -34,9 +18,8 @@ std::int32_t BreloP_GetModuleState(BHANDLE h, std::uint8_t module, std::uint8_t*
     return OnDevice(__func__, h, Args(module, state), [&](Model&, Device& d) {
         if (state == nullptr) return BL_F_INVALIDPARAM;
         if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
-        std::uint8_t b = d.svc.StateByte(module, brelo::TickCount());
-        if (d.card && d.cardModule == module) b |= brelo::modules::kStateDetectCard;
-        *state = b;
+        // Raw commands' running time and motors, and the no-wait card runs.
+        *state = d.svc.StateByte(module, brelo::TickCount()) | service::ModuleState(d, module);
         return BL_OK;
     });
 }
@@ -77,35 +60,6 @@ std::int32_t BreloP_ExToggleTestMode(BHANDLE h) {
         if (!d.HasModule(brelo::modules::kPrinterUnit)) return BL_F_NOTEXISTMODULE;
         d.svc.testMode = !d.svc.testMode;
         return BL_OK;
-    });
-}
-
-// Moves the card from one module to another; 0xFF as the source puts a
-// card in at the left end of the path, as the destination takes it out at
-// the right end.
-std::int32_t BreloP_CardMove2(BHANDLE h, std::uint8_t from, std::uint8_t line, std::uint8_t to, std::uint8_t flag,
-                              std::int32_t param) {
-    return OnDevice(__func__, h, Args(from, line, to, flag, param), [&](Model& m, Device& d) {
-        using brelo::modules::kPathEnd;
-        const bool fromEnd = from == kPathEnd, toEnd = to == kPathEnd;
-        if ((!fromEnd && !d.HasModule(from)) || (!toEnd && !d.HasModule(to))) return BL_F_NOTEXISTMODULE;
-        if (fromEnd && toEnd) return BL_F_INVALIDPARAM;
-        if (fromEnd) {
-            if (d.card) return BL_F_CARDISINSIDE;
-            return m.Feed(d, to);
-        }
-        if (brelo::modules::Kind(from) == brelo::modules::kKindMultiInputHopper && !d.card) {
-            if (const std::int32_t r = CheckHopperLine(d, m, from, line); r != BL_OK) return r;
-            if (const std::int32_t r = m.Feed(d, from); r != BL_OK) return r;
-        }
-        if (toEnd) {
-            if (brelo::modules::Kind(from) == brelo::modules::kKindInputHopper && !d.card) {
-                if (const std::int32_t r = m.Feed(d, from); r != BL_OK) return r;
-            }
-            if (!d.card || d.cardModule != from) return BL_F_NOCARDISINSIDE;
-            return m.Eject(d, false);
-        }
-        return m.MoveCard(d, from, to);
     });
 }
 

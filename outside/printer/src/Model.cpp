@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter {
@@ -220,7 +221,7 @@ std::int32_t Model::Eject(Device& d, bool toBin) {
 }
 
 std::int32_t Model::SetTrack(Device& d, int track, std::string text, std::int32_t maxLength) {
-    if (track < 0 || track > 3 || maxLength <= 0) return BL_F_INVALIDPARAM;
+    if (track < 0 || track > 3 || maxLength < 0) return BL_F_INVALIDPARAM;  // an empty text clears the track
     const std::int32_t limit = std::min(maxLength, kTrackLimit[track]);
     if (static_cast<std::int32_t>(text.size()) > limit) return BL_F_INVALIDPARAM;
     d.writeBuffer[track] = std::move(text);
@@ -307,19 +308,16 @@ std::int32_t Model::GetConfig(Device& d, std::int32_t item, std::int32_t* value)
 }
 
 std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
-    std::uint64_t s = d.svc.StatusBits(module, brelo::TickCount());
-    const bool cardHere = d.card && d.cardModule == module;
+    // The card's sensors, busy bits and fixed bits of the module kinds.
+    std::uint64_t s = d.svc.StatusBits(module, brelo::TickCount()) | service::ServiceStatusBits(d, module);
     if (IsPrinterModule(module)) {
-        // A card resting in the printer is bit 25 there: its low bits say it works.
-        if (cardHere) s |= 1ull << 25;
         s |= FirmwareStatusBits(d, module);
         if (d.cfg.magEncoder == module) s |= 1u << 15;
-        if (module == 0x40 && d.ribbonEmpty) s |= 1ull << 54;
-        if (module == 0x40 && d.jammed) s |= 1ull << 33;
-        return s;
-    }
-    if (cardHere) s |= 1u;
-    if (module == 0x62) {
+        if (module == 0x40) {
+            if (d.jammed) s |= 1ull << 33;       // failed to move card
+            if (d.ribbonEmpty) s |= 1ull << 54;  // ribbon is empty
+        }
+    } else if (module == 0x62) {
         if (d.laserTurned) s |= 1u << 21;
     } else if ((module & 0xF0) == 0x60) {
         if (d.cfg.chipStation == module) s |= 1u << 11;

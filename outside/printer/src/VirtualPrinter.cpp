@@ -230,8 +230,10 @@ bool VirtualPrinter::ConfigureLocked(const std::string& path) {
 bool VirtualPrinter::TakeInjected(const std::string& entry, std::int32_t& result) {
     auto it = injected_.find(entry);
     if (it == injected_.end() || it->second.empty()) return false;
-    result = it->second.front();
+    const std::optional<std::int32_t> next = it->second.front();
     it->second.pop_front();
+    if (!next) return false;  // a skipped call runs as usual
+    result = *next;
     return true;
 }
 
@@ -252,9 +254,12 @@ void VirtualPrinter::ClearCallLog() {
     log_.clear();
 }
 
-void VirtualPrinter::InjectResult(const std::string& entry, std::int32_t code, int count) {
+void VirtualPrinter::InjectResult(const std::string& entry, std::int32_t code, int count, int skip) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (int i = 0; i < count; ++i) injected_[entry].push_back(code);
+    auto& queue = injected_[entry];
+    // Skips already queued still come first; new ones follow them.
+    for (int i = 0; i < skip; ++i) queue.push_back(std::nullopt);
+    for (int i = 0; i < count; ++i) queue.push_back(code);
 }
 
 bool VirtualPrinter::ScheduleFault(const std::string& deviceName, Fault fault, int skip, int count) {
