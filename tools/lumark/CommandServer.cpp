@@ -68,9 +68,9 @@ private:
 
 }  // namespace
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const std::string& programFile, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
-    brelo::VersionInfo vi(brelo::ProgramFilePath());
+    brelo::VersionInfo vi(programFile);
     vi.Read();
     brelo::VersionInfoRecord rec;
     vi.GetInfo(rec);
@@ -117,7 +117,7 @@ int RunLumark(int argc, char** argv) {
         case brelo::WM_COPYDATA: return lumark.OnCopyData(reinterpret_cast<const brelo::COPYDATASTRUCT*>(l));
         case brelo::WM_COMMAND:
             if (brelo::LoWord(w) == kIdmAbout) {
-                AboutDialog about;
+                AboutDialog about(brelo::ProgramFilePath());
                 about.exec();
                 return 0;
             }

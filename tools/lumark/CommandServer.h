@@ -2,15 +2,16 @@
 // command window published to clients, the shared block, the message loop.
 #pragma once
 #include <QDialog>
+#include <string>
 
 #include "Lumark.h"
 
 namespace lumark {
 
-// The About box (command 104).
+// The About box (command 104), with the version of the program file.
 class AboutDialog : public QDialog {
 public:
-    explicit AboutDialog(QWidget* parent = nullptr);
+    explicit AboutDialog(const std::string& programFile, QWidget* parent = nullptr);
 };
 
 // Runs the program; returns its exit code.
