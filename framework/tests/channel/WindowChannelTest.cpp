@@ -18,6 +18,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowChannel.h"
 #include "platform/Paths.h"
+#include "testing/ForeignPeer.h"
 #include "testing/TempDir.h"
 
 using namespace brelo;
@@ -147,39 +148,17 @@ TEST_F(WindowChannelTest, PeerOfAnotherUserIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     std::string sock = Folder() + "/" + std::to_string(peer_.processId()) + ".sock";
     LRESULT before = SendMessage(hwnd_, kCount);
-    // Open the way down to the socket for anyone.
-    std::vector<std::string> chain = {root_.path(), root_.path() + "/tmp", Folder()};
-    for (auto& d : chain) ASSERT_EQ(::chmod(d.c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(sock.c_str(), 0666), 0);
-
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
-        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(11);
-        unsigned char head[wire::kWireRequestSize] = {};
-        std::uint32_t magic = wire::kWireMagic;
-        std::memcpy(head, &magic, 4);
-        head[4] = 1;
-        head[6] = wire::kWireSend;
-        std::uint64_t h = reinterpret_cast<std::uintptr_t>(hwnd_);
-        std::memcpy(head + 8, &h, 8);
-        std::uint32_t msg = kAdd;
-        std::memcpy(head + 16, &msg, 4);
-        if (::send(fd, head, sizeof head, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof head)) ::_exit(0);
-        unsigned char reply[wire::kWireReplySize];
-        ssize_t n = ::recv(fd, reply, sizeof reply, MSG_WAITALL);
-        ::_exit(n > 0 ? 12 : 0);  // 0: closed without a reply
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    for (auto& d : chain) ::chmod(d.c_str(), 0700);
-    ::chmod(sock.c_str(), 0600);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string request(wire::kWireRequestSize, '\0');
+    auto put = [&](std::size_t at, std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) request[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(0, wire::kWireMagic, 4);
+    put(4, wire::kWireVersion, 2);
+    put(6, wire::kWireSend, 2);
+    put(8, reinterpret_cast<std::uintptr_t>(hwnd_), 8);
+    put(16, kAdd, 4);
+    auto r = brelo::testing::SendAsOtherUser(65534, {root_.path(), root_.path() + "/tmp", Folder()}, sock, request);
+    EXPECT_EQ(r, brelo::testing::ForeignResult::NoReply);
     EXPECT_EQ(SendMessage(hwnd_, kCount), before + 1);  // only our own count call arrived
 }
 
