@@ -89,9 +89,10 @@ struct Sim {
     std::map<std::string, Injected> injected;
 };
 
+// Destroyed when the library is unloaded, so every load starts afresh.
 Sim& S() {
-    static Sim* s = new Sim;
-    return *s;
+    static Sim s;
+    return s;
 }
 
 long long Stamp(const std::string& path) {

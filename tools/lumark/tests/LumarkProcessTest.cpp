@@ -31,9 +31,13 @@ class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override { Ini("MarkMs=0"); }
     void TearDown() override {
-        if (lumark_.state() != QProcess::NotRunning) {
+        if (lumark_.state() == QProcess::NotRunning) return;
+        // Ended the way a client ends it, so the shared block goes too.
+        Cmd(RQX_QUIT);
+        if (!lumark_.waitForFinished(5000)) {
             lumark_.kill();
             lumark_.waitForFinished(5000);
+            ::shm_unlink(kShare);
         }
     }
     void Ini(const std::string& markezd) {
@@ -145,7 +149,10 @@ TEST_F(ProcessTest, CommandsAndRefusalsAcrossProcesses) {
     EXPECT_EQ(g.pointScale, 96);  // the value comes back in the record
     auto shortRecord = Req(RQX_SETPTSCALE);
     EXPECT_EQ(Send(shortRecord, 100), kBadArgument);
-    EXPECT_EQ(Send(shortRecord, sizeof(RQX_REQUEST) + 4), kBadArgument);
+    std::vector<unsigned char> longer(sizeof(RQX_REQUEST) + 4, 0);
+    std::memcpy(longer.data(), &shortRecord, sizeof shortRecord);
+    brelo::COPYDATASTRUCT cds{1, static_cast<std::uint32_t>(longer.size()), longer.data()};
+    EXPECT_EQ(brelo::SendMessage(hwnd_, brelo::WM_COPYDATA, 0, reinterpret_cast<brelo::LPARAM>(&cds)), kBadArgument);
 
     ASSERT_EQ(Connect(), 0);
     EXPECT_EQ(Cmd(RQX_ISCONNECTED), 1);
