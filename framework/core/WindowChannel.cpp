@@ -296,12 +296,16 @@ void ReapConnections(bool all) {
     }
     for (auto& c : finished) {
         if (all && !c->done) {
-            ::shutdown(c->fd, SHUT_RDWR);
-            // The connection may wait for a window of this thread.
-            auto until = Clock::now() + std::chrono::seconds(5);
-            while (!c->done && Clock::now() < until) {
-                if (!detail::ServeOneSentHere()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            // A connection that is answering finishes its reply first; the
+            // others are cut off. A connection may wait for a window of this
+            // thread, so sends are served meanwhile.
+            auto serveUntil = [&](Clock::time_point until) {
+                while (!c->done && Clock::now() < until)
+                    if (!detail::ServeOneSentHere()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            };
+            serveUntil(Clock::now() + std::chrono::seconds(1));
+            if (!c->done) ::shutdown(c->fd, SHUT_RDWR);
+            serveUntil(Clock::now() + std::chrono::seconds(5));
         }
         if (c->done) {
             if (c->thread.joinable()) c->thread.join();

@@ -197,7 +197,6 @@ TEST_F(ProcessTest, StopIsServedWhileTheMarkingWaits) {
     EXPECT_EQ(Send(pen), BL_F_PREEMPTION);
     EXPECT_FALSE(laserDone);
     EXPECT_EQ(Cmd(RQX_STOPLASER), 0);
-    EXPECT_FALSE(laserDone);  // answered while RQX_LASER still waits
     laser.join();
     EXPECT_EQ(laserResult, 0);
     EXPECT_LT(t.elapsed(), 6000);
@@ -205,7 +204,7 @@ TEST_F(ProcessTest, StopIsServedWhileTheMarkingWaits) {
     auto stop = log.find("RQX_STOPLASER.res = 0"), done = log.find("RQX_LASER.res = 0x00000000(0)");
     ASSERT_NE(stop, std::string::npos);
     ASSERT_NE(done, std::string::npos);
-    EXPECT_LT(stop, done);
+    EXPECT_LT(stop, done);  // the stop was served while RQX_LASER still waited
 }
 
 TEST_F(ProcessTest, LibraryLackingAnEntryIsNotUsed) {
