@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <winscard.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -137,11 +138,18 @@ bool ReadLine(int fd, int ms, std::string& line) {
 
 }  // namespace
 
-Pcscd::Pcscd() = default;
+Pcscd::Pcscd() : Pcscd(std::vector<std::string>{"Virtual PCD"}) {}
+
+Pcscd::Pcscd(std::vector<std::string> friendlyNames)
+    : friendly_(std::move(friendlyNames)), cards_(friendly_.size() * kReaders, -1) {}
 
 Pcscd::~Pcscd() { Stop(); }
 
 std::string Pcscd::ReaderName(int slot) { return "Virtual PCD 00 0" + std::to_string(slot); }
+
+std::string Pcscd::SlotName(int slot) const {
+    return slot >= 0 && static_cast<std::size_t>(slot) < names_.size() ? names_[slot] : std::string();
+}
 
 bool Pcscd::Lock() {
     lockFd_ = open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -185,10 +193,13 @@ bool Pcscd::Start() {
         }
     }
     const std::string conf = dir_.File("reader.conf.d");
-    dir_.Write("reader.conf.d/vpcd", "FRIENDLYNAME \"Virtual PCD\"\n"
-                                     "DEVICENAME   /dev/null:" + std::to_string(kPort) + "\n"
-                                     "LIBPATH      " + std::string(kDriver) + "\n"
-                                     "CHANNELID    " + std::to_string(kPort) + "\n");
+    for (std::size_t r = 0; r < friendly_.size(); ++r) {
+        const std::string port = std::to_string(kPort + kReaders * static_cast<int>(r));
+        dir_.Write("reader.conf.d/vpcd" + std::to_string(r), "FRIENDLYNAME \"" + friendly_[r] + "\"\n"
+                                         "DEVICENAME   /dev/null:" + port + "\n"
+                                         "LIBPATH      " + std::string(kDriver) + "\n"
+                                         "CHANNELID    " + port + "\n");
+    }
     int logFd = open(dir_.File("pcscd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pcscd_ = Spawn({"/usr/sbin/pcscd", "--foreground", "--config", conf}, Environment(""), logFd, logFd);
     if (logFd >= 0) close(logFd);
@@ -207,11 +218,20 @@ bool Pcscd::Start() {
             Unlock();
             return false;
         }
+        // pcscd names each slot "<friendly name> <reader> <slot>" (two hex digits each).
         std::vector<std::string> readers = ListedReaders();
-        int found = 0;
-        for (int s = 0; s < kReaders; ++s)
-            for (const std::string& r : readers) found += r == ReaderName(s);
-        if (found == kReaders) return true;
+        std::vector<std::string> names;
+        for (const std::string& f : friendly_) {
+            std::vector<std::string> mine;
+            for (const std::string& r : readers)
+                if (r.size() == f.size() + 6 && r.compare(0, f.size() + 1, f + " ") == 0) mine.push_back(r);
+            std::sort(mine.begin(), mine.end());
+            names.insert(names.end(), mine.begin(), mine.end());
+        }
+        if (names.size() == cards_.size()) {
+            names_ = names;
+            return true;
+        }
         Nap(50);
     }
     error_ = "pcscd did not list the virtual readers in time: " + Log();
@@ -220,13 +240,13 @@ bool Pcscd::Start() {
 }
 
 void Pcscd::Stop() {
-    for (int s = 0; s < kReaders; ++s) EndProcess(cards_[s]);
+    for (pid_t& card : cards_) EndProcess(card);
     EndProcess(pcscd_);
     Unlock();
 }
 
-bool Pcscd::InsertCard(int slot) {
-    if (!Running() || slot < 0 || slot >= kReaders || cards_[slot] > 0) return false;
+bool Pcscd::Insert(int slot, const std::string& cardArgs) {
+    if (!Running() || slot < 0 || slot >= Slots() || cards_[slot] > 0) return false;
     const std::string shim = dir_.File("shim");
     // The card emulator imports the crypto library under its older name.
     dir_.Write("shim/Crypto/__init__.py", "import Cryptodome\n__path__ = Cryptodome.__path__\n");
@@ -234,14 +254,36 @@ bool Pcscd::InsertCard(int slot) {
         "vicc.py",
         "import sys, logging\n"
         "from virtualsmartcard.VirtualSmartcard import VirtualICC\n"
+        "from virtualsmartcard.VirtualSmartcard import SmartcardOS\n"
         "card = VirtualICC(None, 'iso7816', 'localhost', int(sys.argv[1]), logginglevel=logging.ERROR)\n"
+        "if len(sys.argv) > 2:\n"
+        "    uid, kind, code = bytes.fromhex(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])\n"
+        "    if code < 0:\n"
+        "        code = {7: 2, 10: 3}.get(len(uid), 1)\n"
+        "    class UidOS(SmartcardOS):\n"
+        "        def __init__(self, base):\n"
+        "            self.base = base\n"
+        "        def getATR(self):\n"
+        "            return self.base.getATR()\n"
+        "        def execute(self, msg):\n"
+        "            if msg[:2] == b'\\xff\\xca':\n"
+        "                return uid + b'\\x90\\x00'\n"
+        "            if msg[:2] == b'\\xfd\\x00' and len(msg) >= 6 and msg[5] == 0x17:\n"
+        "                head = bytearray(10)\n"
+        "                head[3], head[9] = kind, code\n"
+        "                return bytes(head) + uid + b'\\x90\\x00'\n"
+        "            return self.base.execute(msg)\n"
+        "    card.os = UidOS(card.os)\n"
         "sys.stdout.write(card.os.getATR().hex() + '\\n')\n"
         "sys.stdout.flush()\n"
         "card.run()\n");
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     int errFd = open(dir_.File("vicc.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    cards_[slot] = Spawn({kPython, script, std::to_string(kPort + slot)},
+    std::vector<std::string> args = {kPython, script, std::to_string(kPort + slot)};
+    std::istringstream more(cardArgs);
+    for (std::string a; more >> a;) args.push_back(a);
+    cards_[slot] = Spawn(args,
                          Environment(std::string(kVirtualCardPath) + ":" + shim), fds[1], errFd);
     close(fds[1]);
     if (errFd >= 0) close(errFd);
@@ -256,17 +298,29 @@ bool Pcscd::InsertCard(int slot) {
     atr_.clear();
     for (size_t i = 0; i + 1 < line.size(); i += 2)
         atr_.push_back(static_cast<std::uint8_t>(std::strtoul(line.substr(i, 2).c_str(), nullptr, 16)));
-    if (!WaitReaderState(ReaderName(slot), SCARD_STATE_PRESENT, 10000)) {
+    if (!WaitReaderState(SlotName(slot), SCARD_STATE_PRESENT, 10000)) {
         error_ = "the reader did not see the virtual card";
         return false;
     }
     return true;
 }
 
+bool Pcscd::InsertCard(int slot) { return Insert(slot, ""); }
+
+bool Pcscd::InsertUidCard(int slot, const UidCard& card) {
+    std::string hex;
+    for (std::uint8_t b : card.uid) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return Insert(slot, hex + " " + std::to_string(card.typeByte) + " " + std::to_string(card.sizeCode));
+}
+
 bool Pcscd::RemoveCard(int slot) {
-    if (slot < 0 || slot >= kReaders || cards_[slot] <= 0) return false;
+    if (slot < 0 || slot >= Slots() || cards_[slot] <= 0) return false;
     EndProcess(cards_[slot]);
-    return WaitReaderState(ReaderName(slot), SCARD_STATE_EMPTY, 10000);
+    return WaitReaderState(SlotName(slot), SCARD_STATE_EMPTY, 10000);
 }
 
 std::string Pcscd::Log() const {
