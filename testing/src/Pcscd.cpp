@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <winscard.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -138,18 +137,15 @@ bool ReadLine(int fd, int ms, std::string& line) {
 
 }  // namespace
 
-Pcscd::Pcscd() : Pcscd(std::vector<std::string>{"Virtual PCD"}) {}
+Pcscd::Pcscd() : Pcscd("Virtual PCD") {}
 
-Pcscd::Pcscd(std::vector<std::string> friendlyNames)
-    : friendly_(std::move(friendlyNames)), cards_(friendly_.size() * kReaders, -1) {}
+Pcscd::Pcscd(std::string friendlyName) : friendly_(std::move(friendlyName)) {}
 
 Pcscd::~Pcscd() { Stop(); }
 
 std::string Pcscd::ReaderName(int slot) { return "Virtual PCD 00 0" + std::to_string(slot); }
 
-std::string Pcscd::SlotName(int slot) const {
-    return slot >= 0 && static_cast<std::size_t>(slot) < names_.size() ? names_[slot] : std::string();
-}
+std::string Pcscd::SlotName(int slot) const { return friendly_ + " 00 0" + std::to_string(slot); }
 
 bool Pcscd::Lock() {
     lockFd_ = open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -193,13 +189,10 @@ bool Pcscd::Start() {
         }
     }
     const std::string conf = dir_.File("reader.conf.d");
-    for (std::size_t r = 0; r < friendly_.size(); ++r) {
-        const std::string port = std::to_string(kPort + kReaders * static_cast<int>(r));
-        dir_.Write("reader.conf.d/vpcd" + std::to_string(r), "FRIENDLYNAME \"" + friendly_[r] + "\"\n"
-                                         "DEVICENAME   /dev/null:" + port + "\n"
-                                         "LIBPATH      " + std::string(kDriver) + "\n"
-                                         "CHANNELID    " + port + "\n");
-    }
+    dir_.Write("reader.conf.d/vpcd", "FRIENDLYNAME \"" + friendly_ + "\"\n"
+                                     "DEVICENAME   /dev/null:" + std::to_string(kPort) + "\n"
+                                     "LIBPATH      " + std::string(kDriver) + "\n"
+                                     "CHANNELID    " + std::to_string(kPort) + "\n");
     int logFd = open(dir_.File("pcscd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pcscd_ = Spawn({"/usr/sbin/pcscd", "--foreground", "--config", conf}, Environment(""), logFd, logFd);
     if (logFd >= 0) close(logFd);
@@ -218,20 +211,11 @@ bool Pcscd::Start() {
             Unlock();
             return false;
         }
-        // pcscd names each slot "<friendly name> <reader> <slot>" (two hex digits each).
         std::vector<std::string> readers = ListedReaders();
-        std::vector<std::string> names;
-        for (const std::string& f : friendly_) {
-            std::vector<std::string> mine;
-            for (const std::string& r : readers)
-                if (r.size() == f.size() + 6 && r.compare(0, f.size() + 1, f + " ") == 0) mine.push_back(r);
-            std::sort(mine.begin(), mine.end());
-            names.insert(names.end(), mine.begin(), mine.end());
-        }
-        if (names.size() == cards_.size()) {
-            names_ = names;
-            return true;
-        }
+        int found = 0;
+        for (int slot = 0; slot < kReaders; ++slot)
+            for (const std::string& r : readers) found += r == SlotName(slot);
+        if (found == kReaders) return true;
         Nap(50);
     }
     error_ = "pcscd did not list the virtual readers in time: " + Log();

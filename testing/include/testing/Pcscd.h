@@ -1,6 +1,6 @@
 // A PC/SC service for tests: pcscd in the foreground with the virtual reader
-// driver (by default one reader of two slots, "Virtual PCD 00 00" and
-// "Virtual PCD 00 01", on two local ports; or readers of chosen names) and
+// driver (one reader of two slots on two local ports, by default named
+// "Virtual PCD": "Virtual PCD 00 00" and "Virtual PCD 00 01") and
 // virtual cards that a test inserts and removes.
 //
 // pcscd serves one socket per machine, so tests that use it take a lock
@@ -34,9 +34,10 @@ public:
     static constexpr int kReaders = 2;  // slots of each reader
 
     Pcscd();
-    // Readers of the given names (pcscd adds the reader and slot numbers),
-    // two slots each: reader r has the slots 2r and 2r + 1.
-    explicit Pcscd(std::vector<std::string> friendlyNames);
+    // A reader of the given name; pcscd lists its slots as "<name> 00 00"
+    // and "<name> 00 01". (The virtual reader driver serves one reader
+    // reliably, so there is one per service.)
+    explicit Pcscd(std::string friendlyName);
     ~Pcscd();
     Pcscd(const Pcscd&) = delete;
     Pcscd& operator=(const Pcscd&) = delete;
@@ -51,11 +52,11 @@ public:
 
     // Name of slot `slot` of the default reader as PC/SC lists it.
     static std::string ReaderName(int slot);
-    // Name of any slot as PC/SC lists it (after Start).
+    // Name of slot `slot` as PC/SC lists it.
     std::string SlotName(int slot) const;
-    int Slots() const { return static_cast<int>(cards_.size()); }
+    int Slots() const { return kReaders; }
 
-    // Inserts a virtual card into reader `slot`: starts the card emulator,
+    // Inserts a virtual card into slot `slot` (0 or 1): starts the card emulator,
     // which connects to the reader. False when it did not connect in time.
     bool InsertCard(int slot = 0);
     // Inserts a card that answers the UID frames.
@@ -77,9 +78,8 @@ private:
     std::string error_;
     int lockFd_ = -1;
     pid_t pcscd_ = -1;
-    std::vector<std::string> friendly_;
-    std::vector<std::string> names_;  // of every slot, after Start
-    std::vector<pid_t> cards_;
+    std::string friendly_;
+    pid_t cards_[kReaders] = {-1, -1};
     std::vector<std::uint8_t> atr_;
 };
 
