@@ -7,7 +7,6 @@
 namespace ostrel {
 
 using brelo::plugin::HexLower;
-using brelo::plugin::HexUpper;
 
 namespace {
 // The card application the plug-in works in, as the SELECT frame spells it.
@@ -173,15 +172,9 @@ bool Ostrel::ReadBlockSection(const std::u16string& section) {
 }
 
 void Ostrel::ReadUidSection(const std::u16string&) {
-    std::u16string text;
-    if (duali_ && Send(kFindCard, FrameParams()) && reply_.size() > 11)
-        text = HexUpper(reply_.data() + 9, reply_.size() - 11);
-    if (text.empty()) {
-        DiscardOutput();
-        return;
-    }
-    const std::string bytes = brelo::U16ToLEBytes(text);
-    AppendOutput(CurrentField(), PLUGIN_KIND_TEXT, Bytes(bytes.begin(), bytes.end()));
+    Bytes uid;
+    if (duali_ && Send(kFindCard, FrameParams()) && reply_.size() > 11) uid.assign(reply_.begin() + 9, reply_.end() - 2);
+    UidOutput(uid);
 }
 
 }  // namespace ostrel

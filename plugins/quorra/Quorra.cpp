@@ -10,8 +10,6 @@
 
 namespace quorra {
 
-using brelo::plugin::HexUpper;
-
 namespace {
 
 constexpr int kBlockBytes = 16;
@@ -247,13 +245,7 @@ void Quorra::ReadUidSection(const std::u16string&) {
     } else if (Transmit(1, {0xFF, 0xCA, 0x00, 0x00, 0x00}, r) && r.size() >= 2) {
         uid.assign(r.begin(), r.end() - 2);
     }
-    const std::u16string text = HexUpper(uid);
-    if (text.empty()) {
-        DiscardOutput();
-        return;
-    }
-    const std::string bytes = brelo::U16ToLEBytes(text);
-    AppendOutput(CurrentField(), PLUGIN_KIND_TEXT, Bytes(bytes.begin(), bytes.end()));
+    UidOutput(uid);
 }
 
 }  // namespace quorra

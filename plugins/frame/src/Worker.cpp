@@ -100,6 +100,15 @@ bool WorkerPlugin::Transmit(std::int32_t mode, const Bytes& frame, Bytes& reply)
     return true;
 }
 
+void WorkerPlugin::UidOutput(const Bytes& uid) {
+    if (uid.empty()) {
+        DiscardOutput();
+        return;
+    }
+    const std::string text = U16ToLEBytes(HexUpper(uid));
+    AppendOutput(field_, PLUGIN_KIND_TEXT, Bytes(text.begin(), text.end()));
+}
+
 std::int32_t WorkerPlugin::RunPluginWork() {
     std::vector<std::u16string> lines;
     if (!ReadTextLines(settingsPath_, lines)) {

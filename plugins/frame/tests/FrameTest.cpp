@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -219,6 +220,7 @@ protected:
 };
 
 TEST_F(ScanTest, SectionsRunOnceInAscendingOrder) {
+    const auto cwd = std::filesystem::current_path();
     Load("Quorra.so", "", "");
     const auto step = Run("[Field1]\nI/O=Output\nField=First\nFunc=UID\n"
                           "[Field3]\nI/O=Output\nField=Third\n"
@@ -230,6 +232,7 @@ TEST_F(ScanTest, SectionsRunOnceInAscendingOrder) {
     EXPECT_EQ(step.records[0].kind, PLUGIN_KIND_TEXT);
     EXPECT_EQ(step.name, u"First");
     EXPECT_EQ(step.text, u"DEADBEEF");
+    EXPECT_EQ(std::filesystem::current_path(), cwd);  // the host is threaded: never changed
 }
 
 TEST_F(ScanTest, BlanksAroundTheEqualsSignAndLongNames) {

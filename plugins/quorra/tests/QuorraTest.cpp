@@ -283,12 +283,7 @@ TEST_P(QuorraOnPrinter, NoUidDiscardsTheRunsOutput) {
                           "[Field2]\nI/O=Output\nField=UID\n"
                           "[Field3]\nI/O=Output\nField=Later\nFunc=ReadBlock\nArea=block5\nKey=FFFFFFFFFFFF\n");
     EXPECT_EQ(step.start, 0);
-    std::int32_t length = -1, count = -1;
-    bool buffer = true;
-    EXPECT_TRUE(host_.OutputRecords(&length, &count, &buffer).empty());
-    EXPECT_FALSE(buffer);
-    EXPECT_EQ(length, 0);
-    EXPECT_EQ(count, 0);
+    ExpectNoOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, QuorraOnPrinter, ::testing::ValuesIn(kStations), StationName);

@@ -119,10 +119,5 @@ TEST_F(VelmontWithDualiReader, TheDualiFrameAndItsUidSizes) {
 TEST_F(VelmontWithPcscd, NoCardNoRecord) {
     const auto step = Run("Reader");
     EXPECT_EQ(step.start, 0);
-    std::int32_t length = -1, count = -1;
-    bool buffer = true;
-    EXPECT_TRUE(host_.OutputRecords(&length, &count, &buffer).empty());
-    EXPECT_FALSE(buffer);
-    EXPECT_EQ(length, 0);
-    EXPECT_EQ(count, 0);
+    ExpectNoOutput();
 }

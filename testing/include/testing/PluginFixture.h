@@ -46,6 +46,15 @@ protected:
         const std::string path = InstallPlugin(dir_.path(), library, settingsName, settings);
         ASSERT_TRUE(host_.Load(path)) << host_.Error();
     }
+    // The two-value GetOutputInfo gives no buffer, length 0 and count 0.
+    void ExpectNoOutput() {
+        std::int32_t length = -1, count = -1;
+        bool buffer = true;
+        EXPECT_TRUE(host_.OutputRecords(&length, &count, &buffer).empty());
+        EXPECT_FALSE(buffer);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(count, 0);
+    }
     std::vector<std::string> Boxes() {
         std::lock_guard<std::mutex> lock(mutex_);
         return boxes_;

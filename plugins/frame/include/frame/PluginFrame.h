@@ -163,6 +163,9 @@ protected:
     }
     // Drops the run's output: no records now and none added later.
     void DiscardOutput() { output_.Release(); }
+    // A UID section's result: a text record named after the section's
+    // "Field", or, with no UID, the run's output dropped.
+    void UidOutput(const Bytes& uid);
 
 private:
     std::int32_t RunPluginWork();
