@@ -233,6 +233,30 @@ TEST_F(ScanTest, SectionsRunOnceInAscendingOrder) {
     EXPECT_EQ(step.name, u"First");
     EXPECT_EQ(step.text, u"DEADBEEF");
     EXPECT_EQ(std::filesystem::current_path(), cwd);  // the host is threaded: never changed
+
+    // The first record as the host reads it.
+    std::int32_t length = 0, count = 0;
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(
+        reinterpret_cast<PFN_GetOutputInfo>(host_.getOutputInfo)(&length, &count));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(length, 2 * (72 + 16));
+    EXPECT_EQ(count, 2);
+    Bytes expected(88, 0);
+    PutName(expected, 0, u"First");
+    Put32(expected, 64, PLUGIN_KIND_TEXT);
+    Put32(expected, 68, 16);
+    PutName(expected, 72, u"DEADBEEF");
+    EXPECT_EQ(Bytes(raw, raw + 88), expected);
+}
+
+TEST_F(ScanTest, TheMifarePluginLogsItsLoadAndUnload) {
+    Load("Quorra.so", "", "");
+    host_.Unload();
+    const std::string log = ReadAll(Documents("quorra.log"));
+    const std::u16string text = brelo::U16FromLEBytes(std::string_view(log).substr(2));
+    EXPECT_EQ(log.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(text.find(u" - InitInstance()\r\n"), std::u16string::npos);
+    EXPECT_NE(text.find(u" - ExitInstance()\r\n"), std::u16string::npos);
 }
 
 TEST_F(ScanTest, BlanksAroundTheEqualsSignAndLongNames) {

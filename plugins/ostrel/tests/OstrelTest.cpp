@@ -114,8 +114,7 @@ TEST_P(OstrelOnPrinter, WritesAMissingFileReadsItAndTheUid) {
     EXPECT_EQ(step.records[0].name, u"Stored");
     EXPECT_EQ(step.records[0].kind, PLUGIN_KIND_RAW);
     EXPECT_EQ(step.records[0].value, Hex("00 00 41 00 42 00 00 00 00 00 00 00 00 00 00 00"));
-    const bool commp = GetParam().library == ContactlessStation::Library::CommP;
-    EXPECT_EQ(step.records[1].Text(), commp ? u"04112233445566" : u"04C1C2C3C4C5C6");
+    EXPECT_EQ(step.records[1].Text(), CardUid());
     Bytes file(80, 0);
     file[2] = 'A';
     file[4] = 'B';
@@ -176,8 +175,7 @@ TEST_P(OstrelOnPrinter, LogsEveryCommandWithTheKeyMasked) {
         at = end + 2;
     }
     const std::u16string p = u"[QUORRA] 2026.03.04 05:06:07.089 - ";
-    const std::u16string uid = GetParam().library == ContactlessStation::Library::CommP ? u"04112233445566"
-                                                                                         : u"04C1C2C3C4C5C6";
+    const std::u16string uid = CardUid();
     const std::u16string lowerUid = brelo::U16ToLowerAscii(uid);
     const std::vector<std::u16string> expected = {
         p + u"[CMD ] => DUALI_CMD_FINDCARD",
@@ -229,7 +227,7 @@ TEST_P(OstrelOnPrinter, ACardThatCannotBePreparedEndsTheRunWithOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DualiReaders, OstrelOnPrinter, ::testing::Values(kStations[1], kStations[3]), StationName);
+INSTANTIATE_TEST_SUITE_P(DualiReaders, OstrelOnPrinter, ::testing::Values(kStations[1], kStations[3], kStations[4]), StationName);
 
 class OstrelOtherReaders : public PrinterPluginTest {};
 

@@ -140,11 +140,7 @@ TEST_P(QuorraOnPrinter, WritesAnAreaOverATrailerAndReadsBlockAndUid) {
     Bytes stored = {19, 20, 21, 22};  // bytes 2 to 5 of block 8
     stored.resize(16, 0);
     EXPECT_EQ(step.records[0].value, stored);
-    const std::u16string uid = Duali() ? (GetParam().library == ContactlessStation::Library::CommP ? u"04112233445566"
-                                                                                                  : u"04C1C2C3C4C5C6")
-                                       : (GetParam().library == ContactlessStation::Library::CommP ? u"04A1B2C3"
-                                                                                                  : u"0A0B0C0D");
-    EXPECT_EQ(step.records[1].Text(), uid);
+    EXPECT_EQ(step.records[1].Text(), CardUid());
     EXPECT_EQ(step.name, u"CardUID");  // the host takes the first text record
 
     const std::vector<std::string> pcsc = {

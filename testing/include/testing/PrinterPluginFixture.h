@@ -17,16 +17,17 @@ struct StationKind {
     const char* label;
 };
 
-// Printers "BRELO-P PCSC", "BRELO-P DUALI" (BreloCommP) and "BRELO-K PCSC",
-// "BRELO-K DUALI" (BreloComm2); the DUALi ones name their contactless
-// reader with "DUALi".
+// Printers "BRELO-P PCSC", "BRELO-P DUALI", "BRELO-P ABCM" (BreloCommP) and
+// "BRELO-K PCSC", "BRELO-K DUALI" (BreloComm2); the DUALi ones name their
+// contactless reader with "DUALi" or "DE-ABCM".
 inline std::string PluginPrinters(const std::string& card) {
-    std::string ini = "[Printers]\nCount=4\n";
-    const char* rows[4][4] = {{"P", "BRELO-P PCSC", "Virtual RF Reader 0", "04A1B2C3"},
+    std::string ini = "[Printers]\nCount=5\n";
+    const char* rows[5][4] = {{"P", "BRELO-P PCSC", "Virtual RF Reader 0", "04A1B2C3"},
                               {"P", "BRELO-P DUALI", "DUALi DE-620 RF Reader", "04112233445566"},
                               {"2", "BRELO-K PCSC", "Virtual RF Reader 1", "0A0B0C0D"},
-                              {"2", "BRELO-K DUALI", "DUALi RF Reader", "04C1C2C3C4C5C6"}};
-    for (int i = 0; i < 4; ++i) {
+                              {"2", "BRELO-K DUALI", "DUALi RF Reader", "04C1C2C3C4C5C6"},
+                              {"P", "BRELO-P ABCM", "RF DE-ABCM", "04D1D2D3D4D5D6"}};
+    for (int i = 0; i < 5; ++i) {
         ini += "[Printer" + std::to_string(i + 1) + "]\nLibrary=" + rows[i][0] + "\nName=" + rows[i][1] +
                "\nDeviceName=" + rows[i][1] + "\nProductId=0x1200\nModules=0x10,0x40,0x60\nRFReader1=" + rows[i][2] +
                "\nCardUid=" + rows[i][3] + "\nCard=" + card + "\n";
@@ -47,7 +48,19 @@ protected:
         PluginTest::TearDown();
         station_.Close();
     }
-    bool Duali() const { return station_.ReaderName().find(u"DUALi") != std::u16string::npos; }
+    bool Duali() const {
+        const std::u16string& n = station_.ReaderName();
+        return n.find(u"DUALi") != std::u16string::npos || n.find(u"DE-ABCM") != std::u16string::npos;
+    }
+    // The UID of the cards the printer feeds.
+    std::u16string CardUid() const {
+        const std::u16string d = GetParam().device;
+        return d == u"BRELO-P PCSC"    ? u"04A1B2C3"
+               : d == u"BRELO-P DUALI" ? u"04112233445566"
+               : d == u"BRELO-K PCSC"  ? u"0A0B0C0D"
+               : d == u"BRELO-K DUALI" ? u"04C1C2C3C4C5C6"
+                                       : u"04D1D2D3D4D5D6";
+    }
     PluginHost::Step Run(const std::string& settingsName, const std::string& ini,
                          const std::vector<PluginValue>& values = {}) {
         std::ofstream(dir_.File(settingsName), std::ios::trunc) << ini;
@@ -70,6 +83,7 @@ inline const StationKind kStations[] = {
     {ContactlessStation::Library::CommP, u"BRELO-P DUALI", "CommP_Duali"},
     {ContactlessStation::Library::Comm2, u"BRELO-K PCSC", "Comm2_PcSc"},
     {ContactlessStation::Library::Comm2, u"BRELO-K DUALI", "Comm2_Duali"},
+    {ContactlessStation::Library::CommP, u"BRELO-P ABCM", "CommP_Abcm"},
 };
 inline std::string StationName(const ::testing::TestParamInfo<StationKind>& i) { return i.param.label; }
 
