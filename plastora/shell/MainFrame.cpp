@@ -290,8 +290,12 @@ void CMainFrame::OnCommand(int id) {
 }
 
 bool CMainFrame::LoadPrinterLibraries() {
-    if (!g_BreloComm2Commander.Load((g_ProgramFolder + QStringLiteral("BreloComm2.so")).toStdString())) return false;
-    if (!g_BreloCommander.Load((g_ProgramFolder + QStringLiteral("BreloCommP.so")).toStdString())) return false;
+    const bool comm2 = g_BreloComm2Commander.Load((g_ProgramFolder + QStringLiteral("BreloComm2.so")).toStdString());
+    WriteTraceLog(u"CMainFrame::LoadPrinterLibraries", u"BreloComm2 loaded = %d", comm2 ? 1 : 0);
+    if (!comm2) return false;
+    const bool commp = g_BreloCommander.Load((g_ProgramFolder + QStringLiteral("BreloCommP.so")).toStdString());
+    WriteTraceLog(u"CMainFrame::LoadPrinterLibraries", u"BreloCommP loaded = %d", commp ? 1 : 0);
+    if (!commp) return false;
     // The skin of the kit has no counterpart: the frame's own style serves.
     return true;
 }
