@@ -41,13 +41,17 @@ public:
     }
     void SetTitle(const QString& t) override { title_ = t; }
     QString GetTitle() const override { return title_; }
-    QByteArray GetDocDev() const override { return QByteArray(kDocDevBlockSize, '\0'); }
+    QByteArray GetDocDev() const override { return block_; }
+    void SetDocDev(const QByteArray& block) override {
+        if (block.size() == kDocDevBlockSize) block_ = block;
+    }
     int GetDocInt(int side) const override { return side == 0 ? 1 : 0; }
     const QString& Path() const { return path_; }
 
 private:
     QString path_, title_;
     bool modified_ = false;
+    QByteArray block_ = QByteArray(kDocDevBlockSize, '\0');
 };
 
 class PlaceholderDesignView : public QWidget, public IDesignView {

@@ -14,8 +14,7 @@
 class QPainter;
 class QWidget;
 
-// Size of the printer set-up block of a design.
-constexpr int kDocDevBlockSize = 25672;
+#include "model/FrameRecords.h"  // kDocDevBlockSize
 
 class IDesignDocument {
 public:
@@ -32,6 +31,8 @@ public:
     virtual QString GetTitle() const = 0;
     // The printer set-up block (kDocDevBlockSize bytes); empty when none.
     virtual QByteArray GetDocDev() const = 0;
+    // Stores a printer set-up block back into the document.
+    virtual void SetDocDev(const QByteArray& block) = 0;
     // The side-enable flag of a card side (0..3).
     virtual int GetDocInt(int side) const = 0;
 };
