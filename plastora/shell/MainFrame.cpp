@@ -904,6 +904,21 @@ bool CMainFrame::IsDesignModified() const {
 
 void CMainFrame::CheckCBDInfo() {}
 
+QString CMainFrame::BrowseImageFolder() {
+    brelo::FileDialogRequest req;
+    req.kind = brelo::FileDialogKind::Folder;
+    req.title = QStringLiteral("Select Image Route Folder");
+    const QString cbp = g_BreloDB.m_cbp_path;
+    const int cut = cbp.lastIndexOf(QLatin1Char('/'));
+    req.initialPath = cut >= 0 ? cbp.left(cut + 1) : QString();
+    const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
+    return r.ok ? r.path() : QString();
+}
+
+QImage CMainFrame::GetPreviewBitmap(int side) const {
+    return side >= 0 && side < 4 ? preview_bitmaps_[static_cast<size_t>(side)] : QImage();
+}
+
 void CMainFrame::LoadAllPreview() {
     FreePreviewBitmaps();
     if (!design_view_ || !design_view_->Document()) return;

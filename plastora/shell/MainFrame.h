@@ -177,6 +177,11 @@ public:
     void OnLineStyleChosen(int) {}
     void OnLineWidthChosen(int) {}
     int GetZoomValue() const;
+    // The folder of picture files chosen by the user, starting at the
+    // project file's folder; empty when cancelled.
+    QString BrowseImageFolder();
+    // The frame's preview picture of a card side (null image when none).
+    QImage GetPreviewBitmap(int side) const;
     // The workspace tab change (the ribbon bar's tab-changed reaction).
     void OnTabChanged(int tabId);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "database/CBreloDB.h"
+#include "model/DocServices.h"
 #include "shell/MainFrame.h"
 #include "shell/IconStrips.h"
 #include "shell/Menus.h"
@@ -99,7 +100,8 @@ Control* CMainFrame::AddRibbonControl(Group* group, int id, ControlType type, in
 void CMainFrame::RecaptionControl(Control* c) {
     if (!c) return;
     int textId = c->id;
-    if (c->id == 2370) textId = 2368;  // font options: text by the document's resolution
+    // Font options: the text by the document's resolution.
+    if (c->id == 2370) textId = CDocDevManager::TextSizeUnit() == 72 ? 2369 : 2368;
     QString caption, tooltip, keytip;
     SplitText(textId > 0 ? LookupResText(textId) : QString(), caption, tooltip, keytip);
     // The program's own controls take only the caption piece.

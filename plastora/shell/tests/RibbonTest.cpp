@@ -5,6 +5,10 @@
 #include <QTableWidget>
 
 #include "FrameFixture.h"
+#include "model/CGFld.h"
+#include "model/DocServices.h"
+#include "model/MagTrack.h"
+#include "shell/FieldBindings.h"
 #include "shell/Neighbours.h"
 
 using brelo::ribbon::Control;
@@ -255,4 +259,33 @@ TEST_F(FrameTest, DatabaseTabOpensTheDataWorkspaceAndOthersTheDesign) {
     frame->SelectRibbonTab(5);
     EXPECT_EQ(frame->m_iWorkspace, kDesignWorkspace);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
+}
+
+TEST(FieldBindings, OnlyCellsBoundToTheFieldTakeItsValue) {
+    GetMagTrackSet().Create();
+    MagTrack* track = GetMagTrack(0);
+    ASSERT_NE(track, nullptr);
+    ASSERT_GT(track->GetLength(), 10);
+    track->MergeCells(0, 4);
+    track->MergeCells(5, 9);
+    track->FindCell(0)->m_fieldIndex = 3;
+    track->FindCell(5)->m_fieldIndex = 4;
+    track->FindCell(5)->m_char = u'k';
+    CGFld field;
+    field.m_index = 3;
+    std::u16string value = u"X123";
+    std::copy(value.begin(), value.end(), field.m_value);
+    EXPECT_EQ(RefreshFieldBindings(field), 1);
+    EXPECT_EQ(track->FindCell(0)->m_char, u'X');
+    EXPECT_EQ(track->FindCell(5)->m_char, u'k');
+    GetMagTrackSet().Create();
+}
+
+TEST_F(FrameTest, FontOptionsCaptionFollowsTheDocumentResolution) {
+    auto frame = MakeFrame();
+    for (const Control* c : frame->Ribbon()->FindControls(2370)) EXPECT_EQ(c->caption, LookupResText(2368));
+    CDocDevManager::SetHighDPI(true);
+    frame->RefreshTabCaptions();
+    EXPECT_EQ(frame->Ribbon()->FindTab(2341)->groups[1]->controls.back()->caption, LookupResText(2369));
+    CDocDevManager::SetHighDPI(false);
 }
