@@ -107,6 +107,25 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
         EXPECT_TRUE(data.save(ArtifactsDir() + QStringLiteral("/plastora_database.png")));
         frame->SelectRibbonTab(0);
         Pump(200);
+        // The backstage, the About box and the loading picture.
+        frame->Ribbon()->ShowBackstage(true);
+        Pump(400);
+        EXPECT_TRUE(Grab(frame).save(ArtifactsDir() + QStringLiteral("/plastora_backstage.png")));
+        frame->Ribbon()->ShowBackstage(false);
+        {
+            CAboutDesignDlg about;
+            about.show();
+            Pump(300);
+            EXPECT_FALSE(about.VersionText().isEmpty());
+            EXPECT_TRUE(about.grab().save(ArtifactsDir() + QStringLiteral("/plastora_about.png")));
+        }
+        {
+            LoadingDlg loading;
+            loading.show();
+            loading.Step();
+            Pump(300);
+            EXPECT_TRUE(loading.grab().save(ArtifactsDir() + QStringLiteral("/plastora_loading.png")));
+        }
         frame->close();
         app.ExitInstance();
     }
