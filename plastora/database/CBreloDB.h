@@ -187,9 +187,6 @@ public:
     int m_cur_row = 0;
     int m_cur_col = 0;
     int m_recordset_loaded = 0;
-    // The reload flag: set after imports, record changes and a replaced
-    // design; the database tab's change reloads the design and clears it.
-    int m_fields_changed = 0;
     int m_print_done = 0;
     int m_laser_on = 0;
     int m_requested_row = 0;

@@ -201,6 +201,7 @@ bool CMainFrame::OnCreate() {
     if (!LoadCommandIcons()) return false;
     if (!CreateStatusBar()) return false;
     if (!CreateRibbon()) return false;
+    InstallDatabaseHooks();
     // 8. No theme library: the kit's own look serves. 9. Printer libraries.
     LoadPrinterLibraries();
     // 10. Full work area, hidden.
@@ -338,9 +339,28 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
 }
 
+void CMainFrame::InstallDatabaseHooks() {
+    g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
+    g_BreloDB.m_on_reset_grids = [this] { ResetDataGrids(); };
+    g_BreloDB.m_on_init_grid = [this] {
+        if (data_view_) data_view_->MainView()->InitGrid();
+    };
+    g_BreloDB.m_on_init_field_grid = [this] {
+        if (preview_dialog_) preview_dialog_->InitFieldGrid();
+    };
+    g_BreloDB.m_on_fill_filter_combos = [this] {
+        if (data_view_) data_view_->MainView()->FillFilterCombos();
+    };
+}
+
 void CMainFrame::OnDestroy() {
     if (destroyed_ || !created_) return;
     destroyed_ = true;
+    g_BreloDB.m_on_ribbon_state = nullptr;
+    g_BreloDB.m_on_reset_grids = nullptr;
+    g_BreloDB.m_on_init_grid = nullptr;
+    g_BreloDB.m_on_init_field_grid = nullptr;
+    g_BreloDB.m_on_fill_filter_combos = nullptr;
     // 1. The language pack.
     FreeResourceLibrary();
     // 2. The image library; 3. the clipboard.
@@ -413,7 +433,7 @@ void CMainFrame::OnTimer(brelo::UINT_PTR id) {
         RunTemplateWizard();
     } else if (id == kRecordLoadTimer) {
         g_BreloDB.m_recordset_loaded = 1;
-        if (!g_BreloDB.m_project_name.IsEmpty() && g_BreloDB.OpenDB()) LoadProjectRecords();
+        if (!g_BreloDB.m_project_name.IsEmpty() && g_BreloDB.OpenDB()) g_BreloDB.SQLite_GetRecordSetThroughScope();
     }
 }
 
@@ -933,15 +953,6 @@ void CMainFrame::LoadAllPreview() {
     if (preview_dialog_ && !preview_bitmaps_[0].isNull())
         preview_dialog_->PreviewArea()->setPixmap(QPixmap::fromImage(preview_bitmaps_[0]).scaled(
             340, 214, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void CMainFrame::LoadProjectRecords() {
-    if (!g_BreloDB.m_card_db || g_BreloDB.m_tbl_name.IsEmpty()) return;
-    const SqlQuery all(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name)));
-    if (g_BreloDB.m_card_db->DataSelect(all, 1, 50) && data_view_)
-        data_view_->MainView()->ShowRecordSet(g_BreloDB.m_card_db->GetColumns());
-    g_BreloDB.CloseDB();
-    if (g_BreloDB.m_binding_len > 0) SetRibbonState(3);
 }
 
 // ------------------------------------------------------- window state

@@ -230,8 +230,8 @@ private:
     void SaveWindowState();
     void RestoreWindowState();
     QString ProfileKey() const;
-    // Shows the card records of the open project (all rows, first page).
-    void LoadProjectRecords();
+    // Points the project database object's hooks at this frame.
+    void InstallDatabaseHooks();
 
     bool created_ = false;
     bool destroyed_ = false;

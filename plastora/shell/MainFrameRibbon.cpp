@@ -617,8 +617,8 @@ void CMainFrame::OnTabChanged(int tabId) {
         WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"g_BreloDB.m_open_state = %d", g_BreloDB.m_open_state);
         if (g_BreloDB.m_open_state == 1) {
             RunNewProjectDialogHook();
-        } else if (g_BreloDB.m_open_state == 2 && ((doc && doc->IsModified()) || g_BreloDB.m_fields_changed)) {
-            g_BreloDB.m_fields_changed = 0;
+        } else if (g_BreloDB.m_open_state == 2 && ((doc && doc->IsModified()) || g_BreloDB.m_reload_flag)) {
+            g_BreloDB.m_reload_flag = 0;
             if (doc) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
             if (!g_BreloDB.OpenDB()) {
                 EndFrameWaitCursor();
@@ -629,8 +629,7 @@ void CMainFrame::OnTabChanged(int tabId) {
                                        ? SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0")
                                                       .arg(QuoteIdent(g_BreloDB.m_tbl_name)))
                                        : db.GetBeforeQuery();
-            if (db.DataSelect(query, g_BreloDB.m_page_first, g_BreloDB.m_page_last) && data_view_)
-                data_view_->MainView()->ShowRecordSet(db.GetColumns());
+            if (db.DataSelect(query, g_BreloDB.m_page_first, g_BreloDB.m_page_last)) g_BreloDB.SQLite_ViewRecordSet(0);
             CheckCBDInfo();
         }
         LoadAllPreview();

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "database/SQLiteWrapper.h"
+#include "database/CBreloDB.h"
+#include "shell/SpreadList.h"
 #include "shell/core/MsgText.h"
 
 CPrintManager* g_PrintManager = nullptr;
@@ -65,37 +66,26 @@ CBreloDBMainView::CBreloDBMainView(QWidget* parent) : QWidget(parent) {
     v->setContentsMargins(6, 6, 6, 6);
     filter_caption_ = new QLabel(this);
     v->addWidget(filter_caption_);
-    grid_ = new QTableWidget(this);
+    grid_ = new SpreadList(this);
     grid_->setObjectName(QStringLiteral("dataGrid"));
+    grid_->PreSubclassWindow();
     v->addWidget(grid_, 1);
+    g_BreloDB.AttachGrid(grid_);
     InitGrid();
     SetCaptions();
 }
 
+CBreloDBMainView::~CBreloDBMainView() {
+    if (g_BreloDB.m_grid == grid_) g_BreloDB.AttachGrid(nullptr);
+}
+
 void CBreloDBMainView::InitGrid() {
     ++inits_;
-    grid_->clear();
-    grid_->setRowCount(0);
-    grid_->setColumnCount(0);
+    grid_->SetMaxRows(0);
+    grid_->SetMaxCols(0);
 }
 
 void CBreloDBMainView::FillFilterCombos() {}
-
-void CBreloDBMainView::ShowRecordSet(const std::vector<std::unique_ptr<SQLiteColumn>>& columns) {
-    grid_->clear();
-    grid_->setColumnCount(static_cast<int>(columns.size()));
-    int rows = 0;
-    QStringList headers;
-    for (const auto& c : columns) {
-        headers << c->GetName();
-        rows = std::max(rows, c->GetCount());
-    }
-    grid_->setHorizontalHeaderLabels(headers);
-    grid_->setRowCount(rows);
-    for (int col = 0; col < static_cast<int>(columns.size()); ++col)
-        for (int row = 0; row < rows; ++row)
-            grid_->setItem(row, col, new QTableWidgetItem(columns[static_cast<size_t>(col)]->GetValue(row)));
-}
 
 void CBreloDBMainView::SetCaptions() { filter_caption_->setText(LookupResText(1050)); }
 

@@ -17,7 +17,7 @@ class QLabel;
 class QTabBar;
 class QTableWidget;
 class QTreeWidget;
-class SQLiteColumn;
+class SpreadList;
 
 // A print run dialog: one per used print slot.
 class CBreloPrintDlg {
@@ -70,17 +70,17 @@ private:
 class CBreloDBMainView : public QWidget {
 public:
     explicit CBreloDBMainView(QWidget* parent = nullptr);
+    ~CBreloDBMainView() override;
     void InitGrid();
     void FillFilterCombos();
     void SetCaptions();
-    // Shows the columns of a record set (one text per row).
-    void ShowRecordSet(const std::vector<std::unique_ptr<SQLiteColumn>>& columns);
-    QTableWidget* Grid() const { return grid_; }
+    // The record grid the project database object fills.
+    SpreadList* Grid() const { return grid_; }
     int InitCount() const { return inits_; }
 
 private:
     QLabel* filter_caption_ = nullptr;
-    QTableWidget* grid_ = nullptr;
+    SpreadList* grid_ = nullptr;
     int inits_ = 0;
 };
 

@@ -29,7 +29,7 @@ void FrameTest::ResetDb() {
     g_BreloDB.m_open_state = 1;
     g_BreloDB.m_open_type = 2;
     g_BreloDB.m_recordset_loaded = 0;
-    g_BreloDB.m_fields_changed = 0;
+    g_BreloDB.m_reload_flag = 0;
     g_BreloDB.m_binding_len = 0;
     g_BreloDB.m_db_type = 0;
     g_BreloDB.m_language = 0;

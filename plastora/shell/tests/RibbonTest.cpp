@@ -243,11 +243,11 @@ TEST_F(FrameTest, DatabaseTabOpensTheDataWorkspaceAndOthersTheDesign) {
     // flag is cleared.
     frame->SelectRibbonTab(0);
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
-    g_BreloDB.m_fields_changed = 1;
+    g_BreloDB.m_reload_flag = 1;
     g_BreloDB.m_recordset_loaded = 1;
     const int inits = frame->DataView()->MainView()->InitCount();
     frame->SelectRibbonTab(5);
-    EXPECT_EQ(g_BreloDB.m_fields_changed, 0);
+    EXPECT_EQ(g_BreloDB.m_reload_flag, 0);
     EXPECT_EQ(frame->m_iWorkspace, kDataWorkspace);
     // The demo binds no fields, so the grid is reset after the reload.
     EXPECT_EQ(frame->DataView()->MainView()->InitCount(), inits + 1);
@@ -255,7 +255,7 @@ TEST_F(FrameTest, DatabaseTabOpensTheDataWorkspaceAndOthersTheDesign) {
     // The card database cannot be opened: the workspace stays, the cursor ends.
     frame->SelectRibbonTab(0);
     QFile::remove(g_BreloDB.m_db_path);
-    g_BreloDB.m_fields_changed = 1;
+    g_BreloDB.m_reload_flag = 1;
     frame->SelectRibbonTab(5);
     EXPECT_EQ(frame->m_iWorkspace, kDesignWorkspace);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);

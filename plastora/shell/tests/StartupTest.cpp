@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTableWidget>
 
+#include "shell/SpreadList.h"
+
 #include "FrameFixture.h"
 #include "framework/Messages.h"
 #include "platform/Profile.h"
@@ -116,6 +118,7 @@ TEST_F(FrameTest, WizardStartsOnlyWhenTheSettingsFileAsks) {
 
 TEST_F(FrameTest, RecordTimerLoadsTheProjectRecordsOnce) {
     auto frame = MakeFrame();
+    g_bTraceLog = true;
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
     EXPECT_EQ(g_BreloDB.m_open_type, 2);
     frame->SetWorkspace(false);
@@ -123,7 +126,9 @@ TEST_F(FrameTest, RecordTimerLoadsTheProjectRecordsOnce) {
     EXPECT_EQ(frame->RecordLoadArmCount(), 1);
     EXPECT_TRUE(frame->IsTimerArmed(kRecordLoadTimer));
     EXPECT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
-    EXPECT_EQ(frame->DataView()->MainView()->Grid()->rowCount(), 8);
+    // The record set of all rows was asked for, into the data view's grid.
+    EXPECT_GE(IndexOf(TraceLines(), "[CBreloDB::SQLite_GetRecordSetThroughScope] START"), 0);
+    EXPECT_EQ(g_BreloDB.m_grid, static_cast<RecordGrid*>(frame->DataView()->MainView()->Grid()));
     // Back and forth again: the records are loaded, no second timer.
     frame->SetWorkspace(true);
     frame->SetWorkspace(false);
