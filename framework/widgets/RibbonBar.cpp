@@ -76,6 +76,25 @@ QFrame* Separator(QWidget* parent) {
     return line;
 }
 
+// A tab's page: its groups keep at least their natural width and are cut
+// off at the right edge when the window is too narrow, never squeezed on
+// top of each other.
+class PageHolder : public QWidget {
+public:
+    explicit PageHolder(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {}
+    QWidget* Content() const { return content_; }
+    QSize minimumSizeHint() const override { return {0, content_->minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return content_->sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        content_->setGeometry(0, 0, std::max(width(), content_->minimumSizeHint().width()), height());
+    }
+
+private:
+    QWidget* content_;
+};
+
 }  // namespace
 
 RibbonBar::RibbonBar(RibbonModel* model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -188,7 +207,8 @@ void RibbonBar::RebuildPages() {
         w->deleteLater();
     }
     for (const auto& t : model_->Tabs()) {
-        auto* page = new QWidget(pages_);
+        auto* holder = new PageHolder(pages_);
+        QWidget* page = holder->Content();
         auto* row = new QHBoxLayout(page);
         row->setContentsMargins(4, 3, 4, 2);
         row->setSpacing(4);
@@ -199,7 +219,7 @@ void RibbonBar::RebuildPages() {
             row->addWidget(MakeGroup(g, page));
         }
         row->addStretch(1);
-        pages_->addWidget(page);
+        pages_->addWidget(holder);
     }
     if (model_->SelectedTab() >= 0) pages_->setCurrentIndex(model_->SelectedTab());
 }
@@ -376,6 +396,14 @@ void RibbonBar::Apply(Control* c, QWidget* w) {
     if (auto* b = qobject_cast<QToolButton*>(w)) {
         const bool large = b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
         b->setText(large ? TwoLines(c->caption) : c->caption);
+        if (large) {
+            // Wide enough for its longest caption line, so nothing is elided.
+            int widest = 0;
+            for (const QString& line : b->text().split(QLatin1Char('\n')))
+                widest = std::max(widest, b->fontMetrics().horizontalAdvance(line));
+            b->setMinimumWidth(std::max(44, widest + 12));
+            b->setMaximumWidth(std::max(96, widest + 12));
+        }
         b->setIcon(IconOf(model_, c, large ? kLargeIcon : kSmallIcon));
         if (b->icon().isNull() && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);

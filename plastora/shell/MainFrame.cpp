@@ -900,7 +900,6 @@ bool CMainFrame::OpenProject(const QString& path) {
 
 void CMainFrame::OnProjectOpened() {
     SetRibbonState(4);
-    if (g_BreloDB.m_open_type == 2 && QFileInfo::exists(g_BreloDB.m_db_path)) SetRibbonState(3);
     if (design_view_ && design_view_->Document())
         design_view_->Document()->SetTitle(g_BreloDB.m_open_type == 2 ? QString(g_BreloDB.m_project_name)
                                                                       : QFileInfo(g_BreloDB.m_cbd_path).fileName());
