@@ -284,6 +284,23 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     case 1179: SaveProject(); return;
+    case 57680:
+    case 57681: {
+        // Next or previous pane: the view and the visible docking panes.
+        std::vector<QWidget*> panes;
+        if (active_view_) panes.push_back(active_view_);
+        for (QDockWidget* d : {properties_pane_, preview_pane_})
+            if (d && d->isVisible() && d->widget()) panes.push_back(d->widget());
+        if (panes.empty()) return;
+        int at = 0;
+        for (size_t i = 0; i < panes.size(); ++i)
+            if (panes[i]->isAncestorOf(QApplication::focusWidget()) || panes[i] == QApplication::focusWidget())
+                at = static_cast<int>(i);
+        const int n = static_cast<int>(panes.size());
+        const int next = (at + (id == 57680 ? 1 : n - 1)) % n;
+        panes[static_cast<size_t>(next)]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     default:
         WriteTraceLog(u"CMainFrame::OnCommand", u"command %d has no handler here", id);
         return;
