@@ -9,6 +9,8 @@
 #include "shell/RecentFiles.h"
 
 void FrameTest::SetUp() {
+    saved_msg_ = g_BreloDB.m_msg_maps;
+    saved_res_ = g_BreloDB.m_res_maps;
     LinkProgramFolder();
     brelo::SetProgramFolderForTests(prog_.path() + "/");
     InstallShellServices();
@@ -22,6 +24,8 @@ void FrameTest::TearDown() {
     SetNewProjectDialogHook({});
     ResetDb();
     g_bTraceLog = false;
+    g_BreloDB.m_msg_maps = saved_msg_;
+    g_BreloDB.m_res_maps = saved_res_;
 }
 
 void FrameTest::ResetDb() {

@@ -40,4 +40,9 @@ protected:
     // The lines of today's trace file.
     QStringList TraceLines() const;
     static void ResetDb();
+
+private:
+    // The message tables as the test found them (a frame loads them all).
+    decltype(g_BreloDB.m_msg_maps) saved_msg_;
+    decltype(g_BreloDB.m_res_maps) saved_res_;
 };
