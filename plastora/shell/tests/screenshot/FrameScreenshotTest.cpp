@@ -100,6 +100,12 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
         EXPECT_FALSE(frame->TopRuler().LastTicks().empty());
         EXPECT_FALSE(frame->LeftRuler().LastTicks().empty());
 
+        // Every other tab of the design workspace.
+        for (int tab : {1, 2, 3, 4, 6}) {
+            frame->SelectRibbonTab(tab);
+            Pump(250);
+            EXPECT_TRUE(Grab(frame).copy(0, 0, 1280, 140).save(ArtifactsDir() + QStringLiteral("/plastora_tab%1.png").arg(tab)));
+        }
         // The data workspace of the demo project.
         frame->SelectRibbonTab(5);
         Pump(800);
