@@ -454,16 +454,43 @@ void RibbonBar::Refresh(Control* c) {
     for (auto it = range.first; it != range.second; ++it) Apply(c, it->second);
 }
 
+QStringList RibbonBar::TabKeyTips() const {
+    QStringList tips, letters;
+    for (int i = 0; i < model_->TabCount(); ++i) {
+        const Tab* t = model_->TabAt(i);
+        tips << t->keytip.toUpper();
+        QString l;
+        for (const QChar ch : t->caption)
+            if (ch.isLetterOrNumber()) l += ch.toUpper();
+        letters << l;
+    }
+    // A default tip is long enough that no other tab's letters or tip start
+    // with it, so every tip can be typed to its end.
+    for (int i = 0; i < tips.size(); ++i) {
+        if (!tips[i].isEmpty() || letters[i].isEmpty()) continue;
+        int n = 1;
+        for (int j = 0; j < tips.size(); ++j) {
+            if (j == i) continue;
+            const QString other = tips[j].isEmpty() ? letters[j] : tips[j];
+            int common = 0;
+            while (common < other.size() && common < letters[i].size() && other[common] == letters[i][common]) ++common;
+            n = std::max(n, common + 1);
+        }
+        tips[i] = letters[i].left(n);
+    }
+    return tips;
+}
+
 void RibbonBar::ShowKeyTips(bool show) {
     for (QLabel* l : keytip_labels_) l->deleteLater();
     keytip_labels_.clear();
     keytips_shown_ = show;
     keytip_typed_.clear();
     if (!show) return;
-    for (int i = 0; i < tabs_->count(); ++i) {
-        const Tab* t = model_->TabAt(i);
-        if (!t || t->keytip.isEmpty()) continue;
-        auto* l = new QLabel(t->keytip, this);
+    const QStringList tips = TabKeyTips();
+    for (int i = 0; i < tabs_->count() && i < tips.size(); ++i) {
+        if (tips[i].isEmpty()) continue;
+        auto* l = new QLabel(tips[i], this);
         l->setObjectName(QStringLiteral("ribbonKeyTip"));
         const QRect r = tabs_->tabRect(i);
         const QPoint at = tabs_->mapTo(this, r.center());
@@ -478,8 +505,9 @@ void RibbonBar::ShowKeyTips(bool show) {
 bool RibbonBar::HandleKeyTip(const QString& letters) {
     keytip_typed_ += letters.toUpper();
     bool partial = false;
-    for (int i = 0; i < model_->TabCount(); ++i) {
-        const QString tip = model_->TabAt(i)->keytip.toUpper();
+    const QStringList tips = TabKeyTips();
+    for (int i = 0; i < tips.size(); ++i) {
+        const QString& tip = tips[i];
         if (tip.isEmpty()) continue;
         if (tip == keytip_typed_) {
             ShowKeyTips(false);

@@ -246,6 +246,10 @@ public:
     void ShowKeyTips(bool show);
     // Handles one key while the tips are shown; true when it chose a tab.
     bool HandleKeyTip(const QString& letters);
+    // The tips of the tabs in order: a tab's own tip, or else (the kit's
+    // default) the first letter of its caption, with more letters where two
+    // tabs would share one.
+    QStringList TabKeyTips() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -147,6 +147,21 @@ TEST(RibbonBar, KeyTipsChooseATab) {
     EXPECT_EQ(b.model.SelectedTab(), 1);
 }
 
+TEST(RibbonBar, TabsWithoutATipTakeTheirFirstFreeLetters) {
+    RibbonModel m;
+    for (const char* caption : {"Home", "Layout", "Help", "Database"}) {
+        Tab* t = m.AddTab(static_cast<int>(m.Tabs().size()) + 1);
+        m.SetTabCaptions(t, QString::fromLatin1(caption), {}, {});
+    }
+    m.SetTabCaptions(m.TabAt(3), QStringLiteral("Database"), {}, QStringLiteral("d"));
+    RibbonBar bar(&m);
+    EXPECT_EQ(bar.TabKeyTips(), QStringList({"HO", "L", "HE", "D"}));
+    bar.ShowKeyTips(true);
+    EXPECT_FALSE(bar.HandleKeyTip(QStringLiteral("h")));
+    EXPECT_TRUE(bar.HandleKeyTip(QStringLiteral("e")));
+    EXPECT_EQ(m.SelectedTab(), 2);
+}
+
 TEST(Backstage, CommandsAndPagesOfOneBackstage) {
     RibbonModel m;
     Backstage* b = m.CreateBackstage(17);
