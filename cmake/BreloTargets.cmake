@@ -52,3 +52,11 @@ function(brelo_add_deliverables)
     endif()
   endforeach()
 endfunction()
+
+# brelo_plugin_host(<target>): a program that loads encoding plug-ins
+# exports its symbols, so the plug-ins' calls into the platform layer
+# (message boxes, the shortenable sleep, the clock, the folders) reach the
+# program's own copy and its installed handlers.
+function(brelo_plugin_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()

@@ -22,9 +22,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
+#include "MessagesInternal.h"
 #include "platform/Text.h"
 
 namespace brelo {
@@ -79,7 +83,9 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 struct Registry {
     std::mutex m;
     std::unordered_map<std::uintptr_t, std::shared_ptr<WindowEntry>> windows;
-    std::uintptr_t next = 0x10000;
+    // Handles carry the process id in their upper half, so a handle handed
+    // to another process (see WindowChannel.cpp) names this process's window.
+    std::uintptr_t next = (static_cast<std::uintptr_t>(::getpid()) << 32) | 0x10000;
     std::vector<std::weak_ptr<ThreadState>> threads;
     std::map<std::u16string, UINT> messageNames;
     UINT nextMessage = 0xC000;
@@ -400,15 +406,32 @@ void CopyData(Pending& p) {
     p.lParam = reinterpret_cast<LPARAM>(p.cds.get());
 }
 
-bool SendImpl(HWND hwnd, UINT msg, WPARAM w, LPARAM l, const Clock::time_point* deadline, LRESULT* result) {
+bool SendImpl(HWND hwnd, UINT msg, WPARAM w, LPARAM l, const Clock::time_point* deadline, LRESULT* result,
+              std::shared_ptr<std::vector<unsigned char>> ownBlock = nullptr,
+              std::shared_ptr<COPYDATASTRUCT> ownCds = nullptr) {
     auto e = Lookup(hwnd);
-    if (!e) return false;
+    if (!e) {
+        if (!detail::IsRemoteHandle(hwnd) || g_shutdown) return false;
+        std::optional<std::uint32_t> ms;
+        if (deadline) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            ms = static_cast<std::uint32_t>(std::max<long long>(left, 0));
+        }
+        return detail::RemoteSend(hwnd, msg, w, l, ms, result);
+    }
     Pending p;
     p.target = e;
     p.msg = msg;
     p.wParam = w;
     p.lParam = l;
-    CopyData(p);
+    if (ownCds) {
+        // The caller's own copy, kept alive by the pending send.
+        p.block = std::move(ownBlock);
+        p.cds = std::move(ownCds);
+        p.lParam = reinterpret_cast<LPARAM>(p.cds.get());
+    } else {
+        CopyData(p);
+    }
     if (e->owner == t_holder.st) {
         *result = Dispatch(e, p.msg, p.wParam, p.lParam);
         return true;
@@ -453,6 +476,7 @@ bool UnregisterWindow(HWND hwnd) {
         Reg().windows.erase(it);
         if (Reg().appMain == hwnd) Reg().appMain = nullptr;
     }
+    detail::ForgetPublished(hwnd);
     // Drop what waits for it; waiting senders return 0.
     std::deque<Pending> dropped;
     {
@@ -606,6 +630,24 @@ void ShutdownMessaging() {
 }
 
 void ResumeMessaging() { g_shutdown = false; }
+
+namespace detail {
+bool ServeOneSentHere() {
+    auto st = t_holder.st;
+    return st && ServeOneSent(st);
+}
+bool MessagingShutDown() { return g_shutdown; }
+bool SendOwnCopy(HWND hwnd, UINT msg, WPARAM w, std::shared_ptr<std::vector<unsigned char>> block,
+                 std::shared_ptr<COPYDATASTRUCT> cds, LRESULT* result) {
+    LRESULT r = 0;
+    bool ok;
+    if (cds) ok = SendImpl(hwnd, msg, w, 0, nullptr, &r, std::move(block), std::move(cds));
+    else ok = false;
+    if (ok) *result = r;
+    return ok;
+}
+bool IsLocalWindow(HWND hwnd) { return Lookup(hwnd) != nullptr; }
+}  // namespace detail
 
 MessageWindow::~MessageWindow() { DestroyHandle(); }
 

@@ -69,37 +69,20 @@ int CBreloDB::MarkRecords(int count, const int* rows, int mark) {
     if (!keys) return 0;
     const std::vector<std::int64_t> order = *keys;  // the writes below make the cached list stale
     const int n = static_cast<int>(order.size());
-    const QString table = m_tbl_name;
-    const SqlQuery set(QStringLiteral("PRTMARK = ? WHERE "), {mark ? QStringLiteral("*") : QString()});
-    auto write = [&](std::vector<std::int64_t>& batch) {
-        if (batch.empty()) return true;
-        SqlQuery in = InList(batch);
-        SqlQuery q(set.sql + in.sql, set.params);
-        q.params.insert(q.params.end(), in.params.begin(), in.params.end());
-        batch.clear();
-        return m_card_db->UpdateWhere(table, q);
-    };
-    // All the marks of one command are one transaction: either every
+    // The batches of one command are one transaction: either every
     // selected record is marked or none is.
-    const bool transaction = m_card_db->BeginTransaction();
-    std::vector<std::int64_t> batch;
-    bool ok = true;
+    // A statement ends at every position that is a multiple of the batch size.
+    std::vector<std::vector<std::int64_t>> batches(1);
     const int cols = m_grid ? m_grid->GetMaxCols() : 0;
     int next = 0;
-    for (int j = 0; j < n && next < count && ok; ++j) {
+    for (int j = 0; j < n && next < count; ++j) {
         if (rows[next] != j + 1) continue;
         ++next;
         if (m_grid) m_grid->SetRowCellsColor(j + 1, 2, cols, mark ? kPrintedColor : kUnmarkedColor);
-        batch.push_back(order[static_cast<size_t>(j)]);
-        if (j % kBatch == 0) ok = write(batch);
+        batches.back().push_back(order[static_cast<size_t>(j)]);
+        if (j % kBatch == 0) batches.emplace_back();
     }
-    if (ok) ok = write(batch);
-    if (transaction) {
-        if (ok)
-            ok = m_card_db->CommitTransaction();
-        else
-            m_card_db->RollBack();
-    }
+    const bool ok = m_card_db->MarkKeys(m_tbl_name, batches, mark != 0);
     m_card_db->DataSelect(m_card_db->GetBeforeQuery(), m_page_first, m_page_last);
     return ok ? 1 : 0;
 }

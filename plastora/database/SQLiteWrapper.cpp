@@ -524,7 +524,16 @@ const std::vector<std::int64_t>* SQLiteWrapper::QueryKeys() {
     m_keys.valid = false;
     m_keys.keys.clear();
     sqlite3_stmt* stmt = nullptr;
-    const QString sql = QStringLiteral("SELECT INDEX_ FROM (%1)").arg(StripTail(query.sql));
+    QString sql = QStringLiteral("SELECT INDEX_ FROM (%1)").arg(StripTail(query.sql));
+    if (!g_BreloDB.m_tbl_name.IsEmpty()) {
+        // Over the card table's whole rows, only the key needs to go through
+        // the query's filter and sort.
+        const QString prefix = QStringLiteral("SELECT * FROM ") + QuoteIdent(g_BreloDB.m_tbl_name);
+        const QString stripped = StripTail(query.sql);
+        if (stripped.startsWith(prefix, Qt::CaseInsensitive) &&
+            (stripped.size() == prefix.size() || stripped.at(prefix.size()).isSpace()))
+            sql = QStringLiteral("SELECT INDEX_ FROM ") + QuoteIdent(g_BreloDB.m_tbl_name) + stripped.mid(prefix.size());
+    }
     if (!m_db || sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
         if (stmt) sqlite3_finalize(stmt);
         return nullptr;  // e.g. a query without INDEX_: the caller walks the rows instead
@@ -562,7 +571,20 @@ bool SQLiteWrapper::ReadWindowByKeys(const SqlQuery& query, int offset, int coun
         marks += i == offset ? QStringLiteral("?") : QStringLiteral(",?");
         q.params.push_back(std::int64_t{(*keys)[static_cast<size_t>(i)]});
     }
-    q.sql = QStringLiteral("SELECT * FROM (%1) WHERE INDEX_ IN (%2)").arg(StripTail(query.sql), marks);
+    // A query over every column of the card table gives each key's row as
+    // the table holds it: the rows are read from the table directly, so an
+    // ORDER BY of the query is not worked through again for the window.
+    const QString table = QuoteIdent(g_BreloDB.m_tbl_name);
+    const QString prefix = QStringLiteral("SELECT * FROM ") + table;
+    const QString stripped = StripTail(query.sql);
+    const bool wholeRows = !g_BreloDB.m_tbl_name.IsEmpty() && stripped.startsWith(prefix, Qt::CaseInsensitive) &&
+                           (stripped.size() == prefix.size() || stripped.at(prefix.size()).isSpace());
+    if (wholeRows) {
+        std::vector<SqlParam> keyParams(q.params.begin() + static_cast<std::ptrdiff_t>(query.params.size()), q.params.end());
+        q = SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ IN (%2)").arg(table, marks), std::move(keyParams));
+    } else {
+        q.sql = QStringLiteral("SELECT * FROM (%1) WHERE INDEX_ IN (%2)").arg(stripped, marks);
+    }
     if (!CallbackRead(q, RowKind::Select)) return false;
     // Back into the query's order.
     SQLiteColumn* keyCol = nullptr;
@@ -628,7 +650,9 @@ int SQLiteWrapper::GetRecordCount(const QString& table) {
 int SQLiteWrapper::GetQueryCount(const QString& table) {
     Lock lk(*this);
     if (m_before_query.IsEmpty()) return GetRecordCount(table);
-    if (KeysCurrent(m_before_query)) return static_cast<int>(m_keys.keys.size());
+    // The count is the length of the query's key list, which the windows
+    // need anyway: one pass over the rows serves both.
+    if (const std::vector<std::int64_t>* keys = QueryKeys()) return static_cast<int>(keys->size());
     SqlQuery q = m_before_query;
     q.sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT Count(*)"));
     return QueryInt(q);
@@ -849,8 +873,51 @@ bool SQLiteWrapper::UpdateCell(const QString& table, const QString& column, int 
     }
     ApplyFastWrite();
     if (m_db) sqlite3_busy_timeout(m_db, 1000);
-    return ExecuteSQL(SqlQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE INDEX_ = ?;").arg(QuoteIdent(table), QuoteIdent(column)),
-                               {value, std::int64_t{index}}));
+    const std::uint64_t before = m_generation;
+    const bool current = KeysCurrent(m_keys.query);
+    const bool ok = ExecuteSQL(SqlQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE INDEX_ = ?;").arg(QuoteIdent(table), QuoteIdent(column)),
+                                        {value, std::int64_t{index}}));
+    if (ok) KeepKeysAfterColumnWrite(column, before, current);
+    return ok;
+}
+
+void SQLiteWrapper::KeepKeysAfterColumnWrite(const QString& column, std::uint64_t generationBefore, bool keysWereCurrent) {
+    if (!keysWereCurrent || !m_keys.valid || m_keys.generation != generationBefore) return;
+    // A query that does not name the column cannot change its rows or
+    // their order through this write.
+    if (m_keys.query.sql.contains(column, Qt::CaseInsensitive)) return;
+    QFileInfo info(m_path);
+    m_keys.generation = m_generation;
+    m_keys.fileTime = info.lastModified().toMSecsSinceEpoch();
+    m_keys.fileSize = info.size();
+}
+
+bool SQLiteWrapper::MarkKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches, bool mark) {
+    Lock lk(*this);
+    const std::uint64_t before = m_generation;
+    const bool current = KeysCurrent(m_keys.query);
+    const bool transaction = BeginTransaction();
+    bool ok = true;
+    for (const auto& keys : batches) {
+        if (keys.empty()) continue;
+        SqlQuery q;
+        q.params.push_back(mark ? QStringLiteral("*") : QString());
+        QString marks;
+        for (std::int64_t k : keys) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            q.params.push_back(k);
+        }
+        q.sql = QStringLiteral("UPDATE %1 SET PRTMARK = ? WHERE INDEX_ IN (%2);").arg(QuoteIdent(table), marks);
+        if (!(ok = ExecuteSQL(q))) break;
+    }
+    if (transaction) {
+        if (ok)
+            ok = CommitTransaction();
+        else
+            RollBack();
+    }
+    if (ok) KeepKeysAfterColumnWrite(QStringLiteral("PRTMARK"), before, current);
+    return ok;
 }
 
 bool SQLiteWrapper::BindFileBlob(sqlite3_stmt* stmt, int slot, const QString& path) {

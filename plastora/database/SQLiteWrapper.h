@@ -152,6 +152,9 @@ public:
     // `assignments` is what follows SET (it may end with the caller's WHERE part).
     bool UpdateWhere(const QString& table, const SqlQuery& assignments);
     bool UpdateCell(const QString& table, const QString& column, int typeCode, int index, const QString& value);
+    // Sets PRTMARK of the records with these keys to "*" (mark) or the empty
+    // text, one statement per batch, all in one transaction.
+    bool MarkKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches, bool mark);
     bool ReplaceRecord(const QString& table, const QString& pictureColumn, int index);
     bool InsertRecords(const QString& table);
 
@@ -214,6 +217,9 @@ private:
         std::vector<std::int64_t> keys;
     };
     bool KeysCurrent(const SqlQuery& query) const;
+    // After a write that changed only `column` of existing rows: the key
+    // list stays valid when its query does not name that column.
+    void KeepKeysAfterColumnWrite(const QString& column, std::uint64_t generationBefore, bool keysWereCurrent);
     bool ReadWindowByKeys(const SqlQuery& query, int offset, int count);
 
     sqlite3* m_db = nullptr;

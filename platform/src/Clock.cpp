@@ -49,7 +49,18 @@ std::uint64_t ScaledTickCount() {
 }
 double SleepScale() { return g_scale.load(); }
 
+namespace {
+std::atomic<bool> g_tickPinned{false};
+std::atomic<std::uint64_t> g_pinnedTick{0};
+}  // namespace
+
+void PinTickCountForTests(const std::uint64_t* tick) {
+    if (tick) g_pinnedTick = *tick;
+    g_tickPinned = tick != nullptr;
+}
+
 std::uint64_t TickCount() {
+    if (g_tickPinned) return g_pinnedTick.load();
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -137,11 +137,15 @@ bool ReadLine(int fd, int ms, std::string& line) {
 
 }  // namespace
 
-Pcscd::Pcscd() = default;
+Pcscd::Pcscd() : Pcscd("Virtual PCD") {}
+
+Pcscd::Pcscd(std::string friendlyName) : friendly_(std::move(friendlyName)) {}
 
 Pcscd::~Pcscd() { Stop(); }
 
 std::string Pcscd::ReaderName(int slot) { return "Virtual PCD 00 0" + std::to_string(slot); }
+
+std::string Pcscd::SlotName(int slot) const { return friendly_ + " 00 0" + std::to_string(slot); }
 
 bool Pcscd::Lock() {
     lockFd_ = open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -185,7 +189,7 @@ bool Pcscd::Start() {
         }
     }
     const std::string conf = dir_.File("reader.conf.d");
-    dir_.Write("reader.conf.d/vpcd", "FRIENDLYNAME \"Virtual PCD\"\n"
+    dir_.Write("reader.conf.d/vpcd", "FRIENDLYNAME \"" + friendly_ + "\"\n"
                                      "DEVICENAME   /dev/null:" + std::to_string(kPort) + "\n"
                                      "LIBPATH      " + std::string(kDriver) + "\n"
                                      "CHANNELID    " + std::to_string(kPort) + "\n");
@@ -209,8 +213,8 @@ bool Pcscd::Start() {
         }
         std::vector<std::string> readers = ListedReaders();
         int found = 0;
-        for (int s = 0; s < kReaders; ++s)
-            for (const std::string& r : readers) found += r == ReaderName(s);
+        for (int slot = 0; slot < kReaders; ++slot)
+            for (const std::string& r : readers) found += r == SlotName(slot);
         if (found == kReaders) return true;
         Nap(50);
     }
@@ -220,13 +224,13 @@ bool Pcscd::Start() {
 }
 
 void Pcscd::Stop() {
-    for (int s = 0; s < kReaders; ++s) EndProcess(cards_[s]);
+    for (pid_t& card : cards_) EndProcess(card);
     EndProcess(pcscd_);
     Unlock();
 }
 
-bool Pcscd::InsertCard(int slot) {
-    if (!Running() || slot < 0 || slot >= kReaders || cards_[slot] > 0) return false;
+bool Pcscd::Insert(int slot, const std::string& cardArgs) {
+    if (!Running() || slot < 0 || slot >= Slots() || cards_[slot] > 0) return false;
     const std::string shim = dir_.File("shim");
     // The card emulator imports the crypto library under its older name.
     dir_.Write("shim/Crypto/__init__.py", "import Cryptodome\n__path__ = Cryptodome.__path__\n");
@@ -234,14 +238,36 @@ bool Pcscd::InsertCard(int slot) {
         "vicc.py",
         "import sys, logging\n"
         "from virtualsmartcard.VirtualSmartcard import VirtualICC\n"
+        "from virtualsmartcard.VirtualSmartcard import SmartcardOS\n"
         "card = VirtualICC(None, 'iso7816', 'localhost', int(sys.argv[1]), logginglevel=logging.ERROR)\n"
+        "if len(sys.argv) > 2:\n"
+        "    uid, kind, code = bytes.fromhex(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])\n"
+        "    if code < 0:\n"
+        "        code = {7: 2, 10: 3}.get(len(uid), 1)\n"
+        "    class UidOS(SmartcardOS):\n"
+        "        def __init__(self, base):\n"
+        "            self.base = base\n"
+        "        def getATR(self):\n"
+        "            return self.base.getATR()\n"
+        "        def execute(self, msg):\n"
+        "            if msg[:2] == b'\\xff\\xca':\n"
+        "                return uid + b'\\x90\\x00'\n"
+        "            if msg[:2] == b'\\xfd\\x00' and len(msg) >= 6 and msg[5] == 0x17:\n"
+        "                head = bytearray(10)\n"
+        "                head[3], head[9] = kind, code\n"
+        "                return bytes(head) + uid + b'\\x90\\x00'\n"
+        "            return self.base.execute(msg)\n"
+        "    card.os = UidOS(card.os)\n"
         "sys.stdout.write(card.os.getATR().hex() + '\\n')\n"
         "sys.stdout.flush()\n"
         "card.run()\n");
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     int errFd = open(dir_.File("vicc.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    cards_[slot] = Spawn({kPython, script, std::to_string(kPort + slot)},
+    std::vector<std::string> args = {kPython, script, std::to_string(kPort + slot)};
+    std::istringstream more(cardArgs);
+    for (std::string a; more >> a;) args.push_back(a);
+    cards_[slot] = Spawn(args,
                          Environment(std::string(kVirtualCardPath) + ":" + shim), fds[1], errFd);
     close(fds[1]);
     if (errFd >= 0) close(errFd);
@@ -256,17 +282,29 @@ bool Pcscd::InsertCard(int slot) {
     atr_.clear();
     for (size_t i = 0; i + 1 < line.size(); i += 2)
         atr_.push_back(static_cast<std::uint8_t>(std::strtoul(line.substr(i, 2).c_str(), nullptr, 16)));
-    if (!WaitReaderState(ReaderName(slot), SCARD_STATE_PRESENT, 10000)) {
+    if (!WaitReaderState(SlotName(slot), SCARD_STATE_PRESENT, 10000)) {
         error_ = "the reader did not see the virtual card";
         return false;
     }
     return true;
 }
 
+bool Pcscd::InsertCard(int slot) { return Insert(slot, ""); }
+
+bool Pcscd::InsertUidCard(int slot, const UidCard& card) {
+    std::string hex;
+    for (std::uint8_t b : card.uid) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return Insert(slot, hex + " " + std::to_string(card.typeByte) + " " + std::to_string(card.sizeCode));
+}
+
 bool Pcscd::RemoveCard(int slot) {
-    if (slot < 0 || slot >= kReaders || cards_[slot] <= 0) return false;
+    if (slot < 0 || slot >= Slots() || cards_[slot] <= 0) return false;
     EndProcess(cards_[slot]);
-    return WaitReaderState(ReaderName(slot), SCARD_STATE_EMPTY, 10000);
+    return WaitReaderState(SlotName(slot), SCARD_STATE_EMPTY, 10000);
 }
 
 std::string Pcscd::Log() const {

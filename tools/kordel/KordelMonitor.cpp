@@ -22,20 +22,6 @@ constexpr DWORD kExclusive = 0x80;
 constexpr DWORD kInUse = 0x100;
 constexpr DWORD kMute = 0x200;
 
-class SystemApi final : public PcscApi {
-public:
-    LONG EstablishContext(DWORD scope, SCARDCONTEXT* context) override {
-        return SCardEstablishContext(scope, nullptr, nullptr, context);
-    }
-    LONG ListReaders(SCARDCONTEXT context, char* readers, DWORD* length) override {
-        return SCardListReaders(context, nullptr, readers, length);
-    }
-    LONG GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states, DWORD count) override {
-        return SCardGetStatusChange(context, timeoutMs, states, count);
-    }
-    LONG ReleaseContext(SCARDCONTEXT context) override { return SCardReleaseContext(context); }
-};
-
 void ClearStates(SCARD_READERSTATE* states) {
     for (int i = 0; i < kMaxReaders; ++i) {
         states[i].dwCurrentState = 0;
@@ -48,11 +34,6 @@ void DefaultPause(MonitorFlags& flags) {
 }
 
 }  // namespace
-
-PcscApi& SystemPcsc() {
-    static SystemApi api;
-    return api;
-}
 
 std::string StateLine(const brelo::LocalTime& t, const char* reader, DWORD state, const unsigned char* atr,
                       DWORD atrLength) {

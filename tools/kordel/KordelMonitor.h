@@ -3,30 +3,21 @@
 // mute, exclusive or shared use, the card's answer-to-reset), and appends
 // each line to the log file of the month. Qt-free; the dialog drives it.
 #pragma once
-#include <winscard.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "pcsc/PcscApi.h"
 #include "platform/Clock.h"
 
 namespace kordel {
 
-// The PC/SC calls the monitor makes, so tests can stand in for the service.
-class PcscApi {
-public:
-    virtual ~PcscApi() = default;
-    virtual LONG EstablishContext(DWORD scope, SCARDCONTEXT* context) = 0;
-    virtual LONG ListReaders(SCARDCONTEXT context, char* readers, DWORD* length) = 0;
-    virtual LONG GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states,
-                                 DWORD count) = 0;
-    virtual LONG ReleaseContext(SCARDCONTEXT context) = 0;
-};
-
-// The real service (pcsclite).
-PcscApi& SystemPcsc();
+// The PC/SC calls the monitor makes (the shared interface, so tests can
+// stand in for the service).
+using PcscApi = brelo::PcscApi;
+using brelo::SystemPcsc;
 
 constexpr int kMaxReaders = 32;
 constexpr DWORD kReaderBufferSize = 4096;

@@ -20,6 +20,12 @@
 //
 // Messages reach a thread when it runs a Qt event loop (the GUI thread, a
 // QThread) or when it calls PumpMessages()/PumpMessagesUntil().
+//
+// Windows of other processes: a window published under a class name
+// (PublishWindow) is found by FindWindow from any process of the same user,
+// and its handle (also when passed on by other means, e.g. shared memory)
+// is a valid target of SendMessage/SendMessageTimeout there. The channel
+// and its wire format are described in WindowChannel.h.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -126,6 +132,20 @@ LRESULT SendToMainWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 void PumpMessages();
 // Pumps until `done()` is true or `timeoutMs` have passed; returns done().
 bool PumpMessagesUntil(const std::function<bool()>& done, UINT timeoutMs);
+
+// Publishes a window of the calling process under a class name, so other
+// processes of the same user find it with FindWindow. False for an unknown
+// handle, an empty name, or when the channel cannot be opened. A window is
+// unpublished when it is unregistered.
+bool PublishWindow(HWND hwnd, std::u16string_view className);
+void UnpublishWindow(HWND hwnd);
+// A published window of that class (case ignored): this process's own first,
+// then one of another process of the same user that still answers. Null
+// when there is none.
+HWND FindWindow(std::u16string_view className);
+// Closes the channel: no more sends are accepted from other processes and
+// the ones being served are ended. Published windows are unpublished.
+void StopWindowChannel();
 
 // Ends every pending and future cross-thread wait at once (program exit):
 // SendMessage returns 0 without delivering. ResumeMessaging() undoes it.

@@ -311,3 +311,10 @@ std::int32_t BreloComm_RFTransmit(BHANDLE h, std::int32_t mode, std::int32_t len
 }
 
 }  // extern "C"
+
+// Loading and unloading the library show in the printer's call log, so tests
+// see the order in which a program loads its printer libraries.
+namespace {
+__attribute__((constructor)) void OnLibraryLoad() { VirtualPrinter::Instance().RecordLibraryEvent("BreloComm2 (load)"); }
+__attribute__((destructor)) void OnLibraryUnload() { VirtualPrinter::Instance().RecordLibraryEvent("BreloComm2 (unload)"); }
+}  // namespace

@@ -384,3 +384,10 @@ std::int32_t BreloP_LaserCheckPort() {
 }
 
 }  // extern "C"
+
+// Loading and unloading the library show in the printer's call log, so tests
+// see the order in which a program loads its printer libraries.
+namespace {
+__attribute__((constructor)) void OnLibraryLoad() { VirtualPrinter::Instance().RecordLibraryEvent("BreloCommP (load)"); }
+__attribute__((destructor)) void OnLibraryUnload() { VirtualPrinter::Instance().RecordLibraryEvent("BreloCommP (unload)"); }
+}  // namespace

@@ -249,6 +249,21 @@ std::vector<std::string> VirtualPrinter::CallNames() const {
     return names;
 }
 
+void VirtualPrinter::RecordLibraryEvent(const std::string& event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (library_events_.size() < 10000) library_events_.push_back(event);
+}
+
+std::vector<std::string> VirtualPrinter::LibraryEvents() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return library_events_;
+}
+
+void VirtualPrinter::ClearLibraryEvents() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    library_events_.clear();
+}
+
 void VirtualPrinter::ClearCallLog() {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.clear();

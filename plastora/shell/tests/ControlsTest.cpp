@@ -182,12 +182,15 @@ TEST(TextProgress, PositionsStepsAndRange) {
     EXPECT_EQ(bar.CaptionText(), "Import ");  // the percentage is off in marquee mode
     bar.SetPos(500);
     EXPECT_EQ(bar.GetPos(), 120);
-    bar.SetPos(118);
+    // At the end the block turns back, whichever way the shared direction
+    // pointed before; at the start it turns forward again.
     bar.MarqueeStep();
+    EXPECT_EQ(bar.GetPos(), 119);
     bar.MarqueeStep();
-    EXPECT_EQ(bar.GetPos(), 120);
+    EXPECT_EQ(bar.GetPos(), 118);
+    bar.SetPos(0);
     bar.MarqueeStep();
-    EXPECT_EQ(bar.GetPos(), 119);  // turned back at the end
+    EXPECT_EQ(bar.GetPos(), 1);
     bar.SetMarquee(false, 0);
     EXPECT_FALSE(bar.StyleBits() & PBS_MARQUEE);
 }

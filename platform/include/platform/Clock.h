@@ -19,8 +19,9 @@ void Sleep(std::uint32_t ms);
 void SetSleepScale(double scale);
 double SleepScale();
 
-// Milliseconds of a monotonic clock (the tick count).
+// Milliseconds of a monotonic clock (the tick count), or the pinned tick.
 std::uint64_t TickCount();
+void PinTickCountForTests(const std::uint64_t* tick);  // nullptr releases it
 // Milliseconds of the shortenable clock: it runs 1/scale times as fast as
 // TickCount() (1000 times at most), so a wait that sleeps through Sleep()
 // and measures its time-out with this clock shrinks with the scale.

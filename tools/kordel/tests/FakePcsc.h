@@ -103,6 +103,12 @@ public:
         ++releaseCalls;
         return SCARD_S_SUCCESS;
     }
+    // The monitor never talks to a card.
+    LONG Connect(SCARDCONTEXT, const char*, DWORD, DWORD, SCARDHANDLE*, DWORD*) override {
+        return SCARD_E_NO_SMARTCARD;
+    }
+    LONG Transmit(SCARDHANDLE, DWORD, const BYTE*, DWORD, BYTE*, DWORD*) override { return SCARD_E_NO_SMARTCARD; }
+    LONG Disconnect(SCARDHANDLE, DWORD) override { return SCARD_S_SUCCESS; }
 
     int establishCalls = 0, listCalls = 0, releaseCalls = 0;
     DWORD lastTimeout = 0;

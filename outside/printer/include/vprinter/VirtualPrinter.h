@@ -286,6 +286,12 @@ public:
     std::vector<CallRecord> CallLog() const;
     std::vector<std::string> CallNames() const;
     void ClearCallLog();
+    // A log of its own, beside the call log, of the stand-in libraries
+    // being loaded into and unloaded from the process, in order
+    // ("BreloCommP (load)", "BreloComm2 (unload)", ...).
+    void RecordLibraryEvent(const std::string& event);
+    std::vector<std::string> LibraryEvents() const;
+    void ClearLibraryEvents();
     // After `skip` calls of `entry` that run as usual, the next `count`
     // calls answer `code` without effect.
     void InjectResult(const std::string& entry, std::int32_t code, int count = 1, int skip = 0);
@@ -326,6 +332,7 @@ private:
     bool configured_ = false;
     Model model_;
     std::deque<CallRecord> log_;
+    std::vector<std::string> library_events_;
     std::map<std::string, std::deque<std::optional<std::int32_t>>> injected_;
     std::vector<std::string> problems_;  // of the last configuration read
 };

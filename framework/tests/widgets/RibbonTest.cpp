@@ -1,0 +1,186 @@
+// The ribbon kit: state by command id, the widgets that follow it, clicks
+// as commands, keyboard tips, the quick-access reset and the backstage.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "framework/Ribbon.h"
+
+using namespace brelo::ribbon;
+
+namespace {
+
+struct Built {
+    RibbonModel model;
+    Tab* home = nullptr;
+    Tab* data = nullptr;
+    Built() {
+        home = model.AddTab(1);
+        model.SetTabCaptions(home, QStringLiteral("Home"), {}, QStringLiteral("H"));
+        Group* g = model.AddGroup(home, 10);
+        model.AddControl(g, 100, ControlType::Button, StyleIconCaptionBelow);
+        model.AddControl(g, 101, ControlType::Edit);
+        Control* gallery = model.AddControl(g, 102, ControlType::Gallery);
+        gallery->gallery = {{201, QStringLiteral("a"), 201}, {202, QStringLiteral("b"), 202}};
+        data = model.AddTab(2);
+        model.SetTabCaptions(data, QStringLiteral("Data"), {}, QStringLiteral("DA"));
+        Group* d = model.AddGroup(data, 20);
+        model.AddControl(d, 100, ControlType::Button);  // the same command on two tabs
+    }
+};
+
+}  // namespace
+
+TEST(RibbonModel, StateIsKeptByCommandId) {
+    Built b;
+    EXPECT_EQ(b.model.FindControls(100).size(), 2u);
+    EXPECT_EQ(b.model.FindControl(100, ControlType::Edit), nullptr);
+    b.model.SetEnabled(100, false);
+    for (const Control* c : b.model.FindControls(100)) EXPECT_FALSE(c->enabled);
+    b.model.SetChecked(100, true);
+    EXPECT_TRUE(b.model.IsChecked(100));
+    b.model.SetText(101, QStringLiteral("75 %"));
+    EXPECT_EQ(b.model.Text(101), QStringLiteral("75 %"));
+    // Unknown ids answer off and empty.
+    EXPECT_FALSE(b.model.IsEnabled(999));
+    EXPECT_TRUE(b.model.Text(999).isEmpty());
+    // The update cycle leaves manual-update controls alone.
+    b.model.SetFlags(100, FlagManualUpdate);
+    b.model.Update([](int, bool& on) {
+        on = true;
+        return true;
+    });
+    EXPECT_FALSE(b.model.IsEnabled(100));
+    b.model.SetFlags(100, 0);
+    b.model.Update([](int, bool& on) {
+        on = true;
+        return true;
+    });
+    EXPECT_TRUE(b.model.IsEnabled(100));
+}
+
+TEST(RibbonModel, QuickAccessResetRestoresTheRecordedSet) {
+    RibbonModel m;
+    m.AddQuickAccess(7)->caption = QStringLiteral("Undo");
+    m.AddQuickAccess(8);
+    m.RecordQuickAccessDefaults();
+    m.AddQuickAccess(9);
+    m.ResetQuickAccess();
+    ASSERT_EQ(m.QuickAccess().size(), 2u);
+    EXPECT_EQ(m.QuickAccess()[0]->id, 7);
+    EXPECT_EQ(m.QuickAccess()[0]->caption, QStringLiteral("Undo"));
+    EXPECT_EQ(m.QuickAccess()[1]->id, 8);
+}
+
+TEST(RibbonModel, ImagesAreCutFromStrips) {
+    ImageManager images;
+    QPixmap strip(48, 16);
+    strip.fill(Qt::red);
+    EXPECT_TRUE(images.SetIcons(strip, {1, 2, 3}, 16));
+    EXPECT_FALSE(images.SetIcons(strip, {1, 2, 3, 4}, 16));  // fewer images than ids
+    EXPECT_TRUE(images.Has(3, 16));
+    EXPECT_EQ(images.Image(3, 16).size(), QSize(16, 16));
+    // Another size is scaled from the one there is.
+    EXPECT_EQ(images.Image(3, 32).size(), QSize(32, 32));
+    EXPECT_TRUE(images.Image(4, 16).isNull());
+}
+
+TEST(RibbonBar, WidgetsFollowTheModelAndReportCommands) {
+    Built b;
+    RibbonBar bar(&b.model);
+    bar.resize(800, 140);
+    bar.show();
+    QSignalSpy commands(&b.model, &RibbonModel::commandTriggered);
+    auto* button = qobject_cast<QToolButton*>(bar.WidgetOf(b.model.FindControl(100)));
+    ASSERT_NE(button, nullptr);
+    b.model.SetCaptions(b.model.FindControl(100), QStringLiteral("Save Project"), QStringLiteral("Saves"), {});
+    EXPECT_EQ(button->text(), QStringLiteral("Save\nProject"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Saves"));
+    b.model.SetEnabled(100, false);
+    EXPECT_FALSE(button->isEnabled());
+    b.model.SetEnabled(100, true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.takeFirst().at(0).toInt(), 100);
+    // The edit box reports its new text under its id.
+    auto* edit = bar.WidgetOf(b.model.FindControl(101))->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("150"));
+    emit edit->editingFinished();
+    EXPECT_EQ(b.model.Text(101), QStringLiteral("150"));
+    EXPECT_EQ(commands.takeFirst().at(0).toInt(), 101);
+    // A gallery item reports the item's id and shows the checked one.
+    Control* gallery = b.model.FindControl(102);
+    auto* item = bar.WidgetOf(gallery)->findChild<QToolButton*>(QStringLiteral("item202"));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::LeftButton);
+    EXPECT_EQ(commands.takeFirst().at(0).toInt(), 202);
+    b.model.SetGalleryChecked(gallery, 202);
+    EXPECT_TRUE(item->isChecked());
+}
+
+TEST(RibbonBar, KeyTipsChooseATab) {
+    Built b;
+    RibbonBar bar(&b.model);
+    bar.show();
+    QSignalSpy tabs(&b.model, &RibbonModel::tabChanged);
+    bar.ShowKeyTips(true);
+    EXPECT_TRUE(bar.KeyTipsShown());
+    // A two-letter tip waits for its second letter.
+    EXPECT_FALSE(bar.HandleKeyTip(QStringLiteral("d")));
+    EXPECT_TRUE(bar.KeyTipsShown());
+    EXPECT_TRUE(bar.HandleKeyTip(QStringLiteral("a")));
+    EXPECT_FALSE(bar.KeyTipsShown());
+    EXPECT_EQ(b.model.SelectedTab(), 1);
+    ASSERT_EQ(tabs.count(), 1);
+    EXPECT_EQ(tabs.takeFirst().at(1).toInt(), 2);
+    // A letter no tip starts with closes the tips and chooses nothing.
+    bar.ShowKeyTips(true);
+    EXPECT_FALSE(bar.HandleKeyTip(QStringLiteral("z")));
+    EXPECT_FALSE(bar.KeyTipsShown());
+    EXPECT_EQ(b.model.SelectedTab(), 1);
+}
+
+TEST(RibbonBar, TabsWithoutATipTakeTheirFirstFreeLetters) {
+    RibbonModel m;
+    for (const char* caption : {"Home", "Layout", "Help", "Database"}) {
+        Tab* t = m.AddTab(static_cast<int>(m.Tabs().size()) + 1);
+        m.SetTabCaptions(t, QString::fromLatin1(caption), {}, {});
+    }
+    m.SetTabCaptions(m.TabAt(3), QStringLiteral("Database"), {}, QStringLiteral("d"));
+    RibbonBar bar(&m);
+    EXPECT_EQ(bar.TabKeyTips(), QStringList({"HO", "L", "HE", "D"}));
+    bar.ShowKeyTips(true);
+    EXPECT_FALSE(bar.HandleKeyTip(QStringLiteral("h")));
+    EXPECT_TRUE(bar.HandleKeyTip(QStringLiteral("e")));
+    EXPECT_EQ(m.SelectedTab(), 2);
+}
+
+TEST(Backstage, CommandsAndPagesOfOneBackstage) {
+    RibbonModel m;
+    Backstage* b = m.CreateBackstage(17);
+    auto* page = new QWidget();
+    QPointer<QWidget> watch = page;
+    b->items.push_back({5, false, QStringLiteral("Open"), 0, {}});
+    b->items.push_back({6, true, QStringLiteral("Print"), 0, page});
+    b->default_tab = 6;
+    BackstageView view(&m);
+    QSignalSpy commands(&m, &RibbonModel::commandTriggered);
+    m.ShowBackstage(true);
+    view.Rebuild();
+    EXPECT_EQ(view.CurrentPage(), 6);
+    auto* open = view.findChild<QPushButton*>(QStringLiteral("backstage5"));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(commands.count(), 1);
+    EXPECT_FALSE(m.IsBackstageShown());
+    // A new backstage replaces the old one and its pages.
+    m.CreateBackstage(17);
+    EXPECT_TRUE(watch.isNull());
+}

@@ -1,0 +1,548 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/Ribbon.h"
+
+namespace brelo::ribbon {
+namespace {
+
+constexpr int kLargeIcon = 32;
+constexpr int kSmallIcon = 16;
+constexpr int kRowsPerColumn = 3;
+
+const char* kRibbonStyle = R"(
+brelo--ribbon--RibbonBar { background: #f3f4f6; }
+QWidget#ribbonCaptionRow { background: #2f5d8a; }
+QWidget#ribbonCaptionRow QToolButton { color: #1f3f60; background: #e9eef5; border: none; border-radius: 3px; padding: 2px 4px; margin: 2px 1px; }
+QWidget#ribbonCaptionRow QToolButton:hover { background: white; }
+QWidget#ribbonCaptionRow QToolButton#ribbonSystemButton { border-radius: 0px; margin: 0px; background: #1f4a75; color: white; font-weight: bold; padding: 4px 16px; border: none; }
+QWidget#ribbonCaptionRow QToolButton#ribbonSystemButton:hover { background: #285d91; }
+QTabBar#ribbonTabs { background: transparent; }
+QTabBar#ribbonTabs::tab { color: white; background: transparent; padding: 5px 14px; border: none; margin-top: 3px; }
+QTabBar#ribbonTabs::tab:selected { color: #1f3f60; background: #f3f4f6; }
+QTabBar#ribbonTabs::tab:hover:!selected { background: #3f72a6; }
+QStackedWidget#ribbonPages { background: #f3f4f6; border-bottom: 1px solid #c8ccd2; }
+QWidget#ribbonGroup QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 1px; }
+QWidget#ribbonGroup QToolButton:hover { background: #dde8f4; border-color: #a9c4e2; }
+QWidget#ribbonGroup QToolButton:checked { background: #c9dcf0; border-color: #7ea6d1; }
+QWidget#ribbonGroup QToolButton:disabled { color: #9aa0a6; }
+QLabel#ribbonGroupCaption { color: #5b6169; }
+QLabel#ribbonKeyTip { background: #fdfde3; color: black; border: 1px solid #8a8a70; padding: 0px 3px; }
+)";
+
+// A large button's caption in up to two lines, broken at the space nearest
+// the middle.
+QString TwoLines(const QString& caption) {
+    if (caption.size() < 9 || !caption.contains(QLatin1Char(' '))) return caption;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i)
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || std::abs(i - caption.size() / 2) < std::abs(best - caption.size() / 2)))
+            best = i;
+    QString out = caption;
+    out[best] = QLatin1Char('\n');
+    return out;
+}
+
+QIcon IconOf(const RibbonModel* m, const Control* c, int size) {
+    const QPixmap p = m->Images().Image(c->icon_id, size);
+    return p.isNull() ? QIcon() : QIcon(p);
+}
+
+bool IsLarge(const Control* c) {
+    return c->style == StyleIconCaptionBelow || c->type == ControlType::Gallery;
+}
+
+QFrame* Separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: #d3d6db;"));
+    return line;
+}
+
+// A tab's page: its groups keep at least their natural width and are cut
+// off at the right edge when the window is too narrow, never squeezed on
+// top of each other.
+class PageHolder : public QWidget {
+public:
+    explicit PageHolder(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {}
+    QWidget* Content() const { return content_; }
+    QSize minimumSizeHint() const override { return {0, content_->minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return content_->sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        content_->setGeometry(0, 0, std::max(width(), content_->minimumSizeHint().width()), height());
+    }
+
+private:
+    QWidget* content_;
+};
+
+}  // namespace
+
+RibbonBar::RibbonBar(RibbonModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("ribbonBar"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString::fromLatin1(kRibbonStyle));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    caption_row_ = new QWidget(this);
+    caption_row_->setObjectName(QStringLiteral("ribbonCaptionRow"));
+    caption_row_->setAttribute(Qt::WA_StyledBackground, true);
+    caption_layout_ = new QHBoxLayout(caption_row_);
+    caption_layout_->setContentsMargins(0, 0, 4, 0);
+    caption_layout_->setSpacing(2);
+    outer->addWidget(caption_row_);
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("ribbonTabs"));
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(false);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("ribbonPages"));
+    pages_->setFixedHeight(104);
+    outer->addWidget(pages_);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (syncing_) return;
+        model_->SelectTab(index);
+    });
+    connect(model_, &RibbonModel::tabChanged, this, [this](int index, int) {
+        syncing_ = true;
+        tabs_->setCurrentIndex(index);
+        pages_->setCurrentIndex(index);
+        syncing_ = false;
+    });
+    connect(model_, &RibbonModel::structureChanged, this, [this] {
+        if (dirty_) return;
+        dirty_ = true;
+        QMetaObject::invokeMethod(this, [this] { EnsureBuilt(); }, Qt::QueuedConnection);
+    });
+    connect(model_, &RibbonModel::controlChanged, this, [this](Control* c) { Refresh(c); });
+    connect(model_, &RibbonModel::layoutDirectionChanged, this,
+            [this](bool rtl) { setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight); });
+    qApp->installEventFilter(this);
+    EnsureBuilt();
+}
+
+void RibbonBar::EnsureBuilt() {
+    if (!dirty_) return;
+    dirty_ = false;
+    Rebuild();
+}
+
+void RibbonBar::showEvent(QShowEvent* event) {
+    EnsureBuilt();
+    QWidget::showEvent(event);
+}
+
+RibbonBar::~RibbonBar() { qApp->removeEventFilter(this); }
+
+QWidget* RibbonBar::WidgetOf(const Control* c) const {
+    const_cast<RibbonBar*>(this)->EnsureBuilt();
+    const auto it = widgets_.find(c);
+    return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+void RibbonBar::Rebuild() {
+    // Caption row: system button, tabs, quick access, tab-row controls.
+    while (QLayoutItem* item = caption_layout_->takeAt(0)) {
+        if (item->widget() && item->widget() != tabs_) item->widget()->deleteLater();
+        delete item;
+    }
+    widgets_.clear();
+    if (Control* sys = model_->SystemButton()) {
+        auto* b = new QToolButton(caption_row_);
+        b->setObjectName(QStringLiteral("ribbonSystemButton"));
+        b->setText(sys->caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(b, &QToolButton::clicked, this, [this] { model_->ShowBackstage(!model_->IsBackstageShown()); });
+        caption_layout_->addWidget(b);
+        widgets_.emplace(sys, b);
+    }
+    caption_layout_->addWidget(tabs_);
+    syncing_ = true;
+    while (tabs_->count() > 0) tabs_->removeTab(0);
+    for (const auto& t : model_->Tabs()) {
+        const int i = tabs_->addTab(t->caption);
+        tabs_->setTabToolTip(i, t->tooltip);
+        tabs_->setTabVisible(i, t->visible);
+    }
+    if (model_->SelectedTab() >= 0) tabs_->setCurrentIndex(model_->SelectedTab());
+    syncing_ = false;
+    caption_layout_->addStretch(1);
+    for (const auto& c : model_->QuickAccess()) {
+        QWidget* w = MakeControl(c.get(), caption_row_, true);
+        caption_layout_->addWidget(w);
+    }
+    for (const auto& c : model_->TabRow()) {
+        QWidget* w = MakeControl(c.get(), caption_row_, true);
+        caption_layout_->addWidget(w);
+    }
+    RebuildPages();
+    if (keytips_shown_) ShowKeyTips(true);
+}
+
+void RibbonBar::RebuildPages() {
+    while (pages_->count() > 0) {
+        QWidget* w = pages_->widget(0);
+        pages_->removeWidget(w);
+        w->deleteLater();
+    }
+    for (const auto& t : model_->Tabs()) {
+        auto* holder = new PageHolder(pages_);
+        QWidget* page = holder->Content();
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(4, 3, 4, 2);
+        row->setSpacing(4);
+        bool first = true;
+        for (Group* g : t->groups) {
+            if (!first) row->addWidget(Separator(page));
+            first = false;
+            row->addWidget(MakeGroup(g, page));
+        }
+        row->addStretch(1);
+        pages_->addWidget(holder);
+    }
+    if (model_->SelectedTab() >= 0) pages_->setCurrentIndex(model_->SelectedTab());
+}
+
+QWidget* RibbonBar::MakeGroup(Group* g, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("ribbonGroup"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(2, 0, 2, 0);
+    v->setSpacing(1);
+    auto* content = new QHBoxLayout();
+    content->setSpacing(2);
+    v->addLayout(content, 1);
+
+    // Large controls stand alone; small ones stack up to three to a column.
+    // In a grouped group a new block starts a new row of connected buttons.
+    QVBoxLayout* column = nullptr;
+    QHBoxLayout* rowLayout = nullptr;
+    int rows = 0;
+    auto newColumn = [&] {
+        column = new QVBoxLayout();
+        column->setSpacing(2);
+        content->addLayout(column);
+        rows = 0;
+        rowLayout = nullptr;
+    };
+    for (Control* c : g->controls) {
+        if (!c->visible) continue;
+        if (IsLarge(c)) {
+            column = nullptr;
+            rowLayout = nullptr;
+            content->addWidget(MakeControl(c, box, false));
+            continue;
+        }
+        if (g->grouped) {
+            if (!rowLayout || c->begin_block) {
+                if (!column || rows >= kRowsPerColumn) newColumn();
+                rowLayout = new QHBoxLayout();
+                rowLayout->setSpacing(0);
+                column->addLayout(rowLayout);
+                ++rows;
+            }
+            rowLayout->addWidget(MakeControl(c, box, true));
+        } else {
+            if (!column || rows >= kRowsPerColumn) newColumn();
+            column->addWidget(MakeControl(c, box, true));
+            ++rows;
+        }
+    }
+    // Columns and rows sit at the top of the group.
+    for (int i = 0; i < content->count(); ++i)
+        if (auto* l = qobject_cast<QBoxLayout*>(content->itemAt(i)->layout())) {
+            for (int j = 0; j < l->count(); ++j)
+                if (auto* r = qobject_cast<QHBoxLayout*>(l->itemAt(j)->layout())) r->addStretch(1);
+            l->addStretch(1);
+        }
+    auto* caption = new QLabel(g->caption, box);
+    caption->setObjectName(QStringLiteral("ribbonGroupCaption"));
+    caption->setAlignment(Qt::AlignCenter);
+    QFont f = caption->font();
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    caption->setFont(f);
+    v->addWidget(caption);
+    return box;
+}
+
+QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small) {
+    QWidget* w = nullptr;
+    switch (c->type) {
+    case ControlType::Edit: {
+        auto* holder = new QWidget(parent);
+        auto* h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        auto* icon = new QLabel(holder);
+        icon->setObjectName(QStringLiteral("icon"));
+        auto* label = new QLabel(holder);
+        label->setObjectName(QStringLiteral("caption"));
+        auto* edit = new QLineEdit(holder);
+        if (c->width > 0) edit->setFixedWidth(c->width - 40 > 40 ? c->width - 40 : c->width);
+        h->addWidget(icon);
+        h->addWidget(label);
+        h->addWidget(edit);
+        connect(edit, &QLineEdit::editingFinished, this, [this, c, edit] {
+            c->text = edit->text();
+            model_->Trigger(c->id);
+        });
+        w = holder;
+        break;
+    }
+    case ControlType::ComboBox:
+    case ControlType::FontCombo: {
+        QComboBox* combo = c->type == ControlType::FontCombo ? new QFontComboBox(parent) : new QComboBox(parent);
+        combo->setEditable(true);
+        if (c->type == ControlType::ComboBox) combo->addItems(c->items);
+        combo->setFixedWidth(c->width > 0 ? c->width : (c->type == ControlType::FontCombo ? 150 : 56));
+        connect(combo, &QComboBox::textActivated, this, [this, c](const QString& text) {
+            c->text = text;
+            model_->Trigger(c->id);
+        });
+        w = combo;
+        break;
+    }
+    case ControlType::CheckBox: {
+        auto* box = new QCheckBox(parent);
+        connect(box, &QCheckBox::clicked, this, [this, c](bool on) {
+            c->checked = on;
+            model_->Trigger(c->id);
+        });
+        w = box;
+        break;
+    }
+    case ControlType::Gallery: {
+        auto* holder = new QWidget(parent);
+        auto* grid = new QGridLayout(holder);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(1);
+        const int perRow = std::max(1, (c->width > 0 ? c->width : 150) / (kLargeIcon + 6));
+        int i = 0;
+        for (const GalleryItem& item : c->gallery) {
+            auto* b = new QToolButton(holder);
+            b->setObjectName(QStringLiteral("item%1").arg(item.id));
+            b->setCheckable(true);
+            b->setAutoRaise(true);
+            b->setIconSize(QSize(kLargeIcon - 8, kLargeIcon - 8));
+            b->setFixedSize(kLargeIcon + 4, kLargeIcon);
+            connect(b, &QToolButton::clicked, this, [this, id = item.id] { model_->Trigger(id); });
+            grid->addWidget(b, i / perRow, i % perRow);
+            ++i;
+        }
+        w = holder;
+        break;
+    }
+    default: {
+        auto* b = new QToolButton(parent);
+        b->setAutoRaise(true);
+        const bool large = !small && IsLarge(c);
+        b->setIconSize(large ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
+        if (large) {
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setMinimumWidth(44);
+            b->setMaximumWidth(96);
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        } else if (c->style == StyleCaption) {
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        } else if (c->style == StyleIconAndCaption) {
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        } else {
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        if (c->type == ControlType::Popup) b->setPopupMode(QToolButton::InstantPopup);
+        if (c->type == ControlType::SplitButton) b->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(b, &QToolButton::clicked, this, [this, c] {
+            if (c->type == ControlType::Popup && c->popup) return;  // the menu opens instead
+            model_->Trigger(c->id);
+        });
+        w = b;
+        break;
+    }
+    }
+    w->setObjectName(w->objectName().isEmpty() ? QStringLiteral("ctl%1").arg(c->id) : w->objectName());
+    widgets_.emplace(c, w);
+    Apply(c, w);
+    return w;
+}
+
+void RibbonBar::Apply(Control* c, QWidget* w) {
+    if (!w) return;
+    w->setEnabled(c->enabled);
+    w->setVisible(c->visible);
+    QString tip = c->tooltip.isEmpty() ? c->caption : c->tooltip;
+    if (!c->description.isEmpty()) tip += QStringLiteral("\n") + c->description;
+    w->setToolTip(tip);
+    if (auto* b = qobject_cast<QToolButton*>(w)) {
+        const bool large = b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+        b->setText(large ? TwoLines(c->caption) : c->caption);
+        if (large) {
+            // Wide enough for its longest caption line, so nothing is elided.
+            int widest = 0;
+            for (const QString& line : b->text().split(QLatin1Char('\n')))
+                widest = std::max(widest, b->fontMetrics().horizontalAdvance(line));
+            b->setMinimumWidth(std::max(44, widest + 12));
+            b->setMaximumWidth(std::max(96, widest + 12));
+        }
+        b->setIcon(IconOf(model_, c, large ? kLargeIcon : kSmallIcon));
+        if (b->icon().isNull() && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setCheckable(c->type == ControlType::Button && c->checked);
+        b->setChecked(c->checked);
+        if (c->popup) b->setMenu(c->popup);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->currentText() != c->text) {
+            const QSignalBlocker block(combo);
+            if (auto* font = qobject_cast<QFontComboBox*>(combo)) {
+                if (!c->text.isEmpty()) font->setCurrentFont(QFont(c->text));
+                font->setEditText(c->text);
+            } else {
+                const int i = combo->findText(c->text);
+                if (i >= 0) combo->setCurrentIndex(i);
+                combo->setEditText(c->text);
+            }
+        }
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setText(c->caption);
+        box->setChecked(c->checked);
+    } else if (c->type == ControlType::Edit) {
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("caption"))) label->setText(c->caption);
+        if (auto* icon = w->findChild<QLabel*>(QStringLiteral("icon"))) {
+            const QPixmap p = model_->Images().Image(c->icon_id, kSmallIcon);
+            icon->setPixmap(p);
+            icon->setVisible(!p.isNull());
+        }
+        if (auto* edit = w->findChild<QLineEdit*>()) {
+            if (edit->text() != c->text) edit->setText(c->text);
+        }
+    } else if (c->type == ControlType::Gallery) {
+        for (const GalleryItem& item : c->gallery) {
+            auto* b = w->findChild<QToolButton*>(QStringLiteral("item%1").arg(item.id));
+            if (!b) continue;
+            b->setToolTip(item.caption);
+            const QPixmap p = model_->Images().Image(item.icon_id, kLargeIcon);
+            b->setIcon(p.isNull() ? QIcon() : QIcon(p));
+            if (p.isNull()) b->setText(item.caption.left(2));
+            b->setChecked(item.id != 0 && item.id == c->checked_item);
+        }
+    }
+}
+
+void RibbonBar::Refresh(Control* c) {
+    if (dirty_) return;  // drawn with the pending rebuild
+    const auto range = widgets_.equal_range(c);
+    for (auto it = range.first; it != range.second; ++it) Apply(c, it->second);
+}
+
+QStringList RibbonBar::TabKeyTips() const {
+    QStringList tips, letters;
+    for (int i = 0; i < model_->TabCount(); ++i) {
+        const Tab* t = model_->TabAt(i);
+        tips << t->keytip.toUpper();
+        QString l;
+        for (const QChar ch : t->caption)
+            if (ch.isLetterOrNumber()) l += ch.toUpper();
+        letters << l;
+    }
+    // A default tip is long enough that no other tab's letters or tip start
+    // with it, so every tip can be typed to its end.
+    for (int i = 0; i < tips.size(); ++i) {
+        if (!tips[i].isEmpty() || letters[i].isEmpty()) continue;
+        int n = 1;
+        for (int j = 0; j < tips.size(); ++j) {
+            if (j == i) continue;
+            const QString other = tips[j].isEmpty() ? letters[j] : tips[j];
+            int common = 0;
+            while (common < other.size() && common < letters[i].size() && other[common] == letters[i][common]) ++common;
+            n = std::max(n, common + 1);
+        }
+        tips[i] = letters[i].left(n);
+    }
+    return tips;
+}
+
+void RibbonBar::ShowKeyTips(bool show) {
+    for (QLabel* l : keytip_labels_) l->deleteLater();
+    keytip_labels_.clear();
+    keytips_shown_ = show;
+    keytip_typed_.clear();
+    if (!show) return;
+    const QStringList tips = TabKeyTips();
+    for (int i = 0; i < tabs_->count() && i < tips.size(); ++i) {
+        if (tips[i].isEmpty()) continue;
+        auto* l = new QLabel(tips[i], this);
+        l->setObjectName(QStringLiteral("ribbonKeyTip"));
+        const QRect r = tabs_->tabRect(i);
+        const QPoint at = tabs_->mapTo(this, r.center());
+        l->adjustSize();
+        l->move(at.x() - l->width() / 2, at.y() + r.height() / 2 - 2);
+        l->show();
+        l->raise();
+        keytip_labels_.push_back(l);
+    }
+}
+
+bool RibbonBar::HandleKeyTip(const QString& letters) {
+    keytip_typed_ += letters.toUpper();
+    bool partial = false;
+    const QStringList tips = TabKeyTips();
+    for (int i = 0; i < tips.size(); ++i) {
+        const QString& tip = tips[i];
+        if (tip.isEmpty()) continue;
+        if (tip == keytip_typed_) {
+            ShowKeyTips(false);
+            model_->SelectTab(i);
+            return true;
+        }
+        if (tip.startsWith(keytip_typed_)) partial = true;
+    }
+    if (!partial) ShowKeyTips(false);
+    return false;
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != window() || !isVisible()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyRelease) {
+        // A lone Alt press and release toggles the tips.
+        if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && key->modifiers() == Qt::NoModifier) {
+            ShowKeyTips(!keytips_shown_);
+            return true;
+        }
+        return false;
+    }
+    if (!keytips_shown_) return false;
+    if (key->key() == Qt::Key_Escape) {
+        ShowKeyTips(false);
+        return true;
+    }
+    if (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
+        HandleKeyTip(key->text());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace brelo::ribbon

@@ -1,0 +1,78 @@
+// What the main frame needs of the design document and the design view.
+// The design issue provides the real document and view behind these
+// interfaces (SetDesignViewFactory); until then the frame shows
+// PlaceholderDesignView, an empty card of the current size.
+#pragma once
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QWidget;
+
+#include "model/FrameRecords.h"  // kDocDevBlockSize
+
+class IDesignDocument {
+public:
+    virtual ~IDesignDocument() = default;
+    virtual bool IsModified() const = 0;
+    virtual void SetModifiedFlag(bool modified) = 0;
+    // Opens a design file into the document; false when it cannot be read.
+    virtual bool OnOpenDocument(const QString& path) = 0;
+    // Saves the design to a design file.
+    virtual bool OnSaveDocument(const QString& path) = 0;
+    // Empties the document (a new, free design).
+    virtual void OnCloseDocument() = 0;
+    virtual void SetTitle(const QString& title) = 0;
+    virtual QString GetTitle() const = 0;
+    // The printer set-up block (kDocDevBlockSize bytes); empty when none.
+    virtual QByteArray GetDocDev() const = 0;
+    // Stores a printer set-up block back into the document.
+    virtual void SetDocDev(const QByteArray& block) = 0;
+    // The side-enable flag of a card side (0..3).
+    virtual int GetDocInt(int side) const = 0;
+};
+
+class IDesignView {
+public:
+    virtual ~IDesignView() = default;
+    virtual QWidget* Widget() = 0;
+    virtual IDesignDocument* Document() = 0;
+    // Zoom in percent, the device position of the card's top-left corner in
+    // the view's client area, and a client point in design dots.
+    virtual int ZoomPercent() const = 0;
+    virtual QPoint CardOrigin() const = 0;
+    virtual QPoint ClientToLogical(const QPoint& client) const = 0;
+    // The printer resolution the view took from its printer.
+    virtual int PrinterDpiX() const = 0;
+    virtual int PrinterDpiY() const = 0;
+    // 0 page 1 front, 1 page 1 back, 2 page 2 front, 3 page 2 back.
+    virtual int CurrentSide() const = 0;
+    virtual bool IsBackgroundEditMode() const = 0;
+    virtual void SetBackgroundEdit(int side, bool on) = 0;
+    virtual void ResetColorPopups() = 0;
+    virtual bool IsPreviewPaneVisible() const = 0;
+    virtual void ShowFieldDialog(int mode) = 0;
+    // The new-design command (57600).
+    virtual void OnNewDesign() = 0;
+    // A ribbon command routed to the view; true when the view handled it.
+    virtual bool OnCommand(int id) = 0;
+    // Whether the view enables a command (the update cycle); false when it
+    // has no rule for it (the state is left alone).
+    virtual bool OnUpdateCommand(int id, bool& enabled) = 0;
+    // A property-grid change (message 0x2ADF) applied to the selection.
+    virtual std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item) = 0;
+    // Paste state after the clipboard changed.
+    virtual void OnClipboardChanged() = 0;
+    // Renders a card side, background included, into the painter.
+    virtual void RenderSide(int side, QPainter& painter) = 0;
+};
+
+using DesignViewFactory = std::function<std::unique_ptr<IDesignView>(QWidget* parent)>;
+// The factory the frame uses to make its design view (null: the placeholder).
+void SetDesignViewFactory(DesignViewFactory factory);
+std::unique_ptr<IDesignView> MakeDesignView(QWidget* parent);

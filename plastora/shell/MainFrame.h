@@ -1,0 +1,283 @@
+// CMainFrame: the program's only top-level window. It builds the ribbon,
+// the two docking panes, the rulers and the status bar, holds the two views
+// in one slot, keeps the per-user settings and the interface language, and
+// loads the printer libraries for its lifetime.
+#pragma once
+#include <QByteArray>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStackedWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "framework/Messages.h"
+#include "framework/Ribbon.h"
+#include "platform/DynLib.h"
+#include "shell/DesignSide.h"
+#include "shell/RulerBar.h"
+#include "shell/StatusBar.h"
+
+class CBreloDBView;
+class CBreloDBPaneDlg;
+class CObjPropertiesPane;
+class CPrintManager;
+
+// Private messages and timers of the frame.
+constexpr brelo::UINT kPropertyGridNotify = 0x2ADF;
+constexpr brelo::UINT kCreateControlRequest = 0x285E;
+constexpr brelo::UINT_PTR kWizardTimer = 8193;
+constexpr brelo::UINT_PTR kRecordLoadTimer = 8194;
+// WM_COPYDATA id of an open request: the block is the UTF-16 path (the
+// layer hands the frame its own copy).
+constexpr std::uintptr_t kOpenRequestData = 0x4F50454E;  // "OPEN"
+
+// The view slot's two pane ids.
+constexpr int kFirstPaneId = 0xE900;
+constexpr int kSecondPaneId = 0xE901;
+
+// Workspace words.
+constexpr int kDataWorkspace = 1;
+constexpr int kDesignWorkspace = 2;
+
+// One entry of the language table.
+struct LanguageEntry {
+    int id;
+    const char* code;
+    int column;
+    bool rtl;
+};
+const std::array<LanguageEntry, 11>& LanguageTable();
+const LanguageEntry* FindLanguage(int id);
+// The language pack file of a language ("reseng.so"), empty outside the table.
+QString LanguagePackName(int id);
+
+// The program folder with its trailing separator.
+extern QString g_ProgramFolder;
+
+class CMainFrame : public QMainWindow {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The frame of the running program (null outside its lifetime).
+    static CMainFrame* Instance();
+
+    // Creation (steps in order); false when a step failed and the frame
+    // must be given up.
+    bool OnCreate();
+    bool IsCreated() const { return created_; }
+
+    // Close and destroy.
+    // Returns true when the frame may close (false: refused, frame stays).
+    bool OnClose();
+    void OnDestroy();
+    void OnTimer(brelo::UINT_PTR id);
+    // A command from the ribbon, the keyboard or WM_COMMAND.
+    void OnCommand(int id);
+    bool LoadPrinterLibraries();
+    void CreateWizard();
+    void RunTemplateWizard();
+    static bool IsDesignPath(const QString& path);
+    void FreePreviewBitmaps();
+    // Opens a project or design file (the least of the project road: paths,
+    // project file, design, ribbon state); false when it cannot be opened.
+    bool OpenProject(const QString& path);
+    void OnProjectOpened();
+    void SaveProject();
+    bool IsDesignModified() const;
+    void CheckCBDInfo();
+    void LoadAllPreview();
+    // Opens the first readable file of a drop; the others are ignored.
+    void OnDropFiles(const QStringList& paths);
+    void OnClipboardChanged();
+    // The frame's window handle in the message layer.
+    brelo::HWND Handle() const;
+
+    // Settings and language.
+    void ReadConfig();
+    void WriteConfig();
+    bool SetLanguage(int id);
+    bool LoadResource(int id);
+    int GetLanguageId() const { return language_id_ < 0 ? 1228 : language_id_; }
+    int CurrentLanguageIdRaw() const { return language_id_; }
+    bool WriteRegistryDword(const QString& root, const QString& keyPath, const QString& name, quint32 value);
+    bool WriteRegistryString(const QString& root, const QString& keyPath, const QString& name, const QString& value);
+    void FreeResourceLibrary();
+
+    // Views, workspace and panes.
+    bool CreateRulerBar();
+    bool CreateStatusBar();
+    bool LoadCursors();
+    void DestroyCursors();
+    bool CreatePropertiesPane();
+    bool CreatePreviewFieldsPane();
+    void CreateDataView();
+    void SwitchView(int kind);
+    bool SetWorkspace(bool design);
+    void ShowWorkspacePanes(bool design);
+    void ShowRulers(bool show);
+    void ToggleRulers();
+    bool AreRulersVisible() const;
+    void ToggleSidePanes();
+    bool IsPaneVisible() const;
+    void SelectRibbonTab(int index);
+    void SyncRulers();
+    void TrackCursor(const QPoint& client);
+    void SetStatusPaneValue(int paneId, const QRect& value);
+    void SetStatusPaneValue(int paneId, const QPoint& value);
+    void SetZoomText(int percent);
+    void UpdateTitle();
+    void ResetDataGrids();
+    void RefreshPropertiesPane();
+    void EnterDesignWorkspace();
+    // Width of the object property pane for a frame client width.
+    static int PropertiesPaneWidth(int clientWidth) { return static_cast<int>(clientWidth * 0.2); }
+
+    // Ribbon (construction, captions, states, accessors).
+    bool CreateRibbon();
+    bool LoadCommandIcons();
+    brelo::ribbon::Tab* AddRibbonTab(int textId);
+    brelo::ribbon::Group* AddRibbonGroup(brelo::ribbon::Tab* tab, int textId);
+    brelo::ribbon::Control* AddRibbonControl(brelo::ribbon::Group* group, int id, brelo::ribbon::ControlType type,
+                                             int style, bool newBlock = false, int iconId = 0);
+    static QString GetCaptionPiece(int textId);
+    // Splits a text by the comma rule into caption, tooltip and keyboard tip.
+    static void SplitText(const QString& text, QString& caption, QString& tooltip, QString& keytip);
+    void RecaptionControl(brelo::ribbon::Control* c);
+    void RecaptionGroup(brelo::ribbon::Group* g);
+    void RecaptionTab(brelo::ribbon::Tab* t);
+    void RecaptionGalleryItem(brelo::ribbon::GalleryItem& item);
+    void SetControlText(brelo::ribbon::Control* c, int textId);
+    bool CreateBackstage();
+    void RefreshRibbonCaptions();
+    void RefreshPopupCaptions();
+    void RefreshLanguagePopup(int id);
+    void RefreshTabCaptions();
+    void UpdateRibbon();
+    int SetRibbonState(int state);
+    void UpdatePrinterCaptions();
+    void UpdateToolButtons(int toolKind, int elementType);
+    int GetDrawToolCommand() const;
+    QString GetFontFaceText() const;
+    int GetFontSizeValue() const;
+    bool IsFontFaceComboActive() const;
+    bool IsFontSizeComboActive() const;
+    void ApplyFontFace(const QString& face);
+    void ApplyFontSize(int size);
+    void SetFontGalleryMode(int mode);
+    int FontGalleryMode() const { return font_gallery_mode_; }
+    QRgb GetFontColor() const { return font_color_; }
+    void ApplyFontColor(QRgb color);
+    QRgb GetBackColor() const { return back_color_; }
+    void SetBackColor(QRgb color) { back_color_ = color; }
+    QRgb GetLineColor() const { return line_color_; }
+    void SetLineColor(QRgb color) { line_color_ = color; }
+    void OnLineStyleChosen(int) {}
+    void OnLineWidthChosen(int) {}
+    int GetZoomValue() const;
+    // The folder of picture files chosen by the user, starting at the
+    // project file's folder; empty when cancelled.
+    QString BrowseImageFolder();
+    // The frame's preview picture of a card side (null image when none).
+    QImage GetPreviewBitmap(int side) const;
+    // The workspace tab change (the ribbon bar's tab-changed reaction).
+    void OnTabChanged(int tabId);
+
+    // State for other subsystems and tests.
+    int m_iWorkspace = kDesignWorkspace;
+    brelo::ribbon::RibbonModel* Ribbon() const { return ribbon_.get(); }
+    brelo::ribbon::RibbonBar* RibbonWidget() const { return ribbon_bar_; }
+    brelo::ribbon::BackstageView* BackstageWidget() const { return backstage_view_; }
+    SRulerBar& LeftRuler() { return left_ruler_; }
+    SRulerBar& TopRuler() { return top_ruler_; }
+    SStatusBar* StatusBar() const { return status_bar_; }
+    IDesignView* DesignView() const { return design_view_.get(); }
+    CBreloDBView* DataView() const { return data_view_; }
+    // The id each view carries in the slot (kFirstPaneId is the shown one).
+    int DesignViewId() const { return design_view_id_; }
+    int DataViewId() const { return data_view_id_; }
+    QDockWidget* PropertiesPane() const { return properties_pane_; }
+    QDockWidget* PreviewFieldsPane() const { return preview_pane_; }
+    CObjPropertiesPane* PropertiesPaneWindow() const { return properties_window_; }
+    CBreloDBPaneDlg* PreviewFieldsDialog() const { return preview_dialog_; }
+    const std::vector<QCursor>& Cursors() const { return cursors_; }
+    bool IsTimerArmed(brelo::UINT_PTR id) const;
+    int RecordLoadArmCount() const { return record_load_arms_; }
+    // Timers actually started (for tests that fire them by hand).
+    bool WizardRequested() const { return wizard_requested_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    class FrameWindow;
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
+    void BuildTabHome();
+    void BuildTabLayout();
+    void BuildTabEdit();
+    void BuildTabView();
+    void BuildTabDesign();
+    void BuildTabDatabase();
+    void BuildTabHelp();
+    void BuildFontGroup(brelo::ribbon::Tab* tab, bool first);
+    void BuildAlignGroup(brelo::ribbon::Tab* tab);
+    void SetTrackedControl(brelo::ribbon::Control*& slot, brelo::ribbon::Control* c) { slot = c; }
+    void ApplyLayoutDirection(bool rtl);
+    void SaveWindowState();
+    void RestoreWindowState();
+    QString ProfileKey() const;
+    // Points the project database object's hooks at this frame.
+    void InstallDatabaseHooks();
+
+    bool created_ = false;
+    bool destroyed_ = false;
+    int language_id_ = -1;
+    std::unique_ptr<FrameWindow> window_;
+    std::unique_ptr<brelo::ribbon::RibbonModel> ribbon_;
+    brelo::ribbon::RibbonBar* ribbon_bar_ = nullptr;
+    brelo::ribbon::BackstageView* backstage_view_ = nullptr;
+    std::vector<QCursor> cursors_;
+    SRulerBar left_ruler_;
+    SRulerBar top_ruler_;
+    SStatusBar* status_bar_ = nullptr;
+    std::array<QPointer<QWidget>, 3> backstage_pages_{};
+    // Ribbon controls other steps read.
+    brelo::ribbon::Control* zoom_box_ = nullptr;
+    std::array<brelo::ribbon::Control*, 2> font_face_{};
+    std::array<brelo::ribbon::Control*, 2> font_size_{};
+    std::array<brelo::ribbon::Control*, 2> font_color_popup_{};
+    brelo::ribbon::Control* font_option_ = nullptr;
+    brelo::ribbon::Control* back_color_popup_ = nullptr;
+    brelo::ribbon::Control* line_popup_ = nullptr;
+    brelo::ribbon::Control* tool_gallery_ = nullptr;
+    brelo::ribbon::Control* align_popup_ = nullptr;
+    brelo::ribbon::Control* language_popup_ = nullptr;
+    brelo::ribbon::Group* plugin_group_ = nullptr;
+    QDockWidget* properties_pane_ = nullptr;
+    CObjPropertiesPane* properties_window_ = nullptr;
+    std::array<QImage, 4> preview_bitmaps_{};
+    QDockWidget* preview_pane_ = nullptr;
+    CBreloDBPaneDlg* preview_dialog_ = nullptr;
+    QWidget* view_area_ = nullptr;
+    QStackedWidget* view_slot_ = nullptr;
+    std::unique_ptr<IDesignView> design_view_;
+    CBreloDBView* data_view_ = nullptr;
+    int design_view_id_ = kFirstPaneId;
+    int data_view_id_ = 0;
+    QWidget* active_view_ = nullptr;
+    std::unique_ptr<CPrintManager> print_manager_;
+    brelo::DynLib language_pack_;
+    bool self_resource_saved_ = false;
+    bool clipboard_joined_ = false;
+    int font_gallery_mode_ = 0;
+    QRgb font_color_ = 0xFF000000;
+    QRgb back_color_ = 0xFFFFFFFF;
+    QRgb line_color_ = 0xFF000000;
+    int record_load_arms_ = 0;
+    bool wizard_requested_ = false;
+    std::vector<brelo::UINT_PTR> armed_timers_;
+};

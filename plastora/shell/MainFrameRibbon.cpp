@@ -1,0 +1,648 @@
+// The frame's ribbon: construction from the id tables, the comma rule of
+// the captions, the refresh after a language switch, the state table and
+// the accessors of the ribbon's controls, and the workspace tab change.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "database/CBreloDB.h"
+#include "model/DocServices.h"
+#include "shell/MainFrame.h"
+#include "shell/IconStrips.h"
+#include "shell/Menus.h"
+#include "shell/Neighbours.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+#include "shell/core/TraceLog.h"
+
+using namespace brelo::ribbon;
+
+namespace {
+
+constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// The controls of the bulk state switch, and their behaviour per state:
+// 'n' off, 'y' on, '-' unchanged.
+struct StateRow {
+    std::vector<int> ids;
+    ControlType type;
+    const char* states;  // states 0, 2, 3, 4
+};
+
+const StateRow kStateRows[] = {
+    {{1173, 1174, 1171, 1172, 1170}, ControlType::Button, "nny-"},
+    {{1181, 1183, 1182, 1180}, ControlType::Button, "nny-"},
+    {{1166, 1168, 1167}, ControlType::Button, "nny-"},
+    {{1070}, ControlType::Button, "nyn-"},
+    {{1072}, ControlType::Button, "nny-"},
+    {{1415}, ControlType::Button, "nny-"},
+    {{1414}, ControlType::Button, "nnA-"},  // A: on only with the older Access database
+    {{1077}, ControlType::Button, "nnn-"},
+    {{2211, 2208, 2209}, ControlType::Popup, "nny-"},
+    {{2379, 1176}, ControlType::Button, "nny-"},
+    {{1179}, ControlType::Button, "-yyy"},
+};
+
+}  // namespace
+
+void CMainFrame::SplitText(const QString& text, QString& caption, QString& tooltip, QString& keytip) {
+    caption.clear();
+    tooltip.clear();
+    keytip.clear();
+    if (!text.contains(QLatin1Char(','))) {
+        caption = text;
+        return;
+    }
+    const QStringList pieces = text.split(QLatin1Char(','));
+    tooltip = pieces.value(0);
+    caption = pieces.value(1);
+    if (caption.isEmpty()) caption = tooltip;
+    keytip = pieces.value(2);
+}
+
+QString CMainFrame::GetCaptionPiece(int textId) {
+    const QString text = textId > 0 ? LookupResText(textId) : QString();
+    if (!text.contains(QLatin1Char(','))) return text;
+    return text.split(QLatin1Char(',')).value(1);
+}
+
+Tab* CMainFrame::AddRibbonTab(int textId) {
+    const QString text = LookupResText(textId);
+    if (text.isEmpty()) return nullptr;
+    Tab* t = ribbon_->AddTab(textId);
+    QString caption, tooltip, keytip;
+    SplitText(text, caption, tooltip, keytip);
+    ribbon_->SetTabCaptions(t, caption, tooltip, keytip);
+    return t;
+}
+
+Group* CMainFrame::AddRibbonGroup(Tab* tab, int textId) {
+    const QString text = LookupResText(textId);
+    if (!tab || text.isEmpty()) return nullptr;
+    Group* g = ribbon_->AddGroup(tab, textId);
+    QString caption, tooltip, keytip;
+    SplitText(text, caption, tooltip, keytip);
+    ribbon_->SetGroupCaption(g, caption);
+    return g;
+}
+
+Control* CMainFrame::AddRibbonControl(Group* group, int id, ControlType type, int style, bool newBlock, int iconId) {
+    Control* c = ribbon_->AddControl(group, id, type, style);
+    if (!c) return nullptr;
+    c->begin_block = newBlock;
+    if (iconId) c->icon_id = iconId;
+    RecaptionControl(c);
+    return c;
+}
+
+void CMainFrame::RecaptionControl(Control* c) {
+    if (!c) return;
+    int textId = c->id;
+    // Font options: the text by the document's resolution.
+    if (c->id == 2370) textId = CDocDevManager::TextSizeUnit() == 72 ? 2369 : 2368;
+    QString caption, tooltip, keytip;
+    SplitText(textId > 0 ? LookupResText(textId) : QString(), caption, tooltip, keytip);
+    // The program's own controls take only the caption piece.
+    const bool own = c->type != ControlType::Button && c->type != ControlType::Popup && c->type != ControlType::Edit;
+    if (own) caption = GetCaptionPiece(textId);
+    ribbon_->SetCaptions(c, caption, tooltip, keytip);
+    if (c->type == ControlType::Gallery)
+        for (GalleryItem& item : c->gallery) RecaptionGalleryItem(item);
+}
+
+void CMainFrame::RecaptionGroup(Group* g) {
+    if (!g) return;
+    QString caption, tooltip, keytip;
+    SplitText(LookupResText(g->id), caption, tooltip, keytip);
+    ribbon_->SetGroupCaption(g, caption);
+}
+
+void CMainFrame::RecaptionTab(Tab* t) {
+    if (!t) return;
+    QString caption, tooltip, keytip;
+    SplitText(LookupResText(t->id), caption, tooltip, keytip);
+    ribbon_->SetTabCaptions(t, caption, tooltip, keytip);
+}
+
+void CMainFrame::RecaptionGalleryItem(GalleryItem& item) { item.caption = item.id > 0 ? GetCaptionPiece(item.id) : QString(); }
+
+void CMainFrame::SetControlText(Control* c, int textId) {
+    if (!c) return;
+    QString caption, tooltip, keytip;
+    SplitText(LookupResText(textId), caption, tooltip, keytip);
+    ribbon_->SetCaptions(c, caption, tooltip, keytip);
+}
+
+bool CMainFrame::LoadCommandIcons() {
+    if (!ribbon_) return false;
+    for (const IconStrip& s : IconStrips()) {
+        const QPixmap strip(g_ProgramFolder + QStringLiteral("images/strip_%1.png").arg(s.strip));
+        // Only the strip's first image serves an entry naming one id.
+        if (!strip.isNull()) ribbon_->Images().SetIcons(strip, s.ids, s.size);
+    }
+    const QPixmap app(g_ProgramFolder + QStringLiteral("images/icon_1001.png"));
+    if (!app.isNull()) ribbon_->Images().SetIcons(app.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation), {1001}, 32);
+    return true;
+}
+
+void CMainFrame::BuildFontGroup(Tab* tab, bool first) {
+    Group* g = AddRibbonGroup(tab, 2339);
+    if (!g) return;
+    g->grouped = true;
+    Control* face = AddRibbonControl(g, 1271, ControlType::FontCombo, StyleAutomatic, true);
+    Control* size = AddRibbonControl(g, 1274, ControlType::ComboBox, StyleAutomatic);
+    for (int s : kFontSizes) size->items << QString::number(s);
+    AddRibbonControl(g, 1276, ControlType::Button, StyleAutomatic, true);
+    AddRibbonControl(g, 1277, ControlType::Button, StyleAutomatic);
+    AddRibbonControl(g, 1278, ControlType::Button, StyleAutomatic);
+    Control* color = AddRibbonControl(g, 1279, ControlType::Popup, StyleAutomatic);
+    ribbon_->SetPopup(color, BuildRibbonPopup1279Menu());
+    Control* option = AddRibbonControl(g, 2370, ControlType::Popup, StyleCaption, true);
+    const size_t slot = first ? 0 : 1;
+    font_face_[slot] = face;
+    font_size_[slot] = size;
+    font_color_popup_[slot] = color;
+    font_option_ = option;
+}
+
+void CMainFrame::BuildAlignGroup(Tab* tab) {
+    Group* g = AddRibbonGroup(tab, 2351);
+    if (!g) return;
+    g->grouped = true;
+    const std::pair<int, bool> ids[] = {{1002, true}, {1004, false}, {1003, false}, {1008, false},
+                                        {1005, true}, {1006, false}, {1007, false}};
+    for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
+}
+
+void CMainFrame::BuildTabHome() {
+    Tab* t = AddRibbonTab(2341);
+    if (!t) return;
+    if (Group* g = AddRibbonGroup(t, 2352))
+        for (int id : {1179, 1177, 1178, 57607}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    BuildFontGroup(t, true);
+    BuildAlignGroup(t);
+    if (Group* g = AddRibbonGroup(t, 2335)) {
+        tool_gallery_ = AddRibbonControl(g, 1161, ControlType::Gallery, StyleIconCaptionBelow);
+        tool_gallery_->width = 150;
+        for (int id : {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426}) tool_gallery_->gallery.push_back({id, {}, id});
+        RecaptionControl(tool_gallery_);
+        align_popup_ = AddRibbonControl(g, 2387, ControlType::Popup, StyleIconCaptionBelow);
+        ribbon_->SetPopup(align_popup_, BuildAlignMenu());
+        back_color_popup_ = AddRibbonControl(g, 1254, ControlType::Popup, StyleIconCaptionBelow);
+        ribbon_->SetPopup(back_color_popup_, BuildRibbonPopup1254Menu());
+        line_popup_ = AddRibbonControl(g, 1260, ControlType::Popup, StyleIconCaptionBelow);
+        ribbon_->SetPopup(line_popup_, BuildObjectLineMenu());
+    }
+    if (Group* g = AddRibbonGroup(t, 2350)) {
+        g->grouped = true;
+        const std::pair<int, bool> ids[] = {{1293, true}, {1291, false}, {1295, false}, {1297, false},
+                                            {1445, true}, {1446, false}, {1447, false}, {1448, false}};
+        for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
+    }
+    if (Group* g = AddRibbonGroup(t, 2353))
+        for (int id : {1458, 1459}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2348))
+        for (int id : {1449, 1444}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2347))
+        for (int id : {1457, 1456}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+}
+
+void CMainFrame::BuildTabLayout() {
+    Tab* t = AddRibbonTab(2335);
+    if (!t) return;
+    BuildFontGroup(t, false);
+    BuildAlignGroup(t);
+    if (Group* g = AddRibbonGroup(t, 2335))
+        for (int id : {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2322)) {
+        g->grouped = true;
+        const std::pair<int, bool> ids[] = {{1017, true}, {1016, false}, {1014, false}, {1015, false}, {1027, true},
+                                            {1029, false}, {1030, false}, {1025, false}, {1021, true}, {1023, false},
+                                            {1013, true}, {1012, false}, {1024, true}, {1020, false}, {1022, false}};
+        for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
+    }
+}
+
+void CMainFrame::BuildTabEdit() {
+    Tab* t = AddRibbonTab(2336);
+    if (!t) return;
+    if (Group* g = AddRibbonGroup(t, 2357))
+        for (int id : {57643, 57644}) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
+    if (Group* g = AddRibbonGroup(t, 2323)) {
+        g->option_button = true;
+        AddRibbonControl(g, 57637, ControlType::Button, StyleIconCaptionBelow);
+        AddRibbonControl(g, 57635, ControlType::Button, StyleAutomatic);
+        AddRibbonControl(g, 57634, ControlType::Button, StyleAutomatic);
+    }
+    if (Group* g = AddRibbonGroup(t, 2355))
+        for (int id : {57642, 1086, 1100}) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
+    if (Group* g = AddRibbonGroup(t, 2343)) {
+        g->grouped = true;
+        const std::pair<int, bool> ids[] = {{1189, true}, {1191, false}, {1193, false}, {1195, false},
+                                            {1190, true}, {1192, false}, {1194, false}, {1196, false}};
+        for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
+    }
+    if (Group* g = AddRibbonGroup(t, 2343)) {
+        g->grouped = true;
+        const std::pair<int, bool> ids[] = {{1197, true}, {1199, false}, {1202, true}, {1204, false}, {1206, false},
+                                            {1208, false}, {1198, true}, {1200, false}, {1203, true}, {1205, false},
+                                            {1207, false}, {1209, false}};
+        for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
+    }
+    if (Group* g = AddRibbonGroup(t, 2350)) {
+        const std::pair<int, int> ids[] = {{1293, 1294}, {1291, 1292}, {1295, 1296}, {1297, 1298}};
+        bool first = true;
+        for (const auto& [id, icon] : ids) {
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow, first, icon);
+            first = false;
+        }
+    }
+    if (Group* g = AddRibbonGroup(t, 2353))
+        for (int id : {1458, 1459}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+}
+
+void CMainFrame::BuildTabView() {
+    Tab* t = AddRibbonTab(2358);
+    if (!t) return;
+    if (Group* g = AddRibbonGroup(t, 2358))
+        for (int id : {1461, 1450, 59393}) AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
+    if (Group* g = AddRibbonGroup(t, 2359)) {
+        zoom_box_ = AddRibbonControl(g, 1484, ControlType::Edit, StyleAutomatic);
+        zoom_box_->width = 130;
+        for (int id : {1485, 1486, 1476, 1481}) AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
+    }
+    if (Group* g = AddRibbonGroup(t, 2350)) {
+        const std::pair<int, int> ids[] = {{1445, 1452}, {1446, 1453}, {1447, 1454}, {1448, 1455}};
+        for (const auto& [id, icon] : ids) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow, false, icon);
+    }
+    if (Group* g = AddRibbonGroup(t, 2348))
+        for (int id : {1449, 1444}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2347))
+        for (int id : {1457, 1456}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+}
+
+void CMainFrame::BuildTabDesign() {
+    Tab* t = AddRibbonTab(2346);
+    if (!t) return;
+    if (Group* g = AddRibbonGroup(t, 2346)) {
+        AddRibbonControl(g, 1320, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {1311, 1319, 1313}) AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
+    }
+    if (Group* g = AddRibbonGroup(t, 2337))
+        for (int id : {1314, 1318}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2324))
+        for (int id : {1309, 1310, 1212}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2344))
+        for (int id : {1316, 1317}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 1315)) {
+        language_popup_ = AddRibbonControl(g, 1315, ControlType::Popup, StyleIconCaptionBelow, false, 1229);
+        auto* menu = new QMenu();
+        for (int id : {1228, 1236, 1234, 1224, 1226, 1230, 1232, 1240, 1238, 1242, 1222}) {
+            QAction* a = menu->addAction(GetCaptionPiece(id));
+            a->setData(id);
+            a->setIcon(QIcon(ribbon_->Images().Image(id, 16)));
+            connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        }
+        ribbon_->SetPopup(language_popup_, menu);
+    }
+}
+
+void CMainFrame::BuildTabDatabase() {
+    Tab* t = AddRibbonTab(2356);
+    if (!t) return;
+    const std::pair<int, std::vector<int>> groups[] = {
+        {2327, {1070, 1072}}, {2334, {1415, 1414}}, {2328, {1077}}, {2332, {2379, 1176}},
+        {2330, {1173, 1174}}, {2329, {1170, 1171, 1172}}, {2333, {1181, 1183, 1182, 1180}}, {2326, {1166, 1168, 1167}},
+    };
+    for (const auto& [gid, ids] : groups)
+        if (Group* g = AddRibbonGroup(t, gid))
+            for (int id : ids) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, 2331)) {
+        plugin_group_ = g;
+        for (int id : {2211, 2208, 2209}) {
+            Control* c = AddRibbonControl(g, id, ControlType::Popup, StyleIconCaptionBelow);
+            ribbon_->SetPopup(c, new QMenu());
+        }
+    }
+}
+
+void CMainFrame::BuildTabHelp() {
+    Tab* t = AddRibbonTab(2340);
+    if (!t) return;
+    if (Group* g = AddRibbonGroup(t, 2340)) {
+        AddRibbonControl(g, 57664, ControlType::Button, StyleIconCaptionBelow, false, 1048);
+        AddRibbonControl(g, 1163, ControlType::Button, StyleIconCaptionBelow, false, 1164);
+    }
+    Control* help = ribbon_->AddTabRowControl(1163, ControlType::Popup);
+    help->flags = FlagRightAlign | FlagManualUpdate;
+    ribbon_->SetCaption(help, GetCaptionPiece(1163));
+    ribbon_->SetPopup(help, new QMenu());
+}
+
+bool CMainFrame::CreateRibbon() {
+    if (!ribbon_) return false;
+    ribbon_bar_ = new RibbonBar(ribbon_.get(), this);
+    ribbon_bar_->setObjectName(QStringLiteral("ribbon"));
+    setMenuWidget(ribbon_bar_);
+    if (Control* sys = ribbon_->AddSystemButton()) {
+        sys->style = StyleCaption;
+        sys->icon_id = 1001;
+        ribbon_->SetCaption(sys, GetCaptionPiece(2338));
+    }
+    BuildTabHome();
+    BuildTabLayout();
+    BuildTabEdit();
+    BuildTabView();
+    BuildTabDesign();
+    BuildTabDatabase();
+    BuildTabHelp();
+    connect(ribbon_.get(), &RibbonModel::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(ribbon_.get(), &RibbonModel::tabChanged, this, [this](int, int tabId) { OnTabChanged(tabId); });
+    UpdateRibbon();
+    CreateDataView();
+    SwitchView(2);
+    CreatePropertiesPane();
+    CreatePreviewFieldsPane();
+    ShowWorkspacePanes(true);
+    CreateBackstage();
+    ribbon_->AddQuickAccess(57643);
+    ribbon_->AddQuickAccess(57644);
+    for (const auto& c : ribbon_->QuickAccess()) RecaptionControl(c.get());
+    ribbon_->RecordQuickAccessDefaults();
+    SetRibbonState(0);
+    return true;
+}
+
+bool CMainFrame::CreateBackstage() {
+    // Pages of a previous backstage are replaced, never kept twice.
+    Backstage* b = ribbon_->CreateBackstage(17);
+    auto addCommand = [&](int id) { b->items.push_back({id, false, GetCaptionPiece(id), 0, {}}); };
+    for (int id : {1177, 1053, 1178, 1179, 1336, 1330}) addCommand(id);
+    const int pageIds[3] = {57607, 1050, 1155};
+    for (size_t i = 0; i < 3; ++i) {
+        auto* page = new QWidget();
+        page->setObjectName(QStringLiteral("backstagePage%1").arg(pageIds[i]));
+        auto* v = new QVBoxLayout(page);
+        auto* title = new QLabel(GetCaptionPiece(pageIds[i]), page);
+        QFont f = title->font();
+        f.setPointSizeF(f.pointSizeF() * 2);
+        title->setFont(f);
+        v->addWidget(title);
+        v->addStretch(1);
+        backstage_pages_[i] = page;
+        b->items.push_back({pageIds[i], true, GetCaptionPiece(pageIds[i]), FlagManualUpdate, page});
+    }
+    b->default_tab = 57607;
+    addCommand(1052);
+    addCommand(57665);
+    if (!backstage_view_) {
+        backstage_view_ = new BackstageView(ribbon_.get(), this);
+        backstage_view_->hide();
+        connect(ribbon_.get(), &RibbonModel::backstageToggled, this, [this](bool shown) {
+            if (shown) {
+                backstage_view_->setGeometry(centralWidget() ? rect().adjusted(0, menuWidget()->height(), 0, 0) : rect());
+                backstage_view_->Rebuild();
+                backstage_view_->show();
+                backstage_view_->raise();
+                backstage_view_->setFocus();
+            } else {
+                backstage_view_->hide();
+            }
+        });
+    }
+    return true;
+}
+
+void CMainFrame::RefreshRibbonCaptions() {
+    if (!ribbon_) return;
+    if (Control* sys = ribbon_->SystemButton()) ribbon_->SetCaption(sys, GetCaptionPiece(2338));
+    for (const auto& c : ribbon_->QuickAccess()) RecaptionControl(c.get());
+    for (const auto& t : ribbon_->Tabs()) {
+        RecaptionTab(t.get());
+        for (Group* g : t->groups) {
+            RecaptionGroup(g);
+            for (Control* c : g->controls) RecaptionControl(c);
+        }
+    }
+    for (const auto& c : ribbon_->TabRow()) ribbon_->SetCaption(c.get(), GetCaptionPiece(c->id));
+}
+
+namespace {
+void RecaptionMenu(QMenu* menu) {
+    if (!menu) return;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) RecaptionMenu(a->menu());
+        const int id = a->data().toInt();
+        if (id <= 0) continue;
+        const QString text = LookupResText(id);
+        a->setText(text.contains(QLatin1Char(',')) ? text.split(QLatin1Char(',')).value(1) : text);
+    }
+}
+}  // namespace
+
+void CMainFrame::RefreshPopupCaptions() {
+    if (!ribbon_) return;
+    const bool shown = ribbon_->IsBackstageShown();
+    CreateBackstage();
+    if (shown) ribbon_->ShowBackstage(true);
+    for (const auto& t : ribbon_->Tabs())
+        for (Group* g : t->groups)
+            for (Control* c : g->controls) {
+                if (c->id == 1161) {
+                    for (GalleryItem& item : c->gallery) RecaptionGalleryItem(item);
+                    ribbon_->NotifyChanged(c);
+                } else if (c->id == 1254 || c->id == 1260 || c->id == 1279 || c->id == 2387) {
+                    RecaptionMenu(c->popup);
+                }
+            }
+}
+
+void CMainFrame::RefreshLanguagePopup(int id) {
+    if (!ribbon_) return;
+    const LanguageEntry* e = FindLanguage(id);
+    const int icon = e && id != 1228 ? id + 1 : 1229;
+    for (Control* c : ribbon_->FindControls(1315)) {
+        ribbon_->SetIcon(c, icon);
+        if (c->popup)
+            for (QAction* a : c->popup->actions()) {
+                a->setText(GetCaptionPiece(a->data().toInt()));
+                a->setCheckable(true);
+                a->setChecked(a->data().toInt() == id);
+            }
+    }
+}
+
+void CMainFrame::RefreshTabCaptions() {
+    if (!ribbon_) return;
+    Tab* t = ribbon_->FindTab(2341);
+    if (!t) return;
+    RecaptionTab(t);
+    for (Group* g : t->groups) {
+        RecaptionGroup(g);
+        for (Control* c : g->controls) RecaptionControl(c);
+    }
+}
+
+void CMainFrame::UpdateRibbon() {
+    if (!ribbon_) return;
+    ribbon_->Update([this](int id, bool& enabled) {
+        return design_view_ && m_iWorkspace == kDesignWorkspace && design_view_->OnUpdateCommand(id, enabled);
+    });
+}
+
+int CMainFrame::SetRibbonState(int state) {
+    int column = -1;
+    switch (state) {
+    case 0: column = 0; break;
+    case 2: column = 1; break;
+    case 3: column = 2; break;
+    case 4: column = 3; break;
+    default: return 1;
+    }
+    for (const StateRow& row : kStateRows) {
+        const char rule = row.states[column];
+        if (rule == '-') continue;
+        const bool on = rule == 'y' || (rule == 'A' && g_BreloDB.m_db_type == 1);
+        for (int id : row.ids) {
+            for (Control* c : ribbon_->FindControls(id)) {
+                if (c->type != row.type) continue;
+                c->flags |= FlagManualUpdate;
+            }
+            ribbon_->SetEnabled(id, on);
+        }
+    }
+    return 1;
+}
+
+void CMainFrame::UpdatePrinterCaptions() {
+    if (!design_view_ || !design_view_->Document()) return;
+    const QByteArray block = design_view_->Document()->GetDocDev();
+    const int side = design_view_->CurrentSide();
+    const int offset = side <= 1 ? 368 : 4520;
+    qint32 setting = 0;
+    if (block.size() >= offset + 4) memcpy(&setting, block.constData() + offset, 4);
+    const bool swap = setting == 9;
+    const QString a = LookupResText(2317), b = LookupResText(2320);
+    if (a.isEmpty() || b.isEmpty()) return;
+    const QString from = swap ? a : b, to = swap ? b : a;
+    auto replace = [&](QString s) {
+        s.replace(from, to);
+        s.replace(from.toLower(), to.toLower());
+        s.replace(from.toUpper(), to.toUpper());
+        return s;
+    };
+    for (int id : {1447, 1454, 1295, 1458})
+        for (Control* c : ribbon_->FindControls(id)) {
+            c->description = replace(c->description);
+            ribbon_->SetCaptions(c, replace(c->caption), replace(c->tooltip), c->keytip);
+        }
+}
+
+namespace {
+constexpr int kToolIds[8] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
+}
+
+void CMainFrame::UpdateToolButtons(int toolKind, int elementType) {
+    const int id = toolKind == 1 && elementType >= 0 && elementType < 8 ? kToolIds[elementType] : 0;
+    ribbon_->SetGalleryChecked(tool_gallery_, id);
+}
+
+int CMainFrame::GetDrawToolCommand() const {
+    const int checked = tool_gallery_ ? tool_gallery_->checked_item : 0;
+    for (int id : kToolIds)
+        if (id == checked) return id;
+    return 1440;
+}
+
+QString CMainFrame::GetFontFaceText() const { return font_face_[0] ? font_face_[0]->text : QString(); }
+
+int CMainFrame::GetFontSizeValue() const { return font_size_[0] ? font_size_[0]->text.toInt() : 0; }
+
+bool CMainFrame::IsFontFaceComboActive() const {
+    for (const Control* c : font_face_)
+        if (c && ribbon_bar_ && ribbon_bar_->WidgetOf(c) && ribbon_bar_->WidgetOf(c)->hasFocus()) return true;
+    return false;
+}
+
+bool CMainFrame::IsFontSizeComboActive() const {
+    for (const Control* c : font_size_)
+        if (c && ribbon_bar_ && ribbon_bar_->WidgetOf(c) && ribbon_bar_->WidgetOf(c)->hasFocus()) return true;
+    return false;
+}
+
+void CMainFrame::ApplyFontFace(const QString& face) {
+    for (Control* c : font_face_)
+        if (c) {
+            c->text = face;
+            ribbon_->NotifyChanged(c);
+        }
+}
+
+void CMainFrame::ApplyFontSize(int size) {
+    for (Control* c : font_size_)
+        if (c) {
+            c->text = QString::number(size);
+            ribbon_->NotifyChanged(c);
+        }
+}
+
+void CMainFrame::SetFontGalleryMode(int mode) { font_gallery_mode_ = mode; }
+
+void CMainFrame::ApplyFontColor(QRgb color) { font_color_ = color; }
+
+int CMainFrame::GetZoomValue() const {
+    const QString text = zoom_box_ ? zoom_box_->text : QString();
+    // "%d" from the start: blanks, an optional sign, then digits.
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
+    const int start = i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) ++i;
+    const int digits = i;
+    while (i < text.size() && text.at(i).isDigit()) ++i;
+    if (i == digits) return 100;
+    bool ok = false;
+    const int v = text.mid(start, i - start).toInt(&ok);
+    return ok ? v : 100;
+}
+
+void CMainFrame::OnTabChanged(int tabId) {
+    BeginFrameWaitCursor();
+    if (design_view_ && design_view_->IsBackgroundEditMode()) design_view_->SetBackgroundEdit(design_view_->CurrentSide(), false);
+    WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"nID = %d", tabId);
+    IDesignDocument* doc = design_view_ ? design_view_->Document() : nullptr;
+    if (tabId == 2356) {
+        WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"g_BreloDB.m_open_state = %d", g_BreloDB.m_open_state);
+        if (g_BreloDB.m_open_state == 1) {
+            RunNewProjectDialogHook();
+        } else if (g_BreloDB.m_open_state == 2 && ((doc && doc->IsModified()) || g_BreloDB.m_reload_flag)) {
+            g_BreloDB.m_reload_flag = 0;
+            if (doc) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
+            if (!g_BreloDB.OpenDB()) {
+                EndFrameWaitCursor();
+                return;
+            }
+            auto& db = *g_BreloDB.m_card_db;
+            const SqlQuery query = db.GetBeforeQuery().IsEmpty()
+                                       ? SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0")
+                                                      .arg(QuoteIdent(g_BreloDB.m_tbl_name)))
+                                       : db.GetBeforeQuery();
+            if (db.DataSelect(query, g_BreloDB.m_page_first, g_BreloDB.m_page_last)) g_BreloDB.SQLite_ViewRecordSet(0);
+            CheckCBDInfo();
+        }
+        LoadAllPreview();
+        SetWorkspace(false);
+        if (preview_pane_) preview_pane_->update();
+        if (g_BreloDB.m_binding_len == 0 && data_view_) data_view_->MainView()->InitGrid();
+    } else if (tabId == 2335 || tabId == 2336 || tabId == 2340 || tabId == 2341 || tabId == 2346 || tabId == 2358) {
+        WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"g_BreloDB.m_open_state = %d", g_BreloDB.m_open_state);
+        if (g_BreloDB.m_open_state == 2 && doc && doc->IsModified()) {
+            doc->OnSaveDocument(g_BreloDB.m_cbd_path);
+            CheckCBDInfo();
+        }
+        SetWorkspace(true);
+    }
+    EndFrameWaitCursor();
+}

@@ -1,0 +1,83 @@
+#include "FrameFixture.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include "model/SelList.h"
+#include "shell/Globals.h"
+#include "shell/Neighbours.h"
+#include "shell/RecentFiles.h"
+
+void FrameTest::SetUp() {
+    saved_msg_ = g_BreloDB.m_msg_maps;
+    saved_res_ = g_BreloDB.m_res_maps;
+    LinkProgramFolder();
+    brelo::SetProgramFolderForTests(prog_.path() + "/");
+    InstallShellServices();
+    dialogs_->AllowUnexpected(true);
+    ResetDb();
+}
+
+void FrameTest::TearDown() {
+    brelo::SetProgramFolderForTests("");
+    SetTemplateWizardHook({});
+    SetNewProjectDialogHook({});
+    ResetDb();
+    g_bTraceLog = false;
+    g_BreloDB.m_msg_maps = saved_msg_;
+    g_BreloDB.m_res_maps = saved_res_;
+}
+
+void FrameTest::ResetDb() {
+    g_BreloDB.ResetProject();
+    g_BreloDB.m_open_state = 1;
+    g_BreloDB.m_open_type = 2;
+    g_BreloDB.m_recordset_loaded = 0;
+    g_BreloDB.m_reload_flag = 0;
+    g_BreloDB.m_binding_len = 0;
+    g_BreloDB.m_db_type = 0;
+    g_BreloDB.m_language = 0;
+    SetBarcodeSizeByFrame(0);
+    SetTextOption(0);
+    for (int i = 0; i < 3; ++i) {
+        SetImageScaleStep(i, i == 0 ? 1 : i == 1 ? 5 : 10);
+        SetImageMoveStep(i, i == 0 ? 1 : i == 1 ? 8 : 16);
+    }
+    RecentFiles().ReadList();
+}
+
+void FrameTest::LinkProgramFolder(const QStringList& leaveOut) {
+    const QDir bin(QString::fromStdString(brelo::testing::BinDir()));
+    for (const QFileInfo& fi : bin.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // The settings file is each test's own.
+        if (leaveOut.contains(fi.fileName()) || fi.fileName() == QLatin1String("BRELO_Plastora.ini")) continue;
+        QFile::link(fi.absoluteFilePath(), Prog() + fi.fileName());
+    }
+}
+
+std::unique_ptr<CMainFrame> FrameTest::MakeFrame() {
+    auto frame = std::make_unique<CMainFrame>();
+    EXPECT_TRUE(frame->OnCreate());
+    frame->resize(1200, 900);
+    return frame;
+}
+
+QString FrameTest::CopyDemo() const {
+    const QString dir = QString::fromStdString(root_.path()) + QStringLiteral("/Demo");
+    QDir().mkpath(dir);
+    const QString src = QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/samples/Demo");
+    for (const QString& f : QDir(src).entryList(QDir::Files)) {
+        QFile::copy(src + "/" + f, dir + "/" + f);
+        QFile(dir + "/" + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return dir + QStringLiteral("/Demo.cbp");
+}
+
+QStringList FrameTest::TraceLines() const {
+    const QDate d = QDate::currentDate();
+    QFile f(QString::fromStdString(brelo::TraceFolder()) + "/" + TraceLogFileName(d.year(), d.month(), d.day()));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}

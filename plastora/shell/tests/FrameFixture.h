@@ -1,0 +1,48 @@
+// A program folder of its own for each frame test (links to the built
+// program folder's files, so a test can leave one out or add a settings
+// file), a fresh registry and trace folder, and the project database object
+// reset afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+#include "database/CBreloDB.h"
+#include "platform/Paths.h"
+#include "shell/MainFrame.h"
+#include "shell/core/Services.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+#include "shell/core/TraceLog.h"
+#include "shell/core/Utils.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempDir.h"
+
+class FrameTest : public ::testing::Test {
+protected:
+    brelo::testing::ScopedBreloRoot root_;
+    brelo::testing::TempDir prog_;
+    std::unique_ptr<brelo::testing::ScriptedDialogs> dialogs_ = std::make_unique<brelo::testing::ScriptedDialogs>();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Prog() const { return QString::fromStdString(prog_.path()) + QStringLiteral("/"); }
+    // Links every file of the built program folder except `leaveOut`.
+    void LinkProgramFolder(const QStringList& leaveOut = {});
+    void Unlink(const QString& name) { QFile::remove(Prog() + name); }
+    std::unique_ptr<CMainFrame> MakeFrame();
+    // A copy of the demo project; returns the project file's path.
+    QString CopyDemo() const;
+    // The lines of today's trace file.
+    QStringList TraceLines() const;
+    static void ResetDb();
+
+private:
+    // The message tables as the test found them (a frame loads them all).
+    decltype(g_BreloDB.m_msg_maps) saved_msg_;
+    decltype(g_BreloDB.m_res_maps) saved_res_;
+};

@@ -1,0 +1,139 @@
+// Starts Plastora on the demo project on a real (virtual) X display, takes
+// a screenshot of the screen and checks that the frame, the ribbon and both
+// rulers are drawn. The pictures stay in build/artifacts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
+#include <QThread>
+#include <QWindow>
+#include <filesystem>
+
+#include "database/CBreloDB.h"
+#include "platform/Paths.h"
+#include "shell/Application.h"
+#include "shell/MainFrame.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+QString ArtifactsDir() {
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts");
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+QImage Grab(CMainFrame* frame) {
+    // On a display the screen is grabbed (what a user sees); offscreen the
+    // frame renders itself.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (QScreen* s = QGuiApplication::primaryScreen()) return s->grabWindow(0).toImage();
+    return frame->grab().toImage();
+}
+
+int DistinctColours(const QImage& img, const QRect& r) {
+    QSet<QRgb> colours;
+    const QRect area = r.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(img.pixel(x, y) & 0xFFFFFF);
+    return colours.size();
+}
+
+int DarkPixels(const QImage& img, const QRect& r) {
+    int n = 0;
+    const QRect area = r.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 90) ++n;
+    return n;
+}
+
+QRect OnScreen(QWidget* w, CMainFrame* frame, const QImage& img) {
+    const QPoint at = QGuiApplication::platformName() == QLatin1String("xcb") ? w->mapToGlobal(QPoint(0, 0))
+                                                                              : w->mapTo(frame, QPoint(0, 0));
+    (void)img;
+    return QRect(at, w->size());
+}
+
+}  // namespace
+
+TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
+    brelo::testing::ScopedBreloRoot root;
+    brelo::SetProgramFolderForTests(qgetenv("BRELO_BIN_DIR").toStdString() + "/");
+    // The demo project, copied as run.sh copies it.
+    const QString demo = QString::fromStdString(root.path()) + QStringLiteral("/Documents/Demo");
+    QDir().mkpath(demo);
+    const QString src = QString::fromLocal8Bit(qgetenv("BRELO_SOURCE_DIR")) + QStringLiteral("/samples/Demo");
+    for (const QString& f : QDir(src).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(src + "/" + f, demo + "/" + f));
+    {
+        CDApp app;
+        ASSERT_TRUE(app.InitInstance({demo + QStringLiteral("/Demo.cbp")}));
+        CMainFrame* frame = app.MainFrame();
+        frame->resize(1280, 1000);
+        Pump(1500);
+        const QImage design = Grab(frame);
+        ASSERT_FALSE(design.isNull());
+        EXPECT_TRUE(design.save(ArtifactsDir() + QStringLiteral("/plastora_frame.png")));
+
+        // Not a blank window: the frame has many colours.
+        EXPECT_GT(DistinctColours(design, OnScreen(frame, frame, design)), 40);
+        // The ribbon: captions and icons.
+        EXPECT_GT(DistinctColours(design, OnScreen(frame->RibbonWidget(), frame, design)), 30);
+        // Both rulers carry ticks and labels.
+        EXPECT_GT(frame->TopRuler().m_zoom, 0);
+        EXPECT_GT(DarkPixels(design, OnScreen(&frame->TopRuler(), frame, design)), 50);
+        EXPECT_GT(DarkPixels(design, OnScreen(&frame->LeftRuler(), frame, design)), 50);
+        EXPECT_FALSE(frame->TopRuler().LastTicks().empty());
+        EXPECT_FALSE(frame->LeftRuler().LastTicks().empty());
+
+        // Every other tab of the design workspace.
+        for (int tab : {1, 2, 3, 4, 6}) {
+            frame->SelectRibbonTab(tab);
+            Pump(250);
+            EXPECT_TRUE(Grab(frame).copy(0, 0, 1280, 140).save(ArtifactsDir() + QStringLiteral("/plastora_tab%1.png").arg(tab)));
+        }
+        // The data workspace of the demo project.
+        frame->SelectRibbonTab(5);
+        Pump(800);
+        const QImage data = Grab(frame);
+        EXPECT_TRUE(data.save(ArtifactsDir() + QStringLiteral("/plastora_database.png")));
+        frame->SelectRibbonTab(0);
+        Pump(200);
+        // The backstage, the About box and the loading picture.
+        frame->Ribbon()->ShowBackstage(true);
+        Pump(400);
+        EXPECT_TRUE(Grab(frame).save(ArtifactsDir() + QStringLiteral("/plastora_backstage.png")));
+        frame->Ribbon()->ShowBackstage(false);
+        {
+            CAboutDesignDlg about;
+            about.show();
+            Pump(300);
+            EXPECT_FALSE(about.VersionText().isEmpty());
+            EXPECT_TRUE(about.grab().save(ArtifactsDir() + QStringLiteral("/plastora_about.png")));
+        }
+        {
+            LoadingDlg loading;
+            loading.show();
+            loading.Step();
+            Pump(300);
+            EXPECT_TRUE(loading.grab().save(ArtifactsDir() + QStringLiteral("/plastora_loading.png")));
+        }
+        frame->close();
+        app.ExitInstance();
+    }
+    brelo::SetProgramFolderForTests("");
+}
