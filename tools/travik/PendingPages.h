@@ -1,7 +1,9 @@
-// The test pages whose own controls come later (contactless, contact chip,
-// print, scanner, expert and macro): empty pages with their tab titles.
+// The test pages whose own controls come later (contactless, print,
+// scanner and macro): empty pages with their tab titles.
 #pragma once
 #include "SubDlgBase.h"
+#include "SubDlgExpert.h"
+#include "SubDlgIC.h"
 #include "TravikIds.h"
 
 namespace travik {
@@ -19,10 +21,6 @@ class CSubDlgRF : public CSubDlgEmpty {
 public:
     explicit CSubDlgRF(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_RF, QStringLiteral("RF")) {}
 };
-class CSubDlgIC : public CSubDlgEmpty {
-public:
-    explicit CSubDlgIC(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_IC, QStringLiteral("IC")) {}
-};
 class CSubDlgPrint : public CSubDlgEmpty {
 public:
     explicit CSubDlgPrint(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_PRINT, QStringLiteral("Print")) {}
@@ -30,10 +28,6 @@ public:
 class CSubDlgBarcode : public CSubDlgEmpty {
 public:
     explicit CSubDlgBarcode(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_BARCODE, QStringLiteral("Barcode")) {}
-};
-class CSubDlgExpert : public CSubDlgEmpty {
-public:
-    explicit CSubDlgExpert(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_EXPERT, QStringLiteral("Expert")) {}
 };
 class CSubDlgMacro : public CSubDlgEmpty {
 public:

@@ -15,11 +15,6 @@ protected:
     void TickWrite(std::initializer_list<int> tracks) {
         for (int t = 0; t < 4; ++t) Tick(kMagTracks[t].writeBox, std::find(tracks.begin(), tracks.end(), t) != tracks.end());
     }
-    std::vector<std::string> ArgsOf(const std::string& entry) {
-        std::vector<std::string> out;
-        for (const auto& c : CallsOf(entry)) out.push_back(c.args);
-        return out;
-    }
     // Connects and brings a card into the printer's encoder.
     void CardInEncoder() {
         Connected();

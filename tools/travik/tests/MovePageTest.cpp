@@ -28,11 +28,6 @@ protected:
         Select(IDC_MOVE_CURRENT, m);
         Move().UpdateControls();
     }
-    std::vector<std::string> ArgsOf(const std::string& entry) {
-        std::vector<std::string> out;
-        for (const auto& c : CallsOf(entry)) out.push_back(c.args);
-        return out;
-    }
     std::uint8_t CardModule() {
         std::uint8_t m = 0;
         OnModel([&](Model& model) { m = model.devices[0]->card ? model.devices[0]->cardModule : 0; });

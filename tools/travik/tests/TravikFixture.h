@@ -117,6 +117,12 @@ protected:
             if (c.entry == entry) out.push_back(c);
         return out;
     }
+    // The arguments of each call of an entry, as logged.
+    static std::vector<std::string> ArgsOf(const std::string& entry) {
+        std::vector<std::string> out;
+        for (const auto& c : CallsOf(entry)) out.push_back(c.args);
+        return out;
+    }
     std::vector<Box> Boxes() {
         std::lock_guard<std::mutex> lock(mutex_);
         return boxes_;
