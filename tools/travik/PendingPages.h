@@ -1,9 +1,10 @@
-// The test pages whose own controls come later (contactless, print,
-// scanner and macro): empty pages with their tab titles.
+// The test pages whose own controls come later (print, scanner and
+// macro): empty pages with their tab titles.
 #pragma once
 #include "SubDlgBase.h"
 #include "SubDlgExpert.h"
 #include "SubDlgIC.h"
+#include "SubDlgRF.h"
 #include "TravikIds.h"
 
 namespace travik {
@@ -17,10 +18,6 @@ public:
     void UpdateControls() override {}
 };
 
-class CSubDlgRF : public CSubDlgEmpty {
-public:
-    explicit CSubDlgRF(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_RF, QStringLiteral("RF")) {}
-};
 class CSubDlgPrint : public CSubDlgEmpty {
 public:
     explicit CSubDlgPrint(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_PRINT, QStringLiteral("Print")) {}

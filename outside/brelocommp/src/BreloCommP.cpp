@@ -291,7 +291,9 @@ std::int32_t BreloP_RFTransmit(BHANDLE h, std::int32_t mode, std::int32_t length
 }
 std::int32_t BreloP_RFTransmit2(BHANDLE h, std::uint8_t module, std::int32_t length, const std::uint8_t* cmd,
                                 std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(module, length, cmd, respLength, resp),
+    // The frame's bytes are logged, so tests see what the reader received.
+    const std::int32_t shown = cmd == nullptr ? 0 : std::clamp(length, 0, 300);
+    return OnDevice(__func__, h, Args(module, length) + ", [" + HexBytes(cmd, shown) + "], " + Args(respLength, resp),
                     [&](Model& m, Device& d) { return m.RfTransmit(d, length, cmd, respLength, resp); });
 }
 
