@@ -1,9 +1,10 @@
-// The test pages whose own controls come later (print, scanner and
-// macro): empty pages with their tab titles.
+// The test pages whose own controls come later (print and scanner): empty
+// pages with their tab titles.
 #pragma once
 #include "SubDlgBase.h"
 #include "SubDlgExpert.h"
 #include "SubDlgIC.h"
+#include "SubDlgMacro.h"
 #include "SubDlgRF.h"
 #include "TravikIds.h"
 
@@ -25,10 +26,6 @@ public:
 class CSubDlgBarcode : public CSubDlgEmpty {
 public:
     explicit CSubDlgBarcode(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_BARCODE, QStringLiteral("Barcode")) {}
-};
-class CSubDlgMacro : public CSubDlgEmpty {
-public:
-    explicit CSubDlgMacro(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_MACRO, QStringLiteral("Macro")) {}
 };
 
 }  // namespace travik

@@ -298,7 +298,7 @@ void CSubDlgMove::OnCardMove() {
             ? static_cast<std::uint8_t>(SelectedData(Combo(IDC_MOVE_SOURCE_LINE), 0))
             : 0;
     if (m_pOwner->m_nMacroRecording) {
-        m_pOwner->MacroRecorder()->AddMoveItem(m, line, to, 0);
+        m_pOwner->MacroRecorder()->AddMoveItem(m, line, to, 0, false);
         SetCurrentModule(to);
         return;
     }
@@ -334,7 +334,7 @@ void CSubDlgMove::OnCardEject() {
         param = static_cast<std::int32_t>(SelectedData(Combo(IDC_MOVE_EJECT_LINE), 0) |
                                           SelectedData(Combo(IDC_MOVE_EJECT_SIDE), 0));
     if (recording) {
-        m_pOwner->MacroRecorder()->AddMoveItem(m, 0, dest, static_cast<std::uint32_t>(param));
+        m_pOwner->MacroRecorder()->AddMoveItem(m, 0, dest, static_cast<std::uint32_t>(param), true);
         SetCurrentModule(RestingModule());
         return;
     }

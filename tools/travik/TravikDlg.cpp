@@ -557,6 +557,11 @@ void CTravikDlg::ClearStatusArea() {
     if (m_pStatusView) m_pStatusView->clear();
 }
 
+void CTravikDlg::OnCancel() {
+    if (auto* macro = dynamic_cast<CSubDlgMacro*>(FindPage(IDD_PAGE_MACRO)); macro && macro->CloseAfterPlayback()) return;
+    Dialog::OnCancel();
+}
+
 void CTravikDlg::OnDestroy() {
     if (m_bDestroyed) return;
     m_bDestroyed = true;

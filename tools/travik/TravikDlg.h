@@ -31,8 +31,9 @@ namespace travik {
 class IMacroRecorder {
 public:
     virtual ~IMacroRecorder() = default;
+    // `eject`: recorded by "Card Eject" (else by "Card Move").
     virtual void AddMoveItem(std::uint8_t fromModule, std::uint32_t fromPosition, std::uint8_t toModule,
-                             std::uint32_t toPosition) = 0;
+                             std::uint32_t toPosition, bool eject) = 0;
     // Shows or hides the recorder (placed left of `mainWindow`) and refreshes it.
     virtual void Show(bool show, const QRect& mainWindow) = 0;
 };
@@ -43,6 +44,7 @@ struct MacroMove {
     std::uint32_t fromPosition = 0;
     std::uint8_t toModule = 0xFF;
     std::uint32_t toPosition = 0;
+    bool eject = false;
     bool operator==(const MacroMove&) const = default;
 };
 
@@ -51,8 +53,8 @@ struct MacroMove {
 class MacroMoveList : public IMacroRecorder {
 public:
     void AddMoveItem(std::uint8_t fromModule, std::uint32_t fromPosition, std::uint8_t toModule,
-                     std::uint32_t toPosition) override {
-        items.push_back({fromModule, fromPosition, toModule, toPosition});
+                     std::uint32_t toPosition, bool eject) override {
+        items.push_back({fromModule, fromPosition, toModule, toPosition, eject});
     }
     void Show(bool, const QRect&) override {}
     std::vector<MacroMove> items;
@@ -141,6 +143,9 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Closing while a macro plays asks the playback to stop and closes
+    // once its loop has ended.
+    void OnCancel() override;
     bool OnCommand(int id, int code) override;
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
 

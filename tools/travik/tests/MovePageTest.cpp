@@ -161,6 +161,7 @@ TEST_F(MovePageTest, MoveEjectAndTheirFailures) {
 
 TEST_F(MovePageTest, RecordingMovesNothing) {
     Connected();
+    dlg_->SetMacroRecorder(std::make_unique<MacroMoveList>());
     Move().m_nLastResult = 77;
     dlg_->m_nMacroRecording = 1;
     Move().UpdateControls();
@@ -177,7 +178,7 @@ TEST_F(MovePageTest, RecordingMovesNothing) {
     EXPECT_TRUE(Calls().empty());
     auto* list = dynamic_cast<MacroMoveList*>(dlg_->MacroRecorder());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->items, (std::vector<MacroMove>{{0x10, 0, 0x60, 0}, {0x60, 0, 0xFF, 0}}));
+    EXPECT_EQ(list->items, (std::vector<MacroMove>{{0x10, 0, 0x60, 0, false}, {0x60, 0, 0xFF, 0, true}}));
     EXPECT_EQ(Move().m_nLastResult, 77);
 }
 

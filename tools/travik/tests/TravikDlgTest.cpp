@@ -71,15 +71,17 @@ TEST_F(TravikTest, ConnectAndDisconnectInOrder) {
     vp().ClearCallLog();
     d.OnBnClickedConnect();
     const auto log = vp().CallLog();
-    ASSERT_GE(log.size(), 4u);
-    // Opened, the pages told (the chip page reads the reader names), then
-    // the module list read, then the pages fill their lists (the magnetic
-    // page asks the printer for its encoder), then polling.
+    ASSERT_GE(log.size(), 5u);
+    // Opened, the pages told (the contactless and chip pages read the
+    // reader names), then the module list read, then the pages fill their
+    // lists (the magnetic page asks the printer for its encoder), then
+    // polling.
     EXPECT_EQ(log[0].entry, "BreloPDCL_OpenDevice");
     EXPECT_EQ(log[0].args.substr(log[0].args.find(',') + 2), "\"BRELO-P USB 0001\", 1, 2");
     EXPECT_EQ(log[1].entry, "BreloP_GetDeviceInfo");
-    EXPECT_EQ(log[2].entry, "BreloP_GetConnectedDevices");
-    EXPECT_EQ(log[3].entry, "BreloP_GetStatus");
+    EXPECT_EQ(log[2].entry, "BreloP_GetDeviceInfo");
+    EXPECT_EQ(log[3].entry, "BreloP_GetConnectedDevices");
+    EXPECT_EQ(log[4].entry, "BreloP_GetStatus");
     EXPECT_EQ(d.GetDlgItemText(IDC_CONNECT), "Disconnect");
     EXPECT_TRUE(d.StatusThreadRunning());
     EXPECT_EQ(Move().CurrentModule(), 0x10);  // the resting module: the input hopper
