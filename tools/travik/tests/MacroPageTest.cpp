@@ -175,6 +175,7 @@ TEST_F(MacroPageTest, StopDuringTheSecondPass) {
 
 TEST_F(MacroPageTest, IdleWaitsByMask) {
     Connected(QString::fromLatin1(kDevice), true);
+    dlg_->StopStatusThread();  // only the wait reads the status
     struct Case {
         const char* name;
         std::uint64_t printer, laminator;
@@ -194,13 +195,13 @@ TEST_F(MacroPageTest, IdleWaitsByMask) {
         EXPECT_EQ(Page().WaitModulesIdle(0x40, 0x50, 0xFF), 0);
         const auto reads = ArgsOf("BreloP_GetStatus");
         if (c.waits) EXPECT_GT(reads.size(), 20u);  // until the bound
-        else EXPECT_LE(reads.size(), 3u);           // one cycle (the status poll may add a read)
+        else EXPECT_EQ(reads, (std::vector<std::string>{"0x40, &", "0x50, &"}));  // one cycle
     }
     // A module of 0xFF is not read; a failing read ends the wait.
     ASSERT_TRUE(vp().SetModuleStatus(kDevice, 0x40, 0x1));
     vp().ClearCallLog();
     EXPECT_NE(Page().WaitModulesIdle(0xFF, 0x40, 0x33), 0);
-    EXPECT_LE(ArgsOf("BreloP_GetStatus").size(), 3u);
+    EXPECT_EQ(ArgsOf("BreloP_GetStatus"), (std::vector<std::string>{"0x40, &", "0x33, &"}));
 }
 
 TEST_F(MacroPageTest, ClosingDuringPlaybackWaitsForTheLoop) {

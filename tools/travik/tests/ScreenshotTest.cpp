@@ -35,7 +35,7 @@ int Dark(const QImage& img, const QRect& r) {
 }  // namespace
 
 TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
-    CTravikDlg& d = Connected();
+    CTravikDlg& d = Connected(QStringLiteral("BRELO-P USB 0001"), true);  // expert tabs on
     d.widget()->show();
     Mag();  // the pages exist
     ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !d.StatusImage().isNull(); }, 5000));
@@ -67,5 +67,18 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
     if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
         const QString magnetic = QString::fromLocal8Bit(path).replace(".png", "-magnetic.png");
         EXPECT_TRUE(d.widget()->grab().save(magnetic));
+    }
+
+    // Every tab, the expert ones too; each later page kept as its own picture.
+    QStringList titles;
+    for (int i = 0; i < d.Tabs()->count(); ++i) titles << d.Tabs()->tabText(i);
+    EXPECT_TRUE(titles.contains("Expert") && titles.contains("Macro")) << titles.join(',').toStdString();
+    for (int i = 2; i < d.Tabs()->count(); ++i) {
+        d.Tabs()->setCurrentIndex(i);
+        brelo::PumpMessagesUntil([] { return false; }, 50);
+        if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
+            const QString page = QString::fromLocal8Bit(path).replace(".png", "-" + titles[i].toLower() + ".png");
+            EXPECT_TRUE(d.widget()->grab().save(page));
+        }
     }
 }
