@@ -35,6 +35,7 @@ struct State {
     std::map<int, std::uint32_t> multipliers;
     std::map<HDC, Context> contexts;
     HDC nextContext = 0x1000;
+    std::uint32_t lastChallenge = 0;
 };
 
 State& S() {
@@ -297,6 +298,7 @@ int ExtEscape(HDC dc, int escape, int inSize, const void* in, int outSize, void*
     if (q->answer == Queue::Answer::None) return 0;
     const std::uint32_t value = std::uint32_t(req[1]) | (std::uint32_t(req[2]) << 8) |
                                 (std::uint32_t(req[3]) << 16) | (std::uint32_t(req[4]) << 24);
+    s.lastChallenge = value;
     const std::uint32_t answer = value * s.multipliers[q->type];
     auto* a = static_cast<std::uint8_t*>(out);
     a[0] = q->answer == Queue::Answer::Wrong ? 'x' : 'v';
@@ -315,6 +317,12 @@ void ClearRecordedPanels() {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     for (Queue& q : s.queues) q.panels.clear();
+}
+
+std::uint32_t LastIdentChallenge() {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.lastChallenge;
 }
 
 std::size_t OpenContextCount() {

@@ -109,6 +109,8 @@ int ExtEscape(HDC dc, int escape, int inSize, const void* in, int outSize, void*
 // Test view: the panel letters announced on a printer, in order.
 std::string RecordedPanels(const std::u16string& name);
 void ClearRecordedPanels();
+// The random word of the last identification request the driver answered.
+std::uint32_t LastIdentChallenge();
 std::size_t OpenContextCount();
 
 }  // namespace brelo::printsys
