@@ -30,3 +30,8 @@ void CDView::OnCommand(int id) {
         m_backgroundEdit[s] = m_backgroundEdit[s] ? 0 : 1;
     }
 }
+
+ViewElementDefaults& GetViewElementDefaults() {
+    static ViewElementDefaults d;
+    return d;
+}

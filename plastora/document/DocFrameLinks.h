@@ -48,3 +48,14 @@ DocFrameLinks& GetDocFrameLinks();
 extern int g_MainFrameRealClose;
 // The application's command-line path (emptied after its first use).
 extern QString g_AppCommandLine;
+
+#include "model/CGBase.h"
+#include "model/CWObj.h"
+
+// Properties new elements take from the view (line, background, text).
+struct ViewElementDefaults {
+    PenRecord pen{255, 1, 0};
+    FillRecord fill{0, 0x00FFFFFF, 255};
+    TextPropsRecord text;
+};
+ViewElementDefaults& GetViewElementDefaults();
