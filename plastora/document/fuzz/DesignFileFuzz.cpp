@@ -96,6 +96,11 @@ TEST(DesignFileFuzz, MutatedDesignsAreReadWholeOrRefused) {
     CDView::SetActiveViewOfFrame(&view);
     CDDoc doc;
     const std::vector<std::string> seeds = Seeds(doc);
+    for (int i = 0; i < 2; ++i) {
+        brelo::Archive ar(seeds[size_t(i)].data(), seeds[size_t(i)].size());
+        ASSERT_EQ(doc.Serialize(ar), DesignReadResult::Ok) << "seed " << i;
+        doc.DeleteContents();
+    }
     const long runs = EnvNumber("FUZZ_RUNS", 20000);
     std::mt19937 rng(uint32_t(EnvNumber("FUZZ_SEED", 20261219)));
     long opened = 0;
