@@ -1,5 +1,7 @@
 #include "document/DocFrameLinks.h"
 
+#include "document/CDDoc.h"
+
 namespace {
 CDView* g_activeView = nullptr;
 }
@@ -24,6 +26,10 @@ int CDView::GetSideBackground(int side) const { return side >= 0 && side < 4 ? m
 void CDView::SetSideBackground(int side, int on) {
     if (side >= 0 && side < 4) m_backgroundShown[side] = on;
 }
+void CDView::OnNewDesign() {
+    if (g_Document) g_Document->OnNewDocument();
+}
+
 void CDView::OnCommand(int id) {
     if (id == 1313) {
         const int s = m_currentSide & 3;

@@ -99,11 +99,13 @@ TEST_F(DesignFileTest, EmptyDesignIsWrittenAsTheLayoutGivesIt) {
     EXPECT_FALSE(doc.IsModified());
 }
 
-TEST_F(DesignFileTest, HandMadeFileOpensWithEveryElementFieldAndTrack) {
-    // Written from the layout alone: one picture-less design with elements
-    // on three sides and panels, a field and a track of fixed characters.
+// Written from the layout alone: elements on three sides and panels, a
+// field and a track of fixed characters. The element of side 1's black
+// panel carries the given side byte and layer.
+Le HandMadeDesign(int side1Byte, int side1Layer) {
     std::vector<uint8_t> setup = SetupBlock(u"Unknown Printer");
-    setup[8716] = 1;  // magnetic encoding in use, track 1 text "ABC"
+    setup[8716] = 1;  // magnetic encoding in use, coercivity 1, track 1 text "ABC"
+    setup[8724] = 1;
     for (int i = 0; i < 3; ++i) setup[8744 + 2 * i] = uint8_t("ABC"[i]);
     Le f = DesignFrames(31, setup);
     f.i32(1).u32(0x00112233).i32(0).u32(0x00FFFFFF).i32(0).u32(0x00445566).i32(0).u32(0x00FFFFFF);
@@ -121,7 +123,7 @@ TEST_F(DesignFileTest, HandMadeFileOpensWithEveryElementFieldAndTrack) {
     for (int s = 0; s < 4; ++s) {
         for (int p = 0; p < 3; ++p) {
             if (s == 0 && p == 0) f.u16(2).raw(element(0, 1, 10).b).raw(element(0, 2, 70).b);
-            else if (s == 1 && p == 1) f.u16(1).raw(element(3, 1, 30).b);   // side byte 3, layer 1 in panel 1
+            else if (s == 1 && p == 1) f.u16(1).raw(element(side1Byte, side1Layer, 30).b);
             else if (s == 2 && p == 2) f.u16(1).raw(element(2, 8, 40).b);
             else f.u16(0);
         }
@@ -131,6 +133,11 @@ TEST_F(DesignFileTest, HandMadeFileOpensWithEveryElementFieldAndTrack) {
     f.raw(TrackForm(0, u"", 69).b).raw(TrackForm(1, u"ABC", 76).b).raw(TrackForm(0, u"", 37).b)
         .raw(TrackForm(0, u"", 104).b);
     f.i32(1).i32(1).zeros(400);
+    return f;
+}
+
+TEST_F(DesignFileTest, HandMadeFileOpensWithEveryElementFieldAndTrack) {
+    const Le f = HandMadeDesign(3, 1);  // side byte 3 and layer 1 in side 1's black panel
     const std::string path = Write("hand.cbd", f.str());
 
     g_BreloDB.m_laser_on = 0;
@@ -159,6 +166,21 @@ TEST_F(DesignFileTest, HandMadeFileOpensWithEveryElementFieldAndTrack) {
     ASSERT_NE(t1, nullptr);
     EXPECT_EQ(t1->IsEnabled(), 1);
     EXPECT_EQ(t1->GetText().substr(0, 3), u"ABC");
+}
+
+TEST_F(DesignFileTest, WrittenBackByteForByte) {
+    // A file the document reads whole is written back with the same
+    // object stream, and its setup frame holds the installed setup.
+    const Le f = HandMadeDesign(1, 4);
+    ASSERT_EQ(doc.OnOpenDocument(QString::fromStdString(Write("in.cbd", f.str()))), 1);
+    const std::string out = root.path() + "/out.cbd";
+    ASSERT_EQ(doc.OnSaveDocument(QString::fromStdString(out)), 1);
+    const std::string back = Read(out);
+    ASSERT_EQ(back.size(), f.size());
+    EXPECT_EQ(back.substr(0, 29), f.str().substr(0, 29));
+    EXPECT_EQ(back.substr(29, 25672), std::string(reinterpret_cast<const char*>(doc.Block().Bytes()), 25672));
+    EXPECT_EQ(back.substr(kObjectStreamOffset), f.str().substr(kObjectStreamOffset));
+    CDocDevManager::SetHighDPI(false);
 }
 
 TEST_F(DesignFileTest, TrackOfFixedCharactersSurvivesSaveAndReload) {
@@ -203,20 +225,27 @@ TEST_F(DesignFileTest, LaserPowerOfPicturesIsScaledInTheFile) {
 }
 
 TEST_F(DesignFileTest, VersionGatesOfOlderFiles) {
-    // build, sides stored, panel-2 lists, black flag, overlay flag
-    struct Case { int build; bool fourSides, panel2, black, overlay; int blackValue; int wantOverlay; } cases[] = {
-        {6, false, false, false, false, 0, 1},
-        {8, false, false, true, false, 0, 1},
-        {10, false, true, true, false, 1, 0},
-        {10, false, true, true, false, 0, 1},
-        {15, false, true, true, true, 1, 1},
-        {16, true, true, true, true, 0, 0},
+    // build, setup payload, sides stored, panel-2 lists, black flag, overlay
+    // flag, stored black value, overlay wanted, build in effect
+    struct Case {
+        int build;
+        std::size_t payload;
+        bool fourSides, panel2, black, overlay;
+        int blackValue, wantOverlay, wantBuild;
+    } cases[] = {
+        {6, 784 + 12432, false, false, false, false, 0, 1, 6},
+        {8, 784 + 12432, false, false, true, false, 0, 1, 8},
+        {10, 784 + 12432, false, true, true, false, 1, 0, 10},
+        {10, 784 + 12432, false, true, true, false, 0, 1, 10},
+        {15, 20936, false, true, true, true, 1, 1, 15},
+        // A build-15 file of another setup size is read as build 16 on.
+        {15, 220 + 23048, true, true, true, true, 1, 1, 16},
+        {16, 220 + 23048, true, true, true, true, 0, 0, 16},
     };
     for (const auto& c : cases) {
         doc.OnNewDocument();
         g_BreloDB.m_laser_on = 5;
-        // Payload: a build-14-or-older DEVMODE, or a settings record of the build.
-        std::vector<uint8_t> payload(c.build < 15 ? 784 + 12432 : (c.build == 15 ? 20936 : 220 + 23048), 0);
+        std::vector<uint8_t> payload(c.payload, 0);
         Le f = DesignFrames(c.build, payload);
         const int sides = c.fourSides ? 4 : 2;
         for (int s = 0; s < sides; ++s) f.i32(0).u32(0x00FFFFFF);
@@ -245,6 +274,7 @@ TEST_F(DesignFileTest, VersionGatesOfOlderFiles) {
         EXPECT_EQ(g_BreloDB.m_laser_on, 5) << c.build;  // laser flag only from 1.0.22
         EXPECT_EQ(CDocDevManager::IsHighDPI(), 0) << c.build;
         EXPECT_EQ(doc.Block().Word(68), 220) << c.build;
+        EXPECT_EQ(g_DesignFileVer.build, c.wantBuild);
     }
 }
 
@@ -421,6 +451,23 @@ TEST_F(DesignFileTest, SaveWritesThroughATemporaryFile) {
     doc.SetModifiedFlag(true);
     EXPECT_EQ(doc.OnSaveDocument(QString::fromStdString(root.path() + "/no/such/folder/x.cbd")), 0);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DesignFileTest, ClosingAProjectLeavesANewDesign) {
+    ElementLists.sides[0].main.push_back(Rect(0, 1, 5));
+    g_BreloDB.m_open_state = 2;
+    g_MainFrameRealClose = 0;
+    doc.OnCloseDocument();
+    EXPECT_EQ(g_BreloDB.m_open_state, 1);
+    EXPECT_TRUE(ElementLists.sides[0].main.empty());
+    EXPECT_EQ(doc.m_newDesign, 1);
+    EXPECT_EQ(g_MainFrameRealClose, 1);  // a new design sets it again
+
+    bool closed = false;
+    GetDocFrameLinks().closeFrame = [&] { closed = true; };
+    doc.OnCloseDocument();
+    EXPECT_TRUE(closed);
+    GetDocFrameLinks().closeFrame = {};
 }
 
 TEST_F(DesignFileTest, CommandLinePathGoesToTheProjectOpening) {
