@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#pragma pack(push, 1)
+// Every field lies on its natural alignment, so the records need no
+// packing; the assertions below hold the layout.
 struct PrintSettings {
     uint8_t header[12];
     uint32_t dwASMain, dwASYellow, dwASMagenta, dwASCyan, dwASBlack, dwASOverlay;
@@ -106,8 +107,6 @@ struct DocDevBlock {
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this); }
 };
-#pragma pack(pop)
-
 static_assert(sizeof(PrintSettings) == kPrintSettingsSize);
 static_assert(sizeof(DocDevBlock) == 25672);
 static_assert(offsetof(PrintSettings, dwASMain) == 12);
