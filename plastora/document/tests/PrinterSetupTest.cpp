@@ -290,6 +290,59 @@ TEST(DriverLayouts, EachLayoutCarriesItsFieldsBothWays) {
     }
 }
 
+TEST(DriverLayouts, FieldPlacesOfTheLayouts) {
+    // settings field, its place in the layout's area, layout
+    struct Case { uint32_t PrintSettings::*field; int area; int type; } cases[] = {
+        {&PrintSettings::dwPrtRibbon, 4288, 5},      {&PrintSettings::dwPrtQuality, 4296, 5},
+        {&PrintSettings::dwPrtSpeed, 4292, 5},       {&PrintSettings::dwEncInMagRepeat, 4416, 5},
+        {&PrintSettings::dwASResolution, 112, 5},    {&PrintSettings::dwPrtWord1, 4316, 5},
+        {&PrintSettings::dwASBPResinOnly, 68, 5},    {&PrintSettings::dwEncOptionJ, 4480, 5},
+        {&PrintSettings::dwASWaitICTime, 108, 8},    {&PrintSettings::dwTWord5, 120, 8},
+        {&PrintSettings::dwTWord6, 128, 8},          {&PrintSettings::dwLamOverlay, 4360, 8},
+        {&PrintSettings::dwEncInMagRepeat, 24884, 6}, {&PrintSettings::dwEncExMagRepeat, 24888, 6},
+        {&PrintSettings::dwOptSeparate, 24892, 6},   {&PrintSettings::dwASFastAlignment, 24896, 6},
+        {&PrintSettings::dwLamOverlay2, 8444, 6},    {&PrintSettings::dwPrtRibbonSplit2, 8420, 6},
+        {&PrintSettings::dwIOOutput, 116, 6},        {&PrintSettings::dwASWaitExICPos, 100, 6},
+        {&PrintSettings::dwASBPResin, 8300, 4},      {&PrintSettings::dwIOSupply, 8288, 4},
+        {&PrintSettings::dwPrtDither, 8312, 4},      {&PrintSettings::dwEdgeSize, 60, 4},
+        {&PrintSettings::dwPrtHeatControl, 72, 4},   {&PrintSettings::dwPrtMediaBack, 8324, 4},
+    };
+    for (const auto& c : cases) {
+        DocDevBlock b{};
+        b.settings.*c.field = 0x5A5A0000u + uint32_t(c.area);
+        std::vector<uint8_t> area(size_t(PrivateAreaSizeOf(c.type)), 0);
+        DrvDevMode r;
+        r.modelType = c.type;
+        r.devmode.assign(220 + area.size(), 0);
+        r.size = int32_t(r.devmode.size()) + 16;
+        r.LocatePrivateArea();
+        ASSERT_TRUE(r.FromSettings(b));
+        EXPECT_EQ(Get32(r.privateArea + c.area), 0x5A5A0000u + uint32_t(c.area)) << c.type << " @" << c.area;
+        DocDevBlock in{};
+        ASSERT_TRUE(r.ToSettings(in));
+        EXPECT_EQ(in.settings.*c.field, 0x5A5A0000u + uint32_t(c.area)) << c.type << " @" << c.area;
+    }
+    // Texts: the JIS tracks and the marker texts.
+    DocDevBlock b{};
+    CopyTerminatedText(b.settings.strEncInJISTrack, 100, u"JIS", 3);
+    CopyTerminatedText(b.settings.strEncInMark[3], 10, u"|J", 2);
+    CopyTerminatedText(b.settings.strEncExJISTrack, 100, u"EXJ", 3);
+    std::vector<uint8_t> n(kOemDevNSize, 0), p(kOemDevPSize, 0);
+    SettingsToDevMode_BreloN(b, n.data());
+    SettingsToDevMode_BreloP(b, p.data());
+    EXPECT_EQ(n[10628], 'J');
+    EXPECT_EQ(n[12676 + 3 * 20], '|');
+    EXPECT_EQ(n[12676 + 3 * 20 + 2], 'J');
+    EXPECT_EQ(p[14616], 'J');
+    EXPECT_EQ(p[22824], 'E');
+    // A text without a terminator in the area is cut and terminated.
+    std::fill(n.begin() + 4484, n.begin() + 4484 + 2048, 'A');
+    DocDevBlock cut{};
+    DevModeToSettings_BreloN(n.data(), cut);
+    EXPECT_EQ(cut.settings.strEncInTrack1[1022], u'\x4141');
+    EXPECT_EQ(cut.settings.strEncInTrack1[1023], 0);
+}
+
 TEST(DriverLayouts, BreloPRulesOnTheWayOut) {
     DocDevBlock b{};
     std::vector<uint8_t> area(kOemDevPSize, 0);
