@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 
@@ -208,6 +209,13 @@ QByteArray BmpFileBytes(const QImage& image) {
     return b;
 }
 
+QImage CreateDisplayDib24(int width, int height) {
+    if (width <= 0 || height <= 0) return QImage();
+    QImage dib(width, height, QImage::Format_RGB888);
+    dib.fill(Qt::white);
+    return dib;
+}
+
 void CopySelectionToClipboard(const std::list<CWObj*>& elements) {
     QClipboard* clip = QGuiApplication::clipboard();
     if (!clip) return;
@@ -244,8 +252,13 @@ int PasteFromClipboard() {
         e = CreateTextElementFromText(text);
     } else if (data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        if (image.isNull()) return 0;
-        const QByteArray bytes = BmpFileBytes(image);
+        QImage dib = CreateDisplayDib24(image.width(), image.height());
+        if (dib.isNull()) return 0;
+        {
+            QPainter blit(&dib);
+            blit.drawImage(0, 0, image);
+        }
+        const QByteArray bytes = BmpFileBytes(dib);
         e = CreatePictureFromBmpData(bytes.constData(), size_t(bytes.size()));
     }
     if (!e) return 0;

@@ -41,3 +41,6 @@ CWObj* CreatePictureFromBmpData(const void* bytes, std::size_t length);
 CWObj* CreatePictureFromFile(const QString& path);
 // The bytes of a 24-bit bottom-up bitmap file of an image.
 QByteArray BmpFileBytes(const QImage& image);
+// A 24-bit picture of the given size (null when a side is 0), rows padded
+// to 4 bytes as in a bitmap file.
+QImage CreateDisplayDib24(int width, int height);

@@ -156,6 +156,8 @@ TEST_F(ClipTest, BitmapsPasteAtTheirSizeWithinTheCard) {
         EXPECT_EQ(e->GetGraphic()->m_height, c.wantH) << c.w << "x" << c.h;
         EXPECT_EQ(e->GetGraphic()->m_layer, 1);
     }
+    EXPECT_TRUE(CreateDisplayDib24(0, 5).isNull());
+    EXPECT_EQ(CreateDisplayDib24(7, 3).bytesPerLine(), 24);  // rows padded to 4 bytes
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(img);
