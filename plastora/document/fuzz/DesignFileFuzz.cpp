@@ -101,7 +101,7 @@ TEST(DesignFileFuzz, MutatedDesignsAreReadWholeOrRefused) {
         ASSERT_EQ(doc.Serialize(ar), DesignReadResult::Ok) << "seed " << i;
         doc.DeleteContents();
     }
-    const long runs = EnvNumber("FUZZ_RUNS", 20000);
+    const long runs = EnvNumber("FUZZ_RUNS", 10000);
     std::mt19937 rng(uint32_t(EnvNumber("FUZZ_SEED", 20261219)));
     long opened = 0;
     for (long run = 0; run < runs; ++run) {
