@@ -61,7 +61,7 @@ std::vector<std::uint8_t> MadeDevMode(const std::u16string& name, int type, int 
     std::vector<std::uint8_t> b(std::size_t(kDevModePublicSize + extra), 0);
     const std::size_t n = std::min<std::size_t>(name.size(), 31);
     for (std::size_t i = 0; i < n; ++i) Put16(b, i * 2, name[i]);
-    Put16(b, 64, 0x0401);   // specification version
+    Put16(b, 64, 0x0401);   // dmSpecVersion
     Put16(b, 66, 0x0500);   // driver version
     Put16(b, 68, kDevModePublicSize);
     Put16(b, 70, std::uint16_t(extra));
