@@ -198,6 +198,10 @@ public:
     // Paths and lifecycle.
     void MakeProjectPaths();
     void ResetProject();
+    // The design's magnetic tracks to and from the magnetic part of the
+    // design's printer setup (defined with the design document).
+    void MakeMagneticData();
+    void MakeMagneticSetup();
     void SetTableName();
     bool OpenDB();
     bool ReOpenDB(const QString& path);
