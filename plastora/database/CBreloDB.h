@@ -277,6 +277,14 @@ public:
     // The grid rows a mark or delete command works on.
     std::vector<int> SelectedRecordRows() const;
 
+    // The laser unit: calibration into the controller's settings file, connection.
+    int InitLaserPX(const QString& description);
+    int SaveLaserPXConfig(int kind, const std::int32_t field[4], const std::int32_t galvo[11]);
+    QString LaserConfigPath() const;
+    // The taken magnetic tracks into the driver's private settings area of
+    // the printer model (`size` bytes at `area`).
+    void FillMagneticTracks(int modelCode, std::uint8_t* area, std::size_t size);
+
     // Sequence formulas.
     bool ParseSEQ(const QString& text);
     QString ComputeSEQ(const QString& formula);
