@@ -6,7 +6,11 @@
 #include "database/CBreloDB.h"
 #include "document/DocDevManager.h"
 #include "document/PrinterLookup.h"
+#include "model/BarcodeTable.h"
+#include "model/CGBar.h"
 #include "model/CGFld.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
 #include "model/MagTrack.h"
 
 namespace {
@@ -235,4 +239,29 @@ void CBreloDB::FillMagneticTracks(int modelCode, std::uint8_t* area, std::size_t
         }
         default: break;
     }
+}
+
+// The record dialogs' check of a value fed into an EAN-13 barcode: at most
+// twelve characters (the check digit is the barcode's own).
+bool CBreloDB::CheckEAN13Length(int col) {
+    if (col < 0 || col >= kMaxDesignFields) return true;
+    const QString name = m_columns[static_cast<size_t>(col)].name;
+    int entry = 0;
+    for (int f = 0; f < std::min(m_cbd_imagecnt, kMaxDesignFields); ++f)
+        if (QString(m_field_info[static_cast<size_t>(f)].name) == name) entry = f;
+    const DesignFieldEntry& field = m_field_info[static_cast<size_t>(entry)];
+    if (field.kind != 64) return true;
+    const QString value = m_columns[static_cast<size_t>(col)].value;
+    for (const SideElementLists& side : ElementLists.sides) {
+        for (const auto* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
+            for (CWObj* e : *list) {
+                auto* bar = e ? dynamic_cast<CGBar*>(e->GetGraphic()) : nullptr;
+                if (!bar) continue;
+                const RectRecord r = bar->GetRect();
+                if (r.left != field.x || r.top != field.y) continue;
+                if (bar->m_code == BarcodeCode::Ean13 && value.size() > 12) return false;
+            }
+        }
+    }
+    return true;
 }
