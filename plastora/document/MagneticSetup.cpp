@@ -1,11 +1,16 @@
 // The design's magnetic tracks exchanged with the magnetic part of the
 // printer setup block.
+#include <algorithm>
 #include <cstring>
 
 #include "database/CBreloDB.h"
 #include "document/DocDevManager.h"
 #include "document/PrinterLookup.h"
+#include "model/BarcodeTable.h"
+#include "model/CGBar.h"
 #include "model/CGFld.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
 #include "model/MagTrack.h"
 
 namespace {
@@ -149,4 +154,114 @@ void CBreloDB::MakeMagneticSetup() {
     }
     SetMagneticUse(*this, block, inUse);
     g_DocDevManager->SetDocDev(block);
+}
+
+namespace {
+
+void Put32(std::uint8_t* area, std::size_t size, std::size_t at, std::int32_t v) {
+    if (at + 4 > size) return;
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) area[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+void Put8(std::uint8_t* area, std::size_t size, std::size_t at, std::uint8_t v) {
+    if (at < size) area[at] = v;
+}
+
+// A track text as UTF-16LE in its 2048-byte slot, always terminated.
+void PutText(std::uint8_t* area, std::size_t size, std::size_t at, const std::u16string& text) {
+    constexpr std::size_t kSlot = 2048;
+    if (at + kSlot > size) return;
+    std::memset(area + at, 0, kSlot);
+    const std::size_t n = std::min(text.size(), kSlot / 2 - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        area[at + 2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+        area[at + 2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+    }
+}
+
+struct TrackSlots {
+    std::size_t text, format, standard, density;
+};
+
+}  // namespace
+
+void CBreloDB::FillMagneticTracks(int modelCode, std::uint8_t* area, std::size_t size) {
+    if (!area) return;
+    MagTrackSet& set = GetMagTrackSet();
+    // A track is taken when it is in use and starts with a fixed character.
+    bool taken[4] = {};
+    bool any = false;
+    for (int t = 0; t < 4; ++t) {
+        MagTrack* track = set.GetTrack(t);
+        taken[t] = track && track->IsEnabled() && FirstCellFixed(*track);
+        any = any || taken[t];
+    }
+    auto text = [&](int t) { return set.GetTrack(t)->GetText(); };
+    switch (modelCode) {
+        case 4: {  // BRELO-M
+            Put32(area, size, 92, any ? 1 : 0);
+            const int value = (set.GetMode() + (set.GetCoercivity() == 1 ? 1 : 0)) != 0 ? 3 : 0;
+            const std::size_t flags[4] = {88, 76, 80, 84};  // JIS, tracks 1-3
+            const std::size_t texts[4] = {6240, 96, 2144, 4192};
+            for (int t = 0; t < 4; ++t) {
+                if (!taken[t]) continue;
+                Put32(area, size, flags[t], value);
+                PutText(area, size, texts[t], text(t));
+            }
+            break;
+        }
+        case 5:    // BRELO-N
+        case 8: {  // BRELO-T
+            if (any) Put32(area, size, 4404, 1);
+            Put32(area, size, 4412, set.GetCoercivity());
+            const TrackSlots places[4] = {{10628, 4448, 4480, 4464}, {4484, 4436, 4468, 4452},
+                                         {6532, 4440, 4472, 4456}, {8580, 4444, 4476, 4460}};
+            for (int t = 0; t < 4; ++t) {
+                if (!taken[t]) continue;
+                MagTrack* track = set.GetTrack(t);
+                PutText(area, size, places[t].text, text(t));
+                Put32(area, size, places[t].format, track->m_format);
+                Put32(area, size, places[t].standard, track->m_standard);
+                Put32(area, size, places[t].density, track->m_density);
+            }
+            if (modelCode == 8 && taken[0]) Put32(area, size, 12836, set.m_jisOption);
+            break;
+        }
+        case 6: {  // BRELO-P
+            if (any) Put32(area, size, 8448, 1);
+            Put8(area, size, 8456, static_cast<std::uint8_t>(set.GetCoercivity()));
+            Put8(area, size, 8460, static_cast<std::uint8_t>(set.GetMode()));
+            const std::size_t texts[4] = {14616, 8472, 10520, 12568};
+            for (int t = 0; t < 4; ++t)
+                if (taken[t]) PutText(area, size, texts[t], text(t));
+            break;
+        }
+        default: break;
+    }
+}
+
+// The record dialogs' check of a value fed into an EAN-13 barcode: at most
+// twelve characters (the check digit is the barcode's own).
+bool CBreloDB::CheckEAN13Length(int col) {
+    if (col < 0 || col >= kMaxDesignFields) return true;
+    const QString name = m_columns[static_cast<size_t>(col)].name;
+    int entry = 0;
+    for (int f = 0; f < std::min(m_cbd_imagecnt, kMaxDesignFields); ++f)
+        if (QString(m_field_info[static_cast<size_t>(f)].name) == name) entry = f;
+    const DesignFieldEntry& field = m_field_info[static_cast<size_t>(entry)];
+    if (field.kind != 64) return true;
+    const QString value = m_columns[static_cast<size_t>(col)].value;
+    for (const SideElementLists& side : ElementLists.sides) {
+        for (const auto* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
+            for (CWObj* e : *list) {
+                auto* bar = e ? dynamic_cast<CGBar*>(e->GetGraphic()) : nullptr;
+                if (!bar) continue;
+                const RectRecord r = bar->GetRect();
+                if (r.left != field.x || r.top != field.y) continue;
+                if (bar->m_code == BarcodeCode::Ean13 && value.size() > 12) return false;
+            }
+        }
+    }
+    return true;
 }
