@@ -4,6 +4,7 @@
 // project's card database and the message database BRELO.db).
 #pragma once
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -198,6 +199,10 @@ public:
     // Paths and lifecycle.
     void MakeProjectPaths();
     void ResetProject();
+    // The design's magnetic tracks to and from the magnetic part of the
+    // design's printer setup (defined with the design document).
+    void MakeMagneticData();
+    void MakeMagneticSetup();
     void SetTableName();
     bool OpenDB();
     bool ReOpenDB(const QString& path);
@@ -273,6 +278,27 @@ public:
     // The grid rows a mark or delete command works on.
     std::vector<int> SelectedRecordRows() const;
 
+    // The laser unit: calibration into the controller's settings file, connection.
+    int InitLaserPX(const QString& description);
+    int SaveLaserPXConfig(int kind, const std::int32_t field[4], const std::int32_t galvo[11]);
+    QString LaserConfigPath() const;
+    // The taken magnetic tracks into the driver's private settings area of
+    // the printer model (`size` bytes at `area`).
+    void FillMagneticTracks(int modelCode, std::uint8_t* area, std::size_t size);
+
+    // The current record on the design and in the preview pane.
+    bool RefreshCBD();
+    bool ShowRecord(int row);
+    bool ApplyRecordToDesign(int row);
+    QString FindPictureFieldAt(int x, int y);
+    bool SaveSelectedPreviews(int flag);
+    bool SavePreviewImages(const std::vector<std::int64_t>& keys);
+    bool SaveDIBToFile(const QString& path, const BreloBitmapInfoHeader* dib);
+    // False when column `col`'s value is too long for the EAN-13 barcode it feeds.
+    bool CheckEAN13Length(int col);
+    int m_cfg_applied = 0;
+    int m_pane_tab = 0;  // the preview pane's page (0..3)
+
     // Sequence formulas.
     bool ParseSEQ(const QString& text);
     QString ComputeSEQ(const QString& formula);
@@ -287,12 +313,15 @@ public:
     std::function<void()> m_on_close_print_dialogs;  // CPrintManager::CloseAllPrintDlgs
     std::function<void()> m_on_backup_dialog;      // the backup dialog, shown modally
     std::function<int()> m_driver_model_type;      // the design printer's driver model type
-    std::function<bool()> m_refresh_cbd;           // opens the design in the libraries, reloads previews
+    std::function<void()> m_on_load_all_previews;  // CMainFrame::LoadAllPreview
+    std::function<void(int)> m_on_load_preview;    // CMainFrame::LoadPreviewImage (page 1..4)
+    std::function<QRect()> m_preview_rect;         // the frame's preview window rectangle
+    std::function<void()> m_focus_data_grid;       // gives the data grid the keyboard focus
+    std::function<bool()> m_large_card;            // the design's printer uses the large card size
     std::function<void(int)> m_on_ribbon_state;    // CMainFrame::SetRibbonState
     std::function<void()> m_on_fill_filter_combos; // CBreloDBMainView::FillFilterCombos
     std::function<void()> m_on_init_grid;          // CBreloDBMainView::InitGrid
     std::function<void()> m_on_init_field_grid;    // CBreloDBPaneDlg::InitFieldGrid
-    std::function<void(int)> m_on_show_record;     // ShowRecord of the preview pane
     // The project's working copy of a picture, shrunk when oversized (empty
     // when it cannot be made); unset: the picture is used as it is.
     std::function<QString(const QString&)> m_image_resize;
@@ -303,9 +332,8 @@ private:
     std::int64_t RowKey(int row) const;
     int LoadWindow(int first, int last);
     void ClampWindow();
-    void ShowRecord(int row) {
-        if (m_on_show_record) m_on_show_record(row);
-    }
+    // The library that fills fields and draws previews for the design's printer.
+    bool UseCommP() const { return m_driver_model_type && m_driver_model_type() == 6; }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     std::thread::id m_owner_thread;  // the user-interface thread

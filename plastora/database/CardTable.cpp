@@ -100,9 +100,8 @@ void ClearBinding(BindingEntry& b) { b = BindingEntry{}; }
 int CBreloDB::CheckFieldInfo(QString& fieldList) {
     Trace("CBreloDB::CheckFieldInfo", QStringLiteral("START"));
     fieldList.clear();
-    if (!m_refresh_cbd || !m_refresh_cbd()) return 0;
-    const int modelType = m_driver_model_type ? m_driver_model_type() : 0;
-    if (modelType == 6) return ReadFields(*this, DocLib<CBreloCommander>{m_commp}, fieldList);
+    if (!RefreshCBD()) return 0;
+    if (UseCommP()) return ReadFields(*this, DocLib<CBreloCommander>{m_commp}, fieldList);
     return ReadFields(*this, DocLib<CBreloComm2Commander>{m_comm2}, fieldList);
 }
 

@@ -177,6 +177,13 @@ void SerializeBaseFields(brelo::Archive& ar, CGBase& o, int32_t& signature) {
     ar.Field(o.m_y);
     ar.Field(o.m_width);
     ar.Field(o.m_height);
+    // A frame far beyond any card is damage; its sums and scalings would
+    // overflow the integer geometry everywhere else.
+    constexpr int32_t kLimit = 1 << 20;
+    if (ar.IsLoading() && ar.Ok() &&
+        (o.m_x < -kLimit || o.m_x > kLimit || o.m_y < -kLimit || o.m_y > kLimit || o.m_width < -kLimit ||
+         o.m_width > kLimit || o.m_height < -kLimit || o.m_height > kLimit))
+        ar.Fail("object frame out of range");
     if (ar.IsStoring() || DocVersionAtLeast(4)) ar.Field(o.m_rotation);
     ar.Field(o.m_penStyle);
     ar.Field(o.m_penWidth);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -133,7 +134,9 @@ int CGTrack::UpdateHandles() {
     if (type == ET_RRECT || type == ET_IMAGE) {
         int radius = 0;
         if (const auto* rr2 = dynamic_cast<const CGRRect*>(g)) radius = rr2->GetRadius();
-        m_handles[9]->SetPos((std::min(rr - l, b - t) >> 1) * radius / 100 + l, t - 15);
+        // In 64 bits: a radius read from a damaged design may be huge.
+        const int64_t at = int64_t(std::min(rr - l, b - t) >> 1) * radius / 100 + l;
+        m_handles[9]->SetPos(int(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX)), t - 15);
     } else if (type == ET_LINE) {
         bool anyPrimary = false;
         for (const CGTrackBar* h : m_handles) anyPrimary = anyPrimary || h->GetState() == 0;

@@ -28,10 +28,33 @@ extern int32_t DocumentResolution;
 extern int32_t OverlayPolarity;
 extern int32_t FluorescentPolarity;
 
+struct DocDevBlock;
+
 // The document's printer-setup manager; the object model uses its text size
-// unit: 96 units per inch, or 72 after SetHighDPI(true).
+// unit: 96 units per inch, or 72 after SetHighDPI(true). The design
+// document defines the rest (the installed setup block and the printer's
+// properties it settles).
 class CDocDevManager {
 public:
     static void SetHighDPI(bool on);
     static int TextSizeUnit();
+    // 1 when font sizes use 72 units per inch.
+    static int IsHighDPI() { return TextSizeUnit() != 96 ? 1 : 0; }
+
+    CDocDevManager();
+    ~CDocDevManager();
+    CDocDevManager(const CDocDevManager&) = delete;
+    CDocDevManager& operator=(const CDocDevManager&) = delete;
+    // Takes the given block as the manager's (not owned afterwards).
+    void SetDevModeRecord(DocDevBlock* block);
+    void GetDocDev(DocDevBlock* out) const;
+    void SetDocDev(DocDevBlock block);
+    void SetHDPI(int flag);
+    void SetDPI();
+    DocDevBlock* Block() const { return m_block; }
+
+    DocDevBlock* m_block = nullptr;
+    bool m_ownsBlock = false;
+    int isTSize = 0;
+    int isHDPI = 0;
 };

@@ -314,6 +314,13 @@ bool CMainFrame::LoadPrinterLibraries() {
     const bool commp = g_BreloCommander.Load((g_ProgramFolder + QStringLiteral("BreloCommP.so")).toStdString());
     WriteTraceLog(u"CMainFrame::LoadPrinterLibraries", u"BreloCommP loaded = %d", commp ? 1 : 0);
     if (!commp) return false;
+    // The card database reads the design's fields and shows records through
+    // the frame's libraries and previews.
+    g_BreloDB.m_commp = &g_BreloCommander;
+    g_BreloDB.m_comm2 = &g_BreloComm2Commander;
+    g_BreloDB.m_on_load_all_previews = [this] { LoadAllPreview(); };
+    g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
+    g_BreloDB.m_image_resize = [](const QString& path) { return Utils::ImageResize(path); };
     // The skin of the kit has no counterpart: the frame's own style serves.
     return true;
 }

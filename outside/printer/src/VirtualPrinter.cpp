@@ -1,5 +1,6 @@
 // Configuration, call log, injected results and scheduled faults.
 #include "vprinter/VirtualPrinter.h"
+#include "vprinter/Documents.h"
 
 #include <cctype>
 #include <charconv>
@@ -217,6 +218,7 @@ bool VirtualPrinter::Configure(const std::string& path) {
 bool VirtualPrinter::ConfigureLocked(const std::string& path) {
     configured_ = true;
     model_ = Model();
+    docs::Reset();
     injected_.clear();
     problems_.clear();
     std::error_code ec;

@@ -1,0 +1,28 @@
+// Design documents of the virtual printer: a design file (".cbd") opened on
+// a device handle, its data fields, the values set for the next card and
+// the previews of its four card sides, drawn with the design object model.
+// Every function runs under the printer's lock (inside VirtualPrinter::Call).
+#pragma once
+#include <cstdint>
+
+#include "vprinter/VirtualPrinter.h"
+
+namespace brelo::vprinter::docs {
+
+std::int32_t Open(Model& m, BHANDLE h, const char16_t* path);
+std::int32_t Close(Model& m, BHANDLE h);
+std::int32_t FieldCount(Model& m, BHANDLE h, std::int32_t* count);
+// The name of field `index` into a buffer of `chars` characters.
+std::int32_t FieldName(Model& m, BHANDLE h, std::int32_t index, char16_t* out, std::int32_t chars);
+// The field's current value into a buffer of 1024 characters.
+std::int32_t FieldValue(Model& m, BHANDLE h, const char16_t* name, char16_t* out);
+std::int32_t SetFieldValue(Model& m, BHANDLE h, const char16_t* name, const char16_t* value);
+// The unit record of the first design object bound to the field.
+std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, UnitInfo2* info);
+// A packed DIB (40-byte header, 24-bit bottom-up rows) of page 0-3 at
+// design scale, kept by the printer until the next preview or the close.
+std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out);
+// Drops every open document (the printer was configured again).
+void Reset();
+
+}  // namespace brelo::vprinter::docs

@@ -1,0 +1,264 @@
+#include "vprinter/Documents.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/DesignFile.h"
+#include "model/CGBase.h"
+#include "model/CGFld.h"
+#include "model/CWObj.h"
+#include "model/DocServices.h"
+#include "model/ElementLists.h"
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+namespace brelo::vprinter::docs {
+
+namespace {
+
+struct Field {
+    std::u16string name;
+    std::int32_t index = -1;
+    std::u16string value;
+};
+
+struct Document {
+    std::string bytes;                // the design file as opened
+    FormatVersion version;
+    std::vector<Field> fields;
+    std::int16_t orientation = 2;
+    std::vector<std::uint8_t> preview;  // the last preview handed out
+};
+
+std::map<BHANDLE, Document>& Docs() {
+    static std::map<BHANDLE, Document> docs;
+    return docs;
+}
+
+// Reads a design's content into the model's state; false when the file is
+// not a readable design. The caller empties the content afterwards.
+bool Load(const std::string& bytes, FormatVersion* version, std::int16_t* orientation) {
+    ClearDesignContent();
+    Archive ar(bytes.data(), bytes.size());
+    if (ReadSignatureFrame(ar) != HeaderResult::Ok) return false;
+    DesignFileHeader header;
+    if (ReadVersionAndPrinterFrames(ar, header) != HeaderResult::Ok) return false;
+    DocFormatVersion = FormatVersion{header.version.m_major, header.version.m_minor, header.version.m_build};
+    if (orientation && header.printerPayload.size() >= 78)
+        *orientation = std::int16_t(header.printerPayload[76] | (header.printerPayload[77] << 8));
+    if (version) *version = DocFormatVersion;
+    DesignFileExtras extras;
+    if (!ReadDesignBody(ar, extras)) {
+        ClearDesignContent();
+        return false;
+    }
+    return true;
+}
+
+std::vector<CWObj*>* Lists(int side, int i) {
+    SideElementLists& s = ElementLists.sides[side & 3];
+    switch (i) {
+        case 0: return &s.background;
+        case 1: return &s.main;
+        case 2: return &s.overlay;
+        default: return &s.fluorescent;
+    }
+}
+
+Document* Find(Model& m, BHANDLE h, std::int32_t& err) {
+    if (m.handles.find(h) == m.handles.end()) {
+        err = BL_F_INVALIDHANDLE;
+        return nullptr;
+    }
+    auto it = Docs().find(h);
+    if (it == Docs().end()) {
+        err = BL_F_DEVNOTOPENED;
+        return nullptr;
+    }
+    return &it->second;
+}
+
+Field* FindField(Document& d, const char16_t* name) {
+    if (!name) return nullptr;
+    for (Field& f : d.fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+// The design's fields take the values set for the card; every bound
+// object then reads its field.
+void ApplyValues(const Document& d) {
+    for (CGFld* f : GetFieldList()) {
+        for (const Field& v : d.fields)
+            if (v.index == f->m_index) f->SetValue(v.value.c_str());
+    }
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < 4; ++i)
+            for (CWObj* e : *Lists(s, i))
+                if (e && e->GetGraphic() && e->GetGraphic()->GetFieldIndex() >= 0) e->GetGraphic()->RefreshFromField();
+}
+
+}  // namespace
+
+void Reset() { Docs().clear(); }
+
+std::int32_t Open(Model& m, BHANDLE h, const char16_t* path) {
+    if (m.handles.find(h) == m.handles.end()) return BL_F_INVALIDHANDLE;
+    if (!path) return BL_F_INVALIDPARAM;
+    Document d;
+    if (!ReadFile(U16ToUtf8(path), d.bytes)) return BL_F_INVALIDPARAM;
+    if (!Load(d.bytes, &d.version, &d.orientation)) return BL_F_INVALIDPARAM;
+    for (const CGFld* f : GetFieldList()) {
+        const QString name = f->GetName();
+        const QString value = f->GetValue();
+        d.fields.push_back({name.toStdU16String(), f->m_index, value.toStdU16String()});
+    }
+    ClearDesignContent();
+    Docs()[h] = std::move(d);
+    return BL_OK;
+}
+
+std::int32_t Close(Model& m, BHANDLE h) {
+    if (m.handles.find(h) == m.handles.end()) return BL_F_INVALIDHANDLE;
+    return Docs().erase(h) ? BL_OK : BL_F_DEVNOTOPENED;
+}
+
+std::int32_t FieldCount(Model& m, BHANDLE h, std::int32_t* count) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!count) return BL_F_INVALIDPARAM;
+    *count = std::int32_t(d->fields.size());
+    return BL_OK;
+}
+
+std::int32_t FieldName(Model& m, BHANDLE h, std::int32_t index, char16_t* out, std::int32_t chars) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!out || index < 0 || index >= std::int32_t(d->fields.size())) return BL_F_INVALIDPARAM;
+    const std::u16string& name = d->fields[size_t(index)].name;
+    if (chars <= std::int32_t(name.size())) return BL_F_INSUFFICIENTBUF;
+    std::copy(name.begin(), name.end(), out);
+    out[name.size()] = 0;
+    return BL_OK;
+}
+
+std::int32_t FieldValue(Model& m, BHANDLE h, const char16_t* name, char16_t* out) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    const Field* f = FindField(*d, name);
+    if (!f) return BL_F_FIELDNOTFOUND;
+    if (!out) return BL_F_INVALIDPARAM;
+    const std::size_t n = std::min<std::size_t>(f->value.size(), 1023);
+    std::copy(f->value.begin(), f->value.begin() + std::ptrdiff_t(n), out);
+    out[n] = 0;
+    return BL_OK;
+}
+
+std::int32_t SetFieldValue(Model& m, BHANDLE h, const char16_t* name, const char16_t* value) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    Field* f = FindField(*d, name);
+    if (!f) return BL_F_FIELDNOTFOUND;
+    std::u16string v = value ? std::u16string(value) : std::u16string();
+    if (v.size() > 1023) v.resize(1023);  // a field holds at most 1023 characters
+    f->value = v;
+    return BL_OK;
+}
+
+std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, UnitInfo2* info) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    const Field* f = FindField(*d, name);
+    if (!f) return BL_F_FIELDNOTFOUND;
+    if (!info) return BL_F_INVALIDPARAM;
+    if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
+    std::int32_t unit = 0;
+    std::int32_t result = BL_F_FIELDNOTFOUND;
+    for (int s = 0; s < 4 && result != BL_OK; ++s) {
+        for (int i = 1; i < 4 && result != BL_OK; ++i) {
+            for (CWObj* e : *Lists(s, i)) {
+                ++unit;
+                const CGBase* g = e ? e->GetGraphic() : nullptr;
+                if (!g || e->IsDeleted() || g->GetFieldIndex() != f->index) continue;
+                const int type = e->GetType();
+                if (type != ET_IMAGE && type != ET_TEXT && type != ET_BARCODE) continue;
+                std::memset(info, 0, sizeof(*info));
+                info->request = 2;
+                info->unitId = unit;
+                info->kind = type == ET_IMAGE ? 16 : type == ET_TEXT ? 32 : 64;
+                info->side = g->m_side;
+                info->x = g->m_x;
+                info->y = g->m_y;
+                info->width = g->m_width;
+                info->height = g->m_height;
+                info->rotation = g->m_rotation;
+                result = BL_OK;
+                break;
+            }
+        }
+    }
+    ClearDesignContent();
+    return result;
+}
+
+std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!out || page < 0 || page > 3) return BL_F_INVALIDPARAM;
+    if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
+    ApplyValues(*d);
+    int w = kCardWidthDots;
+    int hgt = kCardHeightDots;
+    if (d->orientation == 1) std::swap(w, hgt);
+    QImage image(w, hgt, QImage::Format_RGB32);
+    const std::uint32_t back = ElementLists.sides[page].colors[0];
+    image.fill(ColorFromRef(back));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (int i = 0; i < 4; ++i) {
+            for (CWObj* e : *Lists(page, i)) {
+                if (!e || e->IsDeleted()) continue;
+                e->SetShowMarks(0);
+                e->Draw(&painter);
+            }
+        }
+    }
+    ClearDesignContent();
+    const int stride = ((w * 24 + 31) >> 5) * 4;
+    std::vector<std::uint8_t>& bytes = d->preview;
+    bytes.assign(sizeof(BreloBitmapInfoHeader) + size_t(stride) * size_t(hgt), 0);
+    BreloBitmapInfoHeader hdr{};
+    hdr.biSize = 40;
+    hdr.biWidth = w;
+    hdr.biHeight = hgt;
+    hdr.biPlanes = 1;
+    hdr.biBitCount = 24;
+    hdr.biSizeImage = std::uint32_t(stride * hgt);
+    std::memcpy(bytes.data(), &hdr, sizeof(hdr));
+    for (int y = 0; y < hgt; ++y) {
+        std::uint8_t* row = bytes.data() + sizeof(hdr) + size_t(stride) * size_t(hgt - 1 - y);
+        const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = std::uint8_t(qBlue(src[x]));
+            row[x * 3 + 1] = std::uint8_t(qGreen(src[x]));
+            row[x * 3 + 2] = std::uint8_t(qRed(src[x]));
+        }
+    }
+    *out = reinterpret_cast<const BreloBitmapInfoHeader*>(bytes.data());
+    return BL_OK;
+}
+
+}  // namespace brelo::vprinter::docs

@@ -1,0 +1,43 @@
+#include "document/DocFrameLinks.h"
+
+#include "document/CDDoc.h"
+
+namespace {
+CDView* g_activeView = nullptr;
+}
+
+int g_MainFrameRealClose = 1;
+QString g_AppCommandLine;
+
+DocFrameLinks& GetDocFrameLinks() {
+    static DocFrameLinks links;
+    return links;
+}
+
+CDView* CDView::GetActiveViewOfFrame() { return g_activeView; }
+void CDView::SetActiveViewOfFrame(CDView* view) { g_activeView = view; }
+
+int CDView::GetFrameValue(int side) const { return side >= 0 && side < 4 ? m_backgroundEdit[side] : 0; }
+bool CDView::IsBackgroundEditMode() const { return m_backgroundEdit[0] != 0 || m_backgroundEdit[1] != 0; }
+void CDView::SetBackgroundEdit(int side, int on) {
+    if (side >= 0 && side < 4) m_backgroundEdit[side] = on;
+}
+int CDView::GetSideBackground(int side) const { return side >= 0 && side < 4 ? m_backgroundShown[side] : 0; }
+void CDView::SetSideBackground(int side, int on) {
+    if (side >= 0 && side < 4) m_backgroundShown[side] = on;
+}
+void CDView::OnNewDesign() {
+    if (g_Document) g_Document->OnNewDocument();
+}
+
+void CDView::OnCommand(int id) {
+    if (id == 1313) {
+        const int s = m_currentSide & 3;
+        m_backgroundEdit[s] = m_backgroundEdit[s] ? 0 : 1;
+    }
+}
+
+ViewElementDefaults& GetViewElementDefaults() {
+    static ViewElementDefaults d;
+    return d;
+}

@@ -1,0 +1,61 @@
+// What the design document needs of the main frame, the application and
+// the design view. The frame and the view are built in their own layers;
+// they fill in these links (tests do too). Empty links do nothing.
+#pragma once
+#include <QString>
+#include <functional>
+
+// The design view's state that the document reads and writes.
+class CDView {
+public:
+    virtual ~CDView() = default;
+
+    // The active design view of the frame, or null.
+    static CDView* GetActiveViewOfFrame();
+    static void SetActiveViewOfFrame(CDView* view);
+
+    int GetCurrentSide() const { return m_currentSide; }
+    // Background-picture editing of one side.
+    int GetFrameValue(int side) const;
+    // True while side 0 or side 1 is in background editing.
+    bool IsBackgroundEditMode() const;
+    void SetBackgroundEdit(int side, int on);
+    int GetSideBackground(int side) const;
+    void SetSideBackground(int side, int on);
+    // Runs a view command; 1313 toggles background editing of the current side.
+    virtual void OnCommand(int id);
+    // Rebinds the view to the loaded design and its printer.
+    virtual void OnInitialUpdate() {}
+    // The view's new-design command: here only a new empty design.
+    virtual void OnNewDesign();
+
+    int m_currentSide = 0;
+    int m_backgroundEdit[4] = {0, 0, 0, 0};
+    int m_backgroundShown[4] = {0, 0, 0, 0};
+};
+
+struct DocFrameLinks {
+    // CMainFrame::OpenProject: opens a project or design by its extension.
+    std::function<void(const QString& path)> openProject;
+    // CMainFrame::RefreshTabCaptions for a ribbon tab.
+    std::function<void(int tab)> refreshTabCaptions;
+    // The framework's close step when the program really closes.
+    std::function<void()> closeFrame;
+};
+DocFrameLinks& GetDocFrameLinks();
+
+// CMainFrame::m_bRealClose.
+extern int g_MainFrameRealClose;
+// The application's command-line path (emptied after its first use).
+extern QString g_AppCommandLine;
+
+#include "model/CGBase.h"
+#include "model/CWObj.h"
+
+// Properties new elements take from the view (line, background, text).
+struct ViewElementDefaults {
+    PenRecord pen{255, 1, 0};
+    FillRecord fill{0, 0x00FFFFFF, 255};
+    TextPropsRecord text;
+};
+ViewElementDefaults& GetViewElementDefaults();
