@@ -26,13 +26,13 @@ DialogTemplate RecorderTemplate() {
     return t;
 }
 
-QFont LineFont() {
+}  // namespace
+
+QFont MacroLineFont() {
     QFont f = DialogFont(u"Consolas", 8);
     f.setPixelSize(11);
     return f;
 }
-
-}  // namespace
 
 QString GetMacroItemKindName(const MacroItem& item) { return item.kind == 0 ? QStringLiteral("MOVE") : QString(); }
 
@@ -77,7 +77,7 @@ CDlgMacroQuickRecord::~CDlgMacroQuickRecord() { DestroyHandle(); }
 bool CDlgMacroQuickRecord::OnInitDialog() {
     // A tool window above the others, with a caption and no close box.
     widget()->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    if (auto* list = Item<QPlainTextEdit>(IDC_MACRO_LIST)) list->setFont(LineFont());
+    if (auto* list = Item<QPlainTextEdit>(IDC_MACRO_LIST)) list->setFont(MacroLineFont());
     Refresh();
     return true;
 }

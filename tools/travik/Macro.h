@@ -2,6 +2,7 @@
 // the playback waits on, and the small always-on-top window that shows a
 // recording as it grows.
 #pragma once
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,8 @@ QString GetMacroItemKindName(const MacroItem& item);
 QString FormatMacroScriptLine(const MacroItem& item);
 // "MOVE\tP0 -> F0".
 QString FormatMacroRecorderLine(const MacroItem& item);
+// The font of the script and recorder lines (Consolas, 11 pixels).
+QFont MacroLineFont();
 // The status bits that mean a module of this kind is busy.
 std::uint64_t MacroBusyMask(std::uint8_t module);
 // Appends a line at the end of a multi-line edit, with a line end when it

@@ -8,6 +8,7 @@
 #include "TravikDlg.h"
 #include "TravikIds.h"
 #include "platform/MessageBox.h"
+#include "printlib/BreloCommander.h"
 
 namespace travik {
 
@@ -139,5 +140,32 @@ std::uint32_t CSubDlgBase::SelectedData(const QComboBox* combo, std::uint32_t no
 }
 
 QComboBox* CSubDlgBase::Combo(int id) const { return Item<QComboBox>(id); }
+
+void CSubDlgBase::FillReaders(QComboBox* readers, const QString& deviceName, bool contactless) {
+    readers->clear();
+    // The record's names end at their terminator or their field's end.
+    const auto name = [](const char16_t (&field)[64]) {
+        int n = 0;
+        while (n < 64 && field[n] != 0) ++n;
+        return QString::fromUtf16(field, n);
+    };
+    if (Printer().m_pfnGetDeviceInfo != nullptr) {
+        BreloDeviceInfo info{};
+        const std::u16string device = deviceName.toStdU16String();
+        Printer().GetDeviceInfo(&info, device.c_str(), std::int32_t{1});
+        const QString first = name(contactless ? info.rfReader1 : info.icReader1);
+        const QString second = name(contactless ? info.rfReader2 : info.icReader2);
+        if (!first.isEmpty()) readers->addItem(first, QVariant::fromValue(1u));
+        if (!second.isEmpty()) readers->addItem(second, QVariant::fromValue(2u));
+    }
+    if (readers->count() > 0) readers->setCurrentIndex(0);
+}
+
+bool CSubDlgBase::CheckPreemption() {
+    if (m_pOwner->GetPreemptionId() != 0xFFFF) return true;
+    ShowBox(QStringLiteral("Preemption, First..."), brelo::MB_ICONWARNING);
+    m_nLastResult = -1;
+    return false;
+}
 
 }  // namespace travik

@@ -85,6 +85,12 @@ protected:
     // when nothing is selected.
     static std::uint32_t SelectedData(const QComboBox* combo, std::uint32_t none = 0xFF);
     QComboBox* Combo(int id) const;
+    // Fills `readers` with the device's two reader names (item data 1 and
+    // 2) of the contact or the contactless pair and selects the first.
+    void FillReaders(QComboBox* readers, const QString& deviceName, bool contactless);
+    // False, after the "Preemption, First..." box and a result of -1, while
+    // the main dialog holds no preemption.
+    bool CheckPreemption();
 };
 
 }  // namespace travik

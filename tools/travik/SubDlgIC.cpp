@@ -50,12 +50,6 @@ DialogTemplate IcTemplate() {
     return t;
 }
 
-// The reader name at a record field, up to its terminator.
-QString ReaderName(const char16_t (&field)[64]) {
-    int n = 0;
-    while (n < 64 && field[n] != 0) ++n;
-    return QString::fromUtf16(field, n);
-}
 
 }  // namespace
 
@@ -74,19 +68,7 @@ bool CSubDlgIC::OnInitDialog() {
     return true;
 }
 
-void CSubDlgIC::OnDeviceOpened(const QString& deviceName) {
-    QComboBox* readers = Combo(IDC_IC_READER);
-    readers->clear();
-    if (Printer().m_pfnGetDeviceInfo != nullptr) {
-        BreloDeviceInfo info{};
-        const std::u16string name = deviceName.toStdU16String();
-        Printer().GetDeviceInfo(&info, name.c_str(), std::int32_t{1});
-        const QString first = ReaderName(info.icReader1), second = ReaderName(info.icReader2);
-        if (!first.isEmpty()) readers->addItem(first, QVariant::fromValue(1u));
-        if (!second.isEmpty()) readers->addItem(second, QVariant::fromValue(2u));
-    }
-    if (readers->count() > 0) readers->setCurrentIndex(0);
-}
+void CSubDlgIC::OnDeviceOpened(const QString& deviceName) { FillReaders(Combo(IDC_IC_READER), deviceName, false); }
 
 void CSubDlgIC::OnDeviceClosing() { Combo(IDC_IC_READER)->clear(); }
 
@@ -135,11 +117,7 @@ void CSubDlgIC::Failed(std::int32_t r) {
 }
 
 void CSubDlgIC::OnMovePosition(bool restore) {
-    if (m_pOwner->GetPreemptionId() == 0xFFFF) {
-        ShowBox(QStringLiteral("Preemption, First..."), MB_ICONWARNING);
-        m_nLastResult = -1;
-        return;
-    }
+    if (!CheckPreemption()) return;
     const std::int32_t r = Printer().CardMovePosition(Module(), restore ? kRestorePosition : kChipPosition);
     m_nLastResult = r;
     if (r != 0) Failed(r);

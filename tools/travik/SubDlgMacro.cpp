@@ -56,11 +56,7 @@ bool CSubDlgMacro::OnInitDialog() {
     CSubDlgBase::OnInitDialog();
     SetDlgItemText(IDC_MACRO_DONE, QStringLiteral("0"));
     SetDlgItemText(IDC_MACRO_PASSES, QStringLiteral("1"));
-    if (auto* script = Item<QPlainTextEdit>(IDC_MACRO_SCRIPT)) {
-        QFont f = DialogFont(u"Consolas", 8);
-        f.setPixelSize(11);
-        script->setFont(f);
-    }
+    if (auto* script = Item<QPlainTextEdit>(IDC_MACRO_SCRIPT)) script->setFont(MacroLineFont());
     // The recording window appends to this page's macro.
     if (m_pOwner != nullptr) m_pOwner->SetMacroRecorder(std::make_unique<CDlgMacroQuickRecord>(m_pOwner, &m_Macro));
     UpdateControls();

@@ -57,11 +57,6 @@ DialogTemplate RfTemplate() {
     return t;
 }
 
-QString ReaderName(const char16_t (&field)[64]) {
-    int n = 0;
-    while (n < 64 && field[n] != 0) ++n;
-    return QString::fromUtf16(field, n);
-}
 
 void SelectData(QComboBox* c, std::uint32_t data) {
     const int i = c->findData(QVariant::fromValue(data));
@@ -84,19 +79,7 @@ bool CSubDlgRF::OnInitDialog() {
     return true;
 }
 
-void CSubDlgRF::OnDeviceOpened(const QString& deviceName) {
-    QComboBox* readers = Combo(IDC_RF_READER);
-    readers->clear();
-    if (Printer().m_pfnGetDeviceInfo != nullptr) {
-        BreloDeviceInfo info{};
-        const std::u16string name = deviceName.toStdU16String();
-        Printer().GetDeviceInfo(&info, name.c_str(), std::int32_t{1});
-        const QString first = ReaderName(info.rfReader1), second = ReaderName(info.rfReader2);
-        if (!first.isEmpty()) readers->addItem(first, QVariant::fromValue(1u));
-        if (!second.isEmpty()) readers->addItem(second, QVariant::fromValue(2u));
-    }
-    if (readers->count() > 0) readers->setCurrentIndex(0);
-}
+void CSubDlgRF::OnDeviceOpened(const QString& deviceName) { FillReaders(Combo(IDC_RF_READER), deviceName, true); }
 
 void CSubDlgRF::OnDeviceClosing() { Combo(IDC_RF_READER)->clear(); }
 
@@ -167,11 +150,7 @@ void CSubDlgRF::OnMoveToRf() {
     if ((module & 0xF0) == 0x40) {
         r = Printer().CardMoveSensor(module, std::int32_t{3}, std::int32_t{0}, std::int32_t{0});
     } else if ((module & 0xF0) == 0x60) {
-        if (m_pOwner->GetPreemptionId() == 0xFFFF) {
-            ShowBox(QStringLiteral("Preemption, First..."), MB_ICONWARNING);
-            m_nLastResult = -1;
-            return;
-        }
+        if (!CheckPreemption()) return;
         r = Printer().CardMovePosition(module, kRfPosition);
     } else {
         return;
@@ -181,11 +160,7 @@ void CSubDlgRF::OnMoveToRf() {
 }
 
 void CSubDlgRF::OnRestore() {
-    if (m_pOwner->GetPreemptionId() == 0xFFFF) {
-        ShowBox(QStringLiteral("Preemption, First..."), MB_ICONWARNING);
-        m_nLastResult = -1;
-        return;
-    }
+    if (!CheckPreemption()) return;
     const std::int32_t r = Printer().CardMovePosition(GetSelectedModule(), kRestorePosition);
     m_nLastResult = r;
     if (r != 0) Failed(r);
@@ -219,7 +194,9 @@ void CSubDlgRF::OnPowerOff() {
     if (r != 0) ShowBox(QFormat(QStringLiteral("Failed - error : 0x%08X"), r), MB_ICONWARNING);
 }
 
-std::int32_t CSubDlgRF::Send(const Frame& frame, std::uint8_t* answer, std::int32_t& length) {
+std::int32_t CSubDlgRF::Exchange(const QString& title, const Frame& frame, std::uint8_t* answer,
+                                 std::int32_t& length, bool failureBox, bool showAnswer) {
+    m_pOwner->AppendTestLog(title);
     std::uint8_t buffer[300] = {};
     std::copy(frame.begin(), frame.end(), buffer);
     length = kAnswerSize;
@@ -227,20 +204,21 @@ std::int32_t CSubDlgRF::Send(const Frame& frame, std::uint8_t* answer, std::int3
                                                  &length, answer);
     m_nLastResult = r;
     length = std::clamp(length, 0, kAnswerSize);
+    if (r != 0) {
+        m_pOwner->AppendTestLog(QFormat(QStringLiteral("Failed (0x%08X)\n"), r));
+        if (failureBox) ShowBox(QFormat(QStringLiteral("Failed... code=%08X"), r), MB_ICONWARNING);
+        return r;
+    }
+    m_pOwner->AppendTestLog(QStringLiteral("OK\n"));
+    if (showAnswer) m_pOwner->AppendTestLog(QFormat(QStringLiteral("      <<< [ %s ]\n"), HexText(answer, length)));
     return r;
 }
 
 void CSubDlgRF::OnGetUid() {
-    m_pOwner->AppendTestLog(QStringLiteral("> RF_GET_UID ... "));
     SetDlgItemText(IDC_RF_UID, QString());
     std::uint8_t answer[kAnswerSize] = {};
     std::int32_t length = 0;
-    const std::int32_t r = Send(RfUidFrame(), answer, length);
-    if (r != 0) {
-        m_pOwner->AppendTestLog(QFormat(QStringLiteral("Failed (0x%08X)\n"), r));
-        return;
-    }
-    m_pOwner->AppendTestLog(QStringLiteral("OK\n"));
+    if (Exchange(QStringLiteral("> RF_GET_UID ... "), RfUidFrame(), answer, length, false, false) != 0) return;
     const Frame uid = RfDecodeUid(answer, length);
     const QString text = HexText(uid.data(), static_cast<std::int32_t>(uid.size()));
     SetDlgItemText(IDC_RF_UID, text);
@@ -248,17 +226,10 @@ void CSubDlgRF::OnGetUid() {
 }
 
 void CSubDlgRF::OnAuth() {
-    const auto key = RfKeyOf(GetDlgItemText(IDC_RF_KEY));
-    m_pOwner->AppendTestLog(QStringLiteral("> RF_AUTH ... "));
     std::uint8_t answer[kAnswerSize] = {};
     std::int32_t length = 0;
-    const std::int32_t r = Send(RfAuthFrame(key), answer, length);
-    if (r != 0) {
-        m_pOwner->AppendTestLog(QFormat(QStringLiteral("Failed (0x%08X)\n"), r));
-        return;
-    }
-    m_pOwner->AppendTestLog(QStringLiteral("OK\n"));
-    m_pOwner->AppendTestLog(QFormat(QStringLiteral("      <<< [ %s ]\n"), HexText(answer, length)));
+    Exchange(QStringLiteral("> RF_AUTH ... "), RfAuthFrame(RfKeyOf(GetDlgItemText(IDC_RF_KEY))), answer, length, false,
+             true);
 }
 
 bool CSubDlgRF::ReadBlockAddress(std::int32_t& block) {
@@ -278,34 +249,21 @@ void CSubDlgRF::OnWriteBlock() {
     const std::string bytes = U16ToAnsi(GetDlgItemText(IDC_RF_WRITE_DATA).left(16).toStdU16String());
     std::array<std::uint8_t, 16> data{};
     std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), 16), data.begin());
-    m_pOwner->AppendTestLog(QFormat(QStringLiteral("> RF_WRITE_BLOCK block=%d side=%d ... "), block, side));
     std::uint8_t answer[kAnswerSize] = {};
     std::int32_t length = 0;
-    const std::int32_t r = Send(RfWriteFrame(side, block, data), answer, length);
-    if (r != 0) {
-        m_pOwner->AppendTestLog(QFormat(QStringLiteral("Failed (0x%08X)\n"), r));
-        ShowBox(QFormat(QStringLiteral("Failed... code=%08X"), r), MB_ICONWARNING);
-        return;
-    }
-    m_pOwner->AppendTestLog(QStringLiteral("OK\n"));
-    m_pOwner->AppendTestLog(QFormat(QStringLiteral("      <<< [ %s ]\n"), HexText(answer, length)));
+    Exchange(QFormat(QStringLiteral("> RF_WRITE_BLOCK block=%d side=%d ... "), block, side),
+             RfWriteFrame(side, block, data), answer, length, true, true);
 }
 
 void CSubDlgRF::OnReadBlock() {
     const std::uint32_t side = SelectedData(Combo(IDC_RF_SIDE), 0);
     std::int32_t block = 0;
     if (!ReadBlockAddress(block)) return;
-    m_pOwner->AppendTestLog(QFormat(QStringLiteral("> RF_READ_BLOCK block=%d side=%d ... "), block, side));
     std::uint8_t answer[kAnswerSize] = {};
     std::int32_t length = 0;
-    const std::int32_t r = Send(RfReadFrame(side, block), answer, length);
-    if (r != 0) {
-        m_pOwner->AppendTestLog(QFormat(QStringLiteral("Failed (0x%08X)\n"), r));
-        ShowBox(QFormat(QStringLiteral("Failed... code=%08X"), r), MB_ICONWARNING);
+    if (Exchange(QFormat(QStringLiteral("> RF_READ_BLOCK block=%d side=%d ... "), block, side),
+                 RfReadFrame(side, block), answer, length, true, true) != 0)
         return;
-    }
-    m_pOwner->AppendTestLog(QStringLiteral("OK\n"));
-    m_pOwner->AppendTestLog(QFormat(QStringLiteral("      <<< [ %s ]\n"), HexText(answer, length)));
     if (const auto data = RfDecodeBlock(answer, length)) {
         // The block's text ends at its first zero byte.
         const auto end = std::find(data->begin(), data->end(), std::uint8_t{0});

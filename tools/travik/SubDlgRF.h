@@ -53,8 +53,11 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    // Sends a frame; the result, the answer in `answer` and its length.
-    std::int32_t Send(const Frame& frame, std::uint8_t* answer, std::int32_t& length);
+    // Logs `title`, sends the frame and logs the outcome: the result, the
+    // answer in `answer` with its length; a box on failure and the answer's
+    // line on success when asked.
+    std::int32_t Exchange(const QString& title, const Frame& frame, std::uint8_t* answer, std::int32_t& length,
+                          bool failureBox, bool showAnswer);
     bool ReadBlockAddress(std::int32_t& block);
     void Failed(std::int32_t r);
 

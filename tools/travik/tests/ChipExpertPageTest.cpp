@@ -142,7 +142,9 @@ TEST_F(ChipPageTest, BatchPowerOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CardInFlipper();
-        if (!c.cardInside) ASSERT_EQ(dlg_->Commander().CardEject(std::uint8_t{0x60}), 0);
+        if (!c.cardInside) {
+            ASSERT_EQ(dlg_->Commander().CardEject(std::uint8_t{0x60}), 0);
+        }
         vp().ClearCallLog();
         for (const auto& [entry, code] : c.failures) vp().InjectResult(entry, code);
         IC().RunCommand(IDC_IC_BATCH_POWER_ON);
@@ -300,7 +302,9 @@ TEST_F(ExpertPageTest, FanAndTestModeAfterIdle) {
         Expert().OnToggleTestMode();
         EXPECT_EQ(CallsOf("BreloP_ExToggleTestMode").size(), c.toggled ? 1u : 0u);
         EXPECT_EQ(vp().ModuleServiceOf(kDevice)->testMode, before != c.toggled);
-        if (!c.toggled) EXPECT_GT(CallsOf("BreloP_GetStatus").size(), 20u);  // waited for the bound
+        if (!c.toggled) {
+            EXPECT_GT(CallsOf("BreloP_GetStatus").size(), 20u);  // waited for the bound
+        }
     }
     std::uint64_t status = 0;
     OnModel([&](brelo::vprinter::Model& m) { status = m.StatusP(*m.devices[0], 0x40); });

@@ -139,7 +139,9 @@ TEST_F(MacroPageTest, PlaybackPressesTheRecordingButton) {
         Page().OnBnClickedPlay();
         EXPECT_EQ(CallsOf("BreloP_CardMove2").size(), c.moves);
         EXPECT_EQ(CallsOf("BreloP_CardEject2").size(), c.moves);
-        if (c.moves) EXPECT_EQ(ArgsOf("BreloP_CardMove2")[0], "0x10, 0x00, 0x70, 0x00, 0");
+        if (c.moves) {
+            EXPECT_EQ(ArgsOf("BreloP_CardMove2")[0], "0x10, 0x00, 0x70, 0x00, 0");
+        }
         EXPECT_EQ(Page().GetDlgItemText(IDC_MACRO_DONE), c.done);
         EXPECT_FALSE(Page().IsPlaying());
     }
@@ -194,8 +196,11 @@ TEST_F(MacroPageTest, IdleWaitsByMask) {
         vp().ClearCallLog();
         EXPECT_EQ(Page().WaitModulesIdle(0x40, 0x50, 0xFF), 0);
         const auto reads = ArgsOf("BreloP_GetStatus");
-        if (c.waits) EXPECT_GT(reads.size(), 20u);  // until the bound
-        else EXPECT_EQ(reads, (std::vector<std::string>{"0x40, &", "0x50, &"}));  // one cycle
+        if (c.waits) {
+            EXPECT_GT(reads.size(), 20u);  // until the bound
+        } else {
+            EXPECT_EQ(reads, (std::vector<std::string>{"0x40, &", "0x50, &"}));  // one cycle
+        }
     }
     // A module of 0xFF is not read; a failing read ends the wait.
     ASSERT_TRUE(vp().SetModuleStatus(kDevice, 0x40, 0x1));
