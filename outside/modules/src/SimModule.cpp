@@ -211,6 +211,7 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
             answer = false;
             break;
         case 0x70:  // Reset
+            resets_.push_back(param);
             if (resetAccept_) {
                 busyUntil_ = ScaledTickCount() + resetDelayMs_;
                 resetPending_ = true;
@@ -219,7 +220,10 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
             }
             break;
         case 0x90:  // MemoryWrite: offset, then the block
-            if (payload >= 4) {
+            if (memoryWriteLimit_ >= 0 && static_cast<int>(writes_.size()) >= memoryWriteLimit_) {
+                busyUntil_ = ~0ull;  // hangs: "Running" from now on
+                flags = FlagsNow();
+            } else if (payload >= 4) {
                 const std::uint32_t offset = BE32(data);
                 const std::size_t n = payload - 4;
                 if (image_.size() < offset + n) image_.resize(offset + n, 0xFF);
@@ -382,5 +386,10 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> SimModule::MemoryWrites() c
     return writes_;
 }
 std::vector<std::uint8_t> SimModule::MotorCommands() const { std::lock_guard<std::mutex> l(m_); return motor_; }
+std::vector<std::uint8_t> SimModule::ResetRequests() const { std::lock_guard<std::mutex> l(m_); return resets_; }
+void SimModule::SetMemoryWriteLimit(int blocks) {
+    std::lock_guard<std::mutex> l(m_);
+    memoryWriteLimit_ = blocks;
+}
 
 }  // namespace brelo::sim

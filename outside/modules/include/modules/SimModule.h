@@ -101,6 +101,10 @@ public:
     std::vector<std::uint8_t> Image() const;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> MemoryWrites() const;  // (offset, length)
     std::vector<std::uint8_t> MotorCommands() const;                           // parameters of 0x60
+    std::vector<std::uint8_t> ResetRequests() const;                           // parameters of 0x70
+    // After this many MemoryWrite blocks (-1: never) the module takes no
+    // more blocks: it stays "Running", so the writer times out.
+    void SetMemoryWriteLimit(int blocks);
 
     static std::vector<std::uint8_t> MakeFrame(std::uint8_t address, std::uint8_t flags, std::uint8_t mode,
                                                std::uint8_t command, std::uint8_t parameter,
@@ -139,6 +143,8 @@ private:
     std::vector<std::uint8_t> image_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> writes_;
     std::vector<std::uint8_t> motor_;
+    std::vector<std::uint8_t> resets_;
+    int memoryWriteLimit_ = -1;
     std::vector<std::uint8_t> rx_;
 };
 
