@@ -199,7 +199,10 @@ bool CHopperTestPage::OnInitDialog() {
     }
     m_canvas = new PictureCanvas(nullptr, [this](QPainter& p) { Paint(p); });
     ReplaceControl(IDC_CANVAS, m_canvas);
-    m_canvas->lower();
+    // Over the group boxes (whose frames tint what lies beneath them),
+    // drawing only the figures and letting clicks through.
+    m_canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_canvas->raise();
     const char16_t* sec = m_spec.buttonSection;
     EnableDlgItem(m_spec.idCard, PendorButtonEnabled(sec, m_spec.cardKey));
     EnableDlgItem(m_spec.idEcho, PendorButtonEnabled(sec, u"ECHO"));
