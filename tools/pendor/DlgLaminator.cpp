@@ -123,26 +123,26 @@ DialogTemplate LaminatorTemplate() {
     // Middle: the film block.
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Film Type", 164, 21, 150, 150});
     for (int i = 0; i < 10; ++i) {
-        c.push_back({Ctl::Static, IDC_STATIC, kFilmLabels[i], 170, 35 + i * 13, 92, 8});
-        c.push_back({Ctl::Edit, kFilmIds[i], u"", 264, 33 + i * 13, 44, 11, CTL_NUMBER});
+        c.push_back({Ctl::Static, IDC_STATIC, kFilmLabels[i], 170, 35 + i * 13, 106, 8});
+        c.push_back({Ctl::Edit, kFilmIds[i], u"", 276, 33 + i * 13, 32, 11, CTL_NUMBER});
     }
     // Right: model, vendor, country; the device attribute.
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Model / Vendor / Country", 318, 21, 158, 56});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Model Number :", 324, 33, 54, 8});
-    c.push_back({Ctl::DropDownList, IDC_LM_MODEL, u"", 380, 31, 90, 60});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Vendor Number :", 324, 47, 54, 8});
-    c.push_back({Ctl::DropDownList, IDC_LM_VENDOR, u"", 380, 45, 90, 90});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Country Number :", 324, 61, 54, 8});
-    c.push_back({Ctl::DropDownList, IDC_LM_COUNTRY, u"", 380, 59, 90, 90});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Model Number :", 324, 33, 66, 8});
+    c.push_back({Ctl::DropDownList, IDC_LM_MODEL, u"", 392, 31, 78, 60});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Vendor Number :", 324, 47, 66, 8});
+    c.push_back({Ctl::DropDownList, IDC_LM_VENDOR, u"", 392, 45, 78, 90});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Country Number :", 324, 61, 66, 8});
+    c.push_back({Ctl::DropDownList, IDC_LM_COUNTRY, u"", 392, 59, 78, 90});
     c.push_back({Ctl::Edit, IDC_LM_COUNTRYNUM, u"", 324, 61, 20, 11, CTL_HIDDEN});
     c.push_back({Ctl::Edit, IDC_LM_VENDORNUM, u"", 324, 47, 20, 11, CTL_HIDDEN});
     c.push_back({Ctl::GroupBox, IDC_LM_ATTRGROUP, u"Device", 318, 80, 158, 56, CTL_HIDDEN});
-    c.push_back({Ctl::Static, IDC_LM_ATTRLABEL, u"Device Attribute : ", 324, 93, 54, 8, CTL_HIDDEN});
-    c.push_back({Ctl::Edit, IDC_LM_ATTRIBUTE, u"", 380, 91, 90, 11, CTL_HIDDEN | CTL_NUMBER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Tag Reader Type :", 324, 107, 54, 8});
-    c.push_back({Ctl::DropDownList, IDC_LM_TAGREADER, u"", 380, 105, 90, 40});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Mode Stemp :", 324, 121, 54, 8});
-    c.push_back({Ctl::DropDownList, IDC_LM_MODESTEMP, u"", 380, 119, 90, 40});
+    c.push_back({Ctl::Static, IDC_LM_ATTRLABEL, u"Device Attribute : ", 324, 93, 66, 8, CTL_HIDDEN});
+    c.push_back({Ctl::Edit, IDC_LM_ATTRIBUTE, u"", 392, 91, 78, 11, CTL_HIDDEN | CTL_NUMBER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Tag Reader Type :", 324, 107, 66, 8});
+    c.push_back({Ctl::DropDownList, IDC_LM_TAGREADER, u"", 392, 105, 78, 40});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Mode Stemp :", 324, 121, 66, 8});
+    c.push_back({Ctl::DropDownList, IDC_LM_MODESTEMP, u"", 392, 119, 78, 40});
     // The card directions are never used.
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Direction", 318, 140, 158, 30, CTL_HIDDEN});
     for (int i = 0; i < 3; ++i) c.push_back({Ctl::DropDownList, 708 + i, u"", 324 + i * 50, 152, 46, 40, CTL_HIDDEN});

@@ -23,7 +23,6 @@ using namespace brelo;
 namespace {
 
 enum : int {
-    IDC_ITER = 733, IDC_COUNT = 734, IDC_PAUSE = 735,
     IDC_ECHO_FRAME = 394, IDC_STATUS_FRAME = 400,
     IDC_GRP_ETC = 713, IDC_GRP_QUANTITY = 714, IDC_GRP_CONVEYOR = 716,
     IDC_CANVAS = 717,
@@ -72,21 +71,21 @@ DialogTemplate HopperTestTemplate(const HopperTestSpec& s) {
     c.push_back({Ctl::Button, s.idCard, in ? u"Auto Card-Out Test" : u"Card-in to Stacker", 126, 16, 90, 15});
     if (in) {
         c.push_back({Ctl::Static, IDC_STATIC, u"Iter.", 222, 19, 16, 8});
-        c.push_back({Ctl::Edit, IDC_ITER, u"", 240, 16, 24, 12, CTL_READONLY | CTL_NUMBER});
+        c.push_back({Ctl::Edit, s.idIter, u"", 240, 16, 24, 12, CTL_READONLY | CTL_NUMBER});
         c.push_back({Ctl::Static, IDC_STATIC, u"/", 266, 19, 4, 8});
-        c.push_back({Ctl::Edit, IDC_COUNT, u"", 272, 16, 24, 12, CTL_NUMBER});
+        c.push_back({Ctl::Edit, s.idCount, u"", 272, 16, 24, 12, CTL_NUMBER});
         c.push_back({Ctl::Static, IDC_STATIC, u"Interval", 222, 32, 28, 8});
-        c.push_back({Ctl::Edit, IDC_PAUSE, u"", 252, 30, 24, 12, CTL_NUMBER});
+        c.push_back({Ctl::Edit, s.idPause, u"", 252, 30, 24, 12, CTL_NUMBER});
         c.push_back({Ctl::Static, IDC_STATIC, u"sec.", 280, 32, 16, 8});
     }
     c.push_back({Ctl::Custom, IDC_CANVAS, u"", 120, 48, 216, 210});
-    c.push_back({Ctl::GroupBox, IDC_GRP_ETC, u"ETC", 120, 48, 216, 68});
-    c.push_back({Ctl::GroupBox, IDC_GRP_QUANTITY, u"CARD QUANTITY", 120, 119, 216, 68});
-    c.push_back({Ctl::GroupBox, IDC_GRP_CONVEYOR, u"CARD CONVEYER", 120, 190, 216, 68});
+    c.push_back({Ctl::GroupBox, IDC_GRP_ETC, u"ETC", 120, 48, 216, 60});
+    c.push_back({Ctl::GroupBox, IDC_GRP_QUANTITY, u"CARD QUANTITY", 120, 110, 216, 60});
+    c.push_back({Ctl::GroupBox, IDC_GRP_CONVEYOR, u"CARD CONVEYER", 120, 172, 216, 86});
     c.push_back({Ctl::Static, IDC_STATIC, u"CATRIDGE LOCK", 126, 58, 100, 8, CTL_CENTER});
     c.push_back({Ctl::Static, IDC_STATIC, u"CATRIDGE CONTACT", 230, 58, 100, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, in ? u"CARD EMPTY" : u"INSERT ENABLE", 126, 129, 100, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, in ? u"NEAR EMPTY" : u"CARD FULL", 230, 129, 100, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, in ? u"CARD EMPTY" : u"INSERT ENABLE", 126, 120, 100, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, in ? u"NEAR EMPTY" : u"CARD FULL", 230, 120, 100, 8, CTL_CENTER});
     // Right: echo and status.
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Echo", 340, 4, 136, 84});
     c.push_back({Ctl::Button, s.idEcho, u"Echo", 346, 15, 50, 14});
@@ -154,7 +153,10 @@ private:
 }  // namespace
 
 CHopperTestPage::CHopperTestPage(const HopperTestSpec& spec, QWidget* parent)
-    : CTestPage(HopperTestTemplate(spec), parent, spec.openFail), m_spec(spec) {
+    : CHopperTestPage(spec, HopperTestTemplate(spec), parent) {}
+
+CHopperTestPage::CHopperTestPage(const HopperTestSpec& spec, DialogTemplate t, QWidget* parent)
+    : CTestPage(std::move(t), parent, spec.openFail), m_spec(spec) {
     m_idRealTimeEcho = spec.idRealEcho;
     m_idRealTimeStatus = spec.idRealStatus;
 }
@@ -197,22 +199,25 @@ bool CHopperTestPage::OnInitDialog() {
         ReplaceControl(ind.id, b);
         b->SetActive(false);
     }
+    if (m_spec.pictures) {
     m_canvas = new PictureCanvas(nullptr, [this](QPainter& p) { Paint(p); });
     ReplaceControl(IDC_CANVAS, m_canvas);
     // Over the group boxes (whose frames tint what lies beneath them),
     // drawing only the figures and letting clicks through.
     m_canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_canvas->raise();
-    const char16_t* sec = m_spec.buttonSection;
-    EnableDlgItem(m_spec.idCard, PendorButtonEnabled(sec, m_spec.cardKey));
-    EnableDlgItem(m_spec.idEcho, PendorButtonEnabled(sec, u"ECHO"));
-    EnableDlgItem(m_spec.idRealEcho, PendorButtonEnabled(sec, u"REALTIMEECHO"));
-    EnableDlgItem(m_spec.idStatus, PendorButtonEnabled(sec, u"STATUS"));
-    EnableDlgItem(m_spec.idRealStatus, PendorButtonEnabled(sec, u"REALTIMESTATUS"));
+    }
+    if (const char16_t* sec = m_spec.buttonSection) {
+        EnableDlgItem(m_spec.idCard, PendorButtonEnabled(sec, m_spec.cardKey));
+        EnableDlgItem(m_spec.idEcho, PendorButtonEnabled(sec, u"ECHO"));
+        EnableDlgItem(m_spec.idRealEcho, PendorButtonEnabled(sec, u"REALTIMEECHO"));
+        EnableDlgItem(m_spec.idStatus, PendorButtonEnabled(sec, u"STATUS"));
+        EnableDlgItem(m_spec.idRealStatus, PendorButtonEnabled(sec, u"REALTIMESTATUS"));
+    }
     if (m_spec.autoCardOut) {
-        SetDlgItemText(IDC_ITER, QStringLiteral("0"));
-        SetDlgItemText(IDC_COUNT, QStringLiteral("1"));
-        SetDlgItemText(IDC_PAUSE, QStringLiteral("30"));
+        SetDlgItemText(m_spec.idIter, QStringLiteral("0"));
+        SetDlgItemText(m_spec.idCount, QStringLiteral("1"));
+        SetDlgItemText(m_spec.idPause, QString::fromStdU16String(m_spec.pauseDefault));
     }
     return true;
 }
@@ -300,6 +305,7 @@ void CHopperTestPage::OnGetStatus() {
     const std::uint32_t w = static_cast<std::uint32_t>(m_nLastStatus >> 32);
     for (const Indicator& ind : m_spec.indicators)
         if (auto* b = Item<CTestButton>(ind.id)) b->SetActive((w >> ind.bit) & 1u);
+    if (!m_spec.pictures) return;
     auto bit = [w](int k) { return ((w >> k) & 1u) != 0; };
     m_draw[0] = !bit(27);
     m_draw[1] = bit(28);
@@ -324,7 +330,7 @@ void CHopperTestPage::OnRealTimeEcho() {
 }
 
 void CHopperTestPage::OnRealTimeStatus() {
-    if (IsDlgButtonChecked(m_spec.idRealStatus)) m_timerStatus = static_cast<unsigned>(SetTimer(kStatusTimer, 1000));
+    if (IsDlgButtonChecked(m_spec.idRealStatus)) m_timerStatus = static_cast<unsigned>(SetTimer(kStatusTimer, m_spec.statusPeriodMs));
     else if (m_timerStatus) KillTimer(m_timerStatus), m_timerStatus = 0;
 }
 
@@ -345,20 +351,20 @@ void CHopperTestPage::OnBnClickedAutoCardOut() {
     m_nCount = 1;
     m_stop = false;
     m_abort = false;
-    const QString count = GetDlgItemText(IDC_COUNT);
+    const QString count = GetDlgItemText(m_spec.idCount);
     if (!count.isEmpty()) m_nCount = ParseDecimal(count);
-    const QString pause = GetDlgItemText(IDC_PAUSE);
+    const QString pause = GetDlgItemText(m_spec.idPause);
     if (!pause.isEmpty()) m_nPauseMs = ParseDecimal(pause);
     m_nPauseMs *= 1000;
-    SetDlgItemText(IDC_ITER, QStringLiteral("0"));
+    SetDlgItemText(m_spec.idIter, QStringLiteral("0"));
     if (m_nCount == 0) {
         m_nCount = 1;
-        SetDlgItemText(IDC_COUNT, QStringLiteral("1"));
+        SetDlgItemText(m_spec.idCount, QStringLiteral("1"));
     }
     widget()->repaint();
     if (m_nCount == 1) {
         const std::int32_t code = m_Qelm.Eject();
-        SetDlgItemText(IDC_ITER, QStringLiteral("1"));
+        SetDlgItemText(m_spec.idIter, QStringLiteral("1"));
         if (code != QLM_OK) MessageBox(Format(u"Failed. (0x%08X)", static_cast<std::uint32_t>(code)), u"", MB_OK, widget());
         return;
     }
@@ -366,8 +372,8 @@ void CHopperTestPage::OnBnClickedAutoCardOut() {
     m_worker = std::thread([this] { AutoCardOutThread(); });
     m_bRunning = true;
     SetDlgItemText(m_spec.idCard, QStringLiteral("Stop Auto Card-Out Test"));
-    EnableDlgItem(IDC_COUNT, false);
-    EnableDlgItem(IDC_PAUSE, false);
+    EnableDlgItem(m_spec.idCount, false);
+    EnableDlgItem(m_spec.idPause, false);
 }
 
 void CHopperTestPage::AutoCardOutThread() {
@@ -383,7 +389,7 @@ void CHopperTestPage::AutoCardOutThread() {
         for (int i = 1; i <= m_nCount; ++i) {
             result = m_Qelm.Eject();
             CallOnWindowThread(page, [this, i] {
-                SetDlgItemText(IDC_ITER, QString::number(i));
+                SetDlgItemText(m_spec.idIter, QString::number(i));
                 return LRESULT(0);
             });
             if (i < m_nCount && m_nPauseMs > 0 && result == QLM_OK) pause(static_cast<std::uint32_t>(m_nPauseMs));
@@ -417,8 +423,8 @@ void CHopperTestPage::StopAutoCardOut(bool join) {
         m_bRunning = false;
         if (widget()) {
             SetDlgItemText(m_spec.idCard, QStringLiteral("Auto Card-Out Test"));
-            EnableDlgItem(IDC_COUNT, true);
-            EnableDlgItem(IDC_PAUSE, true);
+            EnableDlgItem(m_spec.idCount, true);
+            EnableDlgItem(m_spec.idPause, true);
         }
     }
 }

@@ -138,13 +138,5 @@ CDlgFlipper_Test::CDlgFlipper_Test(QWidget* parent)
     : CTestPage(PageTemplate(IDD_DLG_FLIPPER_TEST), parent, u"[Flipper %X] Open Failed... (code:%08X)") {}
 CDlgLaminator_Test::CDlgLaminator_Test(QWidget* parent)
     : CTestPage(PageTemplate(IDD_DLG_LAMINATOR_TEST), parent, u"[Laminator %X] Open Failed... (code:%08X)") {}
-CDlgMulti_Dispenser_Test::CDlgMulti_Dispenser_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_MULTI_DISPENSER_TEST), parent,
-                u"[Multi Dispenser %X] Open Failed... (code:%08X)") {}
-CDlgMulti_Dispenser_Diag::CDlgMulti_Dispenser_Diag(QWidget* parent)
-    : CModulePage(PageTemplate(IDD_DLG_MULTI_DISPENSER_DIAG), parent,
-                  u"[Multi Dispenser %X] Open Failed... (code:%08X)") {}
-
-unsigned CDlgMulti_Dispenser_Diag::TimerId() { return TIMER_DIAG_REFRESH; }
 
 }  // namespace pendor

@@ -6,6 +6,7 @@
 #pragma once
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -248,12 +249,19 @@ struct HopperTestSpec {
     int idCard, idEcho, idRealEcho, idStatus, idRealStatus, idEchoBox, idStatusBox;
     std::vector<Indicator> indicators;
     bool autoCardOut;
+    // The auto card-out boxes (iteration, count, pause) and the pause's
+    // starting text.
+    int idIter = 733, idCount = 734, idPause = 735;
+    const char16_t* pauseDefault = u"30";
+    bool pictures = true;
+    unsigned statusPeriodMs = 1000;
 };
 
 // The input and output hopper test pages.
 class CHopperTestPage : public CTestPage {
 public:
     CHopperTestPage(const HopperTestSpec& spec, QWidget* parent);
+    CHopperTestPage(const HopperTestSpec& spec, brelo::DialogTemplate t, QWidget* parent);
     ~CHopperTestPage() override;
 
     int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;
@@ -323,16 +331,76 @@ class CDlgLaminator_Test : public CTestPage {
 public:
     explicit CDlgLaminator_Test(QWidget* parent);
 };
-class CDlgMulti_Dispenser_Test : public CTestPage {
+// The multi-input hopper's test page: the controller's echo, status and
+// card-out test on the container's link, the six hoppers' status and the
+// encoding-position commands.
+class CDlgMulti_Dispenser_Test : public CHopperTestPage {
 public:
     explicit CDlgMulti_Dispenser_Test(QWidget* parent);
+
+    void OnBnClickedHopperStatus(int hopper);
+    void OnBnClickedRealTimeHopper(int hopper);
+    void OnBnClickedGetCard();
+    void OnBnClickedEjectCard();
+    // Tab changes: all eight timers stop (the boxes keep their ticks); the
+    // "Test" tab starts again those whose boxes are ticked.
+    void StopRealTime() override;
+    void ResumeRealTime() override;
+    bool TimerRunning(int which) const;  // 0 echo, 1 status, 2-7 hoppers 1-6
+    QStringList HopperList(int hopper) const;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+
+    QString m_hopperNames[64];
+    unsigned m_timerHopper[6] = {};
+    QWidget* m_hopperLists[6] = {};
 };
+// The multi-input hopper's diagnosis page: every 200 ms the controller's
+// and the connected hoppers' status, drawn as bit lists and lamp diagrams.
 class CDlgMulti_Dispenser_Diag : public CModulePage {
 public:
     explicit CDlgMulti_Dispenser_Diag(QWidget* parent);
-    void StartRefresh() { SetTimer(TimerId(), 200); }
-    void StopRefresh() { KillTimer(TimerId()); }
+    ~CDlgMulti_Dispenser_Diag() override;
+
+    void Detach() override;
+    void StartRefresh();
+    void StopRefresh();
     static unsigned TimerId();
+    void Refresh();
+    void LayoutFor(int hoppers);
+    void OnDispense();
+    void OnMoveShifter();
+    // Joins an ended Dispense worker and gives the button back.
+    void DispenseEnded();
+
+    bool DispenseRunning() const { return m_dispense.joinable(); }
+    int LaidOutCount() const { return m_nLaidOut; }
+    std::uint32_t Word(int entry, int b) const { return m_words[entry][b]; }
+    QRect PanelArea(int entry) const;
+    // The set bits' texts of the controller (filtered for `hoppers`) and of a hopper.
+    static QStringList ControllerLines(std::uint32_t a, std::uint32_t b, int hoppers);
+    static QStringList HopperLines(std::uint32_t a, std::uint32_t b);
+    static int ColumnWidthFor(int clientWidth, int hoppers);
+    static std::uint8_t DispenseParameter(int hopperChoice, bool noDispense, bool noEject);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+    void PaintPanels(QPainter& screen, const QRect& dirty);
+    void DrawController(QPainter& p, const QRect& area);
+    void DrawHopper(QPainter& p, const QRect& area, int entry);
+
+    std::uint32_t m_words[7][2] = {};
+    int m_nLaidOut = 1;
+    bool m_bLaidOut = false;
+    unsigned m_nTimer = 0;
+    QWidget* m_pCanvas = nullptr;
+    std::thread m_dispense;
+    std::atomic<bool> m_dispenseDone{false};
 };
 
 // Page size in dialog units (the container's display area).
