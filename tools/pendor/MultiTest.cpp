@@ -74,9 +74,9 @@ DialogTemplate MultiTestTemplate(const HopperTestSpec& s) {
         const int x = 120 + (n % 3) * 73, y = 66 + (n / 3) * 97;
         c.push_back({Ctl::GroupBox, IDC_STATIC, titles[n], x, y, 70, 94});
         c.push_back({Ctl::Button, IDC_MT_HOPPER_STATUS1 + n, u"Get Status", x + 4, y + 10, 36, 12});
-        c.push_back({Ctl::CheckBox, IDC_MT_HOPPER_REALTIME1 + n, u"Real Time", x + 42, y + 11, 26, 10});
-        c.push_back({Ctl::Edit, IDC_MT_HOPPER_BOX1 + n, u"", x + 4, y + 25, 62, 11, CTL_READONLY});
-        c.push_back({Ctl::Custom, IDC_MT_HOPPER_FRAME1 + n, u"", x + 4, y + 39, 62, 51});
+        c.push_back({Ctl::CheckBox, IDC_MT_HOPPER_REALTIME1 + n, u"Real Time", x + 4, y + 24, 62, 10});
+        c.push_back({Ctl::Edit, IDC_MT_HOPPER_BOX1 + n, u"", x + 4, y + 36, 62, 11, CTL_READONLY});
+        c.push_back({Ctl::Custom, IDC_MT_HOPPER_FRAME1 + n, u"", x + 4, y + 50, 62, 40});
     }
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Echo", 340, 4, 136, 84});
     c.push_back({Ctl::Button, s.idEcho, u"Echo", 346, 15, 50, 14});

@@ -66,5 +66,33 @@ TEST(PendorScreenshot, MainWindowWithTwoTabs) {
     brelo::SetSleepScale(1.0);
 }
 
+TEST(PendorScreenshot, MultiHopperDiagnosis) {
+    brelo::testing::ScopedBreloRoot root;
+    brelo::SetSleepScale(0.2);
+    brelo::sim::SimModule multi(2, 0);
+    ASSERT_TRUE(multi.Start(5));
+    // Three hoppers, the shifter at B with a card, hopper 2 near empty.
+    multi.SetStatus({0x08, 0x20, 0x00, 0x74, 0x00, 0x00, 0x08, 0x00, 0, 0});
+    multi.SetHopperStatus(1, {0x30, 0x01, 0x00, 0x00, 0, 0, 0, 0, 0, 0});
+    multi.SetHopperStatus(2, {0x02, 0x01, 0x00, 0x00, 0, 0, 0, 0, 0, 0});
+    multi.SetHopperStatus(3, {0x84, 0x01, 0x00, 0x02, 0, 0, 0, 0, 0, 0});
+    {
+        CPendorDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        ASSERT_EQ(dlg.Tabs()->GetItemCount(), 1);
+        auto* c = static_cast<CMultiDispenser*>(dlg.Tabs()->GetItemData(0));
+        c->ShowTab(2);
+        static_cast<CDlgMulti_Dispenser_Diag*>(c->Page(2))->Refresh();
+        Shoot(dlg.widget(), "pendor_multi_diag.png");
+        c->ShowTab(1);
+        auto* test = static_cast<CDlgMulti_Dispenser_Test*>(c->Page(1));
+        test->OnGetStatus();
+        test->OnBnClickedHopperStatus(1);
+        test->OnBnClickedHopperStatus(3);
+        Shoot(dlg.widget(), "pendor_multi_test.png");
+    }
+    brelo::SetSleepScale(1.0);
+}
+
 }  // namespace
 }  // namespace pendor
