@@ -134,8 +134,6 @@ void CTestPage::StopRealTime() {
     if (m_idRealTimeStatus) CheckDlgButton(m_idRealTimeStatus, BST_UNCHECKED);
 }
 
-CDlgFlipper_Test::CDlgFlipper_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_FLIPPER_TEST), parent, u"[Flipper %X] Open Failed... (code:%08X)") {}
 CDlgLaminator_Test::CDlgLaminator_Test(QWidget* parent)
     : CTestPage(PageTemplate(IDD_DLG_LAMINATOR_TEST), parent, u"[Laminator %X] Open Failed... (code:%08X)") {}
 

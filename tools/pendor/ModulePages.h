@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -323,9 +324,88 @@ class CDlgStacker_Test : public CHopperTestPage {
 public:
     explicit CDlgStacker_Test(QWidget* parent);
 };
+// The flipper test page: card in, out, pass, station moves and the smart
+// card tests, each on a worker thread of its own.
 class CDlgFlipper_Test : public CTestPage {
 public:
     explicit CDlgFlipper_Test(QWidget* parent);
+    ~CDlgFlipper_Test() override;
+
+    int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;
+    void Detach() override;
+
+    void OnBnClickedCardIn();
+    void OnBnClickedCardOut();
+    void OnBnClickedFunctionTest();
+    void OnBnClickedCardPass();
+    void OnBnClickedMovePosition();
+    void OnBnClickedPosition(int which);  // 0-2
+    void OnBnClickedMoveBasePosition();
+    void OnBnClickedContactTest();
+    void OnBnClickedContactlessTest();
+    void OnBnClickedEcho();
+    void OnBnClickedGetStatus();
+    void OnBnClickedRealTimeEcho();
+    void OnBnClickedRealTimeStatus();
+    void OnPassChoice();
+    void StopRealTime() override;
+
+    // The pre-test check; true when the test may start.
+    bool CheckCardBeforeTest(bool cardNeeded, bool smartCard);
+    bool IsTransportEmpty();
+    void OfferCardRemoval();
+    // Reader access of the smart-card tests: the first reader whose name
+    // holds one of `patterns`, the card's ATR within 2 s, connect and
+    // disconnect; the first PC/SC error or 0.
+    static long ReaderAccess(const std::vector<std::string>& patterns, std::string& atrText);
+
+    bool WorkerRunning() const { return m_worker.joinable() && !m_workerDone; }
+    // Waits (serving this thread's messages) until the worker has ended.
+    void JoinWorker();
+    bool StationPresent() const { return m_bStation; }
+    int Direction() const { return m_nDirection; }
+    bool LabelShown(int n) const;
+    bool IndicatorLit(int id) const;
+    bool DrawFlag(int i) const { return m_draw[i]; }
+    bool JogRunning(int side) const { return side ? m_bJogRight : m_bJogLeft; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+    void DetectICStation();
+    void ShowStatus(const CPacket& status, int minimumPayload);
+    void LayoutEchoBits(std::uint8_t flags);
+    void Paint(QPainter& p);
+    void EnableTestControls(bool on);
+    void EnableCardControls(bool on);
+    void SuspendRealTime();
+    void ResumeRealTimeAfterTest();
+    // Runs a test on a worker thread: controls off, the commands, the
+    // failure box, real time and controls back (on this thread).
+    void StartWorker(std::function<void()> commands);
+    void Ui(std::function<void()> fn);
+    void Jog(int side, bool down);
+    void ContactCardTest();
+    void ContactlessCardTest();
+    std::uint8_t CardInParameter() const { return m_nDirection == 1 ? 1 : 0; }
+    std::uint8_t CardOutParameter() const { return m_nDirection == 1 ? 0 : 1; }
+
+    QString m_echoNames[7];
+    QString m_statusNames[64];
+    std::vector<QLabel*> m_echoLabels, m_statusLabels;
+    QFont m_labelFont, m_highlightFont, m_normalFont;
+    std::uint64_t m_nLastStatus = 0;
+    bool m_draw[8] = {};
+    bool m_bJogLeft = false, m_bJogRight = false;
+    bool m_bStation = false;
+    int m_nDirection = 0;
+    int m_nPassChoice = 0;
+    std::atomic<bool> m_bStatusLive{false}, m_bEchoLive{false};
+    std::uint8_t m_nPassMode = 0;
+    QWidget* m_canvas = nullptr;
+    std::thread m_worker;
+    std::atomic<bool> m_workerDone{true};
 };
 class CDlgLaminator_Test : public CTestPage {
 public:

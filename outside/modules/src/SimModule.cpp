@@ -165,6 +165,12 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
     const bool mine = address == Address() || address == 0xFF ||
                       (command == 0x02 && (address >> 4) == type_ && (address & 0x0F) == 0);
     if (!mine) return;
+    RequestHook hook;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        hook = hook_;
+    }
+    if (hook) hook(command, param, std::vector<std::uint8_t>(data, data + payload));
     std::vector<std::uint8_t> reply;
     {
         std::lock_guard<std::mutex> lock(m_);
@@ -387,6 +393,10 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> SimModule::MemoryWrites() c
 }
 std::vector<std::uint8_t> SimModule::MotorCommands() const { std::lock_guard<std::mutex> l(m_); return motor_; }
 std::vector<std::uint8_t> SimModule::ResetRequests() const { std::lock_guard<std::mutex> l(m_); return resets_; }
+void SimModule::SetRequestHook(RequestHook hook) {
+    std::lock_guard<std::mutex> l(m_);
+    hook_ = std::move(hook);
+}
 void SimModule::SetMemoryWriteLimit(int blocks) {
     std::lock_guard<std::mutex> l(m_);
     memoryWriteLimit_ = blocks;
