@@ -280,16 +280,18 @@ void CDlgFlipper_Test::ResumeRealTimeAfterTest() {
     m_bStatusLive = m_bEchoLive = false;
 }
 
-void CDlgFlipper_Test::StartWorker(std::function<void()> commands) {
+void CDlgFlipper_Test::StartWorker(std::function<void()> commands, std::function<void()> after) {
     JoinWorker();
     m_workerDone = false;
-    m_worker = std::thread([this, commands = std::move(commands)] {
+    m_worker = std::thread([this, commands = std::move(commands), after = std::move(after)] {
         Ui([this] { EnableTestControls(false); });
         commands();
-        // The page's own thread restarts its timers and enables its controls.
-        Ui([this] {
+        // The page's own thread restarts its timers and enables its controls;
+        // a move's card controls stay off until the base position.
+        Ui([this, &after] {
             ResumeRealTimeAfterTest();
             EnableTestControls(true);
+            if (after) after();
         });
         m_workerDone = true;
     });
@@ -444,8 +446,7 @@ void CDlgFlipper_Test::OnBnClickedMovePosition() {
     StartWorker([this, distance] {
         const std::int32_t r = m_Qelm.CardPosition(36, distance, m_bStatusLive, GetSafeHwnd());
         if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
-        Ui([this] { EnableCardControls(false); });
-    });
+    }, [this] { EnableCardControls(false); });
 }
 
 void CDlgFlipper_Test::OnBnClickedPosition(int which) {
@@ -474,8 +475,7 @@ void CDlgFlipper_Test::OnBnClickedMoveBasePosition() {
         std::int32_t r = m_Qelm.CardPosition(40, -40, m_bStatusLive, GetSafeHwnd());
         if (r == QLM_OK) r = m_Qelm.CardPosition(18, -40, m_bStatusLive, GetSafeHwnd());
         if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
-        Ui([this] { EnableCardControls(true); });
-    });
+    }, [this] { EnableCardControls(true); });
 }
 
 void CDlgFlipper_Test::OnBnClickedContactTest() {

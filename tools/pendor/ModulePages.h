@@ -383,7 +383,7 @@ protected:
     void ResumeRealTimeAfterTest();
     // Runs a test on a worker thread: controls off, the commands, the
     // failure box, real time and controls back (on this thread).
-    void StartWorker(std::function<void()> commands);
+    void StartWorker(std::function<void()> commands, std::function<void()> after = {});
     void Ui(std::function<void()> fn);
     void Jog(int side, bool down);
     void ContactCardTest();
