@@ -31,7 +31,6 @@ enum : int {
     IDC_FT_GRP_ETC = 713, IDC_FT_GRP_CONTROL = 714, IDC_FT_GRP_CONVEYOR = 715, IDC_FT_JOGLEFT = 719,
     IDC_FT_JOGRIGHT = 720, IDC_FT_CANVAS = 721,
 };
-constexpr unsigned kStatusTimer = 4680, kEchoTimer = 4681, kJogLeft = 1124, kJogRight = 1125;
 constexpr int kMaxDistance = 121;
 
 const Indicator kIndicators[24] = {
@@ -64,6 +63,15 @@ const ButtonKey kButtonKeys[16] = {
 
 const int kStationControls[8] = {IDC_FT_CONTACT, IDC_FT_CONTACTLESS, IDC_FT_DISTANCE, IDC_FT_MOVEPOS,
                                  706, 707, 708, IDC_FT_MOVEBASE};
+
+const WorkerTestSpec& FlipperSpec() {
+    static const WorkerTestSpec s{u"FLIPPER STATUS", u"FLIPPER_BUTTON", kIndicators, 24,
+                                  IDC_FT_ECHO, IDC_FT_REALECHO, IDC_FT_ECHOBOX, IDC_FT_STATUS, IDC_FT_REALSTATUS,
+                                  IDC_FT_STATUSBOX, IDC_FT_JOGLEFT, IDC_FT_JOGRIGHT, IDC_FT_CANVAS, 6,
+                                  {IDC_FT_CARDIN, IDC_FT_CARDOUT, IDC_FT_FUNCTION, IDC_FT_CARDPASS, IDC_FT_JOGLEFT,
+                                   IDC_FT_JOGRIGHT, IDC_FT_ECHO, IDC_FT_REALECHO, IDC_FT_STATUS, IDC_FT_REALSTATUS}};
+    return s;
+}
 
 bool StationBoard(std::uint32_t w) { return (w & (1u << 21)) && !(w & (1u << 8)); }
 bool CardInStation(std::uint32_t w) { return StationBoard(w) && (w & ((1u << 9) | (1u << 10))); }
@@ -128,23 +136,6 @@ DialogTemplate FlipperTestTemplate() {
 
 const QColor kOn(62, 246, 70), kOff(62, 113, 64), kGrey(128, 128, 128);
 
-class Canvas : public QWidget {
-public:
-    explicit Canvas(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.translate(-pos());
-        paint_(p);
-    }
-
-private:
-    std::function<void(QPainter&)> paint_;
-};
-
 void Cell(QPainter& p, const QRect& r, bool on) {
     p.setPen(kGrey);
     p.setBrush(on ? kOn : kOff);
@@ -154,10 +145,7 @@ void Cell(QPainter& p, const QRect& r, bool on) {
 }  // namespace
 
 CDlgFlipper_Test::CDlgFlipper_Test(QWidget* parent)
-    : CTestPage(FlipperTestTemplate(), parent, u"[Flipper %X] Open Failed... (code:%08X)") {
-    m_idRealTimeEcho = IDC_FT_REALECHO;
-    m_idRealTimeStatus = IDC_FT_REALSTATUS;
-}
+    : CWorkerTestPage(FlipperSpec(), FlipperTestTemplate(), parent, u"[Flipper %X] Open Failed... (code:%08X)") {}
 
 CDlgFlipper_Test::~CDlgFlipper_Test() {
     JoinWorker();
@@ -165,49 +153,11 @@ CDlgFlipper_Test::~CDlgFlipper_Test() {
 }
 
 bool CDlgFlipper_Test::OnInitDialog() {
-    m_normalFont = widget()->font();
-    m_highlightFont = m_normalFont;
-    m_highlightFont.setItalic(true);
-    m_highlightFont.setUnderline(true);
-    m_highlightFont.setWeight(QFont::Bold);
-    for (int n = 1; n <= 64; ++n)
-        m_statusNames[n - 1] = QString::fromStdU16String(
-            PendorIniString(u"FLIPPER STATUS", Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
-    for (int n = 1; n <= 7; ++n)
-        m_echoNames[n - 1] =
-            QString::fromStdU16String(PendorIniString(u"ECHO", Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
-    m_labelFont = m_normalFont;
-    m_labelFont.setFamily(QStringLiteral("Tahoma"));
-    m_labelFont.setPixelSize(11);
-    auto makeLabel = [this](const QString& text) {
-        auto* l = new QLabel(text, widget());
-        l->setFont(m_labelFont);
-        l->hide();
-        return l;
-    };
-    m_statusLabels.push_back(makeLabel(QString()));
-    for (int n = 1; n <= 64; ++n) m_statusLabels.push_back(makeLabel(m_statusNames[n - 1]));
-    m_echoLabels.push_back(makeLabel(QString()));
-    for (int n = 1; n <= 7; ++n) m_echoLabels.push_back(makeLabel(m_echoNames[n - 1]));
-    for (const Indicator& ind : kIndicators) {
-        auto* b = new CTestButton(QString::fromStdU16String(ind.caption));
-        ReplaceControl(ind.id, b);
-        b->SetActive(false);
-    }
-    m_canvas = new Canvas([this](QPainter& p) { Paint(p); });
-    ReplaceControl(IDC_FT_CANVAS, m_canvas);
-    m_canvas->raise();
+    CWorkerTestPage::OnInitDialog();
     SetDlgItemText(IDC_FT_DISTANCE, QStringLiteral("91"));
     CheckRadioButton(IDC_FT_PASS0, IDC_FT_PASS8, IDC_FT_PASS0);
     for (const ButtonKey& k : kButtonKeys)
         if (k.id) EnableDlgItem(k.id, PendorButtonEnabled(u"FLIPPER_BUTTON", k.key));
-    m_nDirection = PendorIniInt(u"FLIPPER_BUTTON", u"DIRECTION", 0);
-    // The jog buttons move the conveyor while they are held.
-    for (int side = 0; side < 2; ++side)
-        if (auto* b = Item<QPushButton>(side ? IDC_FT_JOGRIGHT : IDC_FT_JOGLEFT)) {
-            QObject::connect(b, &QPushButton::pressed, widget(), [this, side] { Jog(side, true); });
-            QObject::connect(b, &QPushButton::released, widget(), [this, side] { Jog(side, false); });
-        }
     return true;
 }
 
@@ -215,11 +165,6 @@ int CDlgFlipper_Test::Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlo
     if (!CModulePage::Attach(entry, sharedSlot)) return 0;
     DetectICStation();
     return 1;
-}
-
-void CDlgFlipper_Test::Detach() {
-    JoinWorker();
-    CTestPage::Detach();
 }
 
 void CDlgFlipper_Test::DetectICStation() {
@@ -231,31 +176,8 @@ void CDlgFlipper_Test::DetectICStation() {
     for (int id : kStationControls) EnableDlgItem(id, m_bStation);
 }
 
-void CDlgFlipper_Test::StopRealTime() {
-    CTestPage::StopRealTime();
-}
-
-bool CDlgFlipper_Test::LabelShown(int n) const {
-    return n >= 0 && n <= 64 && m_statusLabels[static_cast<std::size_t>(n)]->isVisibleTo(widget());
-}
-
-bool CDlgFlipper_Test::IndicatorLit(int id) const {
-    auto* b = Item<CTestButton>(id);
-    return b && b->IsActive();
-}
-
-void CDlgFlipper_Test::Ui(std::function<void()> fn) {
-    if (QThread::currentThread() == widget()->thread()) return fn();
-    CallOnWindowThread(GetSafeHwnd(), [&fn] {
-        fn();
-        return LRESULT(0);
-    });
-}
-
 void CDlgFlipper_Test::EnableTestControls(bool on) {
-    for (int id : {IDC_FT_CARDIN, IDC_FT_CARDOUT, IDC_FT_FUNCTION, IDC_FT_CARDPASS, IDC_FT_JOGLEFT, IDC_FT_JOGRIGHT,
-                   IDC_FT_ECHO, IDC_FT_REALECHO, IDC_FT_STATUS, IDC_FT_REALSTATUS})
-        EnableDlgItem(id, on);
+    CWorkerTestPage::EnableTestControls(on);
     if (m_bStation)
         for (int id : std::initializer_list<int>{706, 707, 708, IDC_FT_CONTACT, IDC_FT_CONTACTLESS, IDC_FT_MOVEPOS, IDC_FT_MOVEBASE})
             EnableDlgItem(id, on);
@@ -265,47 +187,6 @@ void CDlgFlipper_Test::EnableCardControls(bool on) {
     for (int id : std::initializer_list<int>{IDC_FT_CARDIN, IDC_FT_CARDOUT, IDC_FT_CARDPASS, IDC_FT_FUNCTION, IDC_FT_CONTACT, IDC_FT_CONTACTLESS,
                    IDC_FT_JOGLEFT, IDC_FT_JOGRIGHT, IDC_FT_MOVEPOS, 706, 707, 708})
         EnableDlgItem(id, on);
-}
-
-void CDlgFlipper_Test::SuspendRealTime() {
-    m_bStatusLive = IsDlgButtonChecked(IDC_FT_REALSTATUS) == BST_CHECKED;
-    if (m_bStatusLive && m_timerStatus) KillTimer(m_timerStatus), m_timerStatus = 0;
-    m_bEchoLive = IsDlgButtonChecked(IDC_FT_REALECHO) == BST_CHECKED;
-    if (m_bEchoLive && m_timerEcho) KillTimer(m_timerEcho), m_timerEcho = 0;
-}
-
-void CDlgFlipper_Test::ResumeRealTimeAfterTest() {
-    if (m_bStatusLive) m_timerStatus = static_cast<unsigned>(SetTimer(kStatusTimer, 1000));
-    if (m_bEchoLive) m_timerEcho = static_cast<unsigned>(SetTimer(kEchoTimer, 200));
-    m_bStatusLive = m_bEchoLive = false;
-}
-
-void CDlgFlipper_Test::StartWorker(std::function<void()> commands, std::function<void()> after) {
-    JoinWorker();
-    m_workerDone = false;
-    m_worker = std::thread([this, commands = std::move(commands), after = std::move(after)] {
-        Ui([this] { EnableTestControls(false); });
-        commands();
-        // The page's own thread restarts its timers and enables its controls;
-        // a move's card controls stay off until the base position.
-        Ui([this, &after] {
-            ResumeRealTimeAfterTest();
-            EnableTestControls(true);
-            if (after) after();
-        });
-        m_workerDone = true;
-    });
-}
-
-void CDlgFlipper_Test::JoinWorker() {
-    if (!m_worker.joinable()) return;
-    // The worker waits for this thread (its control changes, its status
-    // reports, its message boxes), so the wait serves this thread's messages.
-    while (!m_workerDone) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Sleep(5);
-    }
-    m_worker.join();
 }
 
 bool CDlgFlipper_Test::IsTransportEmpty() {
@@ -379,12 +260,6 @@ void CDlgFlipper_Test::OfferCardRemoval() {
     if (m_Qelm.CardPosition(18) != QLM_OK) return;
     m_Qelm.EjectNoCheck();
 }
-
-namespace {
-void Fail(const char16_t* format, std::int32_t code) {
-    MessageBox(Format(format, static_cast<std::uint32_t>(code)), u"", MB_OK);
-}
-}  // namespace
 
 void CDlgFlipper_Test::OnBnClickedCardIn() {
     if (!CheckCardBeforeTest(false, false)) return;
@@ -582,116 +457,31 @@ void CDlgFlipper_Test::ContactlessCardTest() {
     else Fail(u"Failed. (%08X)", result);
 }
 
-void CDlgFlipper_Test::LayoutEchoBits(std::uint8_t flags) {
-    QWidget* box = GetDlgItem(IDC_FT_ECHOBOX);
-    if (!box) return;
-    const QRect r = box->geometry();
-    int y = r.top() + 5;
-    for (int bit = 0; bit < 7; ++bit) {
-        QLabel* l = m_echoLabels[static_cast<std::size_t>(bit + 1)];
-        if (flags & (1u << bit)) {
-            l->setGeometry(r.left(), y, r.width(), 13);
-            l->show();
-            l->raise();
-            y += 13;
-        } else {
-            l->hide();
-        }
-    }
+bool CDlgFlipper_Test::ShowLabel(int n, bool set) const {
+    // Label 32 always; the scanner positions only with a station.
+    if ((n == 42 || n == 43) && !m_bStation) return false;
+    return n == 32 || set;
 }
 
-void CDlgFlipper_Test::OnBnClickedEcho() {
-    CPacket echo;
-    const std::int32_t code = m_Qelm.GetEcho(echo);
-    if (code != QLM_OK) {
-        SetDlgItemText(IDC_FT_ECHOBOX, QString::fromStdU16String(
-                                           Format(u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code)));
-        return;
-    }
-    QString hex;
-    for (int i = 0; i < 12; ++i) hex += QString::asprintf("%02X ", echo.Byte(i));
-    LayoutEchoBits(echo.Byte(QLM_H_FLAGS));
-    SetDlgItemText(IDC_FT_ECHOBOX, hex);
-    if (HWND main = MainWindow()) brelo::SendMessage(main, WM_APP + 1, reinterpret_cast<WPARAM>(echo.Frame()), 0);
+bool CDlgFlipper_Test::IndicatorOn(const Indicator& ind, std::uint32_t w) const {
+    if ((ind.id == 341 || ind.id == 342) && !StationBoard(w)) return false;
+    return (w >> ind.bit) & 1u;
 }
 
-void CDlgFlipper_Test::OnBnClickedGetStatus() {
-    CPacket status;
-    const std::int32_t code = m_Qelm.GetStatus(status);
-    if (code != QLM_OK) {
-        SetDlgItemText(IDC_FT_STATUSBOX, QString::fromStdU16String(Format(
-                                             u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code)));
-        return;
-    }
-    ShowStatus(status, 6);
-}
-
-void CDlgFlipper_Test::ShowStatus(const CPacket& status, int minimumPayload) {
-    const int length = status.PayloadLength();
-    if (length < minimumPayload) return;
-    const QString hex = StatusHexText(status.Payload(), length);
-    m_nLastStatus = LastStatusOf(status.Payload(), length);  // missing bytes count 0
-    m_statusLabels[0]->hide();
-    if (QWidget* box = GetDlgItem(IDC_FT_STATUSBOX)) {
-        const QRect r = box->geometry();
-        int y = r.bottom() + 1 + 10;
-        for (int n = 1; n <= 64; ++n) {
-            QLabel* l = m_statusLabels[static_cast<std::size_t>(n)];
-            bool show = n == 32 || ((m_nLastStatus >> (n - 1)) & 1u);
-            if ((n == 42 || n == 43) && !m_bStation) show = false;
-            if (show) {
-                l->setGeometry(r.left(), y, r.width(), 13);
-                l->show();
-                l->raise();
-                y += 13;
-            } else {
-                l->hide();
-            }
-        }
-    }
-    SetDlgItemText(IDC_FT_STATUSBOX, hex);
-    const std::uint32_t w = static_cast<std::uint32_t>(m_nLastStatus >> 32);
-    for (const Indicator& ind : kIndicators) {
-        bool on = (w >> ind.bit) & 1u;
-        if ((ind.id == 341 || ind.id == 342) && !StationBoard(w)) on = false;
-        if (auto* b = Item<CTestButton>(ind.id)) b->SetActive(on);
-    }
+void CDlgFlipper_Test::SetDrawFlags(std::uint32_t w) {
     auto bit = [w](int k) { return ((w >> k) & 1u) != 0; };
-    m_draw[0] = bit(25);
-    m_draw[1] = bit(24);
-    m_draw[2] = bit(26);
-    m_draw[3] = bit(28);
-    m_draw[4] = bit(27);
-    m_draw[5] = bit(31);
-    m_draw[6] = bit(30);
-    m_draw[7] = bit(29);
-    if (m_canvas) m_canvas->update();
-}
-
-void CDlgFlipper_Test::OnBnClickedRealTimeEcho() {
-    if (IsDlgButtonChecked(IDC_FT_REALECHO)) m_timerEcho = static_cast<unsigned>(SetTimer(kEchoTimer, 200));
-    else if (m_timerEcho) KillTimer(m_timerEcho), m_timerEcho = 0;
-}
-
-void CDlgFlipper_Test::OnBnClickedRealTimeStatus() {
-    if (IsDlgButtonChecked(IDC_FT_REALSTATUS)) m_timerStatus = static_cast<unsigned>(SetTimer(kStatusTimer, 1000));
-    else if (m_timerStatus) KillTimer(m_timerStatus), m_timerStatus = 0;
-}
-
-void CDlgFlipper_Test::Jog(int side, bool down) {
-    bool& running = side ? m_bJogRight : m_bJogLeft;
-    const unsigned id = side ? kJogRight : kJogLeft;
-    if (down && !running) {
-        SetTimer(id, 100);
-        running = true;
-    } else if (!down && running) {
-        KillTimer(id);
-        running = false;
-    }
+    m_draw[0] = bit(25);  // open lock
+    m_draw[1] = bit(24);  // cartridge lock
+    m_draw[2] = bit(26);  // card full
+    m_draw[3] = bit(28);  // horizontal control
+    m_draw[4] = bit(27);  // vertical control
+    m_draw[5] = bit(31);  // conveyor left (front)
+    m_draw[6] = bit(30);  // middle (centre)
+    m_draw[7] = bit(29);  // right (back)
 }
 
 bool CDlgFlipper_Test::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) return false;
+    if (code != BN_CLICKED) return CWorkerTestPage::OnCommand(id, code);
     switch (id) {
     case IDC_FT_CARDIN: OnBnClickedCardIn(); return true;
     case IDC_FT_CARDOUT: OnBnClickedCardOut(); return true;
@@ -701,30 +491,11 @@ bool CDlgFlipper_Test::OnCommand(int id, int code) {
     case IDC_FT_MOVEBASE: OnBnClickedMoveBasePosition(); return true;
     case IDC_FT_CONTACT: OnBnClickedContactTest(); return true;
     case IDC_FT_CONTACTLESS: OnBnClickedContactlessTest(); return true;
-    case IDC_FT_ECHO: OnBnClickedEcho(); return true;
-    case IDC_FT_STATUS: OnBnClickedGetStatus(); return true;
-    case IDC_FT_REALECHO: OnBnClickedRealTimeEcho(); return true;
-    case IDC_FT_REALSTATUS: OnBnClickedRealTimeStatus(); return true;
     case 706: case 707: case 708: OnBnClickedPosition(id - 706); return true;
     default:
         if ((id >= IDC_FT_PASS0 && id <= IDC_FT_PASS0 + 7) || id == IDC_FT_PASS8) return OnPassChoice(), true;
-        return false;
+        return CWorkerTestPage::OnCommand(id, code);
     }
-}
-
-LRESULT CDlgFlipper_Test::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_TIMER) {
-        if (m_timerEcho && wParam == m_timerEcho) return OnBnClickedEcho(), 0;
-        if (m_timerStatus && wParam == m_timerStatus) return OnBnClickedGetStatus(), 0;
-        if (wParam == kJogLeft && m_bJogLeft) m_Qelm.DCMotor(2);
-        if (wParam == kJogRight && m_bJogRight) m_Qelm.DCMotor(1);
-    }
-    if (msg == WM_QLM_STATUS) {
-        // A status report of a monitored command: shown when it holds ten bytes.
-        if (const auto* packet = reinterpret_cast<const CPacket*>(wParam)) ShowStatus(*packet, 10);
-        return 0;
-    }
-    return CTestPage::WindowProc(msg, wParam, lParam);
 }
 
 void CDlgFlipper_Test::Paint(QPainter& p) {

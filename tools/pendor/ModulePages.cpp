@@ -10,20 +10,7 @@
 
 namespace pendor {
 
-namespace {
-
 using namespace brelo;
-
-DialogTemplate PageTemplate(int id) {
-    DialogTemplate t;
-    t.id = id;
-    t.cx = kPageCx;
-    t.cy = kPageCy;
-    t.style = DLG_CHILD;
-    return t;
-}
-
-}  // namespace
 
 CModulePage::CModulePage(DialogTemplate t, QWidget* parent, const char16_t* openFailFormat)
     : CSubDlgBase(std::move(t), parent), m_openFailFormat(openFailFormat) {}
@@ -134,7 +121,5 @@ void CTestPage::StopRealTime() {
     if (m_idRealTimeStatus) CheckDlgButton(m_idRealTimeStatus, BST_UNCHECKED);
 }
 
-CDlgLaminator_Test::CDlgLaminator_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_LAMINATOR_TEST), parent, u"[Laminator %X] Open Failed... (code:%08X)") {}
 
 }  // namespace pendor

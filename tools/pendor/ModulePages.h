@@ -324,45 +324,35 @@ class CDlgStacker_Test : public CHopperTestPage {
 public:
     explicit CDlgStacker_Test(QWidget* parent);
 };
-// The flipper test page: card in, out, pass, station moves and the smart
-// card tests, each on a worker thread of its own.
-class CDlgFlipper_Test : public CTestPage {
+// What a test page whose tests run on worker threads shows and where.
+struct WorkerTestSpec {
+    const char16_t* statusSection;
+    const char16_t* buttonSection;
+    const Indicator* indicators;
+    int indicatorCount;
+    int idEcho, idRealEcho, idEchoBox, idStatus, idRealStatus, idStatusBox;
+    int idJogLeft, idJogRight, idCanvas;
+    int statusMinimum;  // the payload "Status" needs; reports need 10
+    std::vector<int> testControls;
+};
+
+// The flipper's and the laminator's test pages: each test on a worker
+// thread, real time suspended meanwhile, status reports of monitored
+// commands shown, the conveyor jogged while a button is held.
+class CWorkerTestPage : public CTestPage {
 public:
-    explicit CDlgFlipper_Test(QWidget* parent);
-    ~CDlgFlipper_Test() override;
+    CWorkerTestPage(const WorkerTestSpec& spec, brelo::DialogTemplate t, QWidget* parent, const char16_t* openFail);
+    ~CWorkerTestPage() override;
 
-    int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;
     void Detach() override;
-
-    void OnBnClickedCardIn();
-    void OnBnClickedCardOut();
-    void OnBnClickedFunctionTest();
-    void OnBnClickedCardPass();
-    void OnBnClickedMovePosition();
-    void OnBnClickedPosition(int which);  // 0-2
-    void OnBnClickedMoveBasePosition();
-    void OnBnClickedContactTest();
-    void OnBnClickedContactlessTest();
     void OnBnClickedEcho();
     void OnBnClickedGetStatus();
     void OnBnClickedRealTimeEcho();
     void OnBnClickedRealTimeStatus();
-    void OnPassChoice();
-    void StopRealTime() override;
-
-    // The pre-test check; true when the test may start.
-    bool CheckCardBeforeTest(bool cardNeeded, bool smartCard);
-    bool IsTransportEmpty();
-    void OfferCardRemoval();
-    // Reader access of the smart-card tests: the first reader whose name
-    // holds one of `patterns`, the card's ATR within 2 s, connect and
-    // disconnect; the first PC/SC error or 0.
-    static long ReaderAccess(const std::vector<std::string>& patterns, std::string& atrText);
 
     bool WorkerRunning() const { return m_worker.joinable() && !m_workerDone; }
     // Waits (serving this thread's messages) until the worker has ended.
     void JoinWorker();
-    bool StationPresent() const { return m_bStation; }
     int Direction() const { return m_nDirection; }
     bool LabelShown(int n) const;
     bool IndicatorLit(int id) const;
@@ -373,43 +363,115 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
-    void DetectICStation();
+    // Whether status label n shows (its bit `set`).
+    virtual bool ShowLabel(int /*n*/, bool set) const { return set; }
+    virtual bool IndicatorOn(const Indicator& ind, std::uint32_t word) const { return (word >> ind.bit) & 1u; }
+    virtual void SetDrawFlags(std::uint32_t word) = 0;
+    virtual void Paint(QPainter& p) = 0;
+    virtual void EnableTestControls(bool on);
     void ShowStatus(const CPacket& status, int minimumPayload);
     void LayoutEchoBits(std::uint8_t flags);
-    void Paint(QPainter& p);
-    void EnableTestControls(bool on);
-    void EnableCardControls(bool on);
     void SuspendRealTime();
     void ResumeRealTimeAfterTest();
     // Runs a test on a worker thread: controls off, the commands, the
-    // failure box, real time and controls back (on this thread).
+    // failure box, real time and controls back (on this thread), then `after`.
     void StartWorker(std::function<void()> commands, std::function<void()> after = {});
     void Ui(std::function<void()> fn);
     void Jog(int side, bool down);
-    void ContactCardTest();
-    void ContactlessCardTest();
     std::uint8_t CardInParameter() const { return m_nDirection == 1 ? 1 : 0; }
     std::uint8_t CardOutParameter() const { return m_nDirection == 1 ? 0 : 1; }
+    // "Failed. (%08X)" and its kin, from any thread.
+    static void Fail(const char16_t* format, std::int32_t code);
 
+    const WorkerTestSpec& m_ws;
     QString m_echoNames[7];
     QString m_statusNames[64];
     std::vector<QLabel*> m_echoLabels, m_statusLabels;
     QFont m_labelFont, m_highlightFont, m_normalFont;
     std::uint64_t m_nLastStatus = 0;
-    bool m_draw[8] = {};
+    bool m_draw[10] = {};
     bool m_bJogLeft = false, m_bJogRight = false;
-    bool m_bStation = false;
     int m_nDirection = 0;
-    int m_nPassChoice = 0;
     std::atomic<bool> m_bStatusLive{false}, m_bEchoLive{false};
-    std::uint8_t m_nPassMode = 0;
     QWidget* m_canvas = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_workerDone{true};
 };
-class CDlgLaminator_Test : public CTestPage {
+
+// The flipper test page: card in, out, pass, station moves and the smart
+// card tests.
+class CDlgFlipper_Test : public CWorkerTestPage {
+public:
+    explicit CDlgFlipper_Test(QWidget* parent);
+    ~CDlgFlipper_Test() override;
+
+    int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;
+
+    void OnBnClickedCardIn();
+    void OnBnClickedCardOut();
+    void OnBnClickedFunctionTest();
+    void OnBnClickedCardPass();
+    void OnBnClickedMovePosition();
+    void OnBnClickedPosition(int which);  // 0-2
+    void OnBnClickedMoveBasePosition();
+    void OnBnClickedContactTest();
+    void OnBnClickedContactlessTest();
+    void OnPassChoice();
+
+    // The pre-test check; true when the test may start.
+    bool CheckCardBeforeTest(bool cardNeeded, bool smartCard);
+    bool IsTransportEmpty();
+    void OfferCardRemoval();
+    // Reader access of the smart-card tests: the first reader whose name
+    // holds one of `patterns`, the card's ATR within 2 s, connect and
+    // disconnect; the first PC/SC error or 0.
+    static long ReaderAccess(const std::vector<std::string>& patterns, std::string& atrText);
+    bool StationPresent() const { return m_bStation; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    bool ShowLabel(int n, bool set) const override;
+    bool IndicatorOn(const Indicator& ind, std::uint32_t word) const override;
+    void SetDrawFlags(std::uint32_t word) override;
+    void Paint(QPainter& p) override;
+    void EnableTestControls(bool on) override;
+    void DetectICStation();
+    void EnableCardControls(bool on);
+    void ContactCardTest();
+    void ContactlessCardTest();
+
+    bool m_bStation = false;
+    int m_nPassChoice = 0;
+    std::uint8_t m_nPassMode = 0;
+};
+
+// The laminator test page: card in, out, laminating, the automatic run and
+// the actuator switches.
+class CDlgLaminator_Test : public CWorkerTestPage {
 public:
     explicit CDlgLaminator_Test(QWidget* parent);
+
+    void OnBnClickedCardIn();
+    void OnBnClickedCardOut();
+    void OnBnClickedLaminating();
+    void OnBnClickedAutoLaminating();
+    void OnBnClickedPan();
+    void OnBnClickedHeadUp();
+    void OnBnClickedHeadDown();
+    void OnBnClickedRibbonWinder();
+    bool CheckCardForLaminating();
+    bool WinderOn() const { return m_bWinder; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    bool ShowLabel(int n, bool set) const override { return n != 56 && set; }
+    void SetDrawFlags(std::uint32_t word) override;
+    void Paint(QPainter& p) override;
+
+    std::uint8_t m_nLaminateMode = 0;
+    bool m_bWinder = false;
 };
 // The multi-input hopper's test page: the controller's echo, status and
 // card-out test on the container's link, the six hoppers' status and the
