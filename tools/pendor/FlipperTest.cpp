@@ -91,33 +91,33 @@ DialogTemplate FlipperTestTemplate() {
     for (int i = 0; i < 24; ++i)
         c.push_back({Ctl::Custom, kIndicators[i].id, kIndicators[i].caption, 8 + (i / 12) * 73, 14 + (i % 12) * 20, 70, 18});
     // Middle: the tests.
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Flipper Test", 158, 4, 178, 42});
-    c.push_back({Ctl::Button, IDC_FT_CARDIN, u"Flipper Card-In", 162, 14, 56, 13});
-    c.push_back({Ctl::Button, IDC_FT_CARDOUT, u"Flipper Card-Out", 220, 14, 56, 13});
-    c.push_back({Ctl::Button, IDC_FT_FUNCTION, u"Flipper Function Test", 278, 14, 56, 13});
-    c.push_back({Ctl::Button, IDC_FT_CONTACT, u"Contact Smart Card Test", 162, 29, 86, 13});
-    c.push_back({Ctl::Button, IDC_FT_CONTACTLESS, u"Contactless Smart Card Test", 250, 29, 84, 13});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Position Test", 158, 48, 178, 42});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Distance : ", 162, 60, 34, 8});
-    c.push_back({Ctl::Edit, IDC_FT_DISTANCE, u"", 198, 58, 26, 12, CTL_NUMBER});
-    c.push_back({Ctl::Button, IDC_FT_MOVEPOS, u"Move Position", 228, 57, 52, 13});
-    c.push_back({Ctl::Button, IDC_FT_MOVEBASE, u"Move Base Position", 282, 57, 52, 13});
-    c.push_back({Ctl::Radio, 706, u"Position 1", 162, 75, 50, 10, CTL_GROUP});
-    c.push_back({Ctl::Radio, 707, u"Contact Position", 214, 75, 60, 10});
-    c.push_back({Ctl::Radio, 708, u"Contactless Position", 276, 75, 58, 10});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Pass Test", 158, 92, 178, 70});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Flipper Test", 158, 4, 178, 56});
+    c.push_back({Ctl::Button, IDC_FT_CARDIN, u"Flipper Card-In", 162, 13, 84, 13});
+    c.push_back({Ctl::Button, IDC_FT_CARDOUT, u"Flipper Card-Out", 249, 13, 84, 13});
+    c.push_back({Ctl::Button, IDC_FT_FUNCTION, u"Flipper Function Test", 162, 28, 84, 13});
+    c.push_back({Ctl::Button, IDC_FT_CONTACT, u"Contact Smart Card Test", 162, 43, 84, 13});
+    c.push_back({Ctl::Button, IDC_FT_CONTACTLESS, u"Contactless Smart Card Test", 249, 43, 84, 13});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Position Test", 158, 62, 178, 40});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Distance : ", 162, 73, 34, 8});
+    c.push_back({Ctl::Edit, IDC_FT_DISTANCE, u"", 196, 71, 22, 12, CTL_NUMBER});
+    c.push_back({Ctl::Button, IDC_FT_MOVEPOS, u"Move Position", 221, 70, 50, 13});
+    c.push_back({Ctl::Button, IDC_FT_MOVEBASE, u"Move Base Position", 273, 70, 60, 13});
+    c.push_back({Ctl::Radio, 706, u"Position 1", 162, 88, 42, 10, CTL_GROUP});
+    c.push_back({Ctl::Radio, 707, u"Contact Position", 205, 88, 60, 10});
+    c.push_back({Ctl::Radio, 708, u"Contactless Position", 266, 88, 68, 10});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Pass Test", 158, 104, 178, 70});
     for (int i = 0; i < 9; ++i)
         c.push_back({Ctl::Radio, i == 8 ? IDC_FT_PASS8 : IDC_FT_PASS0 + i, kPassCaptions[i], 162 + (i % 2) * 86,
-                     102 + (i / 2) * 11, 84, 10, i == 0 ? CTL_GROUP : 0u});
-    c.push_back({Ctl::Button, IDC_FT_CARDPASS, u"Flipper Card-Pass", 250, 146, 84, 13});
+                     114 + (i / 2) * 11, 84, 10, i == 0 ? CTL_GROUP : 0u});
+    c.push_back({Ctl::Button, IDC_FT_CARDPASS, u"Flipper Card-Pass", 250, 158, 84, 13});
     // The schematics and the jog buttons.
-    c.push_back({Ctl::Custom, IDC_FT_CANVAS, u"", 158, 164, 178, 94});
-    c.push_back({Ctl::GroupBox, IDC_FT_GRP_ETC, u"ETC", 158, 164, 178, 42});
-    c.push_back({Ctl::Static, IDC_STATIC, u"OPEN LOCK", 162, 173, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"CATRIDGE LOCK", 219, 173, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"CARD FULL", 276, 173, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONTROL, u"CONTROL", 158, 208, 60, 50});
-    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONVEYOR, u"CARD CONVERYER", 220, 208, 116, 50});
+    c.push_back({Ctl::Custom, IDC_FT_CANVAS, u"", 158, 176, 178, 82});
+    c.push_back({Ctl::GroupBox, IDC_FT_GRP_ETC, u"ETC", 158, 176, 178, 38});
+    c.push_back({Ctl::Static, IDC_STATIC, u"OPEN LOCK", 162, 185, 56, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"CATRIDGE LOCK", 219, 185, 56, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"CARD FULL", 276, 185, 56, 8, CTL_CENTER});
+    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONTROL, u"CONTROL", 158, 216, 60, 42});
+    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONVEYOR, u"CARD CONVERYER", 220, 216, 116, 42});
     c.push_back({Ctl::Button, IDC_FT_JOGLEFT, u"\u25C0", 224, 242, 20, 12});
     c.push_back({Ctl::Button, IDC_FT_JOGRIGHT, u"\u25B6", 312, 242, 20, 12});
     // Right: echo and status.

@@ -253,6 +253,111 @@ TEST_F(FlipperPage, JogWhileHeld) {
     EXPECT_EQ(m->MotorCommands().size(), sent.size());  // nothing after the release
 }
 
+// ---- laminator test page -----------------------------------------------------
+
+class LaminatorTestPage : public PageTest {
+protected:
+    std::unique_ptr<CDlgLaminator_Test> OpenPage() {
+        auto p = std::make_unique<CDlgLaminator_Test>(nullptr);
+        EXPECT_TRUE(p->Create());
+        EXPECT_EQ(p->Attach(ModuleEntry{4, 5, 0}, nullptr), 1);
+        return p;
+    }
+    static std::vector<CardRequest> Requests(const SimModule& m) {
+        std::vector<CardRequest> out;
+        for (const auto& e : m.Log())
+            if (e.fromHost && e.check == 0 && e.bytes.size() >= 12 &&
+                (e.bytes[6] == 0x31 || e.bytes[6] == 0x32 || e.bytes[6] == 0x38 || e.bytes[6] == 0x39))
+                out.push_back({e.bytes[6], e.bytes[7], 0});
+        return out;
+    }
+};
+
+TEST_F(LaminatorTestPage, DirectionCardCheckAndTheAutomaticRun) {
+    struct Case {
+        const char* ini;
+        int cardIn, cardOut;
+    } cases[] = {{"", 0, 1}, {"[LAMINATOR_BUTTON]\nDIRECTION=1\n", 1, 0}};
+    for (const Case& c : cases) {
+        WriteProgramFile("Pendor.ini", c.ini);
+        auto m = Module(5, 0, 4);
+        auto page = OpenPage();
+        page->OnBnClickedCardIn();
+        page->JoinWorker();
+        page->OnBnClickedCardOut();
+        page->JoinWorker();
+        {
+            ScriptedDialogs d;
+            d.AnswerMessageBox(brelo::IDOK, u"Put the Card");
+            page->OnBnClickedLaminating();  // bit 24 clear: nothing sent
+        }
+        page->OnBnClickedAutoLaminating();  // no card check
+        page->JoinWorker();
+        EXPECT_EQ(Requests(*m), (std::vector<CardRequest>{{0x32, c.cardIn, 0}, {0x31, c.cardOut, 0},
+                                                          {0x32, c.cardIn, 0}, {0x38, 1, 0}, {0x31, c.cardOut, 0}}));
+    }
+    // A failing laminate ends the automatic run before the eject.
+    auto m = Module(5, 0, 4);
+    m->SetCommand(0x38, {0, brelo::sim::CommandResult::Error, -1});
+    auto page = OpenPage();
+    ScriptedDialogs d;
+    d.AnswerMessageBox(brelo::IDOK, u"Laminating Failed. (");
+    page->OnBnClickedAutoLaminating();
+    page->JoinWorker();
+    const auto r = Requests(*m);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back().command, 0x38);
+}
+
+TEST_F(LaminatorTestPage, StatusDisplay) {
+    auto m = Module(5, 0, 4);
+    auto page = OpenPage();
+    m->SetStatus({0, 0, 0, 1, 0, 0, 0, 0});
+    page->OnBnClickedGetStatus();
+    EXPECT_TRUE(page->IndicatorLit(342));
+    EXPECT_FALSE(page->IndicatorLit(343));
+    EXPECT_TRUE(page->LabelShown(33));
+    EXPECT_FALSE(page->LabelShown(32));  // no label shows without its bit here
+    // Bit 55 never shows; a report needs ten bytes.
+    m->SetStatus({0, 0, 0, 0, 0x00, 0x40, 0x00, 0x01});
+    page->OnBnClickedGetStatus();
+    EXPECT_FALSE(page->LabelShown(56));
+    EXPECT_TRUE(page->LabelShown(1));
+    CPacket nine;
+    const std::uint8_t payload[9] = {0x80, 0, 0, 0, 0, 0, 0, 0, 0};
+    nine.Build(9, 0x50, 0, 0x20, 0, 0, 0x02, 0, payload);
+    page->SendMessage(WM_QLM_STATUS, reinterpret_cast<brelo::WPARAM>(&nine));
+    EXPECT_FALSE(page->IndicatorLit(355));
+    m->SetStatus(std::vector<std::uint8_t>(payload, payload + 9));
+    page->OnBnClickedGetStatus();
+    EXPECT_TRUE(page->IndicatorLit(355));
+    EXPECT_TRUE(page->DrawFlag(4));  // encoder A
+}
+
+TEST_F(LaminatorTestPage, WinderButtonFlagsAndRealTimeResumed) {
+    WriteProgramFile("Pendor.ini", "[LAMINATOR_BUTTON]\nFUCTION TEST=0\nLAMINATINGWITHCARDIN=0\n");
+    auto m = Module(5, 0, 4);
+    auto page = OpenPage();
+    EXPECT_FALSE(page->GetDlgItem(126)->isEnabled());
+    EXPECT_TRUE(page->GetDlgItem(125)->isEnabled());
+    page->OnBnClickedRibbonWinder();
+    EXPECT_TRUE(page->WinderOn());
+    EXPECT_FALSE(page->GetDlgItem(122)->isEnabled());
+    page->OnBnClickedRibbonWinder();
+    EXPECT_TRUE(page->GetDlgItem(122)->isEnabled());
+    EXPECT_EQ(m->RequestCount(0x39), 2);
+    // The status timer stops for a test and runs again after it.
+    page->CheckDlgButton(195, brelo::BST_CHECKED);
+    page->OnBnClickedRealTimeStatus();
+    page->OnBnClickedCardIn();
+    page->JoinWorker();
+    QApplication::processEvents();
+    EXPECT_TRUE(page->GetDlgItem(126)->isEnabled());  // the end of a test enables it
+    const int before = m->RequestCount(0x02);
+    QTest::qWait(1300);
+    EXPECT_GT(m->RequestCount(0x02), before);
+}
+
 // ---- the smart-card tests under a real PC/SC service ------------------------
 
 class FlipperSmartCard : public PageTest {

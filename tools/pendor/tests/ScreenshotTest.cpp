@@ -62,6 +62,30 @@ TEST(PendorScreenshot, MainWindowWithTwoTabs) {
         Shoot(dlg.widget(), "pendor_hopper_test.png");
         dlg.SelectTab(1);
         Shoot(dlg.widget(), "pendor_laminator_setup.png");
+        auto* second = static_cast<CTwoPageContainer*>(dlg.Tabs()->GetItemData(1));
+        lam.SetStatus({0xA1, 0x20, 0x00, 0x21, 0x00, 0x00, 0x00, 0x00, 0, 0});
+        second->ShowTab(1);
+        static_cast<CDlgLaminator_Test*>(second->TestPage())->OnBnClickedGetStatus();
+        Shoot(dlg.widget(), "pendor_laminator_test.png");
+    }
+    brelo::SetSleepScale(1.0);
+}
+
+TEST(PendorScreenshot, FlipperTest) {
+    brelo::testing::ScopedBreloRoot root;
+    brelo::SetSleepScale(0.2);
+    brelo::sim::SimModule flipper(6, 0);
+    ASSERT_TRUE(flipper.Start(7));
+    flipper.SetStatus({0x45, 0x20, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00, 0, 0});
+    {
+        CPendorDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        auto* c = static_cast<CTwoPageContainer*>(dlg.Tabs()->GetItemData(0));
+        c->ShowTab(1);
+        auto* test = static_cast<CDlgFlipper_Test*>(c->TestPage());
+        test->OnBnClickedGetStatus();
+        test->OnBnClickedEcho();
+        Shoot(dlg.widget(), "pendor_flipper_test.png");
     }
     brelo::SetSleepScale(1.0);
 }
