@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QWidget>
 #include <filesystem>
@@ -287,6 +290,44 @@ TEST_F(SetupPages, WithoutALinkEveryCommandReportsMinusOne) {
     CDlgDispenser page(nullptr);
     ASSERT_TRUE(page.Create());
     EXPECT_EQ(page.Attach(ModuleEntry{9, 1, 0}, nullptr), 0);
+    d.AnswerMessageBox(brelo::IDOK, u"*** Error (FFFFFFFF (=-1)) ***");
+    d.AnswerMessageBox(brelo::IDOK, u"*** Error (FFFFFFFF (=-1)) ***");
+    page.OnGetConfig();
+}
+
+// Presses "Cancel" of the modal dialog that the next event loop shows.
+void CancelNextModal() {
+    QTimer::singleShot(50, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return CancelNextModal();
+        for (auto* b : modal->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Cancel")) b->click();
+    });
+}
+
+TEST_F(SetupPages, FirmwareButtonHandsThePortToTheDownloadAndTakesItBack) {
+    auto m = Module(1, 0, 4);
+    auto page = Open<CDlgDispenser>(4, 1);
+    CancelNextModal();
+    page->OnFirmwareDownload();
+    EXPECT_TRUE(page->Qelm().IsOpen());
+    EXPECT_FALSE(PortFree(*m));
+    ScriptedDialogs d;
+    page->OnGetConfig();  // the link works again
+}
+
+TEST_F(SetupPages, CancellingTheControllerDownloadClosesTheSharedLink) {
+    auto m = Module(2, 0, 4);
+    ModulePortSlot shared;
+    CQelm link;
+    ASSERT_EQ(link.Open(ModuleEntry{4, 2, 0}, shared), QLM_OK);
+    CDlgMulti_Dispenser page(nullptr);
+    ASSERT_TRUE(page.Create());
+    page.Attach(ModuleEntry{4, 2, 0}, &shared);
+    CancelNextModal();
+    page.OnFirmwareMultiHopper();
+    EXPECT_EQ(shared, nullptr);
+    ScriptedDialogs d;
     d.AnswerMessageBox(brelo::IDOK, u"*** Error (FFFFFFFF (=-1)) ***");
     d.AnswerMessageBox(brelo::IDOK, u"*** Error (FFFFFFFF (=-1)) ***");
     page.OnGetConfig();
