@@ -208,6 +208,7 @@ bool CMultiDispenser::OnInitDialog() {
     m_pSetup = std::make_unique<CDlgMulti_Dispenser>(widget());
     m_pTest = std::make_unique<CDlgMulti_Dispenser_Test>(widget());
     m_pDiag = std::make_unique<CDlgMulti_Dispenser_Diag>(widget());
+    m_pSetup->SetContainer(this);
     CContainerBase::OnInitDialog();
     for (int i = 0; i < 3; ++i) {
         Page(i)->Create();
@@ -247,6 +248,9 @@ void CMultiDispenser::ShowTab(int tab) {
 }
 
 void CMultiDispenser::OnClose() {
+    // The pages' workers end before the link they use closes.
+    m_pTest->Detach();
+    m_pDiag->Detach();
     m_Qelm.ClearLastEcho();
     m_Qelm.Close();
 }

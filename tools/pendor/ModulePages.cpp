@@ -1,5 +1,7 @@
 #include "ModulePages.h"
 
+#include <QLineEdit>
+#include <algorithm>
 #include <cstring>
 
 #include "PendorIds.h"
@@ -8,33 +10,7 @@
 
 namespace pendor {
 
-namespace {
-
 using namespace brelo;
-
-enum : int { IDC_EDIT_VERSION = 1201, IDC_EDIT_SERIAL = 1202 };
-
-DialogTemplate PageTemplate(int id) {
-    DialogTemplate t;
-    t.id = id;
-    t.cx = kPageCx;
-    t.cy = kPageCy;
-    t.style = DLG_CHILD;
-    return t;
-}
-
-DialogTemplate SetupTemplate(int id) {
-    DialogTemplate t = PageTemplate(id);
-    t.controls = {
-        {Ctl::Static, IDC_STATIC, u"Version :", 14, 32, 60, 8},
-        {Ctl::Edit, IDC_EDIT_VERSION, u"", 80, 30, 100, 13, CTL_READONLY},
-        {Ctl::Static, IDC_STATIC, u"Serial No. :", 14, 50, 60, 8},
-        {Ctl::Edit, IDC_EDIT_SERIAL, u"", 80, 48, 100, 13, CTL_READONLY},
-    };
-    return t;
-}
-
-}  // namespace
 
 CModulePage::CModulePage(DialogTemplate t, QWidget* parent, const char16_t* openFailFormat)
     : CSubDlgBase(std::move(t), parent), m_openFailFormat(openFailFormat) {}
@@ -70,87 +46,80 @@ void CModulePage::Detach() {
     if (!SharesLink()) m_Qelm.Close();
 }
 
-bool CSetupPage::OnInitDialog() {
-    ShowReadValues();
+void CModulePage::ShowResultError(std::int32_t code) {
+    MessageBox(Format(u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code), u"",
+               MB_OK | MB_ICONWARNING, widget());
+}
+
+std::int32_t ParseDecimal(const QString& text) {
+    const std::string s = text.toStdString();
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    std::uint32_t v = 0;
+    bool any = false;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10u + static_cast<std::uint32_t>(s[i] - '0');  // wraps as a 32-bit word
+        any = true;
+    }
+    if (!any) return 0;
+    return static_cast<std::int32_t>(negative ? 0u - v : v);
+}
+
+QString DecodeGroupText(const std::vector<std::uint32_t>& words, int received) {
+    const int n = std::clamp(received, 0, std::min(4, static_cast<int>(words.size())));
+    std::uint8_t bytes[16] = {};
+    if (n > 0) std::memcpy(bytes, words.data(), static_cast<std::size_t>(n) * 4);
+    return QString::fromStdU16String(DecodeWordText(bytes, n * 4));
+}
+
+QString ProposedFileName(const QString& text, const QString& tag) {
+    QString name;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x80 && u <= 0xFF)) continue;
+        name += c;
+    }
+    return name + tag;
+}
+
+bool ClampRangeField(brelo::Dialog& page, int id, std::int32_t max) {
+    auto* edit = page.Item<QLineEdit>(id);
+    if (!edit || max <= 0) return false;
+    const std::int32_t v = ParseDecimal(edit->text());
+    if (v >= 0 && v <= max) return false;
+    MessageBox(Format(u"Range is 0 ~ %d", max), u"", MB_OK | MB_ICONINFORMATION, page.widget());
+    edit->setText(v < 0 ? QStringLiteral("0") : QString::number(max));
     return true;
 }
 
-void CSetupPage::ShowReadValues() {
-    SetDlgItemText(IDC_EDIT_VERSION, m_strVersion);
-    SetDlgItemText(IDC_EDIT_SERIAL, m_strSerial);
+std::uint32_t StatusWordOf(const std::uint8_t* payload, int length) {
+    return static_cast<std::uint32_t>(LastStatusOf(payload, length) >> 32);
 }
 
-void CSetupPage::ReadAtAttach() {
-    OnBnClickedVersion();
-    OnBnClickedReadInfo();
+std::uint64_t LastStatusOf(const std::uint8_t* payload, int length) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | (i < length && payload ? payload[i] : 0u);
+    return v;
 }
 
-void CSetupPage::OnBnClickedVersion() {
-    char text[12] = {};
-    m_nLastResult = m_Qelm.GetVersion(text);
-    if (m_nLastResult == QLM_OK) m_strVersion = QString::fromLatin1(text, static_cast<int>(strnlen(text, 12)));
-    ShowReadValues();
-}
-
-void CSetupPage::OnBnClickedReadInfo() {
-    std::vector<std::uint32_t> words;
-    int received = 0;
-    m_nLastResult = m_Qelm.ReadBackupMemory(0, 4, words, received);
-    if (m_nLastResult == QLM_OK) {
-        std::uint8_t bytes[16] = {};
-        std::memcpy(bytes, words.data(), static_cast<std::size_t>(std::min(received, 4)) * 4);
-        m_strSerial = QString::fromStdU16String(DecodeWordText(bytes, std::min(received, 4) * 4));
+QString StatusHexText(const std::uint8_t* payload, int length) {
+    QString text;
+    for (int i = 0; i < length - 2; ++i) {
+        if (i == 4 || i == 8 || i == 9 || i == 10) text += QLatin1Char(' ');
+        text += QString::asprintf("%02X", payload[i]);
     }
-    ShowReadValues();
+    return text;
 }
 
 void CTestPage::StopRealTime() {
-    KillTimer(TIMER_REALTIME_ECHO);
-    KillTimer(TIMER_REALTIME_STATUS);
+    KillTimer(m_timerEcho ? m_timerEcho : TIMER_REALTIME_ECHO);
+    KillTimer(m_timerStatus ? m_timerStatus : TIMER_REALTIME_STATUS);
+    m_timerEcho = m_timerStatus = 0;
+    if (m_idRealTimeEcho) CheckDlgButton(m_idRealTimeEcho, BST_UNCHECKED);
+    if (m_idRealTimeStatus) CheckDlgButton(m_idRealTimeStatus, BST_UNCHECKED);
 }
 
-CDlgLaminator::CDlgLaminator(QWidget* parent)
-    : CSetupPage(SetupTemplate(IDD_DLG_LAMINATOR), parent, u"[Laminator %X] Open Failed... (code:%08X)") {}
-
-void CDlgLaminator::ReadAtAttach() {
-    ReadLaminInfo();
-    OnBnClickedGetConfig();
-}
-
-void CDlgLaminator::ReadLaminInfo() {
-    char text[100] = {};
-    m_nLastResult = m_Qelm.GetLaminInfo(text);
-    if (m_nLastResult == QLM_OK) m_strLaminInfo = QString::fromLatin1(text, static_cast<int>(strnlen(text, 100)));
-}
-
-void CDlgLaminator::OnBnClickedGetConfig() {
-    OnBnClickedVersion();
-    OnBnClickedReadInfo();
-}
-
-CDlgDispenser::CDlgDispenser(QWidget* parent)
-    : CSetupPage(SetupTemplate(IDD_DLG_DISPENSER), parent, u"[Dispenser %X] Open Failed... (code:%08X)") {}
-CDlgDispenser_Test::CDlgDispenser_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_DISPENSER_TEST), parent, u"[Dispenser %X] Open Failed... (code:%08X)") {}
-CDlgFlipper::CDlgFlipper(QWidget* parent)
-    : CSetupPage(SetupTemplate(IDD_DLG_FLIPPER), parent, u"[Flipper %X] Open Failed... (code:%08X)") {}
-CDlgFlipper_Test::CDlgFlipper_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_FLIPPER_TEST), parent, u"[Flipper %X] Open Failed... (code:%08X)") {}
-CDlgLaminator_Test::CDlgLaminator_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_LAMINATOR_TEST), parent, u"[Laminator %X] Open Failed... (code:%08X)") {}
-CDlgStacker::CDlgStacker(QWidget* parent)
-    : CSetupPage(SetupTemplate(IDD_DLG_STACKER), parent, u"[Stacker %X] Open Failed... (code:%08X)") {}
-CDlgStacker_Test::CDlgStacker_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_STACKER_TEST), parent, u"[Stacker %X] Open Failed... (code:%08X)") {}
-CDlgMulti_Dispenser::CDlgMulti_Dispenser(QWidget* parent)
-    : CSetupPage(SetupTemplate(IDD_DLG_MULTI_DISPENSER), parent, u"[Multi Dispenser %X] Open Failed... (code:%08X)") {}
-CDlgMulti_Dispenser_Test::CDlgMulti_Dispenser_Test(QWidget* parent)
-    : CTestPage(PageTemplate(IDD_DLG_MULTI_DISPENSER_TEST), parent,
-                u"[Multi Dispenser %X] Open Failed... (code:%08X)") {}
-CDlgMulti_Dispenser_Diag::CDlgMulti_Dispenser_Diag(QWidget* parent)
-    : CModulePage(PageTemplate(IDD_DLG_MULTI_DISPENSER_DIAG), parent,
-                  u"[Multi Dispenser %X] Open Failed... (code:%08X)") {}
-
-unsigned CDlgMulti_Dispenser_Diag::TimerId() { return TIMER_DIAG_REFRESH; }
 
 }  // namespace pendor

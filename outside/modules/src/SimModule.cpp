@@ -165,6 +165,12 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
     const bool mine = address == Address() || address == 0xFF ||
                       (command == 0x02 && (address >> 4) == type_ && (address & 0x0F) == 0);
     if (!mine) return;
+    RequestHook hook;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        hook = hook_;
+    }
+    if (hook) hook(command, param, std::vector<std::uint8_t>(data, data + payload));
     std::vector<std::uint8_t> reply;
     {
         std::lock_guard<std::mutex> lock(m_);
@@ -211,6 +217,7 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
             answer = false;
             break;
         case 0x70:  // Reset
+            resets_.push_back(param);
             if (resetAccept_) {
                 busyUntil_ = ScaledTickCount() + resetDelayMs_;
                 resetPending_ = true;
@@ -219,7 +226,10 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
             }
             break;
         case 0x90:  // MemoryWrite: offset, then the block
-            if (payload >= 4) {
+            if (memoryWriteLimit_ >= 0 && static_cast<int>(writes_.size()) >= memoryWriteLimit_) {
+                busyUntil_ = ~0ull;  // hangs: "Running" from now on
+                flags = FlagsNow();
+            } else if (payload >= 4) {
                 const std::uint32_t offset = BE32(data);
                 const std::size_t n = payload - 4;
                 if (image_.size() < offset + n) image_.resize(offset + n, 0xFF);
@@ -382,5 +392,14 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> SimModule::MemoryWrites() c
     return writes_;
 }
 std::vector<std::uint8_t> SimModule::MotorCommands() const { std::lock_guard<std::mutex> l(m_); return motor_; }
+std::vector<std::uint8_t> SimModule::ResetRequests() const { std::lock_guard<std::mutex> l(m_); return resets_; }
+void SimModule::SetRequestHook(RequestHook hook) {
+    std::lock_guard<std::mutex> l(m_);
+    hook_ = std::move(hook);
+}
+void SimModule::SetMemoryWriteLimit(int blocks) {
+    std::lock_guard<std::mutex> l(m_);
+    memoryWriteLimit_ = blocks;
+}
 
 }  // namespace brelo::sim

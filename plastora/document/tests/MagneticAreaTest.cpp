@@ -104,3 +104,47 @@ TEST_F(MagneticArea, ModelLayouts) {
     g_BreloDB.FillMagneticTracks(6, small.data(), small.size());
     EXPECT_EQ(std::count(small.begin(), small.end(), 0), 100);
 }
+
+#include "model/BarcodeTable.h"
+#include "model/CGBar.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+
+// A value bound to an EAN-13 barcode may have twelve characters, the check
+// digit being the barcode's own.
+TEST(RecordChecks, Ean13Length) {
+    CBreloDB& db = g_BreloDB;
+    db.m_cbd_imagecnt = 2;
+    db.m_field_info[0] = DesignFieldEntry{};
+    db.m_field_info[0].name = QStringLiteral("NAME");
+    db.m_field_info[0].kind = 32;
+    db.m_field_info[1] = DesignFieldEntry{};
+    db.m_field_info[1].name = QStringLiteral("CODE");
+    db.m_field_info[1].kind = 64;
+    db.m_field_info[1].x = 100;
+    db.m_field_info[1].y = 50;
+    CWObj* bar = CreateElement(0, 1, 0, ET_BARCODE, RectRecord{100, 50, 400, 150}, PenRecord{255, 1, 0},
+                               FillRecord{0, 0xFFFFFF, 0}, TextPropsRecord{}, LaserRecord{});
+    ASSERT_NE(bar, nullptr);
+    static_cast<CGBar*>(bar->GetGraphic())->m_code = BarcodeCode::Ean13;
+    ElementLists.sides[0].main = {bar};
+    db.m_columns[0] = TableColumnEntry{};
+    db.m_columns[0].name = QStringLiteral("CODE");
+    struct Case {
+        const char* value;
+        bool ok;
+    } cases[] = {{"123456789012", true}, {"1234567890128", false}, {"", true}};
+    for (const auto& c : cases) {
+        db.m_columns[0].value = QString::fromLatin1(c.value);
+        EXPECT_EQ(db.CheckEAN13Length(0), c.ok) << c.value;
+    }
+    // A text field, or a barcode of another symbology, is never too long.
+    static_cast<CGBar*>(bar->GetGraphic())->m_code = BarcodeCode::Code39_13;
+    db.m_columns[0].value = QStringLiteral("1234567890128");
+    EXPECT_TRUE(db.CheckEAN13Length(0));
+    db.m_columns[0].name = QStringLiteral("NAME");
+    EXPECT_TRUE(db.CheckEAN13Length(0));
+    ElementLists.sides[0].main.clear();
+    delete bar;
+    db.m_cbd_imagecnt = 0;
+}

@@ -60,7 +60,7 @@ TEST_F(PendorWindow, OneTabPerModuleTheFirstShown) {
     EXPECT_EQ(first->SetupPage()->VersionText(), QStringLiteral("IH V1.02"));
     EXPECT_EQ(first->SetupPage()->SerialText(), QStringLiteral("AB12CD34EF56GH78"));
     EXPECT_EQ(static_cast<CDlgLaminator*>(second->SetupPage())->LaminInfoText(), QStringLiteral("A LAMI"));
-    EXPECT_EQ(lam->RequestCount(0x05), 1);
+    EXPECT_EQ(lam->RequestCount(0x05), 2);  // the film type at attach, and again by Get Config
     // Every frame reached the packet log, the last one received.
     EXPECT_EQ(dlg.LastPacket().direction, u"Recv");
     EXPECT_EQ(dlg.LastPacket().port, 6);

@@ -12,6 +12,7 @@
 // programs, so tests can run it on threads at any speed.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -101,6 +102,16 @@ public:
     std::vector<std::uint8_t> Image() const;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> MemoryWrites() const;  // (offset, length)
     std::vector<std::uint8_t> MotorCommands() const;                           // parameters of 0x60
+    std::vector<std::uint8_t> ResetRequests() const;                           // parameters of 0x70
+    // After this many MemoryWrite blocks (-1: never) the module takes no
+    // more blocks: it stays "Running", so the writer times out.
+    void SetMemoryWriteLimit(int blocks);
+    // Called on the module's thread with every sound request addressed to
+    // it (command, parameter, payload) before it is answered, so a test can
+    // act when a card reaches a position (the module's own state may be
+    // changed from the hook).
+    using RequestHook = std::function<void(std::uint8_t, std::uint8_t, const std::vector<std::uint8_t>&)>;
+    void SetRequestHook(RequestHook hook);
 
     static std::vector<std::uint8_t> MakeFrame(std::uint8_t address, std::uint8_t flags, std::uint8_t mode,
                                                std::uint8_t command, std::uint8_t parameter,
@@ -139,6 +150,9 @@ private:
     std::vector<std::uint8_t> image_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> writes_;
     std::vector<std::uint8_t> motor_;
+    std::vector<std::uint8_t> resets_;
+    int memoryWriteLimit_ = -1;
+    RequestHook hook_;
     std::vector<std::uint8_t> rx_;
 };
 
