@@ -72,6 +72,11 @@ std::string LibraryFolder();
 // the file cannot be read.
 bool ReadTextLines(const std::string& path, std::vector<std::u16string>& lines);
 
+// The "[FieldN]" sections of a settings file's lines, as section names
+// ("Field3"), in the order of the file but only with rising numbers (a
+// number not above the last one taken is passed over).
+std::vector<std::u16string> FieldSections(const std::vector<std::u16string>& lines);
+
 // A settings value read as into a buffer of `capacity` characters (so cut
 // to capacity - 1); missing keys read as empty.
 std::u16string Setting(const std::string& path, std::u16string_view section, std::u16string_view key,
