@@ -76,13 +76,9 @@ private:
     // cannot be stored as one byte.
     bool InputText(std::u16string& text) const {
         if (input_.entries.size() < 2) return false;
-        const brelo::plugin::Bytes& d = input_.entries[1].data;
-        text.clear();
-        for (std::size_t i = 0; i < (d.size() + 1) / 2; ++i) {
-            const char16_t c = static_cast<char16_t>(d[2 * i] | (2 * i + 1 < d.size() ? d[2 * i + 1] << 8 : 0));
+        text = brelo::plugin::FieldText(input_.entries[1]);
+        for (char16_t c : text)
             if (c > 0xFF) return false;
-            text += c;
-        }
         return true;
     }
 

@@ -36,6 +36,10 @@ struct InputCopy {
     const InputField* FindByPrefix(std::u16string_view prefix) const;
 };
 
+// An entry's data read as UTF-16 text of (length + 1) / 2 characters (an
+// odd last byte is the low byte of the last character).
+std::u16string FieldText(const InputField& field);
+
 // Copies the record. Only what lies within both `size` (the caller's size
 // of the buffer) and the record's own total size is read, and only entries
 // that lie wholly inside; the entry count is not trusted beyond that.
