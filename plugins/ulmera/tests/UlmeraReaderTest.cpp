@@ -40,7 +40,8 @@ protected:
     }
 
     // Starts the simulated reader on a new pseudo-terminal.
-    void StartSim(const std::string& modes, const std::string& password = "00000000") {
+    void StartSim(const std::string& modes, const std::string& password = "00000000",
+                  const std::string& epc = kEpcHex) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
@@ -55,7 +56,7 @@ protected:
         tcsetattr(keep_, TCSANOW, &t);
         log_ = root_.path() + "/uhf.log";
         const std::string program = std::string(std::getenv("BRELO_BIN_DIR")) + "/BreloUhfReader";
-        std::vector<std::string> args{program, "--fd", "3", "--epc", kEpcHex, "--log", log_, "--password", password};
+        std::vector<std::string> args{program, "--fd", "3", "--epc", epc, "--log", log_, "--password", password};
         if (!modes.empty()) {
             args.push_back("--mode");
             args.push_back(modes);
@@ -218,6 +219,15 @@ TEST_F(UlmeraTest, SilentReaderAndNoPortsGiveMinusOne) {
     ListPorts();
     EXPECT_EQ(host_.setReaderInfo(0), -1);
     EXPECT_TRUE(Logged("INVENTORY"));
+}
+
+TEST_F(UlmeraTest, InventoryReplyWithoutEpcWakesNobody) {
+    StartSim("", "00000000", "");
+    ListPorts();
+    Load("Ulmera.so", "Ulmera.ini", kSettings);
+    EXPECT_EQ(host_.setReaderInfo(0), -1);
+    EXPECT_TRUE(Logged("INVENTORY"));
+    EXPECT_FALSE(Logged("STOP"));  // an empty text does not end the inventory
 }
 
 TEST_F(UlmeraTest, MissingSettingsFileShowsTheBox) {
