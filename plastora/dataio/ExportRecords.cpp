@@ -26,7 +26,38 @@ bool IsBlank(const QString& s) { return s.trimmed().isEmpty(); }
 
 }  // namespace
 
-CExpRecordsDlg::CExpRecordsDlg() {
+namespace {
+
+enum : int {
+    IDC_TOTAL = 2105, IDC_EXTRA = 1643, IDC_FOLDER_LABEL = 2096, IDC_FOLDER = 1764, IDC_FIELDS = 1953,
+    IDC_RECORDS = 1949, IDC_DETAIL = 1942, IDC_BAR = 1881, IDC_EXPORT = 1546, IDC_CLOSE = 1547,
+};
+
+brelo::DialogTemplate ExportTemplate() {
+    using brelo::Ctl;
+    brelo::DialogTemplate t;
+    t.id = 2131;
+    t.caption = u"Export";
+    t.cx = 564;
+    t.cy = 214;
+    t.controls = {
+        {Ctl::Static, IDC_TOTAL, u"Total Records : ", 7, 8, 130, 8},
+        {Ctl::CheckBox, IDC_EXTRA, u"Extra Fields", 150, 7, 70, 10},
+        {Ctl::Static, IDC_FOLDER_LABEL, u"Image Folder", 240, 8, 50, 8},
+        {Ctl::Edit, IDC_FOLDER, u"", 292, 6, 150, 12},
+        {Ctl::Custom, IDC_FIELDS, u"", 7, 24, 150, 162},
+        {Ctl::Custom, IDC_RECORDS, u"", 162, 24, 280, 162},
+        {Ctl::Custom, IDC_DETAIL, u"", 447, 24, 110, 162},
+        {Ctl::Custom, IDC_BAR, u"", 7, 193, 430, 14},
+        {Ctl::Button, IDC_EXPORT, u"Export", 447, 193, 52, 14},
+        {Ctl::Button, IDC_CLOSE, u"Cancel", 505, 193, 52, 14},
+    };
+    return t;
+}
+
+}  // namespace
+
+CExpRecordsDlg::CExpRecordsDlg(QWidget* parent) : Dialog(ExportTemplate(), parent) {
     m_progress.Message(PBM_SETBKCOLOR, 0, 0xC0C0C0);
     m_progress.Message(PBM_SETBARCOLOR, 0, kPink);
     m_progress.SetRange(0, 100);
@@ -383,4 +414,55 @@ int CExpRecordsDlg::ExportToDB(const QString& path) {
         return 0;
     }
     return 1;
+}
+
+bool CExpRecordsDlg::OnInitDialog() {
+    m_fields.Attach(*this, IDC_FIELDS);
+    m_records.Attach(*this, IDC_RECORDS);
+    m_detail.Attach(*this, IDC_DETAIL);
+    ReplaceControl(IDC_BAR, &m_progress);
+    const bool excel = m_nTarget == 1;
+    SetWindowText(excel ? QStringLiteral("Export to Excel") : QStringLiteral("Export to DB"));
+    SetDlgItemText(IDC_FOLDER_LABEL, excel ? QStringLiteral("Image Folder") : QStringLiteral("Table Name"));
+    ShowDlgItem(IDC_EXTRA, excel);
+    if (m_checkCBDInfo) m_checkCBDInfo();
+    InitGrids();
+    SetDlgItemText(IDC_FOLDER, m_strImageFolder);
+    EnableDlgItem(IDC_FOLDER, excel);
+    SetDlgItemText(IDC_TOTAL, QStringLiteral("Total Records : %1").arg(m_nTotal));
+    for (SpreadList* g : {&m_fields, &m_records, &m_detail}) g->SetRangeFont(QStringLiteral("Arial"), 12, 1);
+    return true;
+}
+
+bool CExpRecordsDlg::OnCommand(int id, int code) {
+    (void)code;
+    switch (id) {
+    case IDC_EXTRA:
+        SetExtraFields(IsDlgButtonChecked(IDC_EXTRA) == brelo::BST_CHECKED);
+        return true;
+    case IDC_EXPORT: {
+        if (m_nTarget == 1) m_strImageFolder = GetDlgItemText(IDC_FOLDER);
+        EnableDlgItem(IDC_EXPORT, false);
+        EnableDlgItem(IDC_CLOSE, false);
+        const int ok = OnBnClickedExport();
+        EnableDlgItem(IDC_EXPORT, true);
+        EnableDlgItem(IDC_CLOSE, true);
+        if (ok) EndDialog(brelo::IDOK);
+        return true;
+    }
+    case IDC_CLOSE:
+        EndDialog(brelo::IDCANCEL);
+        return true;
+    default:
+        return false;
+    }
+}
+
+brelo::LRESULT CExpRecordsDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+    if (msg == brelo::SSM_CLICK && static_cast<int>(wParam) == IDC_RECORDS && lParam) {
+        const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
+        if (cell->Row > 0) ShowRecordDetail(cell->Row);
+        return 0;
+    }
+    return Dialog::WindowProc(msg, wParam, lParam);
 }

@@ -3,14 +3,16 @@
 // only the chosen records. The rules live here over the dialog's grids.
 #pragma once
 #include <QString>
+#include <functional>
 #include <vector>
 
+#include "framework/Dialog.h"
 #include "shell/SpreadList.h"
 #include "shell/TextProgressCtrl.h"
 
-class CExpRecordsDlg {
+class CExpRecordsDlg : public brelo::Dialog {
 public:
-    CExpRecordsDlg();
+    explicit CExpRecordsDlg(QWidget* parent = nullptr);
     int SetTarget(int target) {
         m_nTarget = target;
         return 1;
@@ -43,6 +45,14 @@ public:
     SpreadList m_records;  // 1949
     SpreadList m_detail;   // 1942
     CTextProgressCtrl m_progress;
+    // The main frame's check of the design against the card table.
+    std::function<void()> m_checkCBDInfo;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override {}  // Enter does not close the dialog: only Export or Cancel do
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
 
 private:
     struct Field {

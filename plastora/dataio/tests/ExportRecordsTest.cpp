@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -182,4 +185,35 @@ TEST(ExportRecords, ExportButtonMessages) {
     QFile keep(QString::fromStdString(fx.dir.File("keep.xls")));
     ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
     EXPECT_EQ(keep.readAll(), QByteArray("old"));
+}
+
+TEST(ExportRecords, WindowDrivenOffscreen) {
+    ExportFixture fx;
+    ScriptedDialogs dialogs;
+    CExpRecordsDlg d;
+    d.SetTarget(1);
+    int checks = 0;
+    d.m_checkCBDInfo = [&] { ++checks; };
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(d.GetWindowText(), QStringLiteral("Export to Excel"));
+    EXPECT_EQ(d.GetDlgItemText(2105), QStringLiteral("Total Records : 8"));
+    EXPECT_EQ(d.GetDlgItemText(1764), QStringLiteral("Cards_Image"));
+    // Extra Fields rebuilds the field grid.
+    d.Item<QCheckBox>(1643)->click();
+    EXPECT_EQ(d.m_fields.GetCellText(3, 4), QStringLiteral("PRTMARK"));
+    const QByteArray shots = qgetenv("BRELO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        d.widget()->show();
+        d.widget()->grab().save(QString::fromUtf8(shots) + QStringLiteral("/export_dialog.png"));
+    }
+    // A picture folder typed with separators stays inside the project.
+    d.Item<QLineEdit>(1764)->setText(QStringLiteral("../out"));
+    dialogs.AnswerMessageBox(1);
+    dialogs.AnswerFileDialog({QString::fromStdString(fx.dir.File("w.xlsx"))});
+    dialogs.AnswerMessageBox(1);
+    d.Item<QPushButton>(1546)->click();
+    EXPECT_EQ(d.Result(), brelo::IDOK);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fx.dir.path() + "/__out/PHOTO_1_00000001.jpg")));
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 2u);
 }
