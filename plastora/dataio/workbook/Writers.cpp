@@ -292,15 +292,27 @@ std::string BuildBiff8Stream(const std::string& sheetName,
         b.u32(0), b.u32(maxRow), b.u16(0), b.u16(maxCol), b.u16(0);
         Record(sheet, 0x0200, b.str());
     }
-    {
+    // One ROW record per used row (readers size the sheet from them), then its cells.
+    std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> rowSpan;
+    for (const auto& [r, c, s] : labels) {
+        auto it = rowSpan.find(r);
+        if (it == rowSpan.end()) rowSpan.emplace(r, std::make_pair(c, c + 1));
+        else it->second = {std::min(it->second.first, c), std::max(it->second.second, c + 1)};
+    }
+    for (const auto& [r, span] : rowSpan) {
         Bytes b;
-        b.u16(0x06B6), b.u16(0), b.u16(0), b.u32(0x40), b.u16(0), b.u16(0), b.u32(0);
-        Record(sheet, 0x023E, b.str());
+        b.u16(r), b.u16(span.first), b.u16(span.second), b.u16(0x00FF), b.u16(0), b.u16(0), b.u16(0x0100), b.u16(0x0F);
+        Record(sheet, 0x0208, b.str());
     }
     for (const auto& [r, c, s] : labels) {
         Bytes b;
         b.u16(r), b.u16(c), b.u16(15), b.u32(s);
         Record(sheet, 0x00FD, b.str());
+    }
+    {
+        Bytes b;
+        b.u16(0x06B6), b.u16(0), b.u16(0), b.u32(0x40), b.u16(0), b.u16(0), b.u32(0);
+        Record(sheet, 0x023E, b.str());
     }
     Record(sheet, 0x000A, std::string());
     std::string out = globals.str() + sheet.str();
