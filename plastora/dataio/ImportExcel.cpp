@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "database/CBreloDB.h"
+#include "dataio/BindingFiles.h"
 #include "dataio/CellFormats.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -504,4 +505,63 @@ bool CImportExcelDlg::OnBnClickedBtnImport() {
     }
     EndFrameWaitCursor();
     return false;
+}
+
+void CImportExcelDlg::OnBindingComboChanged(int col, int row) {
+    m_binding.SetCol(col);
+    m_binding.SetRow(row);
+    const QString title = m_binding.GetText();
+    m_binding.SetCol(3);
+    if (title == u" ") {
+        m_binding.SetText(QString());
+        return;
+    }
+    if (CheckFieldType(m_binding.GetCellText(2, row), title)) {
+        m_binding.SetText(title);
+        return;
+    }
+    ShowErrorMsgBox(LookupMsgText("M0008"));
+    m_binding.SetCol(col);
+    m_binding.SetComboCurSel(-1);
+}
+
+void CImportExcelDlg::ApplyConcatResult(const QString& expression) {
+    const int row = m_binding.GetRow();
+    if (expression.isEmpty() || row < 1 || m_binding.GetCellText(2, row) == u"Image") return;
+    m_binding.SetCol(3);
+    m_binding.SetText(expression);
+}
+
+void CImportExcelDlg::OnBnClickedChkTempTitle() {
+    for (int c = 1; c <= m_colCount && c <= m_tempTitles.size(); ++c) {
+        const QString own = m_preview.GetCellText(c, 0);
+        m_preview.SetRow(0);
+        m_preview.SetCol(c);
+        m_preview.SetText(m_tempTitles[c - 1]);
+        m_tempTitles[c - 1] = own;
+    }
+    LoadSpread_BINDING();
+    for (int r = 1; r <= m_binding.GetMaxRows(); ++r) m_binding.SetRow(r), m_binding.SetCol(3), m_binding.SetText(QString());
+    LoadSpread_RECORD(1);
+}
+
+void CImportExcelDlg::OnBindingSave() {
+    WriteTraceLog(u"CImportExcelDlg::OnBnClickedBtnBindingFormatSave", u"START");
+    if (!HasMatchedField()) {
+        ShowErrorMsgBox(LookupMsgText("M0010"));
+        return;
+    }
+    auto& mgr = BindingMemCopyMgr::GetInstance();
+    mgr.DataBindingExport(m_binding, 0);
+    mgr.WriteBNDFile(g_BreloDB.m_project_dir, g_BreloDB.m_project_name, &m_binding, 0);
+}
+
+void CImportExcelDlg::OnBindingLoad() {
+    auto& mgr = BindingMemCopyMgr::GetInstance();
+    if (!mgr.ReadBNDFile(g_BreloDB.m_project_dir, g_BreloDB.m_project_name, &m_binding, 0)) {
+        WriteTraceLog(u"CImportExcelDlg::OnBnClickedBtnBindingFormatImport", u"FAIL BINDING");
+        ShowErrorMsgBox(LookupMsgText("M0090"));
+        return;
+    }
+    mgr.DataBindingImport(m_binding, 0);
 }

@@ -41,6 +41,15 @@ public:
     void ConvertCellFormat(int row, int col, int code, const QString& text);
     bool SelectSheet(int sheet);  // 1-based; false when unchanged
 
+    // Binding grid handlers: a title chosen in column 5 of a row, the
+    // concatenation dialog's result for the current row, the title swap,
+    // and saving and loading the project's Excel binding file.
+    void OnBindingComboChanged(int col, int row);
+    void ApplyConcatResult(const QString& expression);
+    void OnBnClickedChkTempTitle();
+    void OnBindingSave();
+    void OnBindingLoad();
+
     // The rows chosen for the import (1-based preview rows, ascending);
     // empty: every row.
     std::vector<int> m_selRows;

@@ -245,3 +245,45 @@ TEST(ImportExcel, FormatListRewritesThePreview) {
     d.SetFormatList(1, QStringLiteral("When:0"));
     EXPECT_EQ(d.m_preview.GetCellText(1, 1), QStringLiteral("40982.5625"));
 }
+
+TEST(ImportExcel, BindingGridHandlers) {
+    ImportFixture fx;
+    ScriptedDialogs dialogs;
+    dialogs.AllowUnexpected(true);
+    CImportExcelDlg d;
+    ASSERT_EQ(d.SetInfo(QString::fromStdString(fx.workbook)), 1);
+    d.InitGrids();
+    auto choose = [&](int row, const QString& title) {
+        d.m_binding.SetRow(row);
+        d.m_binding.SetCol(5);
+        d.m_binding.SetText(title);
+        d.OnBindingComboChanged(5, row);
+    };
+    choose(1, QStringLiteral("Name"));
+    EXPECT_EQ(d.m_binding.GetCellText(3, 1), QStringLiteral("Name"));
+    const size_t boxes = dialogs.MessageBoxes().size();
+    choose(3, QStringLiteral("First"));  // text for a picture field
+    EXPECT_EQ(d.m_binding.GetCellText(3, 3), QString());
+    EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1);
+    choose(1, QStringLiteral(" "));
+    EXPECT_EQ(d.m_binding.GetCellText(3, 1), QString());
+    // Concatenation results go to String rows only.
+    d.m_binding.SetRow(2);
+    d.ApplyConcatResult(QStringLiteral("=CON(First,Last)"));
+    EXPECT_EQ(d.m_binding.GetCellText(3, 2), QStringLiteral("=CON(First,Last)"));
+    d.m_binding.SetRow(3);
+    d.ApplyConcatResult(QStringLiteral("=CON(First,Last)"));
+    EXPECT_EQ(d.m_binding.GetCellText(3, 3), QString());
+    // Save, clear, load again.
+    d.OnBindingSave();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fx.dir.path() + "/Cards.Excel.bnd")));
+    d.m_binding.SetRow(2), d.m_binding.SetCol(3), d.m_binding.SetText(QString());
+    d.OnBindingLoad();
+    EXPECT_EQ(d.m_binding.GetCellText(3, 2), QStringLiteral("=CON(First,Last)"));
+    // Two swaps restore the sheet's own titles; each swap empties the bindings.
+    d.OnBnClickedChkTempTitle();
+    EXPECT_EQ(d.m_preview.GetCellText(1, 0), QStringLiteral("TEMP_0"));
+    EXPECT_EQ(d.m_binding.GetCellText(3, 2), QString());
+    d.OnBnClickedChkTempTitle();
+    EXPECT_EQ(d.m_preview.GetCellText(1, 0), QStringLiteral("Name"));
+}
