@@ -251,7 +251,7 @@ int CExpRecordsDlg::OnBnClickedExport() {
     } else {
         req.initialPath = QString(g_BreloDB.m_project_name) + QStringLiteral(".db");
         req.defaultExt = QStringLiteral("db");
-        req.filter = QStringLiteral("SQLite Database (*.db)|*.db|");
+        req.filter = QStringLiteral("Microsoft Access(*.db)|*.db|");
     }
     const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
     if (!res.ok || res.path().isEmpty()) return 0;  // cancelled: nothing to tell
@@ -270,7 +270,7 @@ int CExpRecordsDlg::ExportToExcel(const QString& path) {
     const bool xls = ext == u"xls";
     const int toExport = m_pSelRows.empty() ? m_nTotal : static_cast<int>(m_pSelRows.size());
     if (xls && static_cast<std::uint32_t>(toExport) + 1 > wb::kMaxXlsRows) {
-        ShowErrorMsgBox(LookupMsgTextF("EXPORT_XLS_ROWS", toExport));
+        ShowErrorMsgBox(LookupMsgTextF("D0002", toExport));
         return 0;
     }
     const QString folderName = PlainName(m_strImageFolder);

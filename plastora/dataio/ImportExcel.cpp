@@ -470,7 +470,7 @@ int CImportExcelDlg::ImportFromExcel() {
     std::vector<int> rest(rows.begin() + std::min<size_t>(static_cast<size_t>(out.written), rows.size()), rows.end());
     m_preview.SelModeSendMessage(1, 0, 0, 0);
     for (int r : rest) m_preview.SelModeSendMessage(6, 1, r, r);
-    ShowErrorMsgBox(LookupMsgTextF("IMPORT_STOPPED", stopRow, added));
+    ShowErrorMsgBox(LookupMsgTextF("D0001", stopRow, added));
     return 0;
 }
 

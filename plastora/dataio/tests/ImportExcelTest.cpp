@@ -70,7 +70,7 @@ public:
             "wb.save(sys.argv[1])\n");
         RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(workbook)});
         g_BreloDB.m_language = 0;
-        g_BreloDB.m_msg_maps[0]["IMPORT_STOPPED"] = QStringLiteral("stopped at row %d, added %d");
+        g_BreloDB.m_msg_maps[0]["D0001"] = QStringLiteral("stopped at row %d, added %d");
     }
     ~ImportFixture() {
         g_BreloDB.CloseDB();

@@ -287,6 +287,17 @@ TEST(Writers, XlsxAndXlsReadBackByOutsideReaders) {
         for (const auto& r : rows) expect += r[0] + "|" + r[1] + "\n";
         EXPECT_EQ(Python(code, path), expect) << ext;
     }
+    // libfreexl reads the writer's .xls back (it reads strings that fit in
+    // two records, some 4,100 characters).
+    const std::string small = d.File("small.xls");
+    auto w = wb::NewXlsWriter(small);
+    ASSERT_TRUE(w->write(0, 0, "NAME") && w->write(1, 0, "Łukasz 名前") && w->write(2, 1, std::string(4000, 'y')));
+    ASSERT_TRUE(w->save());
+    wb::XlsWorkbook back;
+    ASSERT_TRUE(back.load(small)) << back.error();
+    EXPECT_EQ(back.total_rows(), 3u);
+    EXPECT_EQ(back.cell(1, 0).text, "Łukasz 名前");
+    EXPECT_EQ(back.cell(2, 1).text.size(), 4000u);
 }
 
 TEST(Writers, FailureLeavesTheTargetAlone) {
