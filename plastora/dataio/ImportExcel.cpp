@@ -453,7 +453,8 @@ int CImportExcelDlg::ImportFromExcel() {
     std::vector<int> rows = m_selRows;
     if (rows.empty())
         for (int r = 1; r < m_rowCount; ++r) rows.push_back(r);
-    const auto text = [&](int k, int col) { return m_preview.GetCellText(col, rows[static_cast<size_t>(k)]); };
+    // Whole cell texts: the grid's own reading cuts them at 1023 characters.
+    const auto text = [&](int k, int col) { return m_preview.TSpread::GetText(col, rows[static_cast<size_t>(k)]); };
     const auto picture = [&](const QString& value) {
         const QString path = ResolvePicturePath(value);
         if (!Exists(path)) return QString();

@@ -66,7 +66,7 @@ public:
             "ws.append(['Name', 'First', 'Mid', 'Last', 'Photo', 'PRTMARK', 'PRTINFO', 'Photo_CONFIG'])\n"
             "for i in range(1, 11):\n"
             "    ws.append(['  n%d  ' % i, 'A%d' % i, '' if i % 2 else 'M', 'C', \"'pics\\\\p.bmp\" if i == 6 else 'pics/none.bmp',"
-            " '*', 'info%d' % i, '1;2;3'])\n"
+            " '*', 'L' * 3000 if i == 10 else 'info%d' % i, '1;2;3'])\n"
             "wb.save(sys.argv[1])\n");
         RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(workbook)});
         g_BreloDB.m_language = 0;
@@ -173,6 +173,8 @@ TEST(ImportExcel, EmptyTableStartsAtOne) {
     ImportFixture::Bind(d, QStringLiteral("Name"), QString(), QString());
     ASSERT_EQ(d.ImportFromExcel(), 1);
     EXPECT_EQ(Sql(fx.db, "SELECT min(INDEX_), max(INDEX_), count(*) FROM Cards_tbl;"), "1|10|10");
+    // Long texts arrive whole.
+    EXPECT_EQ(Sql(fx.db, "SELECT length(PRTINFO) FROM Cards_tbl WHERE INDEX_ = 10;"), "3000");
 }
 
 // A failure at row k keeps the k - 1 rows before it, says where it stopped
