@@ -289,3 +289,31 @@ TEST(ImportExcel, BindingGridHandlers) {
     d.OnBnClickedChkTempTitle();
     EXPECT_EQ(d.m_preview.GetCellText(1, 0), QStringLiteral("Name"));
 }
+
+TEST(ImportExcel, ImportButton) {
+    ImportFixture fx;
+    ScriptedDialogs dialogs;
+    dialogs.AnswerMessageBox(2);  // the record view's picture folder question
+    CImportExcelDlg d;
+    ASSERT_EQ(d.SetInfo(QString::fromStdString(fx.workbook)), 1);
+    d.InitGrids();
+    // Nothing bound: M0010.
+    dialogs.AnswerMessageBox(1);
+    EXPECT_FALSE(d.OnBnClickedBtnImport());
+    ImportFixture::Bind(d, QStringLiteral("Name"), QString(), QString());
+    // Rows 2 and 3 chosen; the question is cancelled, then confirmed.
+    d.m_preview.SelModeSendMessage(1, 0, 0, 0);
+    d.m_preview.SelModeSendMessage(6, 1, 2, 3);
+    dialogs.AnswerMessageBox(2);
+    EXPECT_FALSE(d.OnBnClickedBtnImport());
+    EXPECT_EQ(Sql(fx.db, "SELECT count(*) FROM Cards_tbl;"), "1");
+    dialogs.AnswerMessageBox(1, u" 2");  // the question names the two rows
+    dialogs.AnswerMessageBox(1);          // M0009
+    int checks = 0;
+    d.m_checkCBDInfo = [&] { ++checks; };
+    EXPECT_TRUE(d.OnBnClickedBtnImport());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(Sql(fx.db, "SELECT group_concat(NAME) FROM Cards_tbl WHERE INDEX_ > 41;"), "n2,n3");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    EXPECT_EQ(dialogs.PendingAnswers(), 0);
+}
