@@ -20,7 +20,7 @@ PACKAGES=(
   pcscd libpcsclite-dev vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
   libcups2-dev cups cups-client cups-filters
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl
+  libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl python3-xlwt python3-xlrd
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
 )

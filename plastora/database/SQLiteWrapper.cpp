@@ -966,7 +966,18 @@ bool SQLiteWrapper::ReplaceRecord(const QString& table, const QString& pictureCo
 bool SQLiteWrapper::InsertRecords(const QString& table) {
     Lock lk(*this);
     if (m_columns.empty()) return false;
-    const int rows = m_columns.front()->GetCount();
+    return InsertRows(table, m_columns.front()->GetCount(), nullptr, false, nullptr);
+}
+
+int SQLiteWrapper::InsertRecordStream(const QString& table, int rows, const std::function<bool(int)>& fill, bool& ok) {
+    Lock lk(*this);
+    int written = 0;
+    ok = !m_columns.empty() && InsertRows(table, rows, fill, true, &written);
+    return written;
+}
+
+bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::function<bool(int)>& fill, bool keepDone,
+                               int* written) {
     QStringList names, marks;
     for (auto& col : m_columns) {
         if (col->GetCount() == 0) col->AddValue(QString());
@@ -978,7 +989,7 @@ bool SQLiteWrapper::InsertRecords(const QString& table) {
     const QString sql =
         QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3);").arg(QuoteIdent(table), names.join(u','), marks.join(u','));
     if (!PrepareOrFail(sql, stmt) || !stmt) return false;
-    // All rows or none: one transaction, the statement prepared once.
+    // One transaction, the statement prepared once.
     if (!BeginTransaction()) {
         Finish(stmt);
         return false;
@@ -990,10 +1001,17 @@ bool SQLiteWrapper::InsertRecords(const QString& table) {
                         : col->m_type.contains(QLatin1String("INTEGER")) ? Int
                                                                           : Text);
     bool ok = true;
+    int done = 0;
     for (int r = 0; r < rows && ok; ++r) {
+        // A streamed row is filled into value 0 of each column just before it is written.
+        if (fill && !fill(r)) {
+            ok = false;
+            break;
+        }
+        const int vi = fill ? 0 : r;
         for (size_t c = 0; c < m_columns.size() && ok; ++c) {
             const int slot = static_cast<int>(c) + 1;
-            const QString v = m_columns[c]->GetValue(r);
+            const QString v = m_columns[c]->GetValue(vi);
             switch (kinds[c]) {
             case Blob:
                 ok = v.isEmpty() ? sqlite3_bind_text16(stmt, slot, u"", 0, SQLITE_STATIC) == SQLITE_OK
@@ -1008,18 +1026,34 @@ bool SQLiteWrapper::InsertRecords(const QString& table) {
             }
         }
         if (!ok) break;
-        if (CheckStep(stmt) != SQLITE_DONE) {
+        if (keepDone) {
+            // The rows before a failing one stay: the failed statement alone is undone.
+            ++m_generation;
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) {
+                dbsvc::Trace(QStringLiteral("SQLiteWrapper::InsertRows"), QStringLiteral("SQLITE ERROR = %s"),
+                             QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+                Notify("M0123");
+                ok = false;
+                break;
+            }
+        } else if (CheckStep(stmt) != SQLITE_DONE) {
             ok = false;
             break;
         }
         sqlite3_reset(stmt);
+        ++done;
     }
     Finish(stmt);
-    if (!ok) {
+    if (!ok && !keepDone) {
         RollBack();
         return false;
     }
-    return CommitTransaction();
+    // A failure that ended the transaction itself (disk full, I/O) took the earlier rows with it.
+    if (sqlite3_get_autocommit(m_db)) done = 0;
+    else if (!CommitTransaction()) done = 0;
+    if (written) *written = done;
+    return ok && (done == rows);
 }
 
 // ---------------------------------------------------------------- text conversions

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -157,6 +158,11 @@ public:
     bool MarkKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches, bool mark);
     bool ReplaceRecord(const QString& table, const QString& pictureColumn, int index);
     bool InsertRecords(const QString& table);
+    // Writes `rows` records, each filled into value 0 of the column records
+    // by `fill` (row index) just before it is written, with one prepared
+    // statement in one transaction. The records before a failing one (a
+    // false fill or a failed step) are kept. Returns the records written.
+    int InsertRecordStream(const QString& table, int rows, const std::function<bool(int)>& fill, bool& ok);
 
     // Message tables.
     bool LoadStringTable(const QString& table, int language);
@@ -200,6 +206,7 @@ private:
     bool CallbackRead(const SqlQuery& query, RowKind kind);
     void StoreRow(sqlite3_stmt* stmt, RowKind kind);
     void ApplyFastWrite();
+    bool InsertRows(const QString& table, int rows, const std::function<bool(int)>& fill, bool keepDone, int* written);
     bool BindFileBlob(sqlite3_stmt* stmt, int slot, const QString& path);
     void MakeColumnsFromDefs();
     void FailCloseIfFree();

@@ -109,6 +109,11 @@ std::string InstallPlugin(const std::string& folder, const std::string& library,
     const std::string target = folder + "/" + library;
     std::filesystem::copy_file(BinDir() + "/plugin/" + library, target,
                                std::filesystem::copy_options::overwrite_existing);
+    // Libraries the plug-in links lie in additional/ beside it.
+    const std::string additional = BinDir() + "/plugin/additional";
+    std::error_code ec;
+    if (std::filesystem::is_directory(additional) && !std::filesystem::exists(folder + "/additional", ec))
+        std::filesystem::create_directory_symlink(additional, folder + "/additional", ec);
     if (!settingsName.empty()) {
         std::ofstream out(folder + "/" + settingsName, std::ios::binary | std::ios::trunc);
         out << settings;

@@ -152,13 +152,13 @@ private:
 
 }  // namespace
 
-CHopperTestPage::CHopperTestPage(const HopperTestSpec& spec, QWidget* parent)
-    : CHopperTestPage(spec, HopperTestTemplate(spec), parent) {}
+CHopperTestPage::CHopperTestPage(const HopperTestSpec& desc, QWidget* parent)
+    : CHopperTestPage(desc, HopperTestTemplate(desc), parent) {}
 
-CHopperTestPage::CHopperTestPage(const HopperTestSpec& spec, DialogTemplate t, QWidget* parent)
-    : CTestPage(std::move(t), parent, spec.openFail), m_spec(spec) {
-    m_idRealTimeEcho = spec.idRealEcho;
-    m_idRealTimeStatus = spec.idRealStatus;
+CHopperTestPage::CHopperTestPage(const HopperTestSpec& desc, DialogTemplate t, QWidget* parent)
+    : CTestPage(std::move(t), parent, desc.openFail), m_spec(desc) {
+    m_idRealTimeEcho = desc.idRealEcho;
+    m_idRealTimeStatus = desc.idRealStatus;
 }
 
 CDlgDispenser_Test::CDlgDispenser_Test(QWidget* parent) : CHopperTestPage(DispenserTestSpec(), parent) {}

@@ -119,7 +119,7 @@ protected:
 // The input hopper, multi-input hopper, flipper and output hopper pages.
 class CItemSetupPage : public CSetupPage {
 public:
-    CItemSetupPage(const SetupPageSpec& spec, QWidget* parent);
+    CItemSetupPage(const SetupPageSpec& desc, QWidget* parent);
 
     int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;
     void ReadAtAttach() override;
@@ -139,7 +139,7 @@ public:
     void OnFirmwareMultiHopper();
     void OnFirmwareHoppers();
 
-    const SetupPageSpec& Spec() const { return m_spec; }
+    const SetupPageSpec& Desc() const { return m_spec; }
     // The container whose attach reopens the shared link (multi-input hopper).
     void SetContainer(CSubDlgBase* container) { m_pContainer = container; }
 
@@ -261,8 +261,8 @@ struct HopperTestSpec {
 // The input and output hopper test pages.
 class CHopperTestPage : public CTestPage {
 public:
-    CHopperTestPage(const HopperTestSpec& spec, QWidget* parent);
-    CHopperTestPage(const HopperTestSpec& spec, brelo::DialogTemplate t, QWidget* parent);
+    CHopperTestPage(const HopperTestSpec& desc, QWidget* parent);
+    CHopperTestPage(const HopperTestSpec& desc, brelo::DialogTemplate t, QWidget* parent);
     ~CHopperTestPage() override;
 
     int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;
@@ -341,7 +341,7 @@ struct WorkerTestSpec {
 // commands shown, the conveyor jogged while a button is held.
 class CWorkerTestPage : public CTestPage {
 public:
-    CWorkerTestPage(const WorkerTestSpec& spec, brelo::DialogTemplate t, QWidget* parent, const char16_t* openFail);
+    CWorkerTestPage(const WorkerTestSpec& desc, brelo::DialogTemplate t, QWidget* parent, const char16_t* openFail);
     ~CWorkerTestPage() override;
 
     void Detach() override;

@@ -219,8 +219,8 @@ void CSetupPage::OnFirmwareDownload() {
 
 // ---- the four item pages ----------------------------------------------------
 
-CItemSetupPage::CItemSetupPage(const SetupPageSpec& spec, QWidget* parent)
-    : CSetupPage(SetupTemplate(spec), parent, spec.openFail), m_spec(spec) {}
+CItemSetupPage::CItemSetupPage(const SetupPageSpec& desc, QWidget* parent)
+    : CSetupPage(SetupTemplate(desc), parent, desc.openFail), m_spec(desc) {}
 
 CDlgDispenser::CDlgDispenser(QWidget* parent) : CItemSetupPage(DispenserSpec(), parent) {}
 CDlgMulti_Dispenser::CDlgMulti_Dispenser(QWidget* parent) : CItemSetupPage(MultiSpec(), parent) {}

@@ -40,11 +40,11 @@ private:
 
 }  // namespace
 
-CWorkerTestPage::CWorkerTestPage(const WorkerTestSpec& spec, DialogTemplate t, QWidget* parent,
+CWorkerTestPage::CWorkerTestPage(const WorkerTestSpec& desc, DialogTemplate t, QWidget* parent,
                                  const char16_t* openFail)
-    : CTestPage(std::move(t), parent, openFail), m_ws(spec) {
-    m_idRealTimeEcho = spec.idRealEcho;
-    m_idRealTimeStatus = spec.idRealStatus;
+    : CTestPage(std::move(t), parent, openFail), m_ws(desc) {
+    m_idRealTimeEcho = desc.idRealEcho;
+    m_idRealTimeStatus = desc.idRealStatus;
 }
 
 CWorkerTestPage::~CWorkerTestPage() { JoinWorker(); }

@@ -17,6 +17,19 @@
 
 namespace brelo::plugin {
 
+std::vector<std::u16string> FieldSections(const std::vector<std::u16string>& lines) {
+    std::vector<std::u16string> sections;
+    long long last = 0;
+    for (const std::u16string& line : lines) {
+        if (line.compare(0, 6, u"[Field") != 0) continue;
+        const long long n = U16ToInt(std::u16string_view(line).substr(6));
+        if (n <= last) continue;
+        last = n;
+        sections.push_back(u"Field" + AsciiToU16(std::to_string(n)));
+    }
+    return sections;
+}
+
 std::string LibraryFolder() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr) return {};

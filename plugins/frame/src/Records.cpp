@@ -9,6 +9,14 @@ namespace brelo::plugin {
 
 std::u16string InputCopy::ReaderName() const { return entries.empty() ? std::u16string() : entries[0].name; }
 
+std::u16string FieldText(const InputField& field) {
+    const Bytes& d = field.data;
+    std::u16string text;
+    for (std::size_t i = 0; i < (d.size() + 1) / 2; ++i)
+        text += static_cast<char16_t>(d[2 * i] | (2 * i + 1 < d.size() ? d[2 * i + 1] << 8 : 0));
+    return text;
+}
+
 const InputField* InputCopy::FindByPrefix(std::u16string_view prefix) const {
     const InputField* found = nullptr;
     for (std::size_t i = 1; i < entries.size(); ++i) {

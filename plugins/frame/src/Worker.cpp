@@ -124,13 +124,7 @@ std::int32_t WorkerPlugin::RunPluginWork() {
     if (prepared != 0) return prepared;
 
     bool failed = false;
-    long long last = 0;
-    for (const std::u16string& line : lines) {
-        if (line.compare(0, 6, u"[Field") != 0) continue;
-        const long long n = U16ToInt(std::u16string_view(line).substr(6));
-        if (n <= last) continue;
-        last = n;
-        const std::u16string section = u"Field" + AsciiToU16(std::to_string(n));
+    for (const std::u16string& section : FieldSections(lines)) {
         const std::u16string io = Value(section, u"I/O");
         field_ = Value(section, u"Field");
         if (field_.size() > 31) field_.resize(31);

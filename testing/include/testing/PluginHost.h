@@ -55,7 +55,8 @@ void UnregisterEngine(std::uint32_t deviceId);
 PLUGINXMITPROC HostTransmitProc();
 
 // Copies build/bin/plugin/<library> into `folder` and writes `settings`
-// beside it as <settingsName> (nothing when empty); returns the copy's path.
+// beside it as <settingsName> (nothing when empty), with a link to
+// build/bin/plugin/additional beside it; returns the copy's path.
 std::string InstallPlugin(const std::string& folder, const std::string& library, const std::string& settingsName,
                           const std::string& settings);
 

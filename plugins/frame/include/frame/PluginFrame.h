@@ -36,6 +36,10 @@ struct InputCopy {
     const InputField* FindByPrefix(std::u16string_view prefix) const;
 };
 
+// An entry's data read as UTF-16 text of (length + 1) / 2 characters (an
+// odd last byte is the low byte of the last character).
+std::u16string FieldText(const InputField& field);
+
 // Copies the record. Only what lies within both `size` (the caller's size
 // of the buffer) and the record's own total size is read, and only entries
 // that lie wholly inside; the entry count is not trusted beyond that.
@@ -71,6 +75,11 @@ std::string LibraryFolder();
 // code page), without line ends, each cut to 1023 characters; false when
 // the file cannot be read.
 bool ReadTextLines(const std::string& path, std::vector<std::u16string>& lines);
+
+// The "[FieldN]" sections of a settings file's lines, as section names
+// ("Field3"), in the order of the file but only with rising numbers (a
+// number not above the last one taken is passed over).
+std::vector<std::u16string> FieldSections(const std::vector<std::u16string>& lines);
 
 // A settings value read as into a buffer of `capacity` characters (so cut
 // to capacity - 1); missing keys read as empty.

@@ -1,0 +1,141 @@
+// One run each: parsing a 100,000 x 10 workbook into the preview, importing
+// the loaded sheet, and a plain prepared SQLite insert of the same rows.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "database/CBreloDB.h"
+#include "dataio/ImportExcel.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kXlsRows = 65535;
+
+struct Env {
+    QTemporaryDir dir;
+    QString xlsx, xls;
+    Env() {
+        xlsx = dir.filePath(QStringLiteral("big.xlsx"));
+        xls = dir.filePath(QStringLiteral("big.xls"));
+        const QString script = QStringLiteral(
+            "import sys, openpyxl, xlwt\n"
+            "wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()\n"
+            "ws.append(['C%d' % c for c in range(10)])\n"
+            "for r in range(%1): ws.append(['r%d c%d text' % (r, c) for c in range(10)])\n"
+            "wb.save(sys.argv[1])\n"
+            "xb = xlwt.Workbook(); xs = xb.add_sheet('S')\n"
+            "for c in range(10): xs.write(0, c, 'C%d' % c)\n"
+            "for r in range(1, %2):\n"
+            "    for c in range(10): xs.write(r, c, 'r%d c%d text' % (r, c))\n"
+            "xb.save(sys.argv[2])\n").arg(kRows).arg(kXlsRows);
+        QProcess::execute(QStringLiteral(BRELO_PYTHON3), {QStringLiteral("-c"), script, xlsx, xls});
+        brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
+    }
+    // A fresh project whose card table has the ten columns bound.
+    void Project() {
+        g_BreloDB.CloseDB();
+        g_BreloDB.ResetProject();
+        g_BreloDB.m_project_dir = dir.path() + u'/';
+        g_BreloDB.m_project_name = QStringLiteral("Bench");
+        g_BreloDB.MakeProjectPaths();
+        QFile::remove(g_BreloDB.m_db_path);
+        sqlite3* h = nullptr;
+        sqlite3_open(QString(g_BreloDB.m_db_path).toUtf8().constData(), &h);
+        QString sql = QStringLiteral("CREATE TABLE Bench_tbl (INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT");
+        for (int c = 0; c < 10; ++c) sql += QStringLiteral(", C%1 TEXT").arg(c);
+        sqlite3_exec(h, (sql + u')').toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        for (int c = 0; c < 10; ++c) {
+            g_BreloDB.m_bindings[static_cast<size_t>(c)].column_name = QStringLiteral("C%1").arg(c);
+            g_BreloDB.m_bindings[static_cast<size_t>(c)].kind = 10;
+        }
+        g_BreloDB.m_binding_len = 10;
+        g_BreloDB.SQLite_GetFieldListInTable();
+        g_BreloDB.CloseDB();
+    }
+};
+
+Env& E() {
+    static Env e;
+    return e;
+}
+
+void Parse(benchmark::State& state, bool xlsx) {
+    E().Project();
+    for (auto _ : state) {
+        CImportExcelDlg d;
+        d.SetInfo(xlsx ? E().xlsx : E().xls);
+        d.LoadSpread_IMPORT();
+        benchmark::DoNotOptimize(d.m_preview.GetMaxRows());
+    }
+}
+
+void BM_XlsxParse(benchmark::State& state) { Parse(state, true); }
+void BM_XlsParse(benchmark::State& state) { Parse(state, false); }
+
+void BM_ImportLoadedSheet(benchmark::State& state) {
+    E().Project();
+    CImportExcelDlg d;
+    d.SetInfo(E().xlsx);
+    d.InitGrids();
+    for (int r = 1; r <= 10; ++r) {
+        d.m_binding.SetRow(r);
+        d.m_binding.SetCol(3);
+        d.m_binding.SetText(d.m_binding.GetCellText(1, r));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(d.ImportFromExcel());
+}
+
+void BM_PlainPreparedInsert(benchmark::State& state) {
+    E().Project();
+    CImportExcelDlg d;
+    d.SetInfo(E().xlsx);
+    d.LoadSpread_IMPORT();
+    // The same texts, taken out of the grid beforehand.
+    std::vector<std::vector<QString>> rows(kRows, std::vector<QString>(10));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 10; ++c) rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = d.m_preview.GetCellText(c + 1, r + 1);
+    for (auto _ : state) {
+        sqlite3* h = nullptr;
+        sqlite3_open(QString(g_BreloDB.m_db_path).toUtf8().constData(), &h);
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO Bench_tbl (INDEX_,PRTMARK,PRTINFO,C0,C1,C2,C3,C4,C5,C6,C7,C8,C9) "
+                           "VALUES (?,'','',?,?,?,?,?,?,?,?,?,?)",
+                           -1, &st, nullptr);
+        for (int r = 0; r < kRows; ++r) {
+            sqlite3_bind_int(st, 1, 1000000 + r);
+            for (int c = 0; c < 10; ++c) {
+                const QString& v = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                sqlite3_bind_text16(st, c + 2, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_XlsxParse)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsParse)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportLoadedSheet)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPreparedInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

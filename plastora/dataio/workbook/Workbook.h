@@ -1,0 +1,226 @@
+// Workbooks of card-holder data: .xlsx read on libzip + pugixml and written
+// on libxlsxwriter, .xls (BIFF8) read on libfreexl and written by our own
+// writer into a compound file. Qt-free; texts are UTF-8.
+//
+// Only what the imports and the export need: sheets, titles, the active
+// sheet, the used range from A1, cell kinds and values, and number formats
+// applied in the 1900 date system. Every size, depth, reference and index
+// read from a file is bounded before it is used; a damaged file fails with
+// an error text and never yields half a workbook.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace wb {
+
+// The largest sheet either format can address.
+constexpr std::uint32_t kMaxRows = 1048576;
+constexpr std::uint32_t kMaxCols = 16384;
+// BIFF8 sheets stop here.
+constexpr std::uint32_t kMaxXlsRows = 65536;
+constexpr std::uint32_t kMaxXlsCols = 256;
+
+enum class CellType : std::uint8_t {
+    Empty,
+    Boolean,
+    Date,
+    Error,
+    InlineString,
+    Number,
+    SharedString,
+    FormulaString,
+};
+
+// Number printed as a plain decimal, shortest form that reads back the same:
+// 40982.5625 stays "40982.5625", 12 is "12", 1e20 is "100000000000000000000".
+std::string PlainDecimal(double v);
+
+// Applies an .xlsx number format code to a value in the 1900 date system.
+// "General" and the empty code give PlainDecimal-like general output.
+std::string FormatNumber(const std::string& code, double value);
+// True when the code shows a date or a time (y, m, d, h or s outside quotes).
+bool IsDateFormat(const std::string& code);
+// Code of a built-in number format id; empty when the id has none.
+std::string BuiltinFormat(int id);
+
+// Serial day number (1900 system) of a date and time; false when out of range.
+bool SerialFromDateTime(int y, int mo, int d, int h, int mi, double s, double& serial);
+// Date and time of a serial day number in the 1900 system (serial 60 is the
+// system's 29 February 1900); false outside 0 .. 2958465.99999.
+struct DateTimeParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+bool DateTimeFromSerial(double serial, DateTimeParts& out);
+
+class XlsxWorkbook;
+
+// One cell of an .xlsx sheet.
+class Cell {
+public:
+    CellType data_type() const { return type_; }
+    // The cell's value as text: numbers and dates as plain decimals
+    // (dates as their serial day number), booleans "1"/"0", strings as they
+    // stand, errors as their code ("#N/A"); empty cells give "".
+    std::string to_string() const;
+    double number() const { return number_; }
+    bool boolean() const { return number_ != 0; }
+    // A style is attached to the cell.
+    bool has_format() const { return style_ >= 0; }
+    // The style applies a number format other than General.
+    bool has_number_format() const;
+    // The number format code of the cell's style ("General" when none).
+    std::string number_format() const;
+    // The cell's number format applied to its value (1900 system).
+    std::string formatted() const;
+
+private:
+    friend class XlsxWorkbook;
+    friend class Worksheet;
+    const XlsxWorkbook* book_ = nullptr;
+    CellType type_ = CellType::Empty;
+    std::int32_t style_ = -1;
+    std::int32_t sst_ = -1;  // shared-string index
+    double number_ = 0;
+    std::string text_;
+};
+
+class Worksheet {
+public:
+    const std::string& title() const { return title_; }
+    // Used range from A1: the last row and column holding a cell.
+    std::uint32_t row_count() const { return static_cast<std::uint32_t>(rows_.size()); }
+    std::uint32_t column_count() const { return cols_; }
+    // 1-based row and column; an empty cell outside the stored ones.
+    const Cell& cell(std::uint32_t column, std::uint32_t row) const;
+
+private:
+    friend class XlsxWorkbook;
+    std::string title_;
+    std::string part_;
+    bool loaded_ = false;
+    std::uint32_t cols_ = 0;
+    std::vector<std::vector<Cell>> rows_;
+    Cell empty_;
+};
+
+class XlsxWorkbook {
+public:
+    XlsxWorkbook();
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // Reads the workbook part list, shared strings, styles and every sheet.
+    bool load(const std::string& path);
+    // The same from bytes held in memory.
+    bool load_bytes(const std::string& bytes);
+    const std::string& error() const { return error_; }
+
+    bool has_view() const { return has_view_; }
+    std::size_t sheet_count() const { return sheets_.size(); }
+    std::vector<std::string> sheet_titles() const;
+    // Null outside the range or for an unknown title.
+    const Worksheet* sheet_by_index(std::size_t index) const;
+    const Worksheet* sheet_by_title(const std::string& title) const;
+    // The sheet the workbook view names; the first sheet without a view.
+    const Worksheet* active_sheet() const;
+    std::size_t active_index() const { return active_; }
+
+    // Styles (for Cell): the number format code of a cell style.
+    const std::string& StyleFormat(int style) const;
+    const std::string& SharedString(int index) const;
+
+private:
+    bool Fail(const std::string& why);
+    struct Zip;
+    bool ReadPart(Zip& zip, const std::string& name, std::string& out, bool required);
+    bool ParseWorkbook(Zip& zip);
+    bool ParseSharedStrings(Zip& zip);
+    bool ParseStyles(Zip& zip);
+    bool ParseSheet(Zip& zip, Worksheet& sheet);
+
+    std::string error_;
+    bool has_view_ = false;
+    std::size_t active_ = 0;
+    std::vector<std::unique_ptr<Worksheet>> sheets_;
+    std::vector<std::string> sst_;
+    std::vector<std::string> style_formats_;  // per cellXfs entry
+    std::string shared_part_, styles_part_;
+    std::string general_ = "General";
+    std::string empty_;
+};
+
+// .xls (BIFF8) read through libfreexl.
+enum class XlsKind : std::uint8_t { Empty, Int, Double, String };
+
+struct XlsCell {
+    XlsKind kind = XlsKind::Empty;
+    std::int64_t integer = 0;
+    double number = 0;
+    std::string text;  // UTF-8
+};
+
+class XlsWorkbook {
+public:
+    XlsWorkbook();
+    ~XlsWorkbook();
+    XlsWorkbook(const XlsWorkbook&) = delete;
+    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
+
+    bool load(const std::string& path);
+    void close();
+    bool is_open() const { return handle_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    int sheet_count() const { return static_cast<int>(names_.size()); }
+    const std::vector<std::string>& sheet_names() const { return names_; }
+    // Selects a sheet by index or name; false when there is none.
+    bool select_sheet(int index);
+    bool select_sheet(const std::string& name);
+    int current_sheet() const { return current_; }
+    std::uint32_t total_rows() const { return rows_; }
+    std::uint32_t total_cols() const { return cols_; }
+    // Cell of the selected sheet (0-based). A date that the reader gives as
+    // text comes back as a Double holding its serial day number.
+    XlsCell cell(std::uint32_t row, std::uint32_t col) const;
+
+private:
+    const void* handle_ = nullptr;
+    std::string error_;
+    std::vector<std::string> names_;
+    int current_ = -1;
+    std::uint32_t rows_ = 0;
+    std::uint32_t cols_ = 0;
+};
+
+// One sheet of text cells, written whole. Both writers put the file next to
+// the target under a temporary name and rename it over the target only once
+// it is complete; on failure the target is left as it was.
+class TextSheetWriter {
+public:
+    virtual ~TextSheetWriter() = default;
+    // 0-based row and column; texts in UTF-8.
+    virtual bool write(std::uint32_t row, std::uint32_t col, const std::string& text) = 0;
+    // Writes and renames into place; false with error() on failure.
+    virtual bool save() = 0;
+    const std::string& error() const { return error_; }
+
+protected:
+    std::string error_;
+};
+
+// .xlsx on libxlsxwriter (rows must come in ascending order).
+std::unique_ptr<TextSheetWriter> NewXlsxWriter(const std::string& path, const std::string& sheetName = "Sheet1");
+// .xls: BIFF8 workbook stream (shared strings and LABELSST cells) in a
+// compound file. At most kMaxXlsRows rows and kMaxXlsCols columns.
+std::unique_ptr<TextSheetWriter> NewXlsWriter(const std::string& path, const std::string& sheetName = "Sheet1");
+
+// Builds the BIFF8 workbook stream of one sheet of text cells (cells given
+// as row, column, text). Exposed for tests.
+std::string BuildBiff8Stream(const std::string& sheetName,
+                             const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& cells);
+
+}  // namespace wb

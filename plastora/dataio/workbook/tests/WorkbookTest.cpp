@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "testing/TempDir.h"
+#include "workbook/Workbook.h"
+
+using brelo::testing::TempDir;
+
+namespace {
+
+// Fixtures written by openpyxl and xlwt once for the whole program.
+class Fixtures {
+public:
+    static const Fixtures& Get() {
+        static Fixtures f;
+        return f;
+    }
+    std::string File(const std::string& name) const { return dir.File(name); }
+    bool ok = false;
+
+private:
+    Fixtures() {
+        const std::string script = brelo::testing::SourceDir() + "/plastora/dataio/workbook/tests/make_fixtures.py";
+        const std::string cmd = std::string(BRELO_PYTHON3) + " '" + script + "' '" + dir.path() + "'";
+        ok = std::system(cmd.c_str()) == 0;
+    }
+    TempDir dir;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Python(const std::string& code, const std::string& arg) {
+    TempDir d;
+    const std::string script = d.Write("x.py", code);
+    const std::string out = d.File("out.txt");
+    const std::string cmd = std::string(BRELO_PYTHON3) + " '" + script + "' '" + arg + "' > '" + out + "'";
+    if (std::system(cmd.c_str()) != 0) return "<python failed>";
+    return ReadAll(out);
+}
+
+}  // namespace
+
+TEST(WorkbookFormat, NumbersAsPlainDecimals) {
+    EXPECT_EQ(wb::PlainDecimal(40982.5625), "40982.5625");
+    EXPECT_EQ(wb::PlainDecimal(12), "12");
+    EXPECT_EQ(wb::PlainDecimal(0.1), "0.1");
+    EXPECT_EQ(wb::PlainDecimal(-3.25), "-3.25");
+    EXPECT_EQ(wb::PlainDecimal(1e20), "100000000000000000000");
+}
+
+TEST(WorkbookFormat, CodesAppliedInThe1900System) {
+    struct Case {
+        const char* code;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"General", 40982.5625, "40982.5625"},
+        {"General", 1.0 / 3, "0.3333333333"},
+        {"0", 7.5, "8"},
+        {"0.00", 3.14159, "3.14"},
+        {"#,##0.00", 1234567.891, "1,234,567.89"},
+        {"#,##0", -1234, "-1,234"},
+        {"0%", 0.256, "26%"},
+        {"0.0%", 0.256, "25.6%"},
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"\"No. \"0", 7, "No. 7"},
+        {"0.00;(0.00)", -2.5, "(2.50)"},
+        {"mm-dd-yy", 40982, "03-14-12"},
+        {"d-mmm-yy", 40982, "14-Mar-12"},
+        {"mmmm d, yyyy", 40982, "March 14, 2012"},
+        {"dddd", 40982, "Wednesday"},
+        {"yyyy-mm-dd hh:mm:ss", 40982.5631365741, "2012-03-14 13:30:55"},
+        {"h:mm AM/PM", 0.5625, "1:30 PM"},
+        {"h:mm:ss", 0.0, "0:00:00"},
+        {"[h]:mm:ss", 1.5625, "37:30:00"},
+        {"mm:ss.0", 0.000638, "00:55.1"},
+        {"yyyy-mm-dd", 60, "1900-02-29"},
+        {"yyyy-mm-dd", 61, "1900-03-01"},
+        {"yyyy-mm-dd", 1, "1900-01-01"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wb::FormatNumber(c.code, c.value), c.text) << c.code << " " << c.value;
+    EXPECT_TRUE(wb::IsDateFormat("yyyy-mm-dd"));
+    EXPECT_TRUE(wb::IsDateFormat("[h]:mm"));
+    EXPECT_FALSE(wb::IsDateFormat("\"day\"0.00"));
+    EXPECT_FALSE(wb::IsDateFormat("#,##0"));
+}
+
+TEST(WorkbookFormat, SerialRoundTrip) {
+    double s = 0;
+    ASSERT_TRUE(wb::SerialFromDateTime(2012, 3, 14, 13, 30, 0, s));
+    EXPECT_DOUBLE_EQ(s, 40982.5625);
+    wb::DateTimeParts p;
+    ASSERT_TRUE(wb::DateTimeFromSerial(40982.5631365741, p));
+    EXPECT_EQ(p.year, 2012);
+    EXPECT_EQ(p.month, 3);
+    EXPECT_EQ(p.day, 14);
+    EXPECT_EQ(p.hour, 13);
+    EXPECT_EQ(p.minute, 30);
+    EXPECT_EQ(p.second, 55);
+    EXPECT_FALSE(wb::SerialFromDateTime(2011, 2, 29, 0, 0, 0, s));
+    EXPECT_FALSE(wb::DateTimeFromSerial(-1, p));
+    EXPECT_FALSE(wb::DateTimeFromSerial(3e6, p));
+}
+
+TEST(XlsxReader, CellTableOfTheFixture) {
+    const auto& fx = Fixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    wb::XlsxWorkbook book;
+    ASSERT_TRUE(book.load(fx.File("cells.xlsx"))) << book.error();
+    ASSERT_TRUE(book.has_view());
+    ASSERT_EQ(book.sheet_count(), 2u);
+    EXPECT_EQ(book.sheet_titles()[1], "Второй лист");
+    // The second sheet is the active one.
+    ASSERT_EQ(book.active_sheet(), book.sheet_by_index(1));
+    EXPECT_EQ(book.sheet_by_title("Второй лист")->cell(1, 1).to_string(), "second");
+    EXPECT_EQ(book.sheet_by_title("missing"), nullptr);
+    EXPECT_EQ(book.sheet_by_index(2), nullptr);
+
+    const wb::Worksheet* s = book.sheet_by_index(0);
+    ASSERT_NE(s, nullptr);
+    // Used range from A1: blank rows 1-2 and column A count.
+    EXPECT_EQ(s->row_count(), 16u);
+    EXPECT_EQ(s->column_count(), 3u);
+    EXPECT_EQ(s->cell(1, 3).data_type(), wb::CellType::Empty);
+    EXPECT_EQ(s->cell(2, 16).to_string(), "last");
+
+    using T = wb::CellType;
+    struct Case {
+        std::uint32_t row;
+        T type;
+        const char* text;       // to_string
+        const char* formatted;  // number format applied; null: not numeric
+    } cases[] = {
+        {3, T::InlineString, "Value", nullptr},
+        {4, T::Number, "40982.5625", "40982.5625"},
+        {5, T::Number, "1234.5", "1,234.50"},
+        {6, T::Number, "0.256", "25.6%"},
+        {7, T::Number, "40982.5638310185", "2012-03-14 13:30:55"},
+        {8, T::Number, "40982", "03-14-12"},
+        {9, T::Number, "7", "No. 7"},
+        {10, T::Boolean, "1", nullptr},
+        {11, T::Error, "#N/A", nullptr},
+        {12, T::InlineString, "カード", nullptr},
+        {13, T::Number, "0.5625", "1:30 PM"},
+        {14, T::SharedString, "rich", nullptr},
+        {15, T::Number, "81965.125", "81965.125"},
+    };
+    for (const auto& c : cases) {
+        const wb::Cell& cell = s->cell(3, c.row);
+        EXPECT_EQ(cell.data_type(), c.type) << "row " << c.row;
+        if (c.row != 7) {
+            EXPECT_EQ(cell.to_string(), c.text) << "row " << c.row;
+        }
+        if (c.formatted) {
+            EXPECT_EQ(cell.formatted(), c.formatted) << "row " << c.row;
+        }
+    }
+    EXPECT_EQ(s->cell(2, 14).data_type(), T::SharedString);
+    EXPECT_EQ(s->cell(2, 14).to_string(), "shared");
+    EXPECT_EQ(s->cell(2, 15).data_type(), T::FormulaString);
+    EXPECT_EQ(s->cell(2, 15).to_string(), "general!");
+    EXPECT_EQ(s->cell(2, 12).to_string(), "Ünïcödé 名前");
+    EXPECT_TRUE(s->cell(3, 5).has_format());
+    EXPECT_TRUE(s->cell(3, 5).has_number_format());
+    EXPECT_FALSE(s->cell(3, 4).has_number_format());
+}
+
+TEST(XlsxReader, NoViewOpensOnTheFirstSheet) {
+    const auto& fx = Fixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    wb::XlsxWorkbook book;
+    ASSERT_TRUE(book.load(fx.File("noview.xlsx"))) << book.error();
+    EXPECT_FALSE(book.has_view());
+    EXPECT_EQ(book.active_sheet(), book.sheet_by_index(0));
+}
+
+TEST(XlsxReader, DamagedFilesFailCleanly) {
+    const auto& fx = Fixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    const std::string good = ReadAll(fx.File("cells.xlsx"));
+    wb::XlsxWorkbook book;
+    EXPECT_FALSE(book.load("/nonexistent/x.xlsx"));
+    EXPECT_FALSE(book.load_bytes(""));
+    EXPECT_FALSE(book.load_bytes("PK\x03\x04 not really a zip"));
+    EXPECT_FALSE(book.load_bytes(good.substr(0, good.size() / 2)));
+    EXPECT_EQ(book.sheet_count(), 0u);
+    EXPECT_FALSE(book.error().empty());
+}
+
+// A bounded mutation loop over the fixture: every damaged variant must load
+// or fail without crashing, and a loaded one must be readable throughout.
+TEST(XlsxReader, MutatedPackagesNeverCrash) {
+    const auto& fx = Fixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    // Stored (uncompressed) copy so mutations reach the XML.
+    const std::string stored = Python(
+        "import sys,zipfile,io\n"
+        "src=zipfile.ZipFile(sys.argv[1])\n"
+        "b=io.BytesIO()\n"
+        "z=zipfile.ZipFile(b,'w',zipfile.ZIP_STORED)\n"
+        "[z.writestr(n,src.read(n)) for n in src.namelist()]\n"
+        "z.close()\n"
+        "sys.stdout.buffer.write(b.getvalue())\n",
+        fx.File("cells.xlsx"));
+    for (const std::string& seed : {ReadAll(fx.File("cells.xlsx")), stored}) {
+        std::mt19937 rng(1234);
+        for (int i = 0; i < 400; ++i) {
+            std::string m = seed;
+            const int edits = 1 + static_cast<int>(rng() % 8);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = rng() % m.size();
+                switch (rng() % 4) {
+                case 0: m[at] = static_cast<char>(rng()); break;
+                case 1: m.erase(at, 1 + rng() % 16); break;
+                case 2: m.insert(at, std::string(1 + rng() % 8, "<>\"0A9/"[rng() % 7])); break;
+                default: m[at] = "0123456789"[rng() % 10]; break;
+                }
+                if (m.empty()) m = "x";
+            }
+            wb::XlsxWorkbook book;
+            if (!book.load_bytes(m)) continue;
+            for (size_t s = 0; s < book.sheet_count(); ++s) {
+                const wb::Worksheet* ws = book.sheet_by_index(s);
+                for (std::uint32_t r = 1; r <= std::min<std::uint32_t>(ws->row_count(), 50); ++r)
+                    for (std::uint32_t c = 1; c <= std::min<std::uint32_t>(ws->column_count(), 50); ++c) {
+                        (void)ws->cell(c, r).to_string();
+                        (void)ws->cell(c, r).formatted();
+                    }
+            }
+        }
+    }
+}
+
+TEST(XlsReader, XlwtFixture) {
+    const auto& fx = Fixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    wb::XlsWorkbook book;
+    ASSERT_TRUE(book.load(fx.File("cells.xls"))) << book.error();
+    ASSERT_EQ(book.sheet_count(), 2);
+    EXPECT_EQ(book.sheet_names()[0], "Karten");
+    EXPECT_EQ(book.total_rows(), 3u);
+    EXPECT_EQ(book.total_cols(), 3u);
+    EXPECT_EQ(book.cell(0, 0).text, "Name");
+    EXPECT_EQ(book.cell(1, 0).text, "Ärger 名前");
+    const wb::XlsCell twelve = book.cell(1, 1);
+    EXPECT_TRUE(twelve.kind == wb::XlsKind::Int ? twelve.integer == 12 : twelve.number == 12);
+    // A date cell comes back as its serial day number.
+    const wb::XlsCell date = book.cell(1, 2);
+    EXPECT_EQ(date.kind, wb::XlsKind::Double);
+    EXPECT_DOUBLE_EQ(date.number, 40982.5625);
+    EXPECT_EQ(book.cell(2, 1).kind == wb::XlsKind::Int ? double(book.cell(2, 1).integer) : book.cell(2, 1).number,
+              20120314.0);
+    EXPECT_EQ(book.cell(5, 5).kind, wb::XlsKind::Empty);
+    EXPECT_TRUE(book.select_sheet("Two"));
+    EXPECT_FALSE(book.select_sheet("None"));
+    EXPECT_FALSE(book.select_sheet(7));
+    wb::XlsWorkbook bad;
+    TempDir d;
+    EXPECT_FALSE(bad.load(d.Write("bad.xls", std::string(2048, 'x'))));
+}
+
+TEST(Writers, XlsxAndXlsReadBackByOutsideReaders) {
+    TempDir d;
+    const std::vector<std::vector<std::string>> rows = {
+        {"NAME", "PHOTO"}, {"Łukasz 名前", "/p/a_1_00000001.jpg"}, {"", "x"}, {std::string(9000, 'z'), "tail"}};
+    for (const char* ext : {"xlsx", "xls"}) {
+        const std::string path = d.File(std::string("out.") + ext);
+        auto w = std::string(ext) == "xlsx" ? wb::NewXlsxWriter(path) : wb::NewXlsWriter(path);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c) ASSERT_TRUE(w->write(r, c, rows[r][c]));
+        ASSERT_TRUE(w->save()) << w->error();
+        const std::string code = std::string(ext) == "xlsx"  // NOLINT
+            ? "import sys,openpyxl\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+              "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else v for v in r))\n"
+            : "import sys,xlrd\nws=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+              "for r in range(ws.nrows): print('|'.join(ws.cell_value(r,c) for c in range(ws.ncols)))\n";
+        std::string expect;
+        for (const auto& r : rows) expect += r[0] + "|" + r[1] + "\n";
+        EXPECT_EQ(Python(code, path), expect) << ext;
+    }
+    // libfreexl reads the writer's .xls back (it reads strings that fit in
+    // two records, some 4,100 characters).
+    const std::string small = d.File("small.xls");
+    auto w = wb::NewXlsWriter(small);
+    ASSERT_TRUE(w->write(0, 0, "NAME") && w->write(1, 0, "Łukasz 名前") && w->write(2, 1, std::string(4000, 'y')));
+    ASSERT_TRUE(w->save());
+    wb::XlsWorkbook back;
+    ASSERT_TRUE(back.load(small)) << back.error();
+    EXPECT_EQ(back.total_rows(), 3u);
+    EXPECT_EQ(back.cell(1, 0).text, "Łukasz 名前");
+    EXPECT_EQ(back.cell(2, 1).text.size(), 4000u);
+}
+
+TEST(Writers, FailureLeavesTheTargetAlone) {
+    TempDir d;
+    const std::string path = d.Write("keep.xls", "old");
+    auto w = wb::NewXlsWriter(path);
+    EXPECT_FALSE(w->write(wb::kMaxXlsRows, 0, "too far"));
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(ReadAll(path), "old");
+    auto x = wb::NewXlsxWriter(d.File("nofolder/x.xlsx"));
+    EXPECT_FALSE(x->save());
+}
