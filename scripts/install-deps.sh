@@ -14,6 +14,7 @@ PACKAGES=(
   # imaging, barcodes, fonts
   libzint-dev zint libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libgif-dev libopenjp2-7-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+  fonts-nanum
   libssl-dev
   # smart cards, printing
   pcscd libpcsclite-dev vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome

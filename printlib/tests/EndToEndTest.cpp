@@ -91,7 +91,7 @@ TEST_F(EndToEnd, CommPCardCycle) {
     ASSERT_EQ(b.GetStatus(std::uint8_t{0x60}, &flipper), 0);
     EXPECT_TRUE(printer & (1u << 15));  // magnetic encoder
     EXPECT_TRUE(flipper & (1u << 11));  // chip station
-    EXPECT_TRUE(flipper & 1u);          // the card is here
+    EXPECT_TRUE(flipper & (1u << 30)); // the card is at the centre sensor
 
     ASSERT_EQ(b.CardEject(std::uint8_t{0x60}), 0);
     ASSERT_EQ(b.DCLCloseDevice(), 0);

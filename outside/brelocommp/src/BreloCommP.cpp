@@ -5,21 +5,12 @@
 
 #include "platform/Text.h"
 #include "printlib/BreloExports.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
 
 namespace {
-
-int TrackIndex(std::uint8_t bit) {
-    switch (bit) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        case 8: return 3;
-        default: return -1;
-    }
-}
 
 bool CardAt(const Device& d, std::uint8_t module, std::int32_t position) {
     return d.card && d.cardModule == module && d.cardPosition == position;
@@ -183,19 +174,12 @@ std::int32_t BreloP_ExSetDevParam2(BHANDLE h, std::uint8_t module, const char16_
 
 // Card moves.
 std::int32_t BreloP_CardIn(BHANDLE h, std::uint8_t module, std::int32_t side, std::int32_t noWait) {
-    return OnDevice(__func__, h, Args(module, side, noWait), [&](Model& m, Device& d) {
-        if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
-        return m.Feed(d, module);
-    });
+    return OnDevice(__func__, h, Args(module, side, noWait),
+                    [&](Model& m, Device& d) { return service::CardIn(m, d, module, side, noWait != 0); });
 }
 std::int32_t BreloP_CardOut(BHANDLE h, std::uint8_t module, std::int32_t side, std::int32_t noWait) {
-    return OnDevice(__func__, h, Args(module, side, noWait), [&](Model& m, Device& d) {
-        if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
-        // A hopper hands its card over; any other module puts it out.
-        if ((module & 0xF0) == 0x10 && !(d.card && d.cardModule == module)) return BL_OK;
-        if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;
-        return m.Eject(d, false);
-    });
+    return OnDevice(__func__, h, Args(module, side, noWait),
+                    [&](Model& m, Device& d) { return service::CardOut(m, d, module, side, noWait != 0); });
 }
 std::int32_t BreloP_CardMove(BHANDLE h, std::uint8_t from, std::uint8_t to, std::int32_t flag) {
     return OnDevice(__func__, h, Args(from, to, flag), [&](Model& m, Device& d) { return m.MoveCard(d, from, to); });
@@ -307,14 +291,16 @@ std::int32_t BreloP_RFTransmit(BHANDLE h, std::int32_t mode, std::int32_t length
 }
 std::int32_t BreloP_RFTransmit2(BHANDLE h, std::uint8_t module, std::int32_t length, const std::uint8_t* cmd,
                                 std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(module, length, cmd, respLength, resp),
+    // The frame's bytes are logged, so tests see what the reader received.
+    const std::int32_t shown = cmd == nullptr ? 0 : std::clamp(length, 0, 300);
+    return OnDevice(__func__, h, Args(module, length) + ", [" + HexBytes(cmd, shown) + "], " + Args(respLength, resp),
                     [&](Model& m, Device& d) { return m.RfTransmit(d, length, cmd, respLength, resp); });
 }
 
 // Magnetic encoder.
 std::int32_t BreloP_SetEncConfig(BHANDLE h, std::uint8_t module, std::int32_t a, std::int32_t coercivity) {
     return OnDevice(__func__, h, Args(module, a, coercivity), [&](Model&, Device& d) {
-        if (d.cfg.magEncoder == 0 || d.cfg.magEncoder != module) return BL_F_NOTEXISTMODULE;
+        if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
         if (coercivity < 150 || coercivity > 800) return BL_F_SETENCCONFIG;
         d.coercivity = coercivity;
         return BL_OK;
@@ -323,29 +309,39 @@ std::int32_t BreloP_SetEncConfig(BHANDLE h, std::uint8_t module, std::int32_t a,
 std::int32_t BreloP_SetEncBuffer(BHANDLE h, std::uint8_t module, std::uint8_t track, std::int32_t maxLength,
                                  const char16_t* text) {
     return OnDevice(__func__, h, Args(module, track, maxLength, text), [&](Model& m, Device& d) {
-        if (d.cfg.magEncoder == 0 || d.cfg.magEncoder != module) return BL_F_NOTEXISTMODULE;
-        const int index = TrackIndex(track);
+        if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
+        const int index = service::TrackIndex(track);
         if (index < 0 || text == nullptr) return BL_F_INVALIDPARAM;
-        return m.SetTrack(d, index, brelo::U16ToUtf8(text), maxLength);
+        const std::int32_t r = m.SetTrack(d, index, brelo::U16ToUtf8(text), maxLength);
+        if (r == BL_OK) d.writeKeys[index] = {};
+        return r;
     });
 }
 std::int32_t BreloP_WriteEncoder(BHANDLE h, std::uint8_t module, std::uint8_t mask, std::uint8_t mode) {
     return OnDevice(__func__, h, Args(module, mask, mode), [&](Model& m, Device& d) {
-        if (d.cfg.magEncoder == 0 || d.cfg.magEncoder != module) return BL_F_NOTEXISTMODULE;
-        if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;
-        return m.WriteTracks(d, mask);
+        if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
+        if (!service::MagReady(d, module, true)) return BL_F_NOCARDISINSIDE;
+        const std::int32_t r = m.WriteTracks(d, mask);
+        if (r == BL_OK)
+            for (int i = 0; i < 4; ++i)
+                if (mask & (1 << i)) d.card->trackKeys[i] = d.writeKeys[i];
+        return r;
     });
 }
 std::int32_t BreloP_ReadEncoder(BHANDLE h, std::uint8_t module, std::uint8_t mask, std::uint8_t mode) {
     return OnDevice(__func__, h, Args(module, mask, mode), [&](Model& m, Device& d) {
-        if (d.cfg.magEncoder == 0 || d.cfg.magEncoder != module) return BL_F_NOTEXISTMODULE;
-        if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;
-        return m.ReadTracks(d, mask);
+        if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
+        if (!service::MagReady(d, module, false)) return BL_F_NOCARDISINSIDE;
+        const std::int32_t r = m.ReadTracks(d, mask);
+        if (r == BL_OK)
+            for (int i = 0; i < 4; ++i)
+                if (mask & (1 << i)) d.readKeys[i] = d.card->trackKeys[i];
+        return r;
     });
 }
 std::int32_t BreloP_FetchEncoder(BHANDLE h, std::uint8_t module, std::uint8_t mask) {
     return OnDevice(__func__, h, Args(module, mask), [&](Model&, Device& d) {
-        if (d.cfg.magEncoder == 0 || d.cfg.magEncoder != module) return BL_F_NOTEXISTMODULE;
+        if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
         for (int i = 0; i < 4; ++i)
             if ((mask & (1 << i)) && !d.readBuffer[i]) return BL_F_MAGRW;
         return BL_OK;
@@ -354,11 +350,12 @@ std::int32_t BreloP_FetchEncoder(BHANDLE h, std::uint8_t module, std::uint8_t ma
 std::int32_t BreloP_GetEncBuffer(BHANDLE h, std::uint8_t module, std::uint8_t track, std::int32_t* length,
                                  char16_t* text) {
     return OnDevice(__func__, h, Args(module, track, length, text), [&](Model&, Device& d) {
-        if (d.cfg.magEncoder == 0 || d.cfg.magEncoder != module) return BL_F_NOTEXISTMODULE;
-        const int index = TrackIndex(track);
+        if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
+        const int index = service::TrackIndex(track);
         if (index < 0) return BL_F_INVALIDPARAM;
         if (!d.readBuffer[index]) return BL_F_MAGRW;
-        return GiveText(brelo::Utf8ToU16(*d.readBuffer[index]), length, text);
+        const std::string plain = service::TrackText(*d.readBuffer[index], d.readKeys[index], {});
+        return GiveText(brelo::Utf8ToU16(plain), length, text);
     });
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Clock.h"
 #include "platform/Text.h"
+#include "vprinter/CardTests.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter {
@@ -117,7 +119,11 @@ std::int32_t Model::OpenByName(Family f, BHANDLE* h, const char16_t* name) {
 }
 
 std::int32_t Model::Close(BHANDLE h) {
-    return handles.erase(h) ? BL_OK : BL_F_INVALIDHANDLE;
+    auto it = handles.find(h);
+    if (it == handles.end()) return BL_F_INVALIDHANDLE;
+    if (it->second.device != nullptr) it->second.device->svc.Closed(h);
+    handles.erase(it);
+    return BL_OK;
 }
 
 Device* Model::DeviceOf(BHANDLE h, std::int32_t& err) {
@@ -215,7 +221,7 @@ std::int32_t Model::Eject(Device& d, bool toBin) {
 }
 
 std::int32_t Model::SetTrack(Device& d, int track, std::string text, std::int32_t maxLength) {
-    if (track < 0 || track > 3 || maxLength <= 0) return BL_F_INVALIDPARAM;
+    if (track < 0 || track > 3 || maxLength < 0) return BL_F_INVALIDPARAM;  // an empty text clears the track
     const std::int32_t limit = std::min(maxLength, kTrackLimit[track]);
     if (static_cast<std::int32_t>(text.size()) > limit) return BL_F_INVALIDPARAM;
     d.writeBuffer[track] = std::move(text);
@@ -302,14 +308,15 @@ std::int32_t Model::GetConfig(Device& d, std::int32_t item, std::int32_t* value)
 }
 
 std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
-    std::uint64_t s = 0;
-    // A card resting in the printer is bit 25 there: its low bits say it works.
-    if (d.card && d.cardModule == module) s |= IsPrinterModule(module) ? 1u << 25 : 1u;
+    // The card's sensors, busy bits and fixed bits of the module kinds.
+    std::uint64_t s = d.svc.StatusBits(module, brelo::TickCount()) | service::ServiceStatusBits(d, module);
     if (IsPrinterModule(module)) {
         s |= FirmwareStatusBits(d, module);
         if (d.cfg.magEncoder == module) s |= 1u << 15;
-        if (d.ribbonEmpty) s |= 1ull << 32;
-        if (d.jammed) s |= 1ull << 34;
+        if (module == 0x40) {
+            if (d.jammed) s |= 1ull << 33;       // failed to move card
+            if (d.ribbonEmpty) s |= 1ull << 54;  // ribbon is empty
+        }
     } else if (module == 0x62) {
         if (d.laserTurned) s |= 1u << 21;
     } else if ((module & 0xF0) == 0x60) {

@@ -152,6 +152,8 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
     c.uid = r.Bytes(u"CardUid", u"04A1B2C3D4E580");
     c.atr = r.Bytes(u"Atr", u"3B021450");
     c.badSetup = r.Num(u"BadSetup", 0) != 0;
+    d->svc.Configure(r.Text(u"ModuleStatus", u""), r.Text(u"ModuleState", u""), r.Text(u"Monitoring", u""),
+                     r.Num(u"ActionMs", 300), r.Num(u"ToggleMs", 100), problems);
     for (const auto& f : Split(r.Text(u"Faults", u""), ';')) {
         const auto parts = Split(f, ':');
         if (parts.empty()) continue;
@@ -230,8 +232,10 @@ bool VirtualPrinter::ConfigureLocked(const std::string& path) {
 bool VirtualPrinter::TakeInjected(const std::string& entry, std::int32_t& result) {
     auto it = injected_.find(entry);
     if (it == injected_.end() || it->second.empty()) return false;
-    result = it->second.front();
+    const std::optional<std::int32_t> next = it->second.front();
     it->second.pop_front();
+    if (!next) return false;  // a skipped call runs as usual
+    result = *next;
     return true;
 }
 
@@ -267,9 +271,12 @@ void VirtualPrinter::ClearCallLog() {
     log_.clear();
 }
 
-void VirtualPrinter::InjectResult(const std::string& entry, std::int32_t code, int count) {
+void VirtualPrinter::InjectResult(const std::string& entry, std::int32_t code, int count, int skip) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (int i = 0; i < count; ++i) injected_[entry].push_back(code);
+    auto& queue = injected_[entry];
+    // Skips already queued still come first; new ones follow them.
+    for (int i = 0; i < skip; ++i) queue.push_back(std::nullopt);
+    for (int i = 0; i < count; ++i) queue.push_back(code);
 }
 
 bool VirtualPrinter::ScheduleFault(const std::string& deviceName, Fault fault, int skip, int count) {

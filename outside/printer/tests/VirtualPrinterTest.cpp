@@ -183,14 +183,14 @@ TEST(VirtualPrinterFaults, FireOnTheOperationsTheyAffect) {
         {"jam while feeding", Fault::CardJam, [](Model& m, Device& d) { return m.MoveCard(d, 0x10, 0x40); },
          BL_F_CARDMOVE,
          [](Model& m, Device& d) {
-             EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 34));
+             EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 33));  // failed to move card
              EXPECT_EQ(m.MoveCard(d, 0x40, 0x60), BL_F_CARDMOVE);  // stays jammed
              EXPECT_EQ(m.Eject(d, true), BL_OK);                   // until it is taken out
              EXPECT_EQ(m.MoveCard(d, 0x10, 0x40), BL_OK);
          }},
         {"ribbon out", Fault::RibbonOut, [](Model& m, Device& d) { return m.MoveCard(d, 0x10, 0x40); },
          BL_F_EMPTYRIBBON,
-         [](Model& m, Device& d) { EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 32)); }},
+         [](Model& m, Device& d) { EXPECT_TRUE(m.StatusP(d, 0x40) & (1ull << 54)); }},  // ribbon is empty
         {"magnetic write", Fault::EncodingFailure,
          [](Model& m, Device& d) {
              EXPECT_EQ(m.MoveCard(d, 0x10, 0x40), BL_OK);
@@ -261,7 +261,7 @@ TEST(VirtualPrinterCards, TrackLimitsAndStatusBits) {
     EXPECT_EQ(m.MoveCard(d, 0x10, 0x62), BL_OK);
     EXPECT_EQ(m.StatusP(d, 0x40), 1ull << 15);
     EXPECT_EQ(m.StatusP(d, 0x60), 1ull << 11);
-    EXPECT_EQ(m.StatusP(d, 0x62), 1ull);
+    EXPECT_EQ(m.StatusP(d, 0x62), 1ull << 31);  // the laser unit's card-in sensor
     // The UID answer carries the UID from byte 5 on.
     EXPECT_EQ(m.MovePosition(d, 0x62, 3), BL_OK);
     std::uint8_t answer[12];

@@ -163,4 +163,32 @@ struct ModuleCommand {
     }
 };
 
+// Descriptor handed with every relayed raw command (the sender owns it).
+struct PanelCommandDesc {
+    std::int32_t length = 0;           // command bytes to send, 1 to 128
+    bool wait = false;                 // wait on the module after a successful send
+    bool waitVariant = false;          // extension: true idle, false running; printer toggles: current state
+    std::int32_t delayBeforeWait = 0;  // ms between the send and the wait
+    std::int32_t delayAfter = 0;       // ms after a successful command
+    bool suspendPanels = false;        // disable every panel's controls around the command
+};
+
+// Printer unit toggle family [40 70 n]: the bit of monitoring word 1 that
+// argument n switches, or -1 for an argument without one. Arguments 2 and
+// 4 both watch bit 2.
+constexpr std::uint8_t kCodeToggle = 0x70;
+constexpr std::uint8_t kToggleLedColour = 0x0E;  // [40 70 0E]: sets the LED colour (word 1 bit 8)
+constexpr std::uint32_t kMonitorLedSet = 0x100;
+constexpr int ToggleBitOf(std::uint8_t argument)
+{
+    switch (argument) {
+    case 1: return 0;
+    case 2: return 2;
+    case 3: return 1;
+    case 4: return 2;
+    case 7: return 3;
+    default: return -1;
+    }
+}
+
 } // namespace brelo::modules

@@ -30,9 +30,14 @@
 //     firmware download keys: vprinter/Firmware.h
 //
 // Status words written by the status entries:
-//   BreloCommP, per module: printer 0x4x bit 15 magnetic encoder present,
-//   bit 25 card inside, bits 7, 10 and 38 of a firmware download (Firmware.h),
-//   bit 32 ribbon empty, bit 34 card jam; other modules bit 0 card inside;
+//   BreloCommP, per module: the kind's sensor bit while the card rests in
+//   it (input hopper 29, multi-input hopper 24, printer 25, laminator 24,
+//   flipper 30, laser unit 31, output hopper 31), the kind's busy bits while
+//   a no-wait command runs (CardTests.h), the fixed bits of ModuleStatus=
+//   (ModuleService.h); printer 0x4x bit 15 magnetic encoder present, bits 7,
+//   10 and 38 of a firmware download (Firmware.h); printer unit 0x40 bit 0
+//   while a raw printer command works, bit 24 key locked, bit 30 manual
+//   mode, bit 31 test mode, bit 33 card jam, bit 54 ribbon empty;
 //   flipper 0x6x bit 11 contact-chip station present; laser unit 0x62
 //   bit 21 the card was turned by the last flip.
 //   BreloComm2: bit 0 card inside, bit 1 ribbon empty, bit 2 card jam.
@@ -49,6 +54,7 @@
 
 #include "printlib/BreloTypes.h"
 #include "vprinter/Firmware.h"
+#include "vprinter/ModuleService.h"
 
 namespace brelo::vprinter {
 
@@ -79,8 +85,13 @@ struct DesfireCard {
 
 enum class ChipKind { None, Mifare1K, Desfire };
 
+// The key block an encrypted track was loaded with (all zero: plain).
+using TrackKey = std::array<std::uint8_t, 16>;
+
 struct Card {
     std::array<std::string, 4> tracks;  // ISO 1, 2, 3 and JIS, as written
+    std::array<TrackKey, 4> trackKeys{};
+    bool flipped = false;               // turned over by a flipper pass
     ChipKind chip = ChipKind::None;     // contactless chip
     std::vector<std::uint8_t> uid;
     MifareCard mifare;
@@ -156,10 +167,27 @@ struct Device {
     bool rfPowered = false;
     bool headDown = false;
     ContactlessSession rf;
+    ModuleService svc;
     std::map<std::int32_t, std::int32_t> config;
     std::map<std::int32_t, std::vector<std::uint8_t>> devParam2;
     std::vector<std::uint8_t> printerSettings;
     FirmwareState firmware;
+
+    // Service programs' view (CardTests.cpp): a module that runs a
+    // command given without waiting shows its busy bits for its next
+    // `polls` state reads, then the failed bit when the command failed.
+    struct ModuleRun {
+        int polls = 0;
+        bool failed = false;
+        std::uint64_t busy = 0;  // status bits shown while it runs
+    };
+    std::map<std::uint8_t, ModuleRun> runs;
+    int runPolls = 3;  // state reads a no-wait command runs for
+    bool manualMode = false;
+    std::uint8_t receiver = 0;     // module a no-wait card-in made ready to take the card
+    std::uint8_t passFlipper = 0;  // flipper told to pass the next hand-over
+    std::array<TrackKey, 4> writeKeys{};
+    std::array<TrackKey, 4> readKeys{};
     struct Scheduled {
         Fault fault;
         int skip;
@@ -264,8 +292,9 @@ public:
     void RecordLibraryEvent(const std::string& event);
     std::vector<std::string> LibraryEvents() const;
     void ClearLibraryEvents();
-    // The next `count` calls of `entry` answer `code` without effect.
-    void InjectResult(const std::string& entry, std::int32_t code, int count = 1);
+    // After `skip` calls of `entry` that run as usual, the next `count`
+    // calls answer `code` without effect.
+    void InjectResult(const std::string& entry, std::int32_t code, int count = 1, int skip = 0);
     // The fault fires on the operations it affects after `skip` of them
     // passed, for `count` of them. False when no such device exists.
     bool ScheduleFault(const std::string& deviceName, Fault fault, int skip = 0, int count = 1);
@@ -279,6 +308,14 @@ public:
     std::size_t OpenHandleCount() const;
     // The card inside a device, if any.
     std::optional<Card> CardInside(const std::string& deviceName) const;
+    // Module services (ModuleService.h): status and state bits a module
+    // reports besides its own, monitoring words, the action time, the test
+    // mode flag. False when no such device exists.
+    bool SetModuleStatus(const std::string& deviceName, std::uint8_t module, std::uint64_t bits);
+    bool SetModuleState(const std::string& deviceName, std::uint8_t module, std::uint8_t bits);
+    bool SetMonitoringWord(const std::string& deviceName, int index, std::uint32_t value);
+    bool SetActionTime(const std::string& deviceName, std::uint32_t actionMs, std::uint32_t toggleMs);
+    std::optional<ModuleService> ModuleServiceOf(const std::string& deviceName) const;
 
 private:
     VirtualPrinter() = default;
@@ -296,7 +333,7 @@ private:
     Model model_;
     std::deque<CallRecord> log_;
     std::vector<std::string> library_events_;
-    std::map<std::string, std::deque<std::int32_t>> injected_;
+    std::map<std::string, std::deque<std::optional<std::int32_t>>> injected_;
     std::vector<std::string> problems_;  // of the last configuration read
 };
 

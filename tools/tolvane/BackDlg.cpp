@@ -1,0 +1,224 @@
+#include "BackDlg.h"
+
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+
+namespace tolvane {
+
+namespace {
+
+using namespace brelo;
+
+// The white canvas under the panel's group boxes: it shows the status image
+// and paints the sections.
+class PanelCanvas : public QWidget {
+public:
+    PanelCanvas(const CBackDlg* panel, QWidget* parent) : QWidget(parent), panel_(panel) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        panel_->PaintTo(p);
+    }
+
+private:
+    const CBackDlg* panel_;
+};
+
+QFont StatusFont(bool bold) {
+    QFont f = DialogFont(u"Arial", 8);
+    f.setPixelSize(13);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+QRect Squared(const QRect& r) {
+    QRect s = r;
+    if (r.height() > r.width()) {
+        const int d = (r.height() - r.width()) / 2;
+        s.adjust(0, d, 0, -d);
+    } else if (r.width() > r.height()) {
+        const int d = (r.width() - r.height()) / 2;
+        s.adjust(d, 0, -d, 0);
+    }
+    return s;
+}
+
+CBackDlg::CBackDlg(PanelKind kind, DialogTemplate t, HWND owner, WorkerPool* pool, QWidget* parent)
+    : Dialog([&] {
+          t.style |= DLG_CHILD;
+          return std::move(t);
+      }(),
+             parent),
+      kind_(kind), owner_(owner), pool_(pool) {}
+
+CBackDlg::~CBackDlg() { DestroyHandle(); }
+
+bool CBackDlg::OnInitDialog() {
+    QDialog* d = widget();
+    QPalette pal = d->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    d->setPalette(pal);
+    d->setAutoFillBackground(true);
+    canvas_ = new PanelCanvas(this, d);
+    canvas_->setGeometry(0, 0, d->width(), d->height());
+    canvas_->lower();
+    canvas_->show();
+    return true;
+}
+
+void CBackDlg::Setup(int left, int top, int right, int bottom, ModuleType address, std::uint16_t placeholder) {
+    width_ = right - left;
+    height_ = bottom - top;
+    QDialog* d = widget();
+    if (d != nullptr) {
+        d->setFixedSize(width_, height_);
+        if (canvas_) canvas_->setGeometry(0, 0, width_, height_);
+    }
+    labelFont_ = DialogFont(u"Consolas", 8);
+    labelFont_.setPixelSize(LabelFontSize(width_));
+    arrowFont_ = DialogFont(u"MS Shell Dlg", 8);
+    arrowFont_.setPixelSize(15);
+    for (int id : LabelIds()) {
+        if (QWidget* w = GetDlgItem(id)) w->setFont(labelFont_);
+        // One line, centred; a caption wider than its column is cut at both ends.
+        if (auto* l = Item<QLabel>(id)) l->setWordWrap(false);
+    }
+    for (int id : ArrowIds())
+        if (QWidget* w = GetDlgItem(id)) w->setFont(arrowFont_);
+    Place(IDC_STATUS_BOX, kMargin, kMargin, width_ - 2 * kMargin, kStatusHeight);
+    // Left 5, top 5, right w - 10, bottom 242, as the status painter uses it.
+    statusRect_ = QRect(QPoint(kMargin, kMargin), QPoint(width_ - 2 * kMargin - 1, kStatusHeight - 1));
+    statusImage_ = QImage(std::max(1, width_), std::max(1, height_), QImage::Format_RGB32);
+    statusImage_.fill(Qt::white);
+    address_ = address;
+    placeholder_ = placeholder;
+    lines_.clear();
+    lamps_.assign(LampsOf(kind_, 0).size(), false);
+    LayoutSections();
+}
+
+void CBackDlg::UpdateStatus(std::uint8_t state, ModuleStatusWord word) {
+    lamps_ = LampsOf(kind_, word);
+    DrawStatus(state, word);
+    Redraw();
+}
+
+void CBackDlg::UpdatePrinterStatus(const std::uint8_t*, std::int32_t, std::uint8_t, ModuleStatusWord, std::int32_t,
+                                   std::int32_t) {}
+
+QRect CBackDlg::FillRect() const {
+    return QRect(QPoint(statusRect_.left() + 4, statusRect_.top() + 16),
+                 QPoint(statusRect_.right() - 4, statusRect_.bottom() - 4));
+}
+
+void CBackDlg::DrawStatus(std::uint8_t state, ModuleStatusWord word, const std::optional<RibbonInfo>& ribbon) {
+    lines_ = StatusAreaLines(kind_, address_, state, word, ribbon);
+    if (statusImage_.isNull()) return;
+    // Built off screen in an image of the panel's size and copied at once.
+    QImage image(statusImage_.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const QRect fill = FillRect();
+    p.setClipRect(fill);
+    const QFont bold = StatusFont(true), normal = StatusFont(false);
+    const int left = statusRect_.left() + 20;
+    int y = statusRect_.top() + 16;
+    for (const StatusLine& line : lines_) {
+        const QFont& f = line.bold ? bold : normal;
+        const QFontMetrics fm(f);
+        if (line.halfLineBefore) y += fm.height() / 2;
+        p.setFont(f);
+        p.setPen(LevelColour(line.level));
+        p.drawText(QPoint(left + line.indent, y + fm.ascent()), line.text);
+        y += fm.height();
+    }
+    p.end();
+    statusImage_ = std::move(image);
+}
+
+void CBackDlg::Redraw() {
+    if (canvas_) canvas_->update();
+    if (widget()) widget()->update();
+}
+
+void CBackDlg::PaintTo(QPainter& p) const {
+    p.fillRect(QRect(0, 0, width_, height_), Qt::white);
+    const QRect fill = FillRect();
+    if (!statusImage_.isNull()) p.drawImage(fill.topLeft(), statusImage_, fill);
+    p.save();
+    PaintSections(p);
+    p.restore();
+}
+
+QImage CBackDlg::Render() const {
+    QImage image(std::max(1, width_), std::max(1, height_), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PaintTo(p);
+    return image;
+}
+
+QImage CBackDlg::Grab() const { return widget() ? widget()->grab().toImage() : QImage(); }
+
+std::int32_t CBackDlg::SendRelay(UINT msg, const PanelCommand& c) {
+    ModuleCommand cmd = c.cmd;
+    return SendRelay(msg, cmd, c.desc);
+}
+
+std::int32_t CBackDlg::SendRelay(UINT msg, ModuleCommand& cmd, const PanelCommandDesc& desc) {
+    brelo::SendMessage(owner_, msg, reinterpret_cast<WPARAM>(cmd.data()), reinterpret_cast<LPARAM>(&desc));
+    return cmd.GetInt32(0);
+}
+
+void CBackDlg::Place(int id, int x, int y, int w, int h) {
+    if (QWidget* item = GetDlgItem(id)) item->setGeometry(x, y, std::max(0, w), std::max(0, h));
+}
+
+QRect CBackDlg::ItemRect(int id) const {
+    QWidget* item = GetDlgItem(id);
+    return item ? item->geometry() : QRect();
+}
+
+QRect CBackDlg::Interior(int boxId) const { return ItemRect(boxId).adjusted(5, 15, -5, -15); }
+
+void FillLamp(QPainter& p, const QRect& r, bool on, bool ellipse, bool greyOutline) {
+    p.setPen(greyOutline ? kGrey : LampColour(on));
+    p.setBrush(LampColour(on));
+    if (ellipse) p.drawEllipse(r);
+    else p.drawRect(r);
+}
+
+void SensorBlock(QPainter& p, const QRect& r, bool on, bool upright) {
+    p.setPen(kGrey);
+    p.setBrush(kGrey);
+    p.drawRect(r);
+    if (upright) {
+        FillLamp(p, QRect(r.left(), r.top(), r.width(), 15), on, false, true);
+        FillLamp(p, QRect(r.left(), r.bottom() - 14, r.width(), 15), on, false, true);
+    } else {
+        FillLamp(p, QRect(r.left(), r.top(), 15, r.height()), on, false, true);
+        FillLamp(p, QRect(r.right() - 14, r.top(), 15, r.height()), on, false, true);
+    }
+}
+
+void LockPictogram(QPainter& p, const QRect& cell, bool on) {
+    const QRect a = Squared(cell);
+    p.setPen(kGrey);
+    p.setBrush(Qt::white);
+    p.drawEllipse(a);
+    const int inset = a.width() / 8;
+    const QRect inner = a.adjusted(inset, inset, -inset, -inset);
+    p.drawEllipse(inner);
+    const int dv = static_cast<int>(inner.width() / 2.5);
+    FillLamp(p, inner.adjusted(3, dv, -3, -dv), on, false, true);
+}
+
+}  // namespace tolvane

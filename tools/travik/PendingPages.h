@@ -1,0 +1,31 @@
+// The test pages whose own controls come later (print and scanner): empty
+// pages with their tab titles.
+#pragma once
+#include "SubDlgBase.h"
+#include "SubDlgExpert.h"
+#include "SubDlgIC.h"
+#include "SubDlgMacro.h"
+#include "SubDlgRF.h"
+#include "TravikIds.h"
+
+namespace travik {
+
+class CSubDlgEmpty : public CSubDlgBase {
+public:
+    CSubDlgEmpty(CTravikDlg* owner, int pageId, const QString& title);
+    ~CSubDlgEmpty() override;
+    void OnDeviceOpened(const QString&) override {}
+    void OnDeviceClosing() override {}
+    void UpdateControls() override {}
+};
+
+class CSubDlgPrint : public CSubDlgEmpty {
+public:
+    explicit CSubDlgPrint(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_PRINT, QStringLiteral("Print")) {}
+};
+class CSubDlgBarcode : public CSubDlgEmpty {
+public:
+    explicit CSubDlgBarcode(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_BARCODE, QStringLiteral("Barcode")) {}
+};
+
+}  // namespace travik

@@ -1,0 +1,84 @@
+// The connected main window, drawn on a real display: the module strip and
+// the device state area are painted. When TRAVIK_SCREENSHOT names a file,
+// the picture is kept there.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <cstdlib>
+
+#include "TravikFixture.h"
+
+using namespace travik;
+using namespace travik::test;
+
+namespace {
+
+// Pixels of the rectangle that are not the given background.
+int Painted(const QImage& img, const QRect& r, const QColor& background) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixelColor(x, y) != background) ++n;
+    return n;
+}
+
+int Dark(const QImage& img, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
+    CTravikDlg& d = Connected(QStringLiteral("BRELO-P USB 0001"), true);  // expert tabs on
+    d.widget()->show();
+    Mag();  // the pages exist
+    ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !d.StatusImage().isNull(); }, 5000));
+    brelo::PumpMessagesUntil([] { return false; }, 300);
+    const QImage shot = d.widget()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
+        std::printf("platform %s, screenshot %s\n", qPrintable(QGuiApplication::platformName()), path);
+    }
+    // Each module picture stands in the strip: its pixels are not all white.
+    const StripLayout& s = d.Strip();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(s.rects[i].isEmpty());
+        EXPECT_GT(Painted(shot, s.rects[i], Qt::white), s.rects[i].width() * 10);
+    }
+    // White around the row.
+    const QRect strip = d.GetDlgItem(IDC_MODULE_STRIP)->geometry();
+    EXPECT_EQ(shot.pixelColor(strip.left() + 2, strip.top() + 2), QColor(Qt::white));
+    // The state area: its background and the dark text of the lines.
+    const QRect area = d.StatusArea();
+    EXPECT_EQ(shot.pixelColor(area.right() - 1, area.bottom() - 1), DeviceStateBackground());
+    EXPECT_GT(Dark(shot, area), 300);
+
+    // The magnetic page, with data written and read back.
+    d.Tabs()->setCurrentIndex(1);
+    Mag().OnRandomFill();
+    brelo::PumpMessagesUntil([] { return false; }, 100);
+    if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
+        const QString magnetic = QString::fromLocal8Bit(path).replace(".png", "-magnetic.png");
+        EXPECT_TRUE(d.widget()->grab().save(magnetic));
+    }
+
+    // Every tab, the expert ones too; each later page kept as its own picture.
+    QStringList titles;
+    for (int i = 0; i < d.Tabs()->count(); ++i) titles << d.Tabs()->tabText(i);
+    EXPECT_TRUE(titles.contains("Expert") && titles.contains("Macro")) << titles.join(',').toStdString();
+    for (int i = 2; i < d.Tabs()->count(); ++i) {
+        d.Tabs()->setCurrentIndex(i);
+        brelo::PumpMessagesUntil([] { return false; }, 50);
+        if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
+            const QString page = QString::fromLocal8Bit(path).replace(".png", "-" + titles[i].toLower() + ".png");
+            EXPECT_TRUE(d.widget()->grab().save(page));
+        }
+    }
+}
