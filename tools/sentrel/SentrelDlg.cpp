@@ -25,7 +25,7 @@
 namespace sentrel {
 namespace {
 
-brelo::DialogTemplate Template() {
+brelo::DialogTemplate SentrelTemplate() {
     brelo::DialogTemplate t;
     t.id = IDD_SENTREL_DIALOG;
     t.caption = u"Sentrel";
@@ -82,7 +82,7 @@ brelo::UINT CSentrelDlg::ClickMessage() {
     return msg;
 }
 
-CSentrelDlg::CSentrelDlg() : CTrayDialog(Template()) { ClickMessage(); }
+CSentrelDlg::CSentrelDlg() : CTrayDialog(SentrelTemplate()) { ClickMessage(); }
 
 CSentrelDlg::~CSentrelDlg() {
     if (!closed_) OnClose();
@@ -241,7 +241,7 @@ void CSentrelDlg::OpenRibbonLowLink() {
     // The link is handed to the desktop's URL handler as one argument; only
     // web addresses are opened.
     const QString link = QString::fromStdU16String(balloon_.Link());
-    const QUrl url(link, QUrl::StrictMode);
+    const QUrl url(link, QUrl::TolerantMode);
     const QString commandLine = QStringLiteral("xdg-open ") + link;
     int error = 0;
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||

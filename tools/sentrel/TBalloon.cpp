@@ -70,7 +70,7 @@ bool CTBalloon::Create() {
 
 void CTBalloon::Show() {
     if (slide_ != kIdle) return;
-    raise();
+    if (isVisible()) raise();
     slide_ = kSlidingUp;
     elapsed_ = 0;
     sinceRefresh_ = 0;
@@ -243,10 +243,11 @@ void CTBalloon::PaintTo(QPainter& p) {
     p.setPen(Qt::white);
     const QFont nameFont = NameFont();
     const QFont cellFont = CellFont();
+    const std::uint32_t warnCount = table_.count > 0 ? WarningCount() : 0;
     for (std::uint32_t i = 0; i < table_.count; ++i) {
         const PrinterStatusRecord& r = table_.records[i];
         const int y = kPanelHeight * static_cast<int>(i);
-        const QColor panel = r.remaining < WarningCount() ? kOrange : kBlue;
+        const QColor panel = r.remaining < warnCount ? kOrange : kBlue;
         p.fillRect(QRect(QPoint(0, y), QPoint(w - 1, y + 19)), panel);
         p.setFont(nameFont);
         p.drawText(QRect(QPoint(12, y), QPoint(w - 13, y + 19)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -124,6 +124,8 @@ bool CTrayDialog::SetTrayMenu(int menuId) {
 
 bool CTrayDialog::AddTrayIcon() {
     if (iconShown_) return true;
+    // Without a notification area the shell refuses the icon; a later call tries again.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
     if (!tray_) {
         tray_ = new QSystemTrayIcon();
         if (icon_) tray_->setIcon(*icon_);
@@ -139,7 +141,7 @@ bool CTrayDialog::AddTrayIcon() {
         });
     }
     tray_->show();
-    iconShown_ = QSystemTrayIcon::isSystemTrayAvailable() ? tray_->isVisible() : false;
+    iconShown_ = tray_->isVisible();
     return iconShown_;
 }
 
@@ -153,7 +155,8 @@ bool CTrayDialog::RemoveTrayIcon() {
 void CTrayDialog::OnTrayMenuRequest(QPoint point) {
     anchor_ = point;
     if (!menu_) return;
-    menu_->popup(point);
+    // Bottom-aligned: the menu ends at the point.
+    menu_->popup(point - QPoint(0, menu_->sizeHint().height()));
     const QList<QAction*> actions = menu_->actions();
     if (!actions.isEmpty()) menu_->setDefaultAction(actions.first());
 }
