@@ -23,14 +23,14 @@ constexpr char16_t kSection[] = u"Sentrel_Option";
 QFont NameFont() {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(14);
-    f.setStyleHint(QFont::SansSerif);
+    f.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
     return f;
 }
 
 QFont CellFont() {
     QFont f(QStringLiteral("Liberation Mono"));
     f.setPixelSize(12);
-    f.setStyleHint(QFont::Monospace);
+    f.setStyleHint(QFont::Monospace, QFont::NoAntialias);
     f.setFixedPitch(true);
     return f;
 }
