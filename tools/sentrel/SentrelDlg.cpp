@@ -222,7 +222,7 @@ brelo::LRESULT CSentrelDlg::OnMouseClickMsg() {
     };
     const QRect win = balloon_.WindowRect();
     const QRect corner(QPoint(win.right() + 1 - 30, win.top()), QSize(30, 30));
-    if (balloon_.Alarm().pictureMode && strictlyInside(corner)) {
+    if (balloon_.PictureShown() && strictlyInside(corner)) {
         balloon_.RequestRelayout();
         balloon_.Alarm().pictureMode = false;
         balloon_.Alarm().closedCount += 1;
