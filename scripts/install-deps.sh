@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl python3-xlwt python3-xlrd
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
+  # the mouse-click hook library watches the X pointer
+  libx11-dev
 )
 
 missing=()

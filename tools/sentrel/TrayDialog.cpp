@@ -1,0 +1,193 @@
+#include "TrayDialog.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include "SentrelIds.h"
+
+namespace sentrel {
+namespace {
+
+std::mutex g_sourceMutex;
+std::function<QPoint()> g_cursorSource;
+
+std::uint64_t Pack(QPoint p) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) |
+           static_cast<std::uint32_t>(p.y());
+}
+
+}  // namespace
+
+void CTrayDialog::SetCursorSource(std::function<QPoint()> source) {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_cursorSource = std::move(source);
+}
+
+QPoint CTrayDialog::CursorPos() {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    return g_cursorSource ? g_cursorSource() : QCursor::pos();
+}
+
+CTrayDialog::CTrayDialog(brelo::DialogTemplate t) : brelo::Dialog(std::move(t)) {
+    watch_ = std::thread([this] { CursorWatchThread(); });
+}
+
+CTrayDialog::~CTrayDialog() {
+    OnDestroy();
+    delete tray_;
+    delete menu_;
+    delete icon_;
+}
+
+void CTrayDialog::CursorWatchThread() {
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    while (!stopCv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; })) {
+        if (!hovering_) continue;
+        if (Pack(CursorPos()) != lastPos_.load()) {
+            hovering_ = false;
+            PostMessage(WM_TRAYNOTIFY, kTrayIconId, brelo::WM_MOUSELEAVE);
+        }
+    }
+}
+
+void CTrayDialog::OnDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    RemoveTrayIcon();
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stop_ = true;
+    }
+    stopCv_.notify_all();
+    if (watch_.joinable()) watch_.join();
+}
+
+bool CTrayDialog::SetTrayIcon(int iconId) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 0, 255));
+    p.setPen(Qt::white);
+    p.drawRoundedRect(2, 6, 28, 20, 4, 4);
+    p.fillRect(8, 12, 16, 4, Qt::white);
+    p.end();
+    (void)iconId;
+    delete icon_;
+    icon_ = new QIcon(pm);
+    hasIcon_ = true;
+    if (tray_) tray_->setIcon(*icon_);
+    return true;
+}
+
+QAction* CTrayDialog::MenuItem(int id) const {
+    if (!menu_) return nullptr;
+    for (QAction* a : menu_->findChildren<QAction*>())
+        if (a->data().toInt() == id) return a;
+    return nullptr;
+}
+
+void CTrayDialog::BuildMenu() {
+    menu_ = new QMenu();
+    auto item = [this](QMenu* m, int id, const char16_t* text, bool checkable = false) {
+        QAction* a = m->addAction(QString::fromUtf16(text));
+        a->setData(id);
+        a->setCheckable(checkable);
+        QObject::connect(a, &QAction::triggered, [this, id] {
+            PostMessage(brelo::WM_COMMAND, brelo::MakeWParam(static_cast<std::uint16_t>(id), 0), 0);
+        });
+        return a;
+    };
+    item(menu_, ID_TITLE, u"Sentrel 1.21.5.0");
+    menu_->addSeparator();
+    QMenu* display = menu_->addMenu(QStringLiteral("Display"));
+    display->setParent(menu_, display->windowFlags());
+    item(display, ID_DISPLAY_OFF, u"Off", true)->setChecked(true);
+    item(display, ID_DISPLAY_POPUP, u"Popup", true);
+    item(display, ID_DISPLAY_ALWAYS, u"Always", true);
+    item(menu_, ID_RIBBON_WARN_COUNT, u"Ribbon Warn Count");
+    menu_->addSeparator();
+    item(menu_, ID_UNINSTALL, u"Uninstall Sentrel");
+    item(menu_, ID_CLOSE, u"Close Sentrel");
+}
+
+bool CTrayDialog::SetTrayMenu(int menuId) {
+    (void)menuId;
+    if (!menu_) BuildMenu();
+    return true;
+}
+
+bool CTrayDialog::AddTrayIcon() {
+    if (iconShown_) return true;
+    // Without a notification area the shell refuses the icon; a later call tries again.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon();
+        if (icon_) tray_->setIcon(*icon_);
+        QObject::connect(tray_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason why) {
+            brelo::LPARAM m = 0;
+            switch (why) {
+                case QSystemTrayIcon::Trigger: m = brelo::WM_LBUTTONDOWN; break;
+                case QSystemTrayIcon::DoubleClick: m = brelo::WM_LBUTTONDBLCLK; break;
+                case QSystemTrayIcon::Context: m = brelo::WM_CONTEXTMENU; break;
+                default: return;
+            }
+            PostMessage(WM_TRAYNOTIFY, kTrayIconId, m);
+        });
+    }
+    tray_->show();
+    iconShown_ = tray_->isVisible();
+    return iconShown_;
+}
+
+bool CTrayDialog::RemoveTrayIcon() {
+    if (!iconShown_) return true;
+    if (tray_) tray_->hide();
+    iconShown_ = false;
+    return true;
+}
+
+void CTrayDialog::OnTrayMenuRequest(QPoint point) {
+    anchor_ = point;
+    if (!menu_) return;
+    // Bottom-aligned: the menu ends at the point.
+    menu_->popup(point - QPoint(0, menu_->sizeHint().height()));
+    const QList<QAction*> actions = menu_->actions();
+    if (!actions.isEmpty()) menu_->setDefaultAction(actions.first());
+}
+
+brelo::LRESULT CTrayDialog::OnTrayNotify(brelo::WPARAM wParam, brelo::LPARAM lParam) {
+    if (wParam != kTrayIconId) return 0;
+    const QPoint pos = CursorPos();
+    switch (static_cast<brelo::UINT>(lParam)) {
+        case brelo::WM_MOUSEMOVE:
+            lastPos_ = Pack(pos);
+            if (!hovering_) {
+                PostMessage(WM_TRAYNOTIFY, kTrayIconId, brelo::WM_MOUSEHOVER);
+                hovering_ = true;
+            }
+            OnTrayMouseMove(pos);
+            break;
+        case brelo::WM_LBUTTONDOWN: OnTrayLeftDown(pos); break;
+        case brelo::WM_LBUTTONDBLCLK: OnTrayLeftDoubleClick(pos); break;
+        case brelo::WM_RBUTTONDOWN:
+        case brelo::WM_CONTEXTMENU: OnTrayMenuRequest(pos); break;
+        case brelo::WM_RBUTTONDBLCLK: OnTrayRightDoubleClick(pos); break;
+        case brelo::WM_MOUSEHOVER: OnTrayMouseHover(pos); break;
+        case brelo::WM_MOUSELEAVE: OnTrayMouseLeave(pos); break;
+        default: break;
+    }
+    return 0;
+}
+
+brelo::LRESULT CTrayDialog::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+    if (msg == WM_TRAYNOTIFY) return OnTrayNotify(wParam, lParam);
+    return brelo::Dialog::WindowProc(msg, wParam, lParam);
+}
+
+}  // namespace sentrel

@@ -1,0 +1,65 @@
+// The balloon with two printers' panels on a virtual X display: the screen
+// is grabbed, kept as an artifact and checked for the panel colours and the
+// white text.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdlib>
+
+#include "SentrelDlg.h"
+#include "SentrelFixture.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+
+namespace sentrel {
+namespace {
+
+using namespace sentrel::test;
+
+int CountColour(const QImage& img, const QRect& area, const QColor& c) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (img.pixelColor(x, y) == c) ++n;
+    return n;
+}
+
+TEST(SentrelScreenshot, BalloonWithTwoPanels) {
+    constexpr char kN[] = "Vantro BRELO-N Card Printer";
+    Spooler sp({{"BRELO-N Front desk", kN}, {"BRELO-N Back office", kN}});
+    Publish("BRELO-N Front desk", "N", "1.2.3", Kind3Block(0x200, 0, 500, 30));  // printing, ribbon low
+    Publish("BRELO-N Back office", "N", "1.2.3", Kind3Block(0x20000, 0, 500, 400));  // cover open
+    brelo::reg::SetDword(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vantro", u"SentrelRibbonWarnCnt", 50);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_OFF", 0);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_POPUP", 0);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_ALWAYS", 1);
+
+    CSentrelDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    CTBalloon& b = dlg.Balloon();
+    brelo::PumpMessagesUntil([&] { return b.SlideStateValue() == kShown && b.isVisible(); }, 5000);
+    brelo::PumpMessagesUntil([] { return false; }, 500);
+    ASSERT_EQ(b.WindowRect().size(), QSize(246, 180));
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
+    const std::string out = std::string(dir ? dir : ".") + "/sentrel-balloon.png";
+    brelo::MakeFolders(std::string(dir ? dir : "."));
+    EXPECT_TRUE(shot.save(QString::fromStdString(out)));
+
+    const QRect win = b.WindowRect();
+    const QRect title0(win.left(), win.top(), win.width(), 20);
+    const QRect title1(win.left(), win.top() + 90, win.width(), 20);
+    EXPECT_GT(CountColour(shot, title0, QColor(255, 126, 0)), 2000);  // below the warning count
+    EXPECT_GT(CountColour(shot, title1, QColor(0, 0, 255)), 2000);
+    EXPECT_GT(CountColour(shot, title0, Qt::white), 30);  // the printer's name
+    EXPECT_GT(CountColour(shot, QRect(win.left(), win.top() + 26, win.width(), 38), Qt::white), 60);
+    EXPECT_GT(CountColour(shot, QRect(win.left(), win.top() + 160, win.width(), 20), Qt::white), 30);
+    EXPECT_EQ(shot.pixelColor(win.left() + 5, win.top() + 50), QColor(32, 32, 255));
+}
+
+}  // namespace
+}  // namespace sentrel
