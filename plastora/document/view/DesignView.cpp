@@ -175,9 +175,14 @@ void CDesignView::OnMoveToLayer(int target) {
                 dest->push_back(e);
             }
         }
-        e->GetGraphic()->SetLayer(target, 1);
         if (CWObj* sh = e->GetShadow())
             if (sh->GetGraphic()) sh->GetGraphic()->m_layer = uint8_t(target);
+        if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) {
+            img->SetLayer(target, 1);
+            img->RebuildImage();
+        } else {
+            e->GetGraphic()->m_layer = uint8_t(target);
+        }
     }
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     InvalidateDesign();
