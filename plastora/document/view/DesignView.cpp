@@ -201,7 +201,6 @@ void CDesignView::SortSelectionByPosition(int horizontal) {
     GetSelList().assign(sorted.begin(), sorted.end());
 }
 
-void CDesignView::BindFieldToSelection(const QString&) {}
 
 // ---- zoom and scrolling ----
 
@@ -650,7 +649,12 @@ void CDesignView::SetToolCursor(int drawing, int mode, int handle) {
     viewport()->setCursor(shape);
 }
 
-QMenu* CDesignView::TrimContextMenu(QPoint, bool) { return nullptr; }
+
+namespace {
+bool (*g_paneVisible)() = nullptr;
+}
+void CDesignView::SetPaneVisibleLink(bool (*link)()) { g_paneVisible = link; }
+bool CDesignView::IsPaneVisibleLink() { return g_paneVisible ? g_paneVisible() : true; }
 
 // ---- events ----
 

@@ -111,6 +111,9 @@ public:
     // The context menu of the element menu; opened at a design point.
     QMenu* TrimContextMenu(QPoint designPoint, bool exec = true);
     QMenu* LastContextMenu() const { return m_menu; }
+    // Whether the frame shows its field and preview pane (the frame sets it).
+    static void SetPaneVisibleLink(bool (*link)());
+    static bool IsPaneVisibleLink();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -16,6 +16,12 @@
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
+#include "model/CGFld.h"
+#include "model/CGImg.h"
+#include "model/CGTxt.h"
+#include "database/CBreloDB.h"
+#include "testing/ScriptedDialogs.h"
+#include <QMenu>
 
 namespace {
 
@@ -394,6 +400,122 @@ TEST_F(ViewFixture, ResizeScalesOthersKeepingEdge) {
     EXPECT_EQ(p->GetGraphic()->m_width, 200);
     EXPECT_EQ(o->GetGraphic()->m_width, 100);
     EXPECT_EQ(o->GetGraphic()->m_x + o->GetGraphic()->m_width, 450);  // right edge kept
+}
+
+}  // namespace
+
+namespace {
+
+QStringList Entries(const QMenu* m) {
+    QStringList out;
+    for (const QAction* a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName().isEmpty() ? QStringLiteral("sub") : a->menu()->objectName()
+                                                                     : QString::number(a->data().toInt()));
+    return out;
+}
+
+struct FieldsFixture : ViewFixture {
+    void SetUp() override {
+        ViewFixture::SetUp();
+        for (const char16_t* n : {u"FIRST", u"SECOND", u"THIRD"}) {
+            auto* f = new CGFld;
+            f->SetName(n);
+            f->m_index = GetFieldList().GetCount();
+            GetFieldList().AddTail(f);
+        }
+    }
+    void TearDown() override {
+        ClearFieldList();
+        ViewFixture::TearDown();
+    }
+    CWObj* AddText(int l, int t) {
+        CWObj* e = CreateElement(0, 1, 0, ET_TEXT, RectRecord{l, t, l + 200, t + 60}, PenRecord{}, FillRecord{},
+                                 TextPropsRecord{}, LaserRecord{});
+        static_cast<CGTxt*>(e->GetGraphic())->SetText("Jane");
+        ElementLists.sides[0].main.push_back(e);
+        return e;
+    }
+};
+
+TEST_F(FieldsFixture, ContextMenuPerSelection) {
+    g_BreloDB.m_open_state = 0;
+    // Nothing selected: six entries, grid checked by the flag.
+    QMenu* m = view->TrimContextMenu({300, 200}, false);
+    EXPECT_EQ(Entries(m), QStringList({"57635", "57634", "1099", "-", "1461", "1450"}));
+    EXPECT_TRUE(m->actions()[5]->isChecked());
+    EXPECT_EQ(GetSelectionRecord().pasteX, 300);
+    EXPECT_EQ(GetSelectionRecord().pasteY, 200);
+    // A text bound to the second field.
+    CWObj* t = AddText(100, 100);
+    static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex = 1;
+    SelectElement(t, 1);
+    m = view->TrimContextMenu({0, 0}, false);
+    const QStringList text = Entries(m);
+    EXPECT_TRUE(text.contains("1097"));
+    EXPECT_TRUE(text.contains("fields"));
+    EXPECT_FALSE(text.contains("1089"));
+    QMenu* fields = m->findChild<QMenu*>("fields");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(Entries(fields), QStringList({"40002", "40001", "40000", "-", "1146", "1145", "1148"}));
+    EXPECT_TRUE(fields->actions()[1]->isChecked());
+    EXPECT_FALSE(fields->actions()[0]->isChecked());
+    EXPECT_TRUE(fields->actions()[5]->isEnabled());
+    // A picture shows the picture entries and no edit data.
+    ClearSelection();
+    CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
+    SelectElement(p, 1);
+    const QStringList pic = Entries(view->TrimContextMenu({0, 0}, false));
+    EXPECT_TRUE(pic.contains("1089"));
+    EXPECT_TRUE(pic.contains("1704"));
+    EXPECT_FALSE(pic.contains("1097"));
+    // Text and barcode together are mixed: shape entries only.
+    ClearSelection();
+    CWObj* b = AddRect(600, 100, 800, 180, ET_BARCODE);
+    SelectElement(t, 1);
+    SelectElement(b, 1);
+    const QStringList mixed = Entries(view->TrimContextMenu({0, 0}, false));
+    EXPECT_FALSE(mixed.contains("1097"));
+    EXPECT_FALSE(mixed.contains("fields"));
+    EXPECT_EQ(mixed.back(), "1100");
+    // A design opened from a design file disables the fields submenu.
+    g_BreloDB.m_open_state = 1;
+    ClearSelection();
+    SelectElement(t, 1);
+    EXPECT_FALSE(view->TrimContextMenu({0, 0}, false)->findChild<QMenu*>("fields")->isEnabled());
+    g_BreloDB.m_open_state = 1;
+    ClearSelection();
+}
+
+TEST_F(FieldsFixture, BindFieldToSelection) {
+    brelo::testing::ScriptedDialogs boxes;
+    boxes.AnswerMessageBox(brelo::IDOK);
+    boxes.AnswerMessageBox(brelo::IDOK);
+    CWObj* t = AddText(100, 100);
+    CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
+    static_cast<CGImg*>(p->GetGraphic())->m_fieldIndex = 0;  // pictures use FIRST
+    SelectElement(t, 1);
+    const std::size_t steps = g_Undo.UndoCount();
+    view->BindFieldToSelection("FIRST");
+    EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
+    EXPECT_EQ(g_Undo.UndoCount(), steps);  // refused, nothing recorded
+    EXPECT_EQ(int(boxes.MessageBoxes().size()), 1);
+    ClearSelection();
+    SelectElement(p, 1);
+    CWObj* other = AddText(100, 300);
+    static_cast<CGTxt*>(other->GetGraphic())->m_fieldIndex = 2;
+    view->BindFieldToSelection("THIRD");  // texts use THIRD
+    EXPECT_EQ(int(boxes.MessageBoxes().size()), 2);
+    // A text of 1500 characters gives the field its first 1023.
+    ClearSelection();
+    SelectElement(t, 1);
+    static_cast<CGTxt*>(t->GetGraphic())->SetText(QString(1500, 'x'));
+    view->BindFieldToSelection("SECOND");
+    EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, 1);
+    const CGFld* second = *std::next(GetFieldList().begin());
+    EXPECT_EQ(second->m_valueLength, 1023);
+    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+    g_Undo.UndoRedo(1);
+    EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
 }
 
 }  // namespace
