@@ -406,24 +406,6 @@ void CDesignView::OnDelete() {
     SetBatchRedraw(0);
 }
 
-void CDesignView::OnInitialUpdate() {
-    ViewGlobals().activeView = this;
-    CDView::SetActiveViewOfFrame(this);
-    ViewGlobals().currentTool = &SelectTool();
-    g_Undo.Clear();
-    CDDoc* doc = GetDocument();
-    CardSizeSetup(doc && IsBreloTSizePrinter(doc->Block().DeviceName()) ? 1 : 0);
-    for (int s : {3, 2, 1, 0}) {
-        int shown = 0;
-        for (int code : {1, 2, 4, 8})
-            if (!doc || doc->GetLayerEnabled(s, code)) shown |= code;
-        ShowSide(s, shown, doc ? doc->GetDefaultLayer(s) : 1, 0);
-    }
-    if (doc && !doc->GetDocInt(m_currentSide)) ShowSide(0, m_visible[0] ? m_visible[0] : 15, m_drawLayer[0], 0);
-    m_initialised = 1;
-    ZoomToFit();
-}
-
 void CDesignView::OnNewDesign() {
     if (CDDoc* doc = GetDocument()) doc->OnNewDocument();
     OnInitialUpdate();

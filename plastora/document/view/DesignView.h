@@ -10,7 +10,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <string>
 #include <vector>
+
+#include "document/DocDevBlock.h"
 
 #include "document/DocFrameLinks.h"
 
@@ -89,6 +92,13 @@ public:
     void OnInitialUpdate() override;
     void OnNewDesign() override;
     void OnDelete();
+    // Printer binding: finds the printer and meets its driver settings,
+    // the default page settings without one, and the binding itself
+    // (1 bound, 0 without a printer).
+    bool FindAndLoadPrinter(std::u16string& name, std::u16string& port);
+    void ApplyDocDevToDoc();
+    int BindPrinter(std::u16string& name, const DocDevBlock& block);
+    const std::u16string& PrinterPort() const { return m_printerPort; }
 
     // Drawing.
     void RenderFrame(QImage& canvas);
@@ -153,6 +163,7 @@ private:
     int m_repaintRequests = 0;
     int m_cursorId = 0;
     QMenu* m_menu = nullptr;
+    std::u16string m_printerPort;
 };
 
 // Cursor ids the view sets (the frame's table, and our own 1713 and 1714).
