@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
@@ -729,7 +730,51 @@ bool CDesignView::event(QEvent* e) {
     return QAbstractScrollArea::event(e);
 }
 
+namespace {
+std::function<void(int)>& FrameCommandLink() {
+    static std::function<void(int)> link;
+    return link;
+}
+}  // namespace
+
+void CDesignView::SetFrameCommandLink(std::function<void(int)> link) { FrameCommandLink() = std::move(link); }
+
+int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
+    const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+    struct Accel { int key; bool ctrl, shift, alt; int id; };
+    static const Accel table[] = {
+        {Qt::Key_A, true, false, false, 57642}, {Qt::Key_C, true, false, false, 57634},
+        {Qt::Key_Insert, true, false, false, 57634}, {Qt::Key_X, true, false, false, 57635},
+        {Qt::Key_Delete, false, true, false, 57635}, {Qt::Key_V, true, false, false, 57637},
+        {Qt::Key_Insert, false, true, false, 57637}, {Qt::Key_Z, true, false, false, 57643},
+        {Qt::Key_Backspace, false, false, true, 57643}, {Qt::Key_Y, true, false, false, 57644},
+        {Qt::Key_N, true, false, false, 57600}, {Qt::Key_O, true, false, false, 57601},
+        {Qt::Key_S, true, false, false, 57603}, {Qt::Key_P, true, false, false, 57607},
+        {Qt::Key_F6, false, false, false, 57680}, {Qt::Key_F6, false, true, false, 57681},
+        {Qt::Key_Return, false, false, true, 1100}, {Qt::Key_Enter, false, false, true, 1100},
+        {Qt::Key_F1, false, false, false, 1163}, {Qt::Key_B, true, false, false, 1417},
+        {Qt::Key_I, true, false, false, 1423}, {Qt::Key_U, true, false, false, 1424},
+    };
+    for (const Accel& a : table)
+        if (a.key == key && a.ctrl == ctrl && a.shift == shift && a.alt == alt) return a.id;
+    return 0;
+}
+
+void CDesignView::SendCommand(int id) {
+    if (FrameCommandLink()) FrameCommandLink()(id);
+    else OnCommand(id);
+}
+
 void CDesignView::keyPressEvent(QKeyEvent* e) {
+    if (const int id = AcceleratorCommand(e->key(), e->modifiers())) {
+        SendCommand(id);
+        // Ctrl+B, I and U also switch the text styles.
+        if (e->key() == Qt::Key_B) SendCommand(1276);
+        if (e->key() == Qt::Key_I) SendCommand(1277);
+        if (e->key() == Qt::Key_U) SendCommand(1278);
+        e->accept();
+        return;
+    }
     const int vk = VirtualKey(e);
     CToolBase::SetAltDown(e->modifiers() & Qt::AltModifier);
     if (CToolBase* tool = ViewGlobals().currentTool) tool->OnKeyDown(vk, 1, 0);

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,12 @@ public:
     void OnInitialUpdate() override;
     void OnNewDesign() override;
     void OnDelete();
+    // The view's accelerators: the command of a key (0: not in the table),
+    // sent through the frame (the frame installs its link; else the view
+    // runs it itself).
+    static int AcceleratorCommand(int key, Qt::KeyboardModifiers mods);
+    static void SetFrameCommandLink(std::function<void(int)> link);
+    void SendCommand(int id);
     // Printer binding: finds the printer and meets its driver settings,
     // the default page settings without one, and the binding itself
     // (1 bound, 0 without a printer).

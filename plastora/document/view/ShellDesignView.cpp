@@ -8,6 +8,7 @@
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
 #include "shell/DesignSide.h"
+#include "shell/MainFrame.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ private:
 }  // namespace
 
 void InstallDesignView() {
+    // The view's accelerators reach the frame's command routing.
+    CDesignView::SetFrameCommandLink([](int id) {
+        if (CMainFrame* frame = CMainFrame::Instance()) frame->OnCommand(id);
+    });
     SetDesignViewFactory([](QWidget* parent) -> std::unique_ptr<IDesignView> {
         return std::make_unique<ShellView>(parent);
     });
