@@ -339,7 +339,12 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
                 auto sel = SelectionVector();
                 g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
             }
-            if (IsLocked(Primary()) || !m_moved) break;
+            if (!m_moved) break;
+            if (IsLocked(Primary())) {
+                m_moved = 0;  // a locked primary moves nothing; no step is kept
+                g_Undo.DropLast();
+                break;
+            }
             MoveSelection(m_modifiers, p);
             m_last = p;
             m_mode = (m_modifiers & MOD_CTRL) ? 4 : 3;
@@ -543,6 +548,8 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
         m_mode = (m_modifiers & MOD_CTRL) ? 4 : 3;
         if (m_moved) ConstrainMove(m_modifiers, p);
         if (IsLocked(Primary())) {
+            // Nothing moved: the step the drag opened is withdrawn.
+            if (m_moved) g_Undo.DropLast();
             m_mode = 3;
             m_moved = 0;
         } else if (m_moved) {

@@ -541,3 +541,24 @@ TEST_F(ViewFixture, AcceleratorsGoThroughTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewFixture, LockedPrimaryDragRecordsNothing) {
+    view->SetSnap(false);
+    CWObj* a = AddRect(100, 100, 200, 200);
+    a->GetGraphic()->m_fixed = 1;
+    doc.SetModifiedFlag(false);
+    QWidget* vp = view->viewport();
+    const QPoint start = Win(150, 150);
+    QTest::mousePress(vp, Qt::LeftButton, {}, start);
+    QTest::mouseMove(vp, start + QPoint(40, 40));
+    QTest::mouseMove(vp, start + QPoint(60, 40));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(60, 40));
+    EXPECT_EQ(a->GetGraphic()->m_x, 100);
+    EXPECT_TRUE(IsSelected(a));
+    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace
