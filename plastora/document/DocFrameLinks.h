@@ -19,7 +19,7 @@ public:
     int GetFrameValue(int side) const;
     // True while side 0 or side 1 is in background editing.
     bool IsBackgroundEditMode() const;
-    void SetBackgroundEdit(int side, int on);
+    virtual void SetBackgroundEdit(int side, int on);
     int GetSideBackground(int side) const;
     void SetSideBackground(int side, int on);
     // Runs a view command; 1313 toggles background editing of the current side.

@@ -6,6 +6,9 @@
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
+#ifdef BRELO_HAVE_DESIGN_VIEW
+#include "document/view/ShellDesignView.h"
+#endif
 
 namespace {
 
@@ -31,6 +34,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plastora"));
     brelo::InstallQtDialogServices();
+#ifdef BRELO_HAVE_DESIGN_VIEW
+    InstallDesignView();
+#endif
     CDApp theApp;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -1,0 +1,800 @@
+#include "document/view/DesignView.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "document/CDDoc.h"
+#include "document/CardMetrics.h"
+#include "document/PrinterLookup.h"
+#include "document/view/Tools.h"
+#include "document/view/Undo.h"
+#include "framework/ColorDialog.h"
+#include "framework/DialogServices.h"
+#include "model/CGImg.h"
+#include "model/CGTrack.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "model/SelList.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+
+DesignViewGlobals& ViewGlobals() {
+    static DesignViewGlobals g;
+    return g;
+}
+
+namespace {
+int LayerOfMoveCommand(int id) {
+    switch (id) {
+    case 1291: return 2;
+    case 1293: return 1;
+    case 1295: return 4;
+    case 1297: return 8;
+    default: return 0;
+    }
+}
+int SideOfCommand(int id) {
+    switch (id) {
+    case 1449: return 0;
+    case 1444: return 1;
+    case 1457: return 2;
+    case 1456: return 3;
+    default: return -1;
+    }
+}
+int FixedZoomOf(int id) {
+    switch (id) {
+    case 1476: return 100;
+    case 1477: return 200;
+    case 1478: return 300;
+    case 1479: return 400;
+    case 1480: return 75;
+    default: return 0;
+    }
+}
+const QColor kSurround(128, 128, 128);
+
+QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+int ViewSide() {
+    CDesignView* v = ViewGlobals().activeView;
+    return v ? v->m_currentSide : 0;
+}
+}  // namespace
+
+CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
+    m_zoom = ViewGlobals().zoomMode > 0 ? ViewGlobals().zoomMode : 100;
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    setFrameShape(QFrame::NoFrame);
+    UndoViewLinks& l = GetUndoViewLinks();
+    l.currentSide = &ViewSide;
+    l.leaveBackgroundEdit = [](int side) {
+        CDesignView* v = ViewGlobals().activeView;
+        if (v && v->GetFrameValue(side)) v->SetBackgroundEdit(side, 0);
+    };
+    l.setSideBackground = [](int side, int on) {
+        if (CDesignView* v = ViewGlobals().activeView) v->SetSideBackground(side, on);
+    };
+    l.useSideLists = [](int side) {
+        auto& s = ElementLists.sides[side & 3];
+        ViewGlobals().lists[0] = &s.main;
+        ViewGlobals().lists[1] = &s.overlay;
+        ViewGlobals().lists[2] = &s.fluorescent;
+    };
+    SetElementReferenceQuery([](const CWObj* e) { return g_Undo.Names(e); });
+}
+
+CDesignView::~CDesignView() {
+    g_Undo.Clear();
+    ClearSelection();
+    SetElementReferenceQuery(nullptr);
+    if (ViewGlobals().activeView == this) {
+        ViewGlobals().activeView = nullptr;
+        ViewGlobals().currentTool = nullptr;
+        for (auto*& l : ViewGlobals().lists) l = nullptr;
+    }
+    if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
+    GetUndoViewLinks() = UndoViewLinks{};
+}
+
+CDDoc* CDesignView::GetDocument() const { return g_Document; }
+
+QPoint CDesignView::ScrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+
+void CDesignView::UseSideLists(int side) {
+    auto& s = ElementLists.sides[side & 3];
+    ViewGlobals().lists[0] = m_backgroundEdit[side & 3] ? &s.background : &s.main;
+    ViewGlobals().lists[1] = &s.overlay;
+    ViewGlobals().lists[2] = &s.fluorescent;
+}
+
+void CDesignView::ShowSide(int side, int mask, int layer, int redraw) {
+    side &= 3;
+    CDDoc* doc = GetDocument();
+    int offered = 0;
+    for (int code : {1, 2, 4, 8})
+        if (!doc || doc->GetLayerEnabled(side, code)) offered |= code;
+    if (doc && !doc->GetDocInt(side)) return;
+    m_sideCopy = side;
+    m_visible[side] = mask & offered;
+    m_currentSide = side;
+    m_drawLayer[side] = (layer & offered) ? layer : 2;
+    UseSideLists(side);
+    ClearSelection();
+    if (redraw) InvalidateDesign();
+}
+
+void CDesignView::SetBackgroundEdit(int side, int on) {
+    side &= 3;
+    m_backgroundEdit[side] = on;
+    auto& s = ElementLists.sides[side];
+    if (on) {
+        m_backgroundShown[side] = on;
+        ClearSelection();
+        ViewGlobals().lists[0] = &s.background;
+        ViewGlobals().currentTool = &SelectTool();
+    } else {
+        ClearSelection();
+        ViewGlobals().lists[0] = &s.main;
+    }
+    InvalidateDesign();
+}
+
+void CDesignView::ToggleVisiblePanel(int bit) {
+    const int s = m_currentSide & 3;
+    ShowSide(s, m_visible[s] ^ bit, m_drawLayer[s], 1);
+}
+
+void CDesignView::OnMoveToLayer(int target) {
+    const int s = m_currentSide & 3;
+    auto& lists = ElementLists.sides[s];
+    g_Undo.AddUndo(1, UA_LAYER, nullptr, &GetSelList());
+    for (CWObj* e : GetSelList()) {
+        if (!e->GetGraphic()) continue;
+        g_Undo.AddUndo(0, UA_LAYER, e, static_cast<const SelectionList*>(nullptr));
+        const int present = e->GetGraphic()->GetLayer();
+        std::vector<CWObj*>* source = nullptr;
+        std::vector<CWObj*>* dest = target == 4 ? &lists.overlay : target == 8 ? &lists.fluorescent : &lists.main;
+        if (target == 1 || target == 2) source = present == 4 ? &lists.overlay : present == 8 ? &lists.fluorescent : nullptr;
+        else if (target == 4) source = (present == 1 || present == 2) ? &lists.main : present == 8 ? &lists.fluorescent : nullptr;
+        else if (target == 8) source = (present == 1 || present == 2) ? &lists.main : present == 4 ? &lists.overlay : nullptr;
+        if (source) {
+            auto it = std::find(source->begin(), source->end(), e);
+            if (it != source->end()) {
+                source->erase(it);
+                dest->push_back(e);
+            }
+        }
+        if (CWObj* sh = e->GetShadow())
+            if (sh->GetGraphic()) sh->GetGraphic()->m_layer = uint8_t(target);
+        if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) {
+            img->SetLayer(target, 1);
+            img->RebuildImage();
+        } else {
+            e->GetGraphic()->m_layer = uint8_t(target);
+        }
+    }
+    if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
+    InvalidateDesign();
+}
+
+void CDesignView::SortSelectionByPosition(int horizontal) {
+    std::list<CWObj*> sorted;
+    auto key = [horizontal](CWObj* e) {
+        const RectRecord r = e->GetGraphic() ? e->GetGraphic()->GetRect() : RectRecord{};
+        return horizontal ? r.left : r.top;
+    };
+    for (CWObj* e : GetSelList()) {
+        auto it = std::find_if(sorted.begin(), sorted.end(), [&](CWObj* o) { return key(o) >= key(e); });
+        sorted.insert(it, e);
+    }
+    GetSelList().assign(sorted.begin(), sorted.end());
+}
+
+
+// ---- zoom and scrolling ----
+
+void CDesignView::SetZoom(int percent, int mode) {
+    m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
+    ViewGlobals().zoomMode = mode == -1 ? -1 : m_zoom;
+    SetScrollSizesForCard(g_CardMetrics.szPaper);
+    InvalidateDesign();
+}
+
+void CDesignView::ZoomToFit() {
+    const QSize c = viewport()->size();
+    const QSize card = g_CardMetrics.szPaper;
+    int fit = 100;
+    if (card.width() > 0 && card.height() > 0)
+        fit = std::min((c.width() - 20) * 100 / card.width(), (c.height() - 20) * 100 / card.height());
+    // A window smaller than the margin still gets a usable zoom.
+    SetZoom(fit, -1);
+}
+
+void CDesignView::ZoomIn() {
+    int z = m_zoom;
+    if (ViewGlobals().zoomMode == -1) z = z / 10 * 10;
+    SetZoom(std::min(kMaxZoom, z + 10), 0);
+}
+
+void CDesignView::ZoomOut() {
+    int z = m_zoom;
+    if (ViewGlobals().zoomMode == -1) z = (z + 9) / 10 * 10;
+    SetZoom(std::max(kMinZoom, z - 10), 0);
+}
+
+void CDesignView::SetScrollSizesForCard(QSize card) {
+    QSize s = card;
+    if (m_initialised) s = QSize(int(int64_t(card.width()) * m_zoom / 100), int(int64_t(card.height()) * m_zoom / 100));
+    const QSize c = viewport()->size();
+    m_total = QSize(c.width() > s.width() + 20 ? c.width() : s.width() + 20,
+                    c.height() > s.height() + 20 ? c.height() : s.height() + 20);
+    m_page = m_line = QSize(m_total.width() / 10, m_total.height() / 10);
+    horizontalScrollBar()->setRange(0, std::max(0, m_total.width() - c.width()));
+    verticalScrollBar()->setRange(0, std::max(0, m_total.height() - c.height()));
+    horizontalScrollBar()->setPageStep(m_page.width());
+    verticalScrollBar()->setPageStep(m_page.height());
+    horizontalScrollBar()->setSingleStep(m_line.width());
+    verticalScrollBar()->setSingleStep(m_line.height());
+}
+
+namespace {
+int ToDesign(int v, int zoom) {
+    // Rounded like the device context's conversion.
+    const int64_t n = int64_t(v) * 100;
+    return int(n >= 0 ? (n + zoom / 2) / zoom : -((-n + zoom / 2) / zoom));
+}
+int ToDevice(int v, int zoom) {
+    const int64_t n = int64_t(v) * zoom;
+    return int(n >= 0 ? (n + 50) / 100 : -((-n + 50) / 100));
+}
+}  // namespace
+
+QPoint CDesignView::ClientToDesign(QPoint p) const {
+    const QPoint s = ScrollPosition();
+    // The card origin holds minus the scroll position; adding the scroll
+    // twice leaves it in for the tool to take out.
+    const QPoint d = p + s - m_cardOrigin;
+    return {ToDesign(d.x(), m_zoom), ToDesign(d.y(), m_zoom)};
+}
+
+QPoint CDesignView::ScrollInDesign() const {
+    const QPoint s = ScrollPosition();
+    return {ToDesign(s.x(), m_zoom), ToDesign(s.y(), m_zoom)};
+}
+
+QPoint CDesignView::WindowToDesign(QPoint client) const { return ClientToDesign(client) - ScrollInDesign(); }
+
+QPoint CDesignView::DesignToWindow(QPoint d) const {
+    return QPoint(ToDevice(d.x(), m_zoom), ToDevice(d.y(), m_zoom)) + m_cardOrigin;
+}
+
+void CDesignView::Request() {
+    ++m_repaintRequests;
+    viewport()->update();
+}
+
+void CDesignView::InvalidateDesign() { InvalidateDesign(QRect(QPoint(-3000, -3000), QPoint(3000, 3000))); }
+
+void CDesignView::InvalidateDesign(const QRect& rect) {
+    if (m_dirtyEmpty) m_dirty = rect;
+    else m_dirty = m_dirty.united(rect);
+    m_dirtyEmpty = false;
+    if (!m_batch) Request();
+}
+
+void CDesignView::SetBatchRedraw(int on) {
+    m_batch = on;
+    if (!on) {
+        m_dirty = QRect();
+        m_dirtyEmpty = true;
+        Request();
+    }
+}
+
+void CDesignView::RefreshRulers() { InvalidateDesign(); }
+
+void CDesignView::Refit() {
+    if (!m_initialised) return;
+    if (ViewGlobals().zoomMode == -1) ZoomToFit();
+    else SetScrollSizesForCard(g_CardMetrics.szPaper);
+}
+
+// ---- commands ----
+
+void CDesignView::OnCommand(int id) {
+    if (int z = FixedZoomOf(id)) {
+        SetZoom(z, z);
+        return;
+    }
+    const int side = SideOfCommand(id);
+    if (side >= 0) {
+        ShowSide(side, m_visible[side], m_drawLayer[side], 1);
+        return;
+    }
+    if (int layer = LayerOfMoveCommand(id)) {
+        OnMoveToLayer(layer);
+        return;
+    }
+    switch (id) {
+    case 1481: ZoomToFit(); return;
+    case 1485: ZoomIn(); return;
+    case 1486: ZoomOut(); return;
+    case 1445: ToggleVisiblePanel(1); return;
+    case 1446: ToggleVisiblePanel(2); return;
+    case 1447: ToggleVisiblePanel(4); return;
+    case 1448: ToggleVisiblePanel(8); return;
+    case 1320: m_snap = !m_snap; return;
+    case 1450: m_grid = !m_grid; InvalidateDesign(); return;
+    case 1313: SetBackgroundEdit(m_currentSide, m_backgroundEdit[m_currentSide & 3] ? 0 : 1); return;
+    case 57643:
+    case 57644:
+        if (g_Undo.UndoRedo(id == 57643 ? 1 : 0)) {
+            if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
+            InvalidateDesign();
+        }
+        return;
+    case 1086: OnDelete(); return;
+    default: return;
+    }
+}
+
+bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
+    CDDoc* doc = GetDocument();
+    const int s = m_currentSide & 3;
+    const int mode = ViewGlobals().zoomMode;
+    if (int z = FixedZoomOf(id)) {
+        enabled = true;
+        checked = mode == z;
+        return true;
+    }
+    if (id == 1481 || id == 1484) {
+        enabled = true;
+        checked = id == 1481 ? mode == -1 : (mode != 75 && mode != 100 && mode != 200 && mode != 300 && mode != 400 && mode != -1);
+        return true;
+    }
+    const int side = SideOfCommand(id);
+    if (side >= 0) {
+        enabled = (!doc || doc->GetDocInt(side)) && !IsBackgroundEditMode();
+        checked = side == s;
+        return true;
+    }
+    if (int layer = LayerOfMoveCommand(id)) {
+        enabled = !doc || doc->GetLayerEnabled(s, layer);
+        if (layer >= 4) enabled = enabled && !IsBackgroundEditMode();
+        int all = 0;
+        for (CWObj* e : GetSelList())
+            if (e->GetGraphic()) all |= e->GetGraphic()->GetLayer();
+        checked = all == layer;
+        return true;
+    }
+    if (id >= 1445 && id <= 1448) {
+        const int bit = 1 << (id - 1445);
+        enabled = (!doc || doc->GetLayerEnabled(s, bit)) && !IsBackgroundEditMode();
+        checked = (m_visible[s] & bit) != 0;
+        return true;
+    }
+    if (id == 57643 || id == 57644) {
+        enabled = id == 57643 ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
+        checked = false;
+        return true;
+    }
+    return false;
+}
+
+void CDesignView::OnDelete() {
+    if (GetSelList().empty()) return;
+    SetBatchRedraw(1);
+    g_Undo.AddUndo(1, UA_DELETE, nullptr, &GetSelList());
+    const SelectionList sel = GetSelList();
+    for (CWObj* e : sel) {
+        g_Undo.AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
+        e->SetDeleted(1);
+    }
+    ClearSelection();
+    if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
+    SetBatchRedraw(0);
+}
+
+void CDesignView::OnNewDesign() {
+    if (CDDoc* doc = GetDocument()) doc->OnNewDocument();
+    OnInitialUpdate();
+}
+
+// ---- drawing ----
+
+void CDesignView::PaintCard(QPainter& p, int side, bool screen) {
+    side &= 3;
+    auto& s = ElementLists.sides[side];
+    const int mask = screen ? m_visible[side] : 15;
+    std::vector<CWObj*>* main = screen && side == (m_currentSide & 3) && ViewGlobals().lists[0] ? ViewGlobals().lists[0] : &s.main;
+    auto draw = [&](std::vector<CWObj*>& list, bool filter) {
+        for (CWObj* e : list) {
+            if (e->IsDeleted() || !e->GetGraphic()) continue;
+            if (filter && (e->GetGraphic()->GetLayer() & mask) == 0) continue;
+            e->SetShowMarks(screen ? 1 : 0);
+            e->Draw(&p);
+        }
+    };
+    draw(*main, main != &s.background);
+    if (!screen || (mask & 4)) draw(s.overlay, false);
+    if (!screen || (mask & 8)) draw(s.fluorescent, false);
+    if (!screen) return;
+    for (CWObj* e : GetSelList()) {
+        if (e->IsDeleted()) continue;
+        if (e->IsEditing()) e->DrawShadow(&p);
+        e->DrawTracker(&p);
+    }
+}
+
+void CDesignView::DrawGrid(QPainter& p) {
+    const QSize card = g_CardMetrics.szPaper;
+    int step = 8;
+    while (step * m_zoom / 100 < 16) step *= 2;
+    QPen pen(QColor(96, 96, 96));
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    p.save();
+    p.setPen(pen);
+    std::vector<QPointF> dots;
+    dots.reserve(std::size_t(card.width() / step + 1) * std::size_t(card.height() / step + 1));
+    for (int y = step; y < card.height(); y += step)
+        for (int x = step; x < card.width(); x += step) dots.emplace_back(x, y);
+    p.drawPoints(dots.data(), int(dots.size()));
+    p.restore();
+}
+
+void CDesignView::RenderFrame(QImage& canvas) {
+    const QSize card = g_CardMetrics.szPaper;
+    const int side = m_currentSide & 3;
+    // Card origin: centred in the scroll area, in design units.
+    const QSize totalDesign(ToDesign(m_total.width(), m_zoom), ToDesign(m_total.height(), m_zoom));
+    const QPoint originDesign((totalDesign.width() - card.width()) >> 1, (totalDesign.height() - card.height()) >> 1);
+    m_cardOrigin = QPoint(ToDevice(originDesign.x(), m_zoom), ToDevice(originDesign.y(), m_zoom)) - ScrollPosition();
+    ViewGlobals().cardOriginCopy = m_cardOrigin;
+
+    QPainter p(&canvas);
+    p.fillRect(canvas.rect(), kSurround);
+    p.translate(m_cardOrigin);
+    p.scale(m_zoom / 100.0, m_zoom / 100.0);
+    p.fillRect(QRect(0, 0, card.width(), card.height()), FromColorRef(SideBackgroundColor(side)));
+    if (m_backgroundShown[side])
+        if (CWObj* bg = SideBackgroundPicture(side)) {
+            bg->SetShowMarks(1);
+            bg->Draw(&p);
+        }
+    const int w = card.width(), h = card.height();
+    p.fillRect(QRect(-1, -1, w + 2, 1), Qt::black);
+    p.fillRect(QRect(-1, h, w + 2, 1), Qt::black);
+    p.fillRect(QRect(-1, -1, 1, h + 2), Qt::black);
+    p.fillRect(QRect(w, -1, 1, h + 2), Qt::black);
+    p.fillRect(QRect(5, h, w, 5), Qt::black);
+    p.fillRect(QRect(w, 5, 5, h), Qt::black);
+    if (ViewGlobals().lists[0]) PaintCard(p, side, true);
+    if (m_grid) DrawGrid(p);
+    if (ViewGlobals().currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
+        p.resetTransform();
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(SelectTool().PressPoint(), SelectTool().m_last).normalized());
+    }
+}
+
+void CDesignView::RenderSide(int side, QPainter& p) {
+    side &= 3;
+    const QSize card = g_CardMetrics.szPaper;
+    p.fillRect(QRect(0, 0, card.width(), card.height()), FromColorRef(SideBackgroundColor(side)));
+    if (m_backgroundShown[side])
+        if (CWObj* bg = SideBackgroundPicture(side)) {
+            bg->SetShowMarks(0);
+            bg->Draw(&p);
+        }
+    PaintCard(p, side, false);
+}
+
+QImage CDesignView::RenderSideImage(int side) {
+    QImage img(g_CardMetrics.szPaper, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    RenderSide(side, p);
+    return img;
+}
+
+void CDesignView::paintEvent(QPaintEvent*) {
+    const QSize size = viewport()->size();
+    if (m_canvas.size() != size) m_canvas = QImage(size, QImage::Format_RGB32);
+    RenderFrame(m_canvas);
+    QPainter p(viewport());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, m_canvas);
+}
+
+QString CDesignView::ExportFileName(const QString& title, int side) {
+    static const char* const kSuffix[4] = {"p1front", "p1back", "p2front", "p2back"};
+    QString t = title;
+    const int dot = t.lastIndexOf('.');
+    if (dot >= 0 && t.size() - dot - 1 == 3) t.truncate(dot);
+    const QString s = QString::fromLatin1(kSuffix[side & 3]);
+    return (t.isEmpty() ? s : t + "_" + s) + ".bmp";
+}
+
+QByteArray CDesignView::SideBitmapBytes(const QImage& side) {
+    const QImage img = side.convertToFormat(QImage::Format_RGB888);
+    const int w = img.width(), h = img.height();
+    const int row = ((w * 24 + 31) >> 5) * 4;
+    const uint32_t imageSize = uint32_t(row) * uint32_t(h);
+    QByteArray out(int(54 + imageSize), '\0');
+    uchar* b = reinterpret_cast<uchar*>(out.data());
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<uint32_t>(imageSize + 54, b + 2);
+    qToLittleEndian<uint32_t>(54, b + 10);
+    qToLittleEndian<uint32_t>(40, b + 14);
+    qToLittleEndian<int32_t>(w, b + 18);
+    qToLittleEndian<int32_t>(h, b + 22);
+    qToLittleEndian<uint16_t>(1, b + 26);
+    qToLittleEndian<uint16_t>(24, b + 28);
+    qToLittleEndian<uint32_t>(imageSize, b + 34);
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = img.constScanLine(h - 1 - y);
+        uchar* dst = b + 54 + std::size_t(y) * std::size_t(row);
+        for (int x = 0; x < w; ++x) {
+            dst[3 * x] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x];
+        }
+    }
+    return out;
+}
+
+bool CDesignView::WriteSideBitmap(const QImage& side, const QString& path, QString* error) {
+    // Written to a temporary file and renamed: a failed export leaves no
+    // partial file and keeps an existing one.
+    QSaveFile f(path);
+    const QByteArray bytes = SideBitmapBytes(side);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error) *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+int CDesignView::ExportSidesToBmp(int side) {
+    const QImage img = RenderSideImage(side);
+    CDDoc* doc = GetDocument();
+    brelo::FileDialogRequest req;
+    req.kind = brelo::FileDialogKind::Save;
+    req.initialPath = ExportFileName(doc ? doc->GetTitle() : QString(), side);
+    req.filter = "Bitmap File (*.bmp;)|*.bmp;||";
+    req.flags = brelo::OFN_OVERWRITEPROMPT | brelo::OFN_PATHMUSTEXIST | brelo::OFN_EXPLORER;
+    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
+    if (!res.ok) return 1;
+    QString error;
+    if (WriteSideBitmap(img, res.path(), &error)) ShowInfoMsgBox(LookupResText(2362));
+    else ShowErrorMsgBox(LookupResText(2361, error));
+    return 1;
+}
+
+bool CDesignView::PickColor(uint32_t initial, uint32_t* out) {
+    brelo::ColorDialogRequest req;
+    req.initial = FromColorRef(initial);
+    req.owner = this;
+    const brelo::ColorDialogResult r = brelo::ShowColorDialog(req);
+    if (!r.ok) return false;
+    if (out) *out = uint32_t(r.color.red()) | (uint32_t(r.color.green()) << 8) | (uint32_t(r.color.blue()) << 16);
+    return true;
+}
+
+void CDesignView::SetToolCursor(int drawing, int mode, int handle) {
+    int id = VC_ARROW;
+    if (drawing) id = VC_CROSS;
+    else if (mode == 0) {
+        switch (handle) {
+        case 0: case 7: id = VC_SIZENWSE; break;
+        case 1: case 6: id = VC_SIZENS; break;
+        case 2: case 5: id = VC_SIZENESW; break;
+        case 3: case 4: id = VC_SIZEWE; break;
+        case 9: case 10: case 11: id = VC_RADIUS; break;
+        case -1: id = VC_SIZEALL; break;
+        default: id = VC_ARROW; break;
+        }
+    } else if (mode == 1) id = VC_CROSS;
+    else if (mode == 2) id = handle >= 9 && handle <= 11 ? VC_RADIUS : VC_ARROW;
+    else if (mode == 3 || mode == 5) id = VC_SIZEALL;
+    else if (mode == 4) id = VC_COPY;
+    m_cursorId = id;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (id) {
+    case VC_CROSS: shape = Qt::CrossCursor; break;
+    case VC_SIZEALL: shape = Qt::SizeAllCursor; break;
+    case VC_SIZENWSE: shape = Qt::SizeFDiagCursor; break;
+    case VC_SIZENS: shape = Qt::SizeVerCursor; break;
+    case VC_SIZENESW: shape = Qt::SizeBDiagCursor; break;
+    case VC_SIZEWE: shape = Qt::SizeHorCursor; break;
+    case VC_COPY: shape = Qt::DragCopyCursor; break;
+    case VC_RADIUS: shape = Qt::PointingHandCursor; break;
+    default: break;
+    }
+    viewport()->setCursor(shape);
+}
+
+
+namespace {
+bool (*g_paneVisible)() = nullptr;
+}
+void CDesignView::SetPaneVisibleLink(bool (*link)()) { g_paneVisible = link; }
+bool CDesignView::IsPaneVisibleLink() { return g_paneVisible ? g_paneVisible() : true; }
+
+// ---- events ----
+
+namespace {
+int FlagsOf(const QMouseEvent* e) {
+    int f = 0;
+    if (e->buttons() & Qt::LeftButton) f |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton) f |= MK_RBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+int VirtualKey(const QKeyEvent* e) {
+    const int k = e->key();
+    switch (k) {
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: break;
+    }
+    if ((e->modifiers() & Qt::KeypadModifier) && k == Qt::Key_Plus) return 107;
+    if ((e->modifiers() & Qt::KeypadModifier) && k == Qt::Key_Minus) return 109;
+    return k >= Qt::Key_A && k <= Qt::Key_Z ? k : k & 0xFF;
+}
+}  // namespace
+
+bool CDesignView::viewportEvent(QEvent* ev) {
+    CToolBase* tool = ViewGlobals().currentTool;
+    switch (ev->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        if (!tool || ViewGlobals().activeView != this) return QAbstractScrollArea::viewportEvent(ev);
+        CToolBase::SetAltDown(me->modifiers() & Qt::AltModifier);
+        int flags = FlagsOf(me);
+        const QPoint p = ClientToDesign(me->position().toPoint());
+        if (ev->type() == QEvent::MouseButtonPress) {
+            if (me->button() == Qt::LeftButton) tool->OnLButtonDown(flags | MK_LBUTTON, p);
+            else if (me->button() == Qt::RightButton) tool->OnRButtonDown(flags | MK_RBUTTON, p);
+        } else if (ev->type() == QEvent::MouseButtonRelease) {
+            if (me->button() == Qt::LeftButton) tool->OnLButtonUp(flags, p);
+            else if (me->button() == Qt::RightButton) tool->OnRButtonUp(flags, p);
+        } else if (ev->type() == QEvent::MouseButtonDblClick) {
+            if (me->button() == Qt::LeftButton) tool->OnLButtonDblClk(flags, p);
+            else if (me->button() == Qt::RightButton) tool->OnRButtonDblClk(flags, p);
+        } else {
+            tool->OnMouseMove(flags, p);
+        }
+        ev->accept();
+        return true;
+    }
+    default:
+        return QAbstractScrollArea::viewportEvent(ev);
+    }
+}
+
+void CDesignView::mousePressEvent(QMouseEvent* e) { QAbstractScrollArea::mousePressEvent(e); }
+void CDesignView::mouseReleaseEvent(QMouseEvent* e) { QAbstractScrollArea::mouseReleaseEvent(e); }
+void CDesignView::mouseDoubleClickEvent(QMouseEvent* e) { QAbstractScrollArea::mouseDoubleClickEvent(e); }
+void CDesignView::mouseMoveEvent(QMouseEvent* e) { QAbstractScrollArea::mouseMoveEvent(e); }
+
+void CDesignView::wheelEvent(QWheelEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (e->angleDelta().y() > 0) ZoomIn();
+        else if (e->angleDelta().y() < 0) ZoomOut();
+        e->accept();
+        return;
+    }
+    if (e->modifiers() & Qt::ShiftModifier) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
+}
+
+bool CDesignView::event(QEvent* e) {
+    // The arrow keys and Tab belong to the tools, not to focus moves.
+    if (e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+namespace {
+std::function<void(int)>& FrameCommandLink() {
+    static std::function<void(int)> link;
+    return link;
+}
+}  // namespace
+
+void CDesignView::SetFrameCommandLink(std::function<void(int)> link) { FrameCommandLink() = std::move(link); }
+
+int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
+    const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+    struct Accel { int key; bool ctrl, shift, alt; int id; };
+    static const Accel table[] = {
+        {Qt::Key_A, true, false, false, 57642}, {Qt::Key_C, true, false, false, 57634},
+        {Qt::Key_Insert, true, false, false, 57634}, {Qt::Key_X, true, false, false, 57635},
+        {Qt::Key_Delete, false, true, false, 57635}, {Qt::Key_V, true, false, false, 57637},
+        {Qt::Key_Insert, false, true, false, 57637}, {Qt::Key_Z, true, false, false, 57643},
+        {Qt::Key_Backspace, false, false, true, 57643}, {Qt::Key_Y, true, false, false, 57644},
+        {Qt::Key_N, true, false, false, 57600}, {Qt::Key_O, true, false, false, 57601},
+        {Qt::Key_S, true, false, false, 57603}, {Qt::Key_P, true, false, false, 57607},
+        {Qt::Key_F6, false, false, false, 57680}, {Qt::Key_F6, false, true, false, 57681},
+        {Qt::Key_Return, false, false, true, 1100}, {Qt::Key_Enter, false, false, true, 1100},
+        {Qt::Key_F1, false, false, false, 1163}, {Qt::Key_B, true, false, false, 1417},
+        {Qt::Key_I, true, false, false, 1423}, {Qt::Key_U, true, false, false, 1424},
+    };
+    for (const Accel& a : table)
+        if (a.key == key && a.ctrl == ctrl && a.shift == shift && a.alt == alt) return a.id;
+    return 0;
+}
+
+void CDesignView::SendCommand(int id) {
+    if (FrameCommandLink()) FrameCommandLink()(id);
+    else OnCommand(id);
+}
+
+void CDesignView::keyPressEvent(QKeyEvent* e) {
+    if (const int id = AcceleratorCommand(e->key(), e->modifiers())) {
+        SendCommand(id);
+        // Ctrl+B, I and U also switch the text styles.
+        if (e->key() == Qt::Key_B) SendCommand(1276);
+        if (e->key() == Qt::Key_I) SendCommand(1277);
+        if (e->key() == Qt::Key_U) SendCommand(1278);
+        e->accept();
+        return;
+    }
+    const int vk = VirtualKey(e);
+    CToolBase::SetAltDown(e->modifiers() & Qt::AltModifier);
+    if (CToolBase* tool = ViewGlobals().currentTool) tool->OnKeyDown(vk, 1, 0);
+    if (vk == VK_DELETE && !(e->modifiers() & Qt::ShiftModifier) && !GetSelList().empty()) OnDelete();
+    if (vk == 107) ZoomIn();
+    if (vk == 109) ZoomOut();
+    e->accept();
+}
+
+void CDesignView::keyReleaseEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return;
+    const int vk = VirtualKey(e);
+    if (CToolBase* tool = ViewGlobals().currentTool) tool->OnKeyUp(vk, 1, 0);
+    e->accept();
+}
+
+void CDesignView::resizeEvent(QResizeEvent* e) {
+    Refit();
+    QAbstractScrollArea::resizeEvent(e);
+    Refit();
+}
+
+void CDesignView::scrollContentsBy(int, int) { InvalidateDesign(); }

@@ -1,0 +1,180 @@
+// The design view: one card side at a time in a scrolling window, at a
+// chosen zoom, centred on a grey surround. It keeps the view's state (side,
+// shown panels, drawing layers, zoom, scroll sizes), maps window pixels to
+// design units, gathers invalidation while a command works on many
+// elements, draws the card into a kept canvas and hands every mouse and key
+// event to the current mouse tool.
+#pragma once
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/DocDevBlock.h"
+
+#include "document/DocFrameLinks.h"
+
+class CDDoc;
+class CWObj;
+class CToolBase;
+class QMenu;
+
+// Program-wide view state shared with the tools.
+struct DesignViewGlobals {
+    int zoomMode = -1;  // -1 while the view fits the card to the window
+    QPoint cardOriginCopy;
+    class CDesignView* activeView = nullptr;
+    CToolBase* currentTool = nullptr;
+    std::vector<CWObj*>* lists[3] = {nullptr, nullptr, nullptr};  // colour, black panel, overlay
+};
+DesignViewGlobals& ViewGlobals();
+
+inline constexpr int kMinZoom = 20;
+inline constexpr int kMaxZoom = 500;
+
+class CDesignView : public QAbstractScrollArea, public CDView {
+public:
+    explicit CDesignView(QWidget* parent = nullptr);
+    ~CDesignView() override;
+
+    CDDoc* GetDocument() const;
+
+    // State.
+    int ZoomPercent() const { return m_zoom; }
+    QPoint CardOrigin() const { return m_cardOrigin; }
+    int GetVisibleMask(int side) const { return m_visible[side & 3]; }
+    int GetDrawingLayer(int side) const { return m_drawLayer[side & 3]; }
+    bool GetGrid() const { return m_grid != 0; }
+    void SetGrid(bool on) { m_grid = on; }
+    bool GetSnap() const { return m_snap != 0; }
+    void SetSnap(bool on) { m_snap = on; }
+    int GetPrinterResolution() const { return m_printerDpi; }
+    bool IsInitialised() const { return m_initialised != 0; }
+    QSize TotalSize() const { return m_total; }
+    QSize PageStep() const { return m_page; }
+    QSize LineStep() const { return m_line; }
+    QPoint ScrollPosition() const;
+
+    void ShowSide(int side, int mask, int layer, int redraw);
+    void SetBackgroundEdit(int side, int on);
+    void ToggleVisiblePanel(int bit);
+    void OnMoveToLayer(int target);
+    void SortSelectionByPosition(int horizontal);
+    void BindFieldToSelection(const QString& name);
+
+    // Zoom and scrolling.
+    void ZoomToFit();
+    void SetZoom(int percent, int mode);
+    void ZoomIn();
+    void ZoomOut();
+    void SetScrollSizesForCard(QSize card);
+    // First half of the mapping: window pixels to design units with the
+    // scroll position still in (the tools subtract it).
+    QPoint ClientToDesign(QPoint client) const;
+    // The whole mapping both ways.
+    QPoint WindowToDesign(QPoint client) const;
+    QPoint DesignToWindow(QPoint design) const;
+    QPoint ScrollInDesign() const;
+
+    void InvalidateDesign();
+    void InvalidateDesign(const QRect& rect);
+    void SetBatchRedraw(int on);
+    QRect DirtyArea() const { return m_dirty; }
+    int RepaintRequests() const { return m_repaintRequests; }
+    void RefreshRulers();
+
+    // Commands and their states.
+    void OnCommand(int id) override;
+    bool OnUpdateCommand(int id, bool& enabled, bool& checked) const;
+    void OnInitialUpdate() override;
+    void OnNewDesign() override;
+    void OnDelete();
+    // The view's accelerators: the command of a key (0: not in the table),
+    // sent through the frame (the frame installs its link; else the view
+    // runs it itself).
+    static int AcceleratorCommand(int key, Qt::KeyboardModifiers mods);
+    static void SetFrameCommandLink(std::function<void(int)> link);
+    void SendCommand(int id);
+    // Printer binding: finds the printer and meets its driver settings,
+    // the default page settings without one, and the binding itself
+    // (1 bound, 0 without a printer).
+    bool FindAndLoadPrinter(std::u16string& name, std::u16string& port);
+    void ApplyDocDevToDoc();
+    int BindPrinter(std::u16string& name, const DocDevBlock& block);
+    const std::u16string& PrinterPort() const { return m_printerPort; }
+
+    // Drawing.
+    void RenderFrame(QImage& canvas);
+    void PaintCard(QPainter& p, int side, bool screen);
+    void DrawGrid(QPainter& p);
+    void RenderSide(int side, QPainter& p);
+    QImage RenderSideImage(int side);
+    const QImage& Canvas() const { return m_canvas; }
+    // The export of a side as a 24-bit bitmap file.
+    static QString ExportFileName(const QString& title, int side);
+    static QByteArray SideBitmapBytes(const QImage& side);
+    static bool WriteSideBitmap(const QImage& side, const QString& path, QString* error);
+    int ExportSidesToBmp(int side);
+
+    // Dialogs.
+    bool PickColor(uint32_t initial, uint32_t* out);
+
+    void SetToolCursor(int drawing, int mode, int handle);
+    int CursorId() const { return m_cursorId; }
+    // The context menu of the element menu; opened at a design point.
+    QMenu* TrimContextMenu(QPoint designPoint, bool exec = true);
+    QMenu* LastContextMenu() const { return m_menu; }
+    // Whether the frame shows its field and preview pane (the frame sets it).
+    static void SetPaneVisibleLink(bool (*link)());
+    static bool IsPaneVisibleLink();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    bool event(QEvent*) override;
+    bool viewportEvent(QEvent*) override;
+
+private:
+    void Refit();
+    void UseSideLists(int side);
+    void Request();
+
+    QImage m_canvas;
+    int m_initialised = 0;
+    int m_zoom = 100;
+    QPoint m_cardOrigin;
+    int m_sideCopy = 0;
+    int m_visible[4] = {0, 0, 0, 0};
+    int m_batch = 0;
+    QRect m_dirty;
+    bool m_dirtyEmpty = true;
+    int m_snap = 1;
+    int m_grid = 1;
+    int m_printerDpi = 300;
+    int m_drawLayer[4] = {1, 1, 1, 1};
+    QSize m_total;
+    QSize m_page;
+    QSize m_line;
+    int m_repaintRequests = 0;
+    int m_cursorId = 0;
+    QMenu* m_menu = nullptr;
+    std::u16string m_printerPort;
+};
+
+// Cursor ids the view sets (the frame's table, and our own 1713 and 1714).
+enum ViewCursor : int {
+    VC_ARROW = 0, VC_CROSS = 1, VC_SIZEALL = 2, VC_SIZENWSE = 3, VC_SIZENS = 4, VC_SIZENESW = 5,
+    VC_SIZEWE = 6, VC_COPY = 1713, VC_RADIUS = 1714,
+};

@@ -1,0 +1,781 @@
+#include "document/view/Tools.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/CDDoc.h"
+#include "document/CardMetrics.h"
+#include "document/view/DesignView.h"
+#include "document/view/Undo.h"
+#include "model/CGImg.h"
+#include "model/CGShapes.h"
+#include "model/CGTrack.h"
+#include "model/CGTxt.h"
+#include "model/CWObj.h"
+#include "model/SelList.h"
+#include "model/UnitConverter.h"
+
+namespace {
+bool g_alt = false;
+
+CDesignView* View() { return ViewGlobals().activeView; }
+
+void Redraw() {
+    if (CDesignView* v = View()) v->InvalidateDesign();
+}
+
+void Modified() {
+    if (g_Document) g_Document->SetModifiedFlag(true);
+}
+
+// The primary selected element (the model keeps it at the front).
+CWObj* Primary() { return GetFirstSelected(); }
+
+// Makes an element the primary selected one.
+void MakePrimary(CWObj* e) {
+    GetSelList().remove(e);
+    SelectElement(e, 0);
+}
+
+bool Contains(const std::vector<CWObj*>* list, const CWObj* e) {
+    return list && std::find(list->begin(), list->end(), e) != list->end();
+}
+
+std::vector<CWObj*> SelectionVector() { return {GetSelList().begin(), GetSelList().end()}; }
+
+QSize DefaultSize(int type) {
+    switch (type) {
+    case ET_LINE: return {240, 0};
+    case ET_BARCODE: return {240, 80};
+    case ET_IMAGE: {
+        const int dpiX = g_CardMetrics.dpiX > 0 ? g_CardMetrics.dpiX : 300;
+        const int dpiY = g_CardMetrics.dpiY > 0 ? g_CardMetrics.dpiY : 300;
+        return {int((3000LL * dpiX + 1270) / 2540), int((4000LL * dpiY + 1270) / 2540)};
+    }
+    case ET_TEXT: return {280, 0};
+    default: return {240, 160};
+    }
+}
+}  // namespace
+
+CToolSelect& SelectTool() {
+    static CToolSelect tool;
+    return tool;
+}
+CToolDraw& DrawTool() {
+    static CToolDraw tool;
+    return tool;
+}
+
+CToolBase::CToolBase(int kind) : m_kind(kind) {}
+
+void CToolBase::SetAltDown(bool down) { g_alt = down; }
+bool CToolBase::AltDown() { return g_alt; }
+
+int CToolBase::ModifiersOf(int flags) const {
+    int m = 0;
+    if (flags & MK_SHIFT) m |= MOD_SHIFT;
+    if (flags & MK_CONTROL) m |= MOD_CTRL;
+    if (g_alt) m |= MOD_ALT;
+    return m;
+}
+
+void CToolBase::OnLButtonDown(int flags, QPoint) {
+    if (!View()) return;
+    m_modifiers = ModifiersOf(flags);
+    m_button = 1;
+    m_flags = flags;
+}
+void CToolBase::OnLButtonUp(int flags, QPoint) {
+    if (!View()) return;
+    m_button = 0;
+    m_modifiers = 0;
+    m_flags = flags;
+}
+void CToolBase::OnRButtonDown(int flags, QPoint) {
+    if (!View()) return;
+    m_button = 1;
+    m_flags = flags;
+}
+void CToolBase::OnRButtonUp(int flags, QPoint) {
+    if (!View()) return;
+    m_button = 0;
+    m_flags = flags;
+}
+void CToolBase::OnMouseMove(int flags, QPoint) {
+    m_modifiers = ModifiersOf(flags);
+    m_flags = flags;
+}
+void CToolBase::OnKeyDown(int key, int, int) {
+    if (key == m_lastKey) {
+        ++m_repeat;
+    } else {
+        m_lastKey = key;
+        m_repeat = 1;
+    }
+    if (key == VK_SHIFT) m_modifiers |= MOD_SHIFT;
+    if (key == VK_CONTROL) m_modifiers |= MOD_CTRL;
+    if (key == VK_MENU) m_modifiers |= MOD_ALT;
+}
+void CToolBase::OnKeyUp(int key, int, int) {
+    m_lastKey = 0;
+    m_repeat = 0;
+    if (key == VK_SHIFT) m_modifiers &= ~MOD_SHIFT;
+    if (key == VK_CONTROL) m_modifiers &= ~MOD_CTRL;
+    if (key == VK_MENU) m_modifiers &= ~MOD_ALT;
+    if (key == VK_ESCAPE) m_button = 0;
+}
+
+void CToolBase::AdjustForScroll(QPoint& p) const {
+    if (CDesignView* v = View()) p -= v->ScrollInDesign();
+}
+
+void CToolBase::SnapPoint(QPoint& p) const {
+    const int x0 = p.x(), y0 = p.y();
+    int x = x0, y = y0;
+    CDesignView* v = View();
+    if (!v || v->GetSnap()) {
+        x = (x + 1) & ~7;
+        y = (y + 1) & ~7;
+    }
+    const int w = g_CardMetrics.szPaper.width(), h = g_CardMetrics.szPaper.height();
+    if (x0 >= w - 4 && x0 <= w + 4) x = w - 1;
+    if (y0 >= h - 4 && y0 <= h + 4) y = h - 1;
+    p = {x, y};
+}
+
+CWObj* CToolBase::FindElementAt(QPoint p, int* code) {
+    CWObj* kept = nullptr;
+    int keptCode = 0;
+    CDesignView* v = View();
+    const int mask = v ? v->GetVisibleMask(v->m_currentSide) : 15;
+    const DesignViewGlobals& g = ViewGlobals();
+    auto search = [&](std::vector<CWObj*>* list, bool layerFilter) {
+        if (!list) return;
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            CWObj* e = *it;
+            if (e->IsDeleted() || !e->GetGraphic()) continue;
+            if (layerFilter && (e->GetGraphic()->GetLayer() & mask) == 0) continue;
+            const int c = e->HitTest(p.x(), p.y());
+            if (!c) continue;
+            const bool handle = c != HIT_BODY && c != HIT_CONTENT;
+            if (!kept) {
+                kept = e;
+                keptCode = c;
+            } else if (handle && (keptCode == HIT_BODY || keptCode == HIT_CONTENT)) {
+                kept = e;
+                keptCode = c;
+            }
+            if (handle) return;
+        }
+    };
+    if (mask & 4) search(g.lists[1], false);
+    if (mask & 8) search(g.lists[2], false);
+    search(g.lists[0], !(v && v->IsBackgroundEditMode()));
+    if (code) *code = keptCode == HIT_CONTENT ? HIT_BODY : keptCode;
+    return kept;
+}
+
+// ---- selection tool ----
+
+bool CToolSelect::IsLocked(const CWObj* e) {
+    if (!e || !e->GetGraphic()) return false;
+    if (e->GetGraphic()->m_fixed) return true;
+    if (e->GetType() == ET_IMAGE)
+        for (int s = 0; s < 4; ++s)
+            if (SideBackgroundPicture(s) == e) return true;
+    return false;
+}
+
+QPoint CToolSelect::ToWindow(QPoint design) const {
+    CDesignView* v = View();
+    return v ? v->DesignToWindow(design) : design;
+}
+
+void CToolSelect::OnLButtonDown(int flags, QPoint p) {
+    CToolBase::OnLButtonDown(flags, p);
+    AdjustForScroll(p);
+    m_moved = 0;
+    if (!m_button) return;
+    CDesignView* v = View();
+    int code = 0;
+    CWObj* hit = FindElementAt(p, &code);
+    const bool locked = IsLocked(hit);
+    int mode = 0;
+    if (code == HIT_BODY)
+        mode = (m_modifiers & MOD_ALT) && hit->GetType() == ET_IMAGE && hit == Primary() ? 5 : 3;
+    else if (code & 15)
+        mode = 1;
+    else if (code & (32 | 64 | 128))
+        mode = 2;
+    if ((mode == 1 || mode == 2) && hit) {
+        if (CGTrack* t = hit->GetTracker()) t->SetActiveHandle(code);
+        if (hit->GetShadow() && hit->GetShadow()->GetTracker()) hit->GetShadow()->GetTracker()->SetActiveHandle(code);
+    }
+    if (locked) {
+        if (mode == 1) m_button = 0;
+        else if (mode != 2 && mode != 3 && mode != 5) mode = 0;
+    }
+    if (!(locked && (mode == 1 || mode == 2 || mode == 3 || mode == 5)) && v &&
+        v->GetFrameValue(v->m_currentSide))
+        v->SetBackgroundEdit(v->m_currentSide, 0);
+    const bool wasSelected = IsSelected(hit);
+    const bool shiftCtrl = (m_modifiers & (MOD_SHIFT | MOD_CTRL)) != 0;
+    m_mode = mode;
+    switch (mode) {
+    case 0:
+        if (!shiftCtrl) {
+            ClearSelection();
+            Redraw();
+        }
+        m_press = m_last = ToWindow(p);
+        return;
+    case 1:
+        SnapPoint(p);
+        [[fallthrough]];
+    case 3:
+        if (shiftCtrl) {
+            if (wasSelected) MakePrimary(hit);
+            else SelectElement(hit, 1);
+            if (hit->GetShadow() && hit->GetShadow()->GetTracker() && hit->GetTracker())
+                hit->GetShadow()->GetTracker()->SetHandles(hit->GetTracker()->GetHandleMask(), 0);
+        } else {
+            if (!wasSelected) ClearSelection();
+            MakePrimary(hit);
+        }
+        Redraw();
+        break;
+    case 2:
+        MakePrimary(hit);
+        g_Undo.AddUndo(1, UA_RADIUS, hit, &GetSelList());
+        break;
+    case 5:
+        if (auto* img = dynamic_cast<CGImg*>(hit->GetGraphic())) {
+            m_panArrange = int(img->m_arrange);
+            m_panPortrait = int(img->m_findPortrait);
+            m_panX = img->m_offsetX;
+            m_panY = img->m_offsetY;
+        }
+        break;
+    }
+    m_press = m_last = p;
+}
+
+void CToolSelect::RadiusStep(QPoint p) {
+    CWObj* e = Primary();
+    if (!e || (e->GetType() != ET_RRECT && e->GetType() != ET_IMAGE)) return;
+    auto* rr = dynamic_cast<CGRRect*>(e->GetGraphic());
+    if (!rr) return;
+    const int half = std::min(rr->m_width, rr->m_height) >> 1;
+    // Too small to carry a radius: the drag changes nothing.
+    if (half <= 0) return;
+    const int d = std::clamp(p.x() - rr->m_x, 0, half);
+    rr->SetRadius(d * 100 / half);
+    if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+    Redraw();
+}
+
+void CToolSelect::OnMouseMove(int flags, QPoint p) {
+    CToolBase::OnMouseMove(flags, p);
+    AdjustForScroll(p);
+    if ((flags & MK_LBUTTON) && m_button) {
+        switch (m_mode) {
+        case 0: {
+            const QPoint w = ToWindow(p);
+            m_last = w;
+            if (CDesignView* v = View()) v->viewport()->update();
+            break;
+        }
+        case 1:
+            SnapPoint(p);
+            if (!m_moved && p != m_last) {
+                m_moved = 1;
+                auto sel = SelectionVector();
+                g_Undo.AddUndoList(1, UA_RESIZE, &sel, &GetSelList());
+            }
+            ResizeSelection(m_modifiers, p, 0);
+            m_last = p;
+            break;
+        case 2:
+            RadiusStep(p);
+            break;
+        case 5: {
+            CWObj* e = Primary();
+            auto* img = e ? dynamic_cast<CGImg*>(e->GetGraphic()) : nullptr;
+            if (!img) break;
+            if (!m_moved && p != m_press) {
+                m_moved = 1;
+                g_Undo.AddUndo(1, UA_PICOFFSET, e, &GetSelList());
+                if (img->m_findPortrait) {
+                    g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, static_cast<const SelectionList*>(nullptr));
+                    img->SetFindPortrait(0, 0);
+                }
+                if (img->m_zoomMethod != 3) {
+                    g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, static_cast<const SelectionList*>(nullptr));
+                    img->SetZoom(3, img->m_scaleX, img->m_scaleY, 0);
+                }
+                if ((img->m_arrange & 15) != 4) {
+                    g_Undo.AddUndo(0, UA_ARRANGE, e, static_cast<const SelectionList*>(nullptr));
+                    img->SetArrangeFlags(0x34, 0);
+                }
+                if (img->m_opacity != 100) img->SetOpacity(img->m_opacity, 1);
+            }
+            img->RotateOffset(p.x() - m_last.x(), p.y() - m_last.y());
+            m_last = p;
+            Redraw();
+            break;
+        }
+        case 3:
+        case 4:
+            if (!m_moved) {
+                const QPoint d = p - m_last;
+                if (d.x() > -8 && d.x() < 8 && d.y() > -8 && d.y() < 8) p = m_last;
+            } else {
+                ConstrainMove(m_modifiers, p);
+            }
+            if (!m_moved && p != m_last) {
+                m_moved = 1;
+                auto sel = SelectionVector();
+                g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
+            }
+            if (!m_moved) break;
+            if (IsLocked(Primary())) {
+                m_moved = 0;  // a locked primary moves nothing; no step is kept
+                g_Undo.DropLast();
+                break;
+            }
+            MoveSelection(m_modifiers, p);
+            m_last = p;
+            m_mode = (m_modifiers & MOD_CTRL) ? 4 : 3;
+            break;
+        }
+        if (m_mode != 0 && m_moved) Modified();
+    }
+    if (CDesignView* v = View()) {
+        int code = 0;
+        FindElementAt(p, &code);
+        v->SetToolCursor(0, m_button ? m_mode : 0, HandleFromEdgeBits(code));
+    }
+}
+
+void CToolSelect::ConstrainMove(int modifiers, QPoint& p) {
+    QPoint d = p - m_press;
+    if (modifiers & MOD_SHIFT) {
+        if (std::abs(d.x()) < std::abs(d.y())) d.setX(0);
+        else d.setY(0);
+    }
+    CWObj* e = Primary();
+    if (!e || !e->GetGraphic()) return;
+    const QPoint tl(e->GetGraphic()->m_x, e->GetGraphic()->m_y);
+    QPoint q = tl + d;
+    CDesignView* v = View();
+    if (v && v->GetSnap()) SnapPoint(q);
+    p = q + m_press - tl;
+}
+
+void CToolSelect::MoveSelection(int modifiers, QPoint p) {
+    QPoint d = p - m_press;
+    if (modifiers & MOD_SHIFT) {
+        if (std::abs(d.x()) < std::abs(d.y())) d.setX(0);
+        else d.setY(0);
+    }
+    const SelectionList& sel = GetSelList();
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+        CWObj* e = *it;
+        if (!e->IsEditing()) e->BeginEdit(3);
+        CWObj* s = e->GetShadow();
+        if (!s || !s->GetGraphic()) continue;
+        const CGBase* g = e->GetGraphic();
+        s->GetGraphic()->SetRect(g->m_x + d.x(), g->m_y + d.y(), g->m_x + g->m_width + d.x(),
+                                 g->m_y + g->m_height + d.y(), 0);
+    }
+    Redraw();
+}
+
+void CToolSelect::ResizeSelection(int modifiers, QPoint p, int final) {
+    CWObj* P = Primary();
+    if (!m_button || !P || !P->GetShadow()) return;
+    CWObj* S = P->GetShadow();
+    CGTrack* pt = P->GetTracker();
+    CGTrack* st = S->GetTracker();
+    if (!pt || !st || !P->GetGraphic() || !S->GetGraphic()) return;
+    if (!P->IsEditing()) {
+        P->BeginEdit(2);
+        pt->StartDrag();
+        st->SetActiveHandle(pt->GetActiveEdges());
+        st->StartDrag();
+    }
+    const RectRecord O = P->GetGraphic()->GetRect();
+    S->GetGraphic()->SetRect(O, final ? 1 : 0);
+    st->TrackHandle(p.x(), p.y());
+    if (modifiers & MOD_SHIFT) st->ResizeProportional(p.x(), p.y());
+    else if (modifiers & MOD_CTRL) st->ResizeFromCenter(p.x(), p.y());
+    const RectRecord N = S->GetGraphic()->GetRect();
+    const float sx = O.Width() ? std::abs(float(N.Width()) / float(O.Width())) : 0.f;
+    const float sy = O.Height() ? std::abs(float(N.Height()) / float(O.Height())) : 0.f;
+    const int start = pt->GetActiveHandle();
+    const int cur = st->GetActiveEdges();
+    const bool flipX = ((cur & EDGE_LEFT) && (start & EDGE_RIGHT)) || ((cur & EDGE_RIGHT) && (start & EDGE_LEFT));
+    const bool flipY = ((cur & EDGE_TOP) && (start & EDGE_BOTTOM)) || ((cur & EDGE_BOTTOM) && (start & EDGE_TOP));
+    for (CWObj* E : GetSelList()) {
+        if (E == P || !E->GetGraphic() || !E->GetShadow()) continue;
+        if (!E->IsEditing()) E->BeginEdit(2);
+        const RectRecord R = E->GetGraphic()->GetRect();
+        const int w = int(float(R.Width()) * sx), h = int(float(R.Height()) * sy);
+        RectRecord n;
+        if (modifiers & MOD_CTRL) {
+            const int cx = (R.left + R.right) >> 1, cy = (R.top + R.bottom) >> 1;
+            n = {cx - (w >> 1), cy - (h >> 1), cx + w - (w >> 1), cy + h - (h >> 1)};
+        } else {
+            n = {R.left, R.top, R.left + w, R.top + h};
+            int dx = 0, dy = 0;
+            if (cur & EDGE_LEFT) dx = flipX ? -w : R.Width() - w;
+            else if ((cur & EDGE_RIGHT) && flipX) dx = R.Width();
+            if (cur & EDGE_TOP) dy = flipY ? -h : R.Height() - h;
+            else if ((cur & EDGE_BOTTOM) && flipY) dy = R.Height();
+            n = {n.left + dx, n.top + dy, n.right + dx, n.bottom + dy};
+        }
+        E->GetShadow()->GetGraphic()->SetRect(n, final ? 1 : 0);
+    }
+    Redraw();
+}
+
+void CToolSelect::EndEdits(bool cancel) {
+    const SelectionList& sel = GetSelList();
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+        CWObj* e = *it;
+        if (!e->IsEditing()) continue;
+        if (cancel) e->CancelEdit();
+        else e->EndEdit();
+        if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+    }
+}
+
+void CToolSelect::CopyByDragging() {
+    g_Undo.DropLast();
+    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    const DesignViewGlobals& g = ViewGlobals();
+    const int side = g_Document ? g_Document->GetCurrentSide() : 0;
+    const int layer = g_Document ? g_Document->GetDefaultLayer(side) : 1;
+    const ViewElementDefaults& def = GetViewElementDefaults();
+    const PropMask keep(0xFFFFFFFFFFF8FC80ull, 0x3Full);
+    for (std::vector<CWObj*>* list : g.lists) {
+        if (!list) continue;
+        const std::size_t n = list->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            CWObj* e = (*list)[i];
+            if (!IsSelected(e) || !e->IsEditing() || !e->GetShadow()) continue;
+            const RectRecord r = e->GetShadow()->GetGraphic()->GetRect();
+            CWObj* copy = CreateElement(uint8_t(side), uint8_t(layer), 0, e->GetType(), r, def.pen, def.fill,
+                                        def.text, LaserRecord{});
+            if (!copy) continue;
+            copy->CopyPropsByMask(e->GetShadow(), PropMask::All());
+            copy->CopyPropsByMask(e, keep);
+            if (CGTrack* t = copy->GetTracker()) t->UpdateHandles();
+            e->CancelEdit();
+            list->push_back(copy);
+            DeselectElement(e);
+            SelectElement(copy, 1);
+            g_Undo.AddUndo(0, UA_INSERT, copy, static_cast<const SelectionList*>(nullptr));
+        }
+    }
+}
+
+void CToolSelect::OnLButtonUp(int flags, QPoint p) {
+    if (!m_button) {
+        CToolBase::OnLButtonUp(flags, p);
+        return;
+    }
+    AdjustForScroll(p);
+    CDesignView* v = View();
+    switch (m_mode) {
+    case 0: {
+        const QPoint w = ToWindow(p);
+        const QRect band = QRect(m_press, w).normalized();
+        const QRect bandInclusive(band.left(), band.top(), band.width(), band.height());
+        const DesignViewGlobals& g = ViewGlobals();
+        const int mask = v ? v->GetVisibleMask(v->m_currentSide) : 15;
+        auto take = [&](std::vector<CWObj*>* list) {
+            if (!list) return;
+            for (CWObj* e : *list) {
+                if (e->IsDeleted() || !e->GetGraphic()) continue;
+                const RectRecord r = e->GetGraphic()->GetRect();
+                const QPoint a = ToWindow({r.left, r.top}), b = ToWindow({r.right, r.bottom});
+                if (a.x() >= band.left() && a.y() >= band.top() && b.x() <= band.left() + band.width() &&
+                    b.y() <= band.top() + band.height())
+                    SelectElement(e, 1);
+            }
+        };
+        (void)bandInclusive;
+        take(g.lists[0]);
+        if (mask & 4) take(g.lists[1]);
+        if (mask & 8) take(g.lists[2]);
+        RefreshSelectionState();
+        break;
+    }
+    case 1:
+        SnapPoint(p);
+        ResizeSelection(m_modifiers, p, 1);
+        {
+            const SelectionList& sel = GetSelList();
+            for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+                CWObj* e = *it;
+                if (!e->IsEditing()) continue;
+                e->EndEdit();
+                if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+                if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic()))
+                    img->SetZoom(img->m_zoomMethod, img->m_scaleX, img->m_scaleY, 1);
+            }
+        }
+        break;
+    case 2:
+        RadiusStep(p);
+        if (CWObj* e = Primary()) {
+            auto* rr = dynamic_cast<CGRRect*>(e->GetGraphic());
+            CWObj* s = e->GetShadow();
+            if (rr && s)
+                if (auto* sr = dynamic_cast<CGRRect*>(s->GetGraphic())) sr->SetRadius(rr->GetRadius());
+            if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+        }
+        break;
+    case 5:
+        if (CWObj* e = Primary())
+            if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) img->RotateOffset(p.x() - m_last.x(), p.y() - m_last.y());
+        break;
+    case 3:
+    case 4: {
+        m_mode = (m_modifiers & MOD_CTRL) ? 4 : 3;
+        if (m_moved) ConstrainMove(m_modifiers, p);
+        if (IsLocked(Primary())) {
+            // Nothing moved: the step the drag opened is withdrawn.
+            if (m_moved) g_Undo.DropLast();
+            m_mode = 3;
+            m_moved = 0;
+        } else if (m_moved) {
+            MoveSelection(m_modifiers, p);
+        }
+        if (!m_moved && (m_modifiers & (MOD_SHIFT | MOD_CTRL))) {
+            if (CWObj* e = Primary()) {
+                e->CancelEdit();
+                CWObj* s = e->GetShadow();
+                if ((m_modifiers & MOD_CTRL) && s && s->GetTracker() && s->GetTracker()->GetHandleMask())
+                    DeselectElement(e);
+            }
+        }
+        if (m_moved) {
+            if (m_mode == 3) EndEdits(false);
+            else CopyByDragging();
+        }
+        break;
+    }
+    }
+    if (m_mode != 0 && m_moved) Modified();
+    m_mode = 0;
+    Redraw();
+    m_last = m_press;
+    m_moved = 0;
+    CToolBase::OnLButtonUp(flags, p);
+}
+
+void CToolSelect::OnLButtonDblClk(int, QPoint) {
+    if (Primary() && View()) View()->OnCommand(1100);
+}
+
+void CToolSelect::OnRButtonDown(int flags, QPoint p) {
+    CToolBase::OnRButtonDown(flags, p);
+    AdjustForScroll(p);
+    int code = 0;
+    CWObj* hit = FindElementAt(p, &code);
+    if (hit) {
+        if (m_modifiers & (MOD_SHIFT | MOD_CTRL)) {
+            if (hit->GetShadow() && hit->GetShadow()->GetTracker() && hit->GetTracker())
+                hit->GetShadow()->GetTracker()->SetHandles(hit->GetTracker()->GetHandleMask(), 0);
+        } else if (!IsSelected(hit)) {
+            ClearSelection();
+        }
+        MakePrimary(hit);
+    } else {
+        ClearSelection();
+    }
+    Redraw();
+    m_flags = 0;
+    if (CDesignView* v = View()) v->TrimContextMenu(p);
+}
+
+void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
+    CToolBase::OnKeyDown(key, repeat, flags);
+    CDesignView* v = View();
+    if ((key == VK_SHIFT || key == VK_CONTROL) && m_button) {
+        if (m_mode == 1) ResizeSelection(m_modifiers, m_last, 0);
+        if (m_mode == 3) MoveSelection(m_modifiers, m_last);
+        return;
+    }
+    if (key == VK_ESCAPE) {
+        if (v && v->GetFrameValue(v->m_currentSide)) v->SetBackgroundEdit(v->m_currentSide, 0);
+        if (m_button) {
+            m_button = 0;
+            if (m_mode == 2 || m_moved) g_Undo.DropLast();
+            if (m_mode == 5)
+                if (CWObj* e = Primary())
+                    if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) {
+                        img->m_arrange = uint16_t(m_panArrange);
+                        img->m_findPortrait = m_panPortrait;
+                        img->m_offsetX = m_panX;
+                        img->m_offsetY = m_panY;
+                        img->RebuildImage();
+                    }
+            m_mode = 0;
+            m_moved = 0;
+            EndEdits(true);
+            Redraw();
+        }
+        return;
+    }
+    if (key < VK_LEFT || key > VK_DOWN || m_button) return;
+    if (v) v->SetBatchRedraw(1);
+    if (m_repeat == 1) {
+        auto sel = SelectionVector();
+        g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
+    }
+    const Qt::KeyboardModifiers km = QGuiApplication::queryKeyboardModifiers();
+    const bool alt = (km & Qt::AltModifier) || g_alt;
+    if (!alt) {
+        const int step = (km & Qt::ShiftModifier) ? 1 : (km & Qt::ControlModifier) ? 16 : 8;
+        const int dx = key == VK_LEFT ? -step : key == VK_RIGHT ? step : 0;
+        const int dy = key == VK_UP ? -step : key == VK_DOWN ? step : 0;
+        for (CWObj* e : GetSelList()) {
+            if (!e->GetGraphic()) continue;
+            bool background = false;
+            for (int s = 0; s < 4; ++s) background |= SideBackgroundPicture(s) == e;
+            if (background) continue;
+            CGBase* g = e->GetGraphic();
+            g->SetRect(g->m_x + dx, g->m_y + dy, g->m_x + g->m_width + dx, g->m_y + g->m_height + dy, 1);
+            if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+        }
+        Redraw();
+        Modified();
+    } else if (m_repeat == 1) {
+        // Nothing moves with Alt: the step opened for the run is withdrawn.
+        g_Undo.DropLast();
+    }
+    if (v) v->SetBatchRedraw(0);
+}
+
+void CToolSelect::OnKeyUp(int key, int repeat, int flags) {
+    CToolBase::OnKeyUp(key, repeat, flags);
+    if ((key == VK_SHIFT || key == VK_CONTROL) && m_button) {
+        if (m_mode == 1) ResizeSelection(m_modifiers, m_last, 0);
+        if (m_mode == 3) MoveSelection(m_modifiers, m_last);
+    }
+}
+
+// ---- drawing tool ----
+
+void CToolDraw::OnLButtonDown(int flags, QPoint p) {
+    CToolBase::OnLButtonDown(flags, p);
+    AdjustForScroll(p);
+    SnapPoint(p);
+    if (!m_button) return;
+    int type = m_type == 7 ? 6 : m_type;
+    const int side = g_Document ? g_Document->GetCurrentSide() : 0;
+    CDesignView* v = View();
+    int layer = v ? v->GetDrawingLayer(side) : 1;
+    if (g_Document && !g_Document->GetLayerEnabled(side, layer)) layer = g_Document->GetDefaultLayer(side);
+    ViewElementDefaults def = GetViewElementDefaults();
+    const RectRecord r{p.x(), p.y(), p.x() + 1, p.y() + 1};
+    CWObj* e = CreateElement(uint8_t(side), uint8_t(layer), 0, type, r, def.pen, def.fill, def.text, LaserRecord{});
+    if (!e) {
+        m_button = 0;
+        return;
+    }
+    e->BeginEdit(m_kind);
+    if (CGTrack* t = e->GetTracker()) t->SetActiveHandle(EdgeBitsFromHandle(7));
+    if (e->GetShadow() && e->GetShadow()->GetTracker())
+        e->GetShadow()->GetTracker()->SetActiveHandle(EdgeBitsFromHandle(7));
+    g_Undo.AddUndo(1, UA_INSERT, e, &GetSelList());
+    if (ViewGlobals().lists[0]) ViewGlobals().lists[0]->push_back(e);
+    ClearSelection();
+    SelectElement(e, 1);
+    m_element = e;
+    m_press = m_last = p;
+    m_moved = 0;
+    Redraw();
+    Modified();
+}
+
+namespace {
+void DragNew(CWObj* e, QPoint p, int modifiers) {
+    if (!e || !e->GetShadow() || !e->GetTracker()) return;
+    e->GetGraphic()->SetRect(e->GetShadow()->GetGraphic()->GetRect(), 0);
+    CGTrack* t = e->GetTracker();
+    t->SetActiveHandle(EdgeBitsFromHandle(7));
+    t->TrackHandle(p.x(), p.y());
+    if (modifiers & MOD_SHIFT) t->ResizeConstrained(p.x(), p.y());
+    else if (modifiers & MOD_CTRL) t->ResizeFromCenter(p.x(), p.y());
+}
+}  // namespace
+
+void CToolDraw::OnMouseMove(int flags, QPoint p) {
+    CToolBase::OnMouseMove(flags, p);
+    if ((flags & (MK_LBUTTON | MK_RBUTTON)) && m_button && m_element) {
+        AdjustForScroll(p);
+        SnapPoint(p);
+        DragNew(m_element, p, m_modifiers);
+        Redraw();
+        if (p != m_last) m_moved = 1;
+        m_last = p;
+    }
+    if (CDesignView* v = View()) v->SetToolCursor(1, 0, 0);
+}
+
+void CToolDraw::OnLButtonUp(int flags, QPoint p) {
+    AdjustForScroll(p);
+    SnapPoint(p);
+    CWObj* e = m_element;
+    if (m_button && e) {
+        DragNew(e, p, m_modifiers);
+        e->CancelEdit();
+        CGBase* g = e->GetGraphic();
+        if (g->m_width <= 1 && g->m_height <= 1) {
+            QSize s = DefaultSize(e->GetType());
+            if (e->GetType() == ET_TEXT) s.setHeight(std::max(1, g->m_height));
+            g->SetRect(g->m_x, g->m_y, g->m_x + s.width(), g->m_y + s.height(), 1);
+            if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+        }
+        Redraw();
+        CDesignView* v = View();
+        if (v && (e->GetType() == ET_IMAGE || e->GetType() == ET_TEXT || e->GetType() == ET_BARCODE)) {
+            g_Undo.SetJoinFlag(1);
+            v->OnCommand(e->GetType() == ET_IMAGE ? 1089 : 1097);
+            g_Undo.SetJoinFlag(0);
+        }
+    }
+    CToolBase::OnLButtonUp(flags, p);
+    Redraw();
+    m_last = p;
+    m_moved = 0;
+    m_element = nullptr;
+    ViewGlobals().currentTool = &SelectTool();
+}
+
+void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
+    CToolBase::OnKeyDown(key, repeat, flags);
+    if ((key == VK_SHIFT || key == VK_CONTROL) && m_button && m_element) {
+        DragNew(m_element, m_last, m_modifiers);
+        Redraw();
+        return;
+    }
+    if (key != VK_ESCAPE) return;
+    if (m_button && m_element) {
+        ClearSelection();
+        if (ViewGlobals().lists[0]) RemoveFromList(*ViewGlobals().lists[0], m_element);
+        g_Undo.DropLast();
+        delete m_element;
+        m_element = nullptr;
+        m_button = 0;
+        Redraw();
+    } else {
+        ViewGlobals().currentTool = &SelectTool();
+    }
+}

@@ -1,0 +1,100 @@
+// The mouse tools of the design view: the selection tool (select, move,
+// copy by dragging, resize by handles, corner radius, picture pan, arrow
+// keys) and the drawing tool (one new element, then back to selecting).
+// The view hands them Qt's events as mouse flags, design points and key
+// codes.
+#pragma once
+#include <QPoint>
+
+class CWObj;
+class CDesignView;
+
+// Mouse flags and modifier bits as the tools read them.
+enum : int { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8 };
+enum : int { MOD_CTRL = 1, MOD_ALT = 2, MOD_SHIFT = 4 };
+enum : int { VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38,
+             VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46 };
+
+class CToolBase {
+public:
+    explicit CToolBase(int kind);
+    virtual ~CToolBase() = default;
+    virtual void OnLButtonDown(int flags, QPoint p);
+    virtual void OnLButtonUp(int flags, QPoint p);
+    virtual void OnMouseMove(int flags, QPoint p);
+    virtual void OnLButtonDblClk(int, QPoint) {}
+    virtual void OnRButtonDown(int flags, QPoint p);
+    virtual void OnRButtonUp(int flags, QPoint p);
+    virtual void OnRButtonDblClk(int, QPoint) {}
+    virtual void OnMouseWheel(int, int, QPoint) {}
+    virtual void OnKeyDown(int key, int repeat, int flags);
+    virtual void OnKeyUp(int key, int repeat, int flags);
+
+    void AdjustForScroll(QPoint& p) const;
+    void SnapPoint(QPoint& p) const;
+    static CWObj* FindElementAt(QPoint p, int* code);
+    // The Alt key as the current event gives it (the view sets it).
+    static void SetAltDown(bool down);
+    static bool AltDown();
+
+    int m_kind;
+    int m_button = 0;
+    int m_modifiers = 0;
+    int m_flags = 0;
+    QPoint m_last;
+    int m_moved = 0;
+    int m_repeat = 0;
+    int m_lastKey = 0;
+
+protected:
+    int ModifiersOf(int flags) const;
+};
+
+class CToolSelect : public CToolBase {
+public:
+    CToolSelect() : CToolBase(0) {}
+    void OnLButtonDown(int flags, QPoint p) override;
+    void OnLButtonUp(int flags, QPoint p) override;
+    void OnMouseMove(int flags, QPoint p) override;
+    void OnLButtonDblClk(int flags, QPoint p) override;
+    void OnRButtonDown(int flags, QPoint p) override;
+    void OnKeyDown(int key, int repeat, int flags) override;
+    void OnKeyUp(int key, int repeat, int flags) override;
+
+    static bool IsLocked(const CWObj* e);
+    void MoveSelection(int modifiers, QPoint p);
+    void ConstrainMove(int modifiers, QPoint& p);
+    void ResizeSelection(int modifiers, QPoint p, int final);
+    int Mode() const { return m_mode; }
+    QPoint PressPoint() const { return m_press; }
+
+private:
+    void CopyByDragging();
+    void EndEdits(bool cancel);
+    void RadiusStep(QPoint p);
+    QPoint ToWindow(QPoint design) const;
+
+    QPoint m_press;
+    int m_mode = 0;
+    int m_panArrange = 0, m_panPortrait = 0, m_panX = 0, m_panY = 0;
+};
+
+class CToolDraw : public CToolBase {
+public:
+    CToolDraw() : CToolBase(1) {}
+    void OnLButtonDown(int flags, QPoint p) override;
+    void OnLButtonUp(int flags, QPoint p) override;
+    void OnMouseMove(int flags, QPoint p) override;
+    void OnKeyDown(int key, int repeat, int flags) override;
+    int GetType() const { return m_type; }
+    void SetType(int type) { m_type = type; }
+    CWObj* Drawing() const { return m_element; }
+
+private:
+    int m_type = 0;
+    CWObj* m_element = nullptr;
+    QPoint m_press;
+};
+
+CToolSelect& SelectTool();
+CToolDraw& DrawTool();

@@ -1,0 +1,108 @@
+// The design's undo history: one manager keeps the undo steps (oldest
+// first) and the redo steps. A step is one user action over a set of
+// elements; each item keeps a private copy of its element taken before the
+// change and the mask of the properties the action may change, so undo and
+// redo both exchange the masked properties between element and copy.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "model/PropMask.h"
+#include "model/SelList.h"
+
+class CWObj;
+
+enum UndoActionType : int {
+    UA_INSERT = 1, UA_DELETE = 2, UA_MOVE = 3, UA_RESIZE = 4, UA_ROTATE = 5, UA_RADIUS = 6,
+    UA_PROPDIALOG = 7, UA_FILL = 8, UA_LINECOLOR = 9, UA_LINEWIDTH = 10, UA_LINESTYLE = 11,
+    UA_BINDFIELD = 12, UA_UNBINDFIELD = 13, UA_LASERPOWER = 14, UA_LASERSPEED = 15, UA_LASERANGLE = 16,
+    UA_ZORDER = 17, UA_LAYER = 18, UA_FIXED = 19, UA_SIDECOLOR = 22, UA_BGSET = 23, UA_BGDELETE = 24,
+    UA_CONTRAST = 25, UA_BRIGHTNESS = 26, UA_COLOREFFECT = 27, UA_AUTOEFFECT = 28, UA_ARRANGE = 29,
+    UA_PICSCALE = 30, UA_PICOFFSET = 31, UA_FINDPORTRAIT = 32, UA_ZOOMMETHOD = 33, UA_PICMIRROR = 34,
+    UA_PICROTATION = 35, UA_REPLACEPIC = 36, UA_OPACITY = 37, UA_FONTFACE = 38, UA_FONTSIZE = 39,
+    UA_TEXTSTYLE = 40, UA_FONT = 41, UA_SPACES = 42, UA_TEXTOPTION = 43, UA_TEXTCOLOR = 44,
+    UA_ALIGN = 45, UA_TEXTCONTENT = 46, UA_SYMBOLOGY = 47, UA_BARSIZE = 48, UA_BAROPTIONS = 49,
+    UA_BARFLAGS = 50, UA_BARCOLOR = 51, UA_BARDATA = 52, UA_ZIPCODE = 53,
+};
+inline constexpr int kUndoTypeCount = 53;
+
+// 0: only undo offered, 1: only redo, 2: both.
+enum UndoState : int { US_UNDO = 0, US_REDO = 1, US_BOTH = 2 };
+
+struct _tagUndoItem {
+    CWObj* element = nullptr;  // not owned; null for a data-only item
+    PropMask mask;
+    std::unique_ptr<CWObj> clone;
+    uint32_t color = 0;                           // type 22
+    std::array<std::vector<CWObj*>, 3> lists;     // type 17: main, black-panel, overlay lists
+    bool hasData = false;
+};
+
+struct CUndoData {
+    int type = 0;
+    std::vector<CWObj*> remembered;
+    std::vector<std::unique_ptr<_tagUndoItem>> items;
+
+    _tagUndoItem* CreateItem(CWObj* element);
+    _tagUndoItem* FindItem(const CWObj* element) const;
+};
+
+// What the undo rules need of the design view (the view installs it).
+struct UndoViewLinks {
+    int (*currentSide)() = nullptr;
+    void (*leaveBackgroundEdit)(int side) = nullptr;  // when that side is in background editing
+    void (*setSideBackground)(int side, int on) = nullptr;
+    void (*useSideLists)(int side) = nullptr;
+};
+UndoViewLinks& GetUndoViewLinks();
+
+class CUndo {
+public:
+    CUndo();
+    ~CUndo();
+
+    int AddUndo(int newStep, int type, CWObj* element, const SelectionList* list);
+    int AddUndo(int newStep, int type, CWObj* element, const std::vector<CWObj*>* list);
+    int AddUndoData(int newStep, int type, const void* data, int size, const SelectionList* list);
+    int AddUndoList(int newStep, int type, const std::vector<CWObj*>* elements, const SelectionList* remembered);
+    void SaveItemState(int type, _tagUndoItem* item, CWObj* element, int size);
+    int UndoRedo(int undo);
+    int DropLast();
+    void SetJoinFlag(int flag) { m_join = flag ? 1 : 0; }
+    int GetJoinFlag() const { return m_join; }
+    void Clear();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    int GetState() const { return m_state; }
+    bool IsUndoEnabled() const { return CanUndo() && (m_state == US_UNDO || m_state == US_BOTH); }
+    bool IsRedoEnabled() const { return CanRedo() && (m_state == US_REDO || m_state == US_BOTH); }
+
+    // Whether any step names an element (items and remembered lists).
+    bool Names(const CWObj* element) const;
+    std::size_t UndoCount() const { return m_undo.size(); }
+    std::size_t RedoCount() const { return m_redo.size(); }
+    const CUndoData* LastUndo() const { return m_undo.empty() ? nullptr : m_undo.back().get(); }
+    const CUndoData* LastRedo() const { return m_redo.empty() ? nullptr : m_redo.back().get(); }
+    // Frees what the history no longer names (taken-out background pictures,
+    // elements a save purged).
+    void ReleaseUnnamed();
+
+private:
+    std::list<std::unique_ptr<CUndoData>> m_undo;
+    std::list<std::unique_ptr<CUndoData>> m_redo;
+    std::vector<CWObj*> m_outOfLists;  // owned: background pictures an undo took out
+    int m_state = US_UNDO;
+    int m_join = 0;
+    void ApplyRule(CUndoData& step);
+    void NewStep(int type);
+};
+
+extern CUndo g_Undo;
+
+// The properties a snapshot of a type adds for an element type; the clone
+// mask of the type ("full", "props" or none: empty).
+PropMask UndoBitsFor(int actionType, int elementType);
+PropMask UndoCloneMaskFor(int actionType, int elementType, bool* makesClone);

@@ -1,0 +1,101 @@
+// The design view on a display: a demo design with a selection, shown in a
+// window and grabbed from the screen. The picture stays in build/artifacts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QThread>
+
+#include "document/CDDoc.h"
+#include "document/CardMetrics.h"
+#include "document/view/DesignView.h"
+#include "model/CGBar.h"
+#include "model/CGImg.h"
+#include "model/CGTxt.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "model/SelList.h"
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+CWObj* Add(int type, RectRecord r, uint32_t fill, int filled = 1) {
+    CWObj* e = CreateElement(0, 1, 0, type, r, PenRecord{0, 2, 0x303030}, FillRecord{filled, fill, 0},
+                             TextPropsRecord{}, LaserRecord{});
+    ElementLists.sides[0].main.push_back(e);
+    return e;
+}
+
+}  // namespace
+
+TEST(ViewScreenshot, DemoDesignWithSelection) {
+    CDDoc doc;
+    g_Document = &doc;
+    doc.OnNewDocument();
+    g_CardMetrics.szPaper = QSize(1012, 636);
+    SideBackgroundColor(0) = 0x00F4E8DC;
+    Add(ET_RECT, {0, 0, 1012, 120}, 0x00804010);
+    CWObj* photo = Add(ET_IMAGE, {40, 170, 340, 570}, 0x00C0C0C0);
+    QImage face(300, 400, QImage::Format_RGB32);
+    face.fill(qRgb(90, 140, 200));
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        face.save(&buf, "PNG");
+    }
+    static_cast<CGImg*>(photo->GetGraphic())->LoadImageData(png.constData(), std::size_t(png.size()));
+    CWObj* name = Add(ET_TEXT, {400, 180, 960, 260}, 0xFFFFFF, 0);
+    static_cast<CGTxt*>(name->GetGraphic())->SetText("Jane Doe");
+    static_cast<CGTxt*>(name->GetGraphic())->m_size = 28;
+    CWObj* role = Add(ET_TEXT, {400, 280, 960, 340}, 0xFFFFFF, 0);
+    static_cast<CGTxt*>(role->GetGraphic())->SetText("Engineering");
+    Add(ET_OVAL, {860, 20, 980, 100}, 0x0000C0FF);
+    CWObj* bar = Add(ET_BARCODE, {400, 420, 900, 540}, 0xFFFFFF, 0);
+    static_cast<CGBar*>(bar->GetGraphic())->SetData(u"A12345");
+    Add(ET_LINE, {400, 380, 960, 380}, 0);
+
+    CDesignView view;
+    view.resize(1100, 740);
+    view.setWindowTitle("Design");
+    view.show();
+    Pump(200);
+    view.OnInitialUpdate();
+    SelectElement(name, 1);
+    SelectElement(role, 1);
+    view.InvalidateDesign();
+    Pump(400);
+
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            shot = s->grabWindow(0).copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size())).toImage();
+    } else {
+        shot = view.grab().toImage();
+    }
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/designview_demo.png"));
+    // The card is drawn on the grey surround, and the selection marks show.
+    const QPoint o = view.CardOrigin();
+    const int zoom = view.ZoomPercent();
+    EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(128, 128, 128));
+    const QPoint inCard = o + QPoint(600 * zoom / 100, 600 * zoom / 100);
+    EXPECT_EQ(QColor(shot.pixel(inCard)), QColor(0xDC, 0xE8, 0xF4));
+    ClearSelection();
+    ClearAllElementLists();
+    g_Document = nullptr;
+}
