@@ -246,6 +246,9 @@ TEST_F(FlipperPage, JogWhileHeld) {
     QTest::qWait(450);
     QTest::mouseRelease(left, Qt::LeftButton);
     EXPECT_FALSE(page->JogRunning(0));
+    // A command already on the line when the button came up may still
+    // arrive; after that, nothing more.
+    QTest::qWait(150);
     const auto sent = m->MotorCommands();
     EXPECT_GE(sent.size(), 2u);
     for (std::uint8_t p : sent) EXPECT_EQ(p, 2);
