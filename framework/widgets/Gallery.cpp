@@ -170,7 +170,7 @@ void GalleryControl::Relayout() {
                 x = rowHeight = 0;
                 continue;
             }
-            QSize s = item->GetSize().isNull() ? items_->ItemSize() : item->GetSize();
+            QSize s = item->GetSize().isValid() ? item->GetSize() : items_->ItemSize();
             if (s.width() <= 0) s.setWidth(width);
             if (x > 0 && x + s.width() > width) {
                 y += rowHeight;

@@ -25,6 +25,7 @@ IDataDialogs* g_data_dialogs = nullptr;
 const char* kPageStyle = R"(
 QLabel { color: black; }
 QLabel#title { font-size: 18pt; color: #1f3f60; }
+QLabel#heading { font-size: 14pt; color: black; }
 QPushButton { background: white; border: 1px solid #c8ccd2; border-bottom: 2px solid #a9aeb5; border-radius: 2px;
   padding: 6px 10px; color: #1f3f60; }
 QPushButton:hover { background: #e8f0f8; border-color: #7ea6d1; }
@@ -76,6 +77,9 @@ bool CBackStagePage::OnInitDialog() {
     if (initialised_) return false;
     initialised_ = true;
     BuildControls();
+    // Controls that follow the page's size take it now.
+    QResizeEvent resize(size(), size());
+    resizeEvent(&resize);
     return true;
 }
 
@@ -94,6 +98,7 @@ QLabel* CBackStagePage::AddLabel(int id, const QString& text, const QRect& at) {
     l->setObjectName(id == kTitle ? QStringLiteral("title") : QStringLiteral("label%1").arg(id));
     l->setGeometry(at);
     l->setWordWrap(id != kTitle);
+    l->show();
     items_[id] = l;
     return l;
 }
@@ -106,6 +111,7 @@ QPushButton* CBackStagePage::AddButton(int id, const QString& text, const QRect&
         b->setProperty("tab", true);
         b->setCheckable(true);
     }
+    b->show();
     items_[id] = b;
     return b;
 }
@@ -117,6 +123,7 @@ QWidget* CBackStagePage::AddLine(int id, const QRect& at, bool vertical) {
     line->setFrameShadow(QFrame::Plain);
     line->setStyleSheet(QStringLiteral("color: #d3d6db;"));
     line->setGeometry(at);
+    line->show();
     items_[id] = line;
     return line;
 }
@@ -153,7 +160,7 @@ void CBackStageDatabase::BuildControls() {
     QPushButton* import = AddButton(kImportFrom, QStringLiteral("Import From"), QRect(24, 72, 200, 40), true);
     QPushButton* exportTo = AddButton(kExportTo, QStringLiteral("Export To"), QRect(24, 116, 200, 40), true);
     AddLine(1920, QRect(240, 14, 1, 400), true);
-    AddLabel(kModeName, QString(), QRect(264, 14, 300, 40))->setObjectName(QStringLiteral("title"));
+    AddLabel(kModeName, QString(), QRect(264, 14, 300, 40))->setObjectName(QStringLiteral("heading"));
     AddLine(1916, QRect(264, 58, 1, 1), false)->hide();
     AddLine(1917, QRect(264, 58, 420, 1), false);
     QPushButton* db = AddButton(kDbButton, QStringLiteral("ODBC"), QRect(264, 76, 110, 64));
@@ -434,6 +441,7 @@ void CBackStageRecent::BuildControls() {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list, &QListWidget::itemClicked, this, [this] { OnRecentItem(); });
     connect(list, &QListWidget::itemActivated, this, [this] { OnRecentItem(); });
+    list->show();
     Register(kRecentList, list);
     BuildItems();
 }

@@ -204,7 +204,7 @@ public:
     CGalleryDrawingTool* DrawingToolGallery() const { return tool_gallery_obj_; }
     CLanguagePopup* LanguagePopup() const { return language_popup_obj_; }
     CObjectAlignPopup* AlignPopup() const { return align_popup_obj_; }
-    CObjectFontOptionPopup* FontOptionPopup() const { return font_option_obj_; }
+    CObjectFontOptionPopup* FontOptionPopup(int slot) const { return font_option_obj_[static_cast<size_t>(slot & 1)]; }
     // The backstage pages (null before the backstage is made).
     CBackStagePrint* PrintPage() const;
     CBackStageDatabase* DatabasePage() const;
@@ -287,7 +287,7 @@ private:
     std::array<brelo::ribbon::Control*, 2> font_face_{};
     std::array<brelo::ribbon::Control*, 2> font_size_{};
     std::array<brelo::ribbon::Control*, 2> font_color_popup_{};
-    brelo::ribbon::Control* font_option_ = nullptr;
+    std::array<brelo::ribbon::Control*, 2> font_option_{};
     brelo::ribbon::Control* back_color_popup_ = nullptr;
     brelo::ribbon::Control* line_popup_ = nullptr;
     brelo::ribbon::Control* tool_gallery_ = nullptr;
@@ -302,7 +302,7 @@ private:
     CGalleryDrawingTool* tool_gallery_obj_ = nullptr;
     CLanguagePopup* language_popup_obj_ = nullptr;
     CObjectAlignPopup* align_popup_obj_ = nullptr;
-    CObjectFontOptionPopup* font_option_obj_ = nullptr;
+    std::array<CObjectFontOptionPopup*, 2> font_option_obj_{};
     QDockWidget* properties_pane_ = nullptr;
     CObjPropertiesPane* properties_window_ = nullptr;
     std::array<QImage, 4> preview_bitmaps_{};

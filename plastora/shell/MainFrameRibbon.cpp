@@ -163,7 +163,7 @@ void CMainFrame::BuildFontGroup(Tab* tab, bool first) {
     font_face_[slot] = face;
     font_size_[slot] = size;
     font_color_popup_[slot] = color;
-    font_option_ = option;
+    font_option_[slot] = option;
 }
 
 void CMainFrame::BuildAlignGroup(Tab* tab) {
@@ -415,13 +415,13 @@ void CMainFrame::BuildOwnControls() {
         drop(face_combo_[i]);
         drop(size_combo_[i]);
         drop(color_popup_[i]);
+        drop(font_option_obj_[i]);
     }
     drop(back_popup_);
     drop(line_popup_obj_);
     drop(tool_gallery_obj_);
     drop(language_popup_obj_);
     drop(align_popup_obj_);
-    drop(font_option_obj_);
     RibbonModel* bars = ribbon_.get();
     for (size_t i = 0; i < 2; ++i) {
         if (font_face_[i]) {
@@ -439,10 +439,10 @@ void CMainFrame::BuildOwnControls() {
             color_popup_[i]->Attach(font_color_popup_[i]);
             if (had) color_popup_[i]->SetColor(fontColor);
         }
-    }
-    if (font_option_) {
-        font_option_obj_ = new CObjectFontOptionPopup(bars);
-        font_option_obj_->Attach(font_option_);
+        if (font_option_[i]) {
+            font_option_obj_[i] = new CObjectFontOptionPopup(bars);
+            font_option_obj_[i]->Attach(font_option_[i]);
+        }
     }
     if (back_color_popup_) {
         const std::unique_ptr<QMenu> menu(BuildRibbonPopup1254Menu());

@@ -40,7 +40,7 @@ public:
     void SetToolTip(const QString& tip) { tooltip_ = tip; }
     const QVariant& GetData() const { return data_; }
     void SetData(const QVariant& data) { data_ = data; }
-    // Size of the item; a width of 0 fills the gallery's row, a null size
+    // Size of the item; a width of 0 fills the gallery's row, an unset (invalid) size
     // takes the collection's item size.
     QSize GetSize() const { return size_; }
     void SetSize(const QSize& size) { size_ = size; }
