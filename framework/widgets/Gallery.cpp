@@ -19,6 +19,14 @@ namespace {
 constexpr int kLabelHeight = 20;
 constexpr int kScrollWidth = 14;
 
+// Buttons without an image keep the image's room, so captions line up.
+QIcon OrBlank(const QIcon& icon) {
+    if (!icon.isNull()) return icon;
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
 // Drags the gallery's size in the directions it allows.
 class ResizeGrip : public QWidget {
 public:
@@ -342,7 +350,7 @@ QWidget* PopupBar::AddButton(int id, const QString& caption, const QIcon& icon) 
     auto* b = new QToolButton(this);
     b->setObjectName(QStringLiteral("popupButton%1").arg(id));
     b->setText(caption);
-    b->setIcon(icon);
+    b->setIcon(OrBlank(icon));
     b->setIconSize(QSize(16, 16));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -373,7 +381,7 @@ QWidget* PopupBar::AddButtonPopup(int id, const QString& caption, const QIcon& i
     auto* b = new QToolButton(this);
     b->setObjectName(QStringLiteral("popupButton%1").arg(id));
     b->setText(caption + QStringLiteral("  \u25B8"));
-    b->setIcon(icon);
+    b->setIcon(OrBlank(icon));
     b->setIconSize(QSize(16, 16));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

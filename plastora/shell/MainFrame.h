@@ -219,6 +219,10 @@ public:
     QString BrowseImageFolder();
     // The frame's preview picture of a card side (null image when none).
     QImage GetPreviewBitmap(int side) const;
+    // Replaces one side's preview picture (the preview maker; tests).
+    void SetPreviewBitmap(int side, const QImage& image) {
+        if (side >= 0 && side < 4) preview_bitmaps_[static_cast<size_t>(side)] = image;
+    }
     // The workspace tab change (the ribbon bar's tab-changed reaction).
     void OnTabChanged(int tabId);
 
