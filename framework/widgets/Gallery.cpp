@@ -327,6 +327,7 @@ PopupBar::PopupBar(RibbonModel* bars) : QFrame(nullptr, Qt::Popup), bars_(bars) 
         "QFrame#popupBar { background: white; border: 1px solid #a0a7b0; }"
         "QFrame#popupBar QToolButton { border: none; padding: 3px 6px; text-align: left; background: white; }"
         "QFrame#popupBar QToolButton:hover { background: #dde8f4; }"
+        "QFrame#popupBar QToolButton:checked { background: #c9dcf0; font-weight: bold; }"
         "QLabel#popupLabel { background: #dde1e6; color: #262b31; font-weight: bold; padding: 3px 6px; }"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(1, 1, 1, 1);

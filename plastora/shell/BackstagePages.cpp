@@ -95,7 +95,9 @@ QWidget* CBackStagePage::Item(int id) const {
 
 QLabel* CBackStagePage::AddLabel(int id, const QString& text, const QRect& at) {
     auto* l = new QLabel(text, this);
-    l->setObjectName(id == kTitle ? QStringLiteral("title") : QStringLiteral("label%1").arg(id));
+    l->setObjectName(id == kTitle       ? QStringLiteral("title")
+                     : id == kModeName ? QStringLiteral("heading")
+                                       : QStringLiteral("label%1").arg(id));
     l->setGeometry(at);
     l->setWordWrap(id != kTitle);
     l->show();
@@ -160,7 +162,7 @@ void CBackStageDatabase::BuildControls() {
     QPushButton* import = AddButton(kImportFrom, QStringLiteral("Import From"), QRect(24, 72, 200, 40), true);
     QPushButton* exportTo = AddButton(kExportTo, QStringLiteral("Export To"), QRect(24, 116, 200, 40), true);
     AddLine(1920, QRect(240, 14, 1, 400), true);
-    AddLabel(kModeName, QString(), QRect(264, 14, 300, 40))->setObjectName(QStringLiteral("heading"));
+    AddLabel(kModeName, QString(), QRect(264, 14, 300, 40));
     AddLine(1916, QRect(264, 58, 1, 1), false)->hide();
     AddLine(1917, QRect(264, 58, 420, 1), false);
     QPushButton* db = AddButton(kDbButton, QStringLiteral("ODBC"), QRect(264, 76, 110, 64));

@@ -470,6 +470,7 @@ void CMainFrame::BuildOwnControls() {
     if (language_popup_) {
         language_popup_obj_ = new CLanguagePopup(bars);
         language_popup_obj_->Attach(language_popup_);
+        language_popup_obj_->SetCurrent(GetLanguageId());
     }
     for (Control* c : font_face_)
         if (c) c->text = face;
@@ -538,7 +539,10 @@ void CMainFrame::RefreshLanguagePopup(int id) {
     if (!ribbon_) return;
     const LanguageEntry* e = FindLanguage(id);
     const int icon = e && id != 1228 ? id + 1 : 1229;
-    if (language_popup_obj_) language_popup_obj_->Recaption();
+    if (language_popup_obj_) {
+        language_popup_obj_->Recaption();
+        language_popup_obj_->SetCurrent(id);
+    }
     for (Control* c : ribbon_->FindControls(1315)) {
         ribbon_->SetIcon(c, icon);
         if (c->popup)

@@ -459,6 +459,15 @@ void CLanguagePopup::Recaption() {
         if (auto* b = qobject_cast<QAbstractButton*>(bar_->ControlOf(id))) b->setText(CaptionOf(id));
 }
 
+void CLanguagePopup::SetCurrent(int id) {
+    current_ = id;
+    for (int lang : LanguageOrder())
+        if (auto* b = qobject_cast<QAbstractButton*>(bar_->ControlOf(lang))) {
+            b->setCheckable(true);
+            b->setChecked(lang == id);
+        }
+}
+
 CObjectAlignPopup::CObjectAlignPopup(RibbonModel* bars) : CRibbonOwnControl(bars) {
     bar_ = std::make_unique<PopupBar>(bars_);
     bar_->AddLabel(LookupResText(2263));

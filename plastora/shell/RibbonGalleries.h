@@ -220,6 +220,12 @@ public:
     static const std::vector<int>& LanguageOrder();
     // The buttons take the captions of their ids again (a language switch).
     void Recaption();
+    // Marks the button of the current language.
+    void SetCurrent(int id);
+    int Current() const { return current_; }
+
+private:
+    int current_ = 0;
 };
 
 class CObjectAlignPopup : public CRibbonOwnControl {

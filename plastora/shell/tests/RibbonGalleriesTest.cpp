@@ -136,8 +136,11 @@ TEST(RibbonGalleries, LineItemsDrawTheirStyleAndWidth) {
         const QImage img = DrawItem(item, QSize(170, 17), s == 1, false);
         int black = 0;
         for (int x = 6; x <= 163; ++x) black += qGray(img.pixel(x, 8)) < 60;
-        if (s == 0) EXPECT_EQ(black, 158);
-        else EXPECT_LT(black, 150) << s;
+        if (s == 0) {
+            EXPECT_EQ(black, 158);
+        } else {
+            EXPECT_LT(black, 150) << s;
+        }
         EXPECT_GT(black, 40) << s;
         if (s == 1) EXPECT_EQ(img.pixel(2, 0) & 0xFFFFFF, Rgb(242, 148, 54) & 0xFFFFFF);
     }
@@ -397,4 +400,17 @@ TEST_F(FrameTest, ChosenColoursAndButtonsReachTheCommands) {
     EXPECT_EQ(frame->GetFontFaceText(), QStringLiteral("Tahoma"));
     EXPECT_EQ(frame->GetFontSizeValue(), 12);
     EXPECT_EQ(m->FindControl(1271)->dropdown, frame->FontFaceCombo(0)->GetPopupBar());
+    // The language popup marks the language in use.
+    EXPECT_EQ(frame->LanguagePopup()->Current(), 1236);
+    auto* korean = qobject_cast<QAbstractButton*>(frame->LanguagePopup()->GetPopupBar()->ControlOf(1236));
+    auto* english = qobject_cast<QAbstractButton*>(frame->LanguagePopup()->GetPopupBar()->ControlOf(1228));
+    EXPECT_TRUE(korean->isChecked());
+    EXPECT_FALSE(english->isChecked());
+    // Its buttons send the language commands.
+    QSignalSpy commands(m, &RibbonModel::commandTriggered);
+    english->click();
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), 1228);
+    EXPECT_EQ(frame->GetLanguageId(), 1228);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(frame->LanguagePopup()->GetPopupBar()->ControlOf(1228))->isChecked());
 }
