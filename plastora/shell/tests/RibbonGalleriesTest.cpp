@@ -142,7 +142,9 @@ TEST(RibbonGalleries, LineItemsDrawTheirStyleAndWidth) {
             EXPECT_LT(black, 150) << s;
         }
         EXPECT_GT(black, 40) << s;
-        if (s == 1) EXPECT_EQ(img.pixel(2, 0) & 0xFFFFFF, Rgb(242, 148, 54) & 0xFFFFFF);
+        if (s == 1) {
+            EXPECT_EQ(img.pixel(2, 0) & 0xFFFFFF, Rgb(242, 148, 54) & 0xFFFFFF);
+        }
     }
 }
 
