@@ -34,9 +34,20 @@ BackstageView::BackstageView(RibbonModel* model, QWidget* parent) : QWidget(pare
     connect(model_, &RibbonModel::structureChanged, this, [this] {
         if (isVisible()) Rebuild();
     });
+    connect(model_, &RibbonModel::backstageToggled, this, [this](bool shown) {
+        if (!shown) Deactivate();
+    });
+}
+
+void BackstageView::Deactivate() {
+    if (BackstagePage* page = active_) {
+        active_ = nullptr;
+        page->OnKillActive();
+    }
 }
 
 void BackstageView::Rebuild() {
+    Deactivate();
     while (QLayoutItem* item = column_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
@@ -74,10 +85,19 @@ void BackstageView::ShowPage(int id) {
         if (!item.is_tab) continue;
         if (auto* button = column_widget_->findChild<QPushButton*>(QStringLiteral("backstage%1").arg(item.id)))
             button->setChecked(item.id == id);
-        if (item.id == id && item.page) {
-            stack_->setCurrentWidget(item.page);
-            current_ = id;
+    }
+    for (const BackstageItem& item : b->items) {
+        if (!item.is_tab || item.id != id || !item.page) continue;
+        auto* page = dynamic_cast<BackstagePage*>(item.page.data());
+        if (page && page == active_) return;
+        Deactivate();
+        stack_->setCurrentWidget(item.page);
+        current_ = id;
+        if (page && model_->IsBackstageShown()) {
+            active_ = page;
+            page->OnSetActive();
         }
+        return;
     }
 }
 

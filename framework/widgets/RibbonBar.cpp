@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/Gallery.h"
 #include "framework/Ribbon.h"
 
 namespace brelo::ribbon {
@@ -75,6 +76,22 @@ QFrame* Separator(QWidget* parent) {
     line->setStyleSheet(QStringLiteral("color: #d3d6db;"));
     return line;
 }
+
+// A combo box whose drop-down is a popup bar of the kit when the control
+// has one, else its own list.
+class DropCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override {
+        if (!bar) return QComboBox::showPopup();
+        bar->Popup(mapToGlobal(QPoint(0, height())));
+    }
+    void hidePopup() override {
+        if (bar) bar->hide();
+        QComboBox::hidePopup();
+    }
+    QPointer<PopupBar> bar;
+};
 
 // A tab's page: its groups keep at least their natural width and are cut
 // off at the right edge when the window is too narrow, never squeezed on
@@ -312,7 +329,8 @@ QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small) {
     }
     case ControlType::ComboBox:
     case ControlType::FontCombo: {
-        QComboBox* combo = c->type == ControlType::FontCombo ? new QFontComboBox(parent) : new QComboBox(parent);
+        QComboBox* combo = c->type == ControlType::FontCombo ? static_cast<QComboBox*>(new QFontComboBox(parent))
+                                                             : new DropCombo(parent);
         combo->setEditable(true);
         if (c->type == ControlType::ComboBox) combo->addItems(c->items);
         combo->setFixedWidth(c->width > 0 ? c->width : (c->type == ControlType::FontCombo ? 150 : 56));
@@ -372,7 +390,11 @@ QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small) {
         }
         if (c->type == ControlType::Popup) b->setPopupMode(QToolButton::InstantPopup);
         if (c->type == ControlType::SplitButton) b->setPopupMode(QToolButton::MenuButtonPopup);
-        connect(b, &QToolButton::clicked, this, [this, c] {
+        connect(b, &QToolButton::clicked, this, [this, c, b] {
+            if (c->type == ControlType::Popup && c->dropdown) {
+                c->dropdown->Popup(b->mapToGlobal(QPoint(0, b->height())));
+                return;
+            }
             if (c->type == ControlType::Popup && c->popup) return;  // the menu opens instead
             model_->Trigger(c->id);
         });
@@ -409,8 +431,14 @@ void RibbonBar::Apply(Control* c, QWidget* w) {
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setCheckable(c->type == ControlType::Button && c->checked);
         b->setChecked(c->checked);
-        if (c->popup) b->setMenu(c->popup);
+        if (c->popup && !c->dropdown) b->setMenu(c->popup);
+        if (c->dropdown) {
+            b->setMenu(nullptr);
+            b->setPopupMode(QToolButton::DelayedPopup);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (auto* drop = dynamic_cast<DropCombo*>(combo)) drop->bar = c->dropdown;
+        if (c->width > 0) combo->setFixedWidth(c->width);
         if (combo->currentText() != c->text) {
             const QSignalBlocker block(combo);
             if (auto* font = qobject_cast<QFontComboBox*>(combo)) {

@@ -230,6 +230,12 @@ void RibbonModel::SetPopup(Control* c, QMenu* menu) {
     emit controlChanged(c);
 }
 
+void RibbonModel::SetDropdown(Control* c, PopupBar* bar) {
+    if (!c) return;
+    c->dropdown = bar;
+    emit controlChanged(c);
+}
+
 void RibbonModel::SetTabCaptions(Tab* t, const QString& caption, const QString& tooltip, const QString& keytip) {
     if (!t) return;
     t->caption = caption;

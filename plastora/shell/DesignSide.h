@@ -35,6 +35,8 @@ public:
     virtual void SetDocDev(const QByteArray& block) = 0;
     // The side-enable flag of a card side (0..3).
     virtual int GetDocInt(int side) const = 0;
+    // The document device's flag of the wider card (1040 x 664 dots).
+    virtual bool IsWideCard() const { return false; }
 };
 
 class IDesignView {

@@ -1,4 +1,6 @@
 #include "shell/MainFrame.h"
+#include "shell/BackstagePages.h"
+#include "shell/RecentFiles.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -259,6 +261,12 @@ void CMainFrame::OnCommand(int id) {
         }
         return;
     }
+    // The recent-file commands open their entry as a project.
+    if (id >= kFirstRecentFileCommand && id < kFirstRecentFileCommand + kRecentFileCommandCount) {
+        const QString path = RecentFiles()[id - kFirstRecentFileCommand];
+        if (!path.isEmpty()) OpenProject(path);
+        return;
+    }
     if (design_view_ && design_view_->OnCommand(id)) {
         UpdateRibbon();
         return;
@@ -305,6 +313,12 @@ void CMainFrame::OnCommand(int id) {
         WriteTraceLog(u"CMainFrame::OnCommand", u"command %d has no handler here", id);
         return;
     }
+}
+
+bool CMainFrame::SendCommandToActiveView(int id) {
+    if (design_view_ && active_view_ == design_view_->Widget() && design_view_->OnCommand(id)) return true;
+    WriteTraceLog(u"CMainFrame::SendCommandToActiveView", u"command %d has no handler in the active view", id);
+    return false;
 }
 
 bool CMainFrame::LoadPrinterLibraries() {

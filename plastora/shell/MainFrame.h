@@ -20,6 +20,18 @@
 #include "shell/StatusBar.h"
 
 class CBreloDBView;
+class CFontFaceCombo;
+class CFontSizeCombo;
+class CFontColorPopup;
+class CObjectBackColorPopup;
+class CObjectLinePopup;
+class CGalleryDrawingTool;
+class CLanguagePopup;
+class CObjectAlignPopup;
+class CObjectFontOptionPopup;
+class CBackStageDatabase;
+class CBackStagePrint;
+class CBackStageRecent;
 class CBreloDBPaneDlg;
 class CObjPropertiesPane;
 class CPrintManager;
@@ -76,6 +88,9 @@ public:
     void OnTimer(brelo::UINT_PTR id);
     // A command from the ribbon, the keyboard or WM_COMMAND.
     void OnCommand(int id);
+    // A command for the active view (the design view handles the print and
+    // picture commands); false when no view took it.
+    bool SendCommandToActiveView(int id);
     bool LoadPrinterLibraries();
     void CreateWizard();
     void RunTemplateWizard();
@@ -151,6 +166,9 @@ public:
     void RecaptionGalleryItem(brelo::ribbon::GalleryItem& item);
     void SetControlText(brelo::ribbon::Control* c, int textId);
     bool CreateBackstage();
+    // The program's own ribbon controls (galleries and popups), made again
+    // after a language switch with their values kept.
+    void BuildOwnControls();
     void RefreshRibbonCaptions();
     void RefreshPopupCaptions();
     void RefreshLanguagePopup(int id);
@@ -171,17 +189,40 @@ public:
     QRgb GetFontColor() const { return font_color_; }
     void ApplyFontColor(QRgb color);
     QRgb GetBackColor() const { return back_color_; }
-    void SetBackColor(QRgb color) { back_color_ = color; }
+    void SetBackColor(QRgb color);
     QRgb GetLineColor() const { return line_color_; }
-    void SetLineColor(QRgb color) { line_color_ = color; }
+    void SetLineColor(QRgb color);
     void OnLineStyleChosen(int) {}
     void OnLineWidthChosen(int) {}
     int GetZoomValue() const;
+    // The program's ribbon controls (slot 0: the first tab's instance).
+    CFontFaceCombo* FontFaceCombo(int slot) const { return face_combo_[static_cast<size_t>(slot & 1)]; }
+    CFontSizeCombo* FontSizeCombo(int slot) const { return size_combo_[static_cast<size_t>(slot & 1)]; }
+    CFontColorPopup* FontColorPopup(int slot) const { return color_popup_[static_cast<size_t>(slot & 1)]; }
+    CObjectBackColorPopup* BackColorPopup() const { return back_popup_; }
+    CObjectLinePopup* LinePopup() const { return line_popup_obj_; }
+    CGalleryDrawingTool* DrawingToolGallery() const { return tool_gallery_obj_; }
+    CLanguagePopup* LanguagePopup() const { return language_popup_obj_; }
+    CObjectAlignPopup* AlignPopup() const { return align_popup_obj_; }
+    CObjectFontOptionPopup* FontOptionPopup(int slot) const { return font_option_obj_[static_cast<size_t>(slot & 1)]; }
+    // The backstage pages (null before the backstage is made).
+    CBackStagePrint* PrintPage() const;
+    CBackStageDatabase* DatabasePage() const;
+    CBackStageRecent* RecentPage() const;
+    // Opens the backstage on a page (57607 print, 1050 database, 1155 recent).
+    void ShowBackstagePage(int pageId);
+    // The frame's four side previews: made and rendered (what the print page
+    // shows), freed with FreePreviewBitmaps.
+    void MakePreviewBitmaps() { LoadAllPreview(); }
     // The folder of picture files chosen by the user, starting at the
     // project file's folder; empty when cancelled.
     QString BrowseImageFolder();
     // The frame's preview picture of a card side (null image when none).
     QImage GetPreviewBitmap(int side) const;
+    // Replaces one side's preview picture (the preview maker; tests).
+    void SetPreviewBitmap(int side, const QImage& image) {
+        if (side >= 0 && side < 4) preview_bitmaps_[static_cast<size_t>(side)] = image;
+    }
     // The workspace tab change (the ribbon bar's tab-changed reaction).
     void OnTabChanged(int tabId);
 
@@ -250,13 +291,22 @@ private:
     std::array<brelo::ribbon::Control*, 2> font_face_{};
     std::array<brelo::ribbon::Control*, 2> font_size_{};
     std::array<brelo::ribbon::Control*, 2> font_color_popup_{};
-    brelo::ribbon::Control* font_option_ = nullptr;
+    std::array<brelo::ribbon::Control*, 2> font_option_{};
     brelo::ribbon::Control* back_color_popup_ = nullptr;
     brelo::ribbon::Control* line_popup_ = nullptr;
     brelo::ribbon::Control* tool_gallery_ = nullptr;
     brelo::ribbon::Control* align_popup_ = nullptr;
     brelo::ribbon::Control* language_popup_ = nullptr;
     brelo::ribbon::Group* plugin_group_ = nullptr;
+    std::array<CFontFaceCombo*, 2> face_combo_{};
+    std::array<CFontSizeCombo*, 2> size_combo_{};
+    std::array<CFontColorPopup*, 2> color_popup_{};
+    CObjectBackColorPopup* back_popup_ = nullptr;
+    CObjectLinePopup* line_popup_obj_ = nullptr;
+    CGalleryDrawingTool* tool_gallery_obj_ = nullptr;
+    CLanguagePopup* language_popup_obj_ = nullptr;
+    CObjectAlignPopup* align_popup_obj_ = nullptr;
+    std::array<CObjectFontOptionPopup*, 2> font_option_obj_{};
     QDockWidget* properties_pane_ = nullptr;
     CObjPropertiesPane* properties_window_ = nullptr;
     std::array<QImage, 4> preview_bitmaps_{};

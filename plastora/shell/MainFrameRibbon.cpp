@@ -13,6 +13,8 @@
 #include "shell/IconStrips.h"
 #include "shell/Menus.h"
 #include "shell/Neighbours.h"
+#include "shell/BackstagePages.h"
+#include "shell/RibbonGalleries.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
@@ -20,8 +22,6 @@
 using namespace brelo::ribbon;
 
 namespace {
-
-constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 // The controls of the bulk state switch, and their behaviour per state:
 // 'n' off, 'y' on, '-' unchanged.
@@ -151,9 +151,8 @@ void CMainFrame::BuildFontGroup(Tab* tab, bool first) {
     Group* g = AddRibbonGroup(tab, 2339);
     if (!g) return;
     g->grouped = true;
-    Control* face = AddRibbonControl(g, 1271, ControlType::FontCombo, StyleAutomatic, true);
+    Control* face = AddRibbonControl(g, 1271, ControlType::ComboBox, StyleAutomatic, true);
     Control* size = AddRibbonControl(g, 1274, ControlType::ComboBox, StyleAutomatic);
-    for (int s : kFontSizes) size->items << QString::number(s);
     AddRibbonControl(g, 1276, ControlType::Button, StyleAutomatic, true);
     AddRibbonControl(g, 1277, ControlType::Button, StyleAutomatic);
     AddRibbonControl(g, 1278, ControlType::Button, StyleAutomatic);
@@ -164,7 +163,7 @@ void CMainFrame::BuildFontGroup(Tab* tab, bool first) {
     font_face_[slot] = face;
     font_size_[slot] = size;
     font_color_popup_[slot] = color;
-    font_option_ = option;
+    font_option_[slot] = option;
 }
 
 void CMainFrame::BuildAlignGroup(Tab* tab) {
@@ -185,8 +184,6 @@ void CMainFrame::BuildTabHome() {
     BuildAlignGroup(t);
     if (Group* g = AddRibbonGroup(t, 2335)) {
         tool_gallery_ = AddRibbonControl(g, 1161, ControlType::Gallery, StyleIconCaptionBelow);
-        tool_gallery_->width = 150;
-        for (int id : {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426}) tool_gallery_->gallery.push_back({id, {}, id});
         RecaptionControl(tool_gallery_);
         align_popup_ = AddRibbonControl(g, 2387, ControlType::Popup, StyleIconCaptionBelow);
         ribbon_->SetPopup(align_popup_, BuildAlignMenu());
@@ -299,14 +296,6 @@ void CMainFrame::BuildTabDesign() {
         for (int id : {1316, 1317}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 1315)) {
         language_popup_ = AddRibbonControl(g, 1315, ControlType::Popup, StyleIconCaptionBelow, false, 1229);
-        auto* menu = new QMenu();
-        for (int id : {1228, 1236, 1234, 1224, 1226, 1230, 1232, 1240, 1238, 1242, 1222}) {
-            QAction* a = menu->addAction(GetCaptionPiece(id));
-            a->setData(id);
-            a->setIcon(QIcon(ribbon_->Images().Image(id, 16)));
-            connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        }
-        ribbon_->SetPopup(language_popup_, menu);
     }
 }
 
@@ -359,6 +348,7 @@ bool CMainFrame::CreateRibbon() {
     BuildTabDesign();
     BuildTabDatabase();
     BuildTabHelp();
+    BuildOwnControls();
     connect(ribbon_.get(), &RibbonModel::commandTriggered, this, [this](int id) { OnCommand(id); });
     connect(ribbon_.get(), &RibbonModel::tabChanged, this, [this](int, int tabId) { OnTabChanged(tabId); });
     UpdateRibbon();
@@ -382,19 +372,11 @@ bool CMainFrame::CreateBackstage() {
     auto addCommand = [&](int id) { b->items.push_back({id, false, GetCaptionPiece(id), 0, {}}); };
     for (int id : {1177, 1053, 1178, 1179, 1336, 1330}) addCommand(id);
     const int pageIds[3] = {57607, 1050, 1155};
-    for (size_t i = 0; i < 3; ++i) {
-        auto* page = new QWidget();
-        page->setObjectName(QStringLiteral("backstagePage%1").arg(pageIds[i]));
-        auto* v = new QVBoxLayout(page);
-        auto* title = new QLabel(GetCaptionPiece(pageIds[i]), page);
-        QFont f = title->font();
-        f.setPointSizeF(f.pointSizeF() * 2);
-        title->setFont(f);
-        v->addWidget(title);
-        v->addStretch(1);
-        backstage_pages_[i] = page;
-        b->items.push_back({pageIds[i], true, GetCaptionPiece(pageIds[i]), FlagManualUpdate, page});
-    }
+    backstage_pages_[0] = new CBackStagePrint(this);
+    backstage_pages_[1] = new CBackStageDatabase(this);
+    backstage_pages_[2] = new CBackStageRecent(this);
+    for (size_t i = 0; i < 3; ++i)
+        b->items.push_back({pageIds[i], true, GetCaptionPiece(pageIds[i]), FlagManualUpdate, backstage_pages_[i]});
     b->default_tab = 57607;
     addCommand(1052);
     addCommand(57665);
@@ -414,6 +396,98 @@ bool CMainFrame::CreateBackstage() {
         });
     }
     return true;
+}
+
+void CMainFrame::BuildOwnControls() {
+    // Values of the controls made before (a rebuild keeps them).
+    const QString face = GetFontFaceText();
+    const QString sizeText = font_size_[0] ? font_size_[0]->text : QString();
+    const GalleryColor fontColor = color_popup_[0] ? color_popup_[0]->GetColor() : 0;
+    const GalleryColor backColor = back_popup_ ? back_popup_->GetColor() : 0;
+    const GalleryColor lineColor = line_popup_obj_ ? line_popup_obj_->GetColor() : 0;
+    const int mode = font_gallery_mode_ > 0 ? font_gallery_mode_ : 1;
+    const bool had = color_popup_[0] != nullptr;
+    auto drop = [](auto*& p) {
+        delete p;
+        p = nullptr;
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        drop(face_combo_[i]);
+        drop(size_combo_[i]);
+        drop(color_popup_[i]);
+        drop(font_option_obj_[i]);
+    }
+    drop(back_popup_);
+    drop(line_popup_obj_);
+    drop(tool_gallery_obj_);
+    drop(language_popup_obj_);
+    drop(align_popup_obj_);
+    RibbonModel* bars = ribbon_.get();
+    for (size_t i = 0; i < 2; ++i) {
+        if (font_face_[i]) {
+            face_combo_[i] = new CFontFaceCombo(bars, 1271);
+            face_combo_[i]->Attach(font_face_[i]);
+            face_combo_[i]->SetGalleryMode(mode);
+        }
+        if (font_size_[i]) {
+            size_combo_[i] = new CFontSizeCombo(bars, 1274);
+            size_combo_[i]->Attach(font_size_[i]);
+        }
+        if (font_color_popup_[i]) {
+            const std::unique_ptr<QMenu> menu(BuildRibbonPopup1279Menu());
+            color_popup_[i] = new CFontColorPopup(bars, menu.get());
+            color_popup_[i]->Attach(font_color_popup_[i]);
+            if (had) color_popup_[i]->SetColor(fontColor);
+        }
+        if (font_option_[i]) {
+            font_option_obj_[i] = new CObjectFontOptionPopup(bars);
+            font_option_obj_[i]->Attach(font_option_[i]);
+        }
+    }
+    if (back_color_popup_) {
+        const std::unique_ptr<QMenu> menu(BuildRibbonPopup1254Menu());
+        back_popup_ = new CObjectBackColorPopup(bars, menu.get());
+        back_popup_->Attach(back_color_popup_);
+        if (had) back_popup_->SetColor(backColor);
+    }
+    if (line_popup_) {
+        const std::unique_ptr<QMenu> menu(BuildObjectLineMenu());
+        line_popup_obj_ = new CObjectLinePopup(bars, menu.get());
+        line_popup_obj_->Attach(line_popup_);
+        if (had) line_popup_obj_->SetColor(lineColor);
+    }
+    if (tool_gallery_) {
+        static const int kTools[] = {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426};
+        tool_gallery_obj_ = new CGalleryDrawingTool(bars, 1161, kTools, 8, 2243, 32, 32);
+        tool_gallery_obj_->Attach(tool_gallery_);
+        // The ribbon's gallery is narrower than its four columns.
+        tool_gallery_->width = 150;
+    }
+    if (align_popup_) {
+        align_popup_obj_ = new CObjectAlignPopup(bars);
+        align_popup_obj_->Attach(align_popup_);
+    }
+    if (language_popup_) {
+        language_popup_obj_ = new CLanguagePopup(bars);
+        language_popup_obj_->Attach(language_popup_);
+        language_popup_obj_->SetCurrent(GetLanguageId());
+    }
+    for (Control* c : font_face_)
+        if (c) c->text = face;
+    for (Control* c : font_size_)
+        if (c) c->text = sizeText;
+}
+
+CBackStagePrint* CMainFrame::PrintPage() const { return static_cast<CBackStagePrint*>(backstage_pages_[0].data()); }
+CBackStageDatabase* CMainFrame::DatabasePage() const {
+    return static_cast<CBackStageDatabase*>(backstage_pages_[1].data());
+}
+CBackStageRecent* CMainFrame::RecentPage() const { return static_cast<CBackStageRecent*>(backstage_pages_[2].data()); }
+
+void CMainFrame::ShowBackstagePage(int pageId) {
+    if (!ribbon_) return;
+    ribbon_->ShowBackstage(true);
+    if (backstage_view_) backstage_view_->ShowPage(pageId);
 }
 
 void CMainFrame::RefreshRibbonCaptions() {
@@ -448,6 +522,7 @@ void CMainFrame::RefreshPopupCaptions() {
     const bool shown = ribbon_->IsBackstageShown();
     CreateBackstage();
     if (shown) ribbon_->ShowBackstage(true);
+    BuildOwnControls();
     for (const auto& t : ribbon_->Tabs())
         for (Group* g : t->groups)
             for (Control* c : g->controls) {
@@ -464,6 +539,10 @@ void CMainFrame::RefreshLanguagePopup(int id) {
     if (!ribbon_) return;
     const LanguageEntry* e = FindLanguage(id);
     const int icon = e && id != 1228 ? id + 1 : 1229;
+    if (language_popup_obj_) {
+        language_popup_obj_->Recaption();
+        language_popup_obj_->SetCurrent(id);
+    }
     for (Control* c : ribbon_->FindControls(1315)) {
         ribbon_->SetIcon(c, icon);
         if (c->popup)
@@ -559,7 +638,7 @@ int CMainFrame::GetDrawToolCommand() const {
 
 QString CMainFrame::GetFontFaceText() const { return font_face_[0] ? font_face_[0]->text : QString(); }
 
-int CMainFrame::GetFontSizeValue() const { return font_size_[0] ? font_size_[0]->text.toInt() : 0; }
+int CMainFrame::GetFontSizeValue() const { return size_combo_[0] ? size_combo_[0]->GetFontSize() : 12; }
 
 bool CMainFrame::IsFontFaceComboActive() const {
     for (const Control* c : font_face_)
@@ -574,24 +653,36 @@ bool CMainFrame::IsFontSizeComboActive() const {
 }
 
 void CMainFrame::ApplyFontFace(const QString& face) {
-    for (Control* c : font_face_)
-        if (c) {
-            c->text = face;
-            ribbon_->NotifyChanged(c);
-        }
+    for (CFontFaceCombo* c : face_combo_)
+        if (c) c->SetFaceName(face);
 }
 
 void CMainFrame::ApplyFontSize(int size) {
-    for (Control* c : font_size_)
-        if (c) {
-            c->text = QString::number(size);
-            ribbon_->NotifyChanged(c);
-        }
+    for (CFontSizeCombo* c : size_combo_)
+        if (c) c->SetFontSize(size);
 }
 
-void CMainFrame::SetFontGalleryMode(int mode) { font_gallery_mode_ = mode; }
+void CMainFrame::SetFontGalleryMode(int mode) {
+    font_gallery_mode_ = mode;
+    for (CFontFaceCombo* c : face_combo_)
+        if (c) c->SetGalleryMode(mode);
+}
 
-void CMainFrame::ApplyFontColor(QRgb color) { font_color_ = color; }
+void CMainFrame::ApplyFontColor(QRgb color) {
+    font_color_ = color;
+    for (CFontColorPopup* p : color_popup_)
+        if (p) p->SetColor(RefOf(QColor::fromRgb(color)));
+}
+
+void CMainFrame::SetBackColor(QRgb color) {
+    back_color_ = color;
+    if (back_popup_) back_popup_->SetColor(RefOf(QColor::fromRgb(color)));
+}
+
+void CMainFrame::SetLineColor(QRgb color) {
+    line_color_ = color;
+    if (line_popup_obj_) line_popup_obj_->SetColor(RefOf(QColor::fromRgb(color)));
+}
 
 int CMainFrame::GetZoomValue() const {
     const QString text = zoom_box_ ? zoom_box_->text : QString();

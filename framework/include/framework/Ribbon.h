@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "framework/Gallery.h"
+
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -75,6 +77,9 @@ struct Control {
     std::vector<GalleryItem> gallery;  // galleries
     int checked_item = 0;  // gallery item id shown as checked, 0 none
     QPointer<QMenu> popup;  // popups and split buttons (owned by the model)
+    // A popup bar that drops down instead of the menu (popups) or the list
+    // (combo boxes); owned by whoever set it.
+    QPointer<PopupBar> dropdown;
     bool focused = false;  // an edit or combo box has the keyboard focus
 };
 
@@ -91,6 +96,15 @@ struct Tab {
     QString caption, tooltip, keytip;
     bool visible = true;
     std::vector<Group*> groups;
+};
+
+// A backstage page: told when it is shown (OnSetActive) and when it is
+// left, also by closing the backstage (OnKillActive).
+class BackstagePage : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void OnSetActive() {}
+    virtual void OnKillActive() {}
 };
 
 struct BackstageItem {
@@ -173,6 +187,7 @@ public:
     void SetIcon(Control* c, int iconId);
     void SetGalleryChecked(Control* c, int itemId);
     void SetPopup(Control* c, QMenu* menu);  // the model takes the menu
+    void SetDropdown(Control* c, PopupBar* bar);
     void SetTabCaptions(Tab* t, const QString& caption, const QString& tooltip, const QString& keytip);
     void SetGroupCaption(Group* g, const QString& caption);
     // Tells the views that a control's state or texts changed.
@@ -283,9 +298,12 @@ class BackstageView : public QWidget {
 public:
     explicit BackstageView(RibbonModel* model, QWidget* parent = nullptr);
     void Rebuild();
-    // Shows the page tab with that id.
+    // Shows the page tab with that id (the page left and the page shown
+    // are told).
     void ShowPage(int id);
     int CurrentPage() const { return current_; }
+    // The page shown now, null while the backstage is closed.
+    BackstagePage* ActivePage() const { return active_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -296,6 +314,8 @@ private:
     QStackedWidget* stack_ = nullptr;
     QWidget* column_widget_ = nullptr;
     int current_ = 0;
+    QPointer<BackstagePage> active_;
+    void Deactivate();
 };
 
 }  // namespace brelo::ribbon

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,4 +185,80 @@ TEST(Backstage, CommandsAndPagesOfOneBackstage) {
     // A new backstage replaces the old one and its pages.
     m.CreateBackstage(17);
     EXPECT_TRUE(watch.isNull());
+}
+
+namespace {
+struct CountingPage : BackstagePage {
+    QStringList* log;
+    QString name;
+    CountingPage(QStringList* l, QString n) : log(l), name(std::move(n)) {}
+    void OnSetActive() override { *log << name + QStringLiteral(" on"); }
+    void OnKillActive() override { *log << name + QStringLiteral(" off"); }
+};
+}  // namespace
+
+TEST(Backstage, PagesAreToldWhenShownAndLeft) {
+    RibbonModel m;
+    QStringList log;
+    Backstage* b = m.CreateBackstage(17);
+    b->items.push_back({6, true, QStringLiteral("Print"), 0, new CountingPage(&log, QStringLiteral("print"))});
+    b->items.push_back({7, true, QStringLiteral("Recent"), 0, new CountingPage(&log, QStringLiteral("recent"))});
+    b->default_tab = 6;
+    BackstageView view(&m);
+    m.ShowBackstage(true);
+    view.Rebuild();
+    view.ShowPage(6);  // already active: not told again
+    view.ShowPage(7);
+    m.ShowBackstage(false);
+    EXPECT_EQ(view.ActivePage(), nullptr);
+    EXPECT_EQ(log, (QStringList{"print on", "print off", "recent on", "recent off"}));
+    // Pages of a closed backstage are not activated.
+    view.ShowPage(6);
+    EXPECT_EQ(log.size(), 4);
+}
+
+TEST(RibbonBar, PopupsAndCombosDropTheirPopupBars) {
+    RibbonModel m;
+    Group* g = m.AddGroup(m.AddTab(1), 10);
+    Control* popup = m.AddControl(g, 300, ControlType::Popup, StyleIconCaptionBelow);
+    Control* combo = m.AddControl(g, 301, ControlType::ComboBox);
+    PopupBar popupBar(&m), comboBar(&m);
+    // A bar loaded from a menu: buttons, separators and a sub-bar.
+    QMenu menu;
+    menu.addAction(QStringLiteral("One"))->setData(11);
+    menu.addSeparator();
+    QMenu* sub = menu.addMenu(QStringLiteral("More"));
+    sub->addAction(QStringLiteral("Two"))->setData(12);
+    menu.menuAction()->setData(0);
+    popupBar.LoadMenu(&menu);
+    EXPECT_EQ(popupBar.ControlIds(), (std::vector<int>{11, -1, 0}));
+    ASSERT_NE(popupBar.SubBar(0), nullptr);
+    EXPECT_EQ(popupBar.SubBar(0)->ControlIds(), (std::vector<int>{12}));
+    m.SetDropdown(popup, &popupBar);
+    m.SetDropdown(combo, &comboBar);
+    RibbonBar bar(&m);
+    bar.show();
+    auto* button = qobject_cast<QToolButton*>(bar.WidgetOf(popup));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(popupBar.isVisible());
+    // A button of the bar (and of its sub-bar) sends its command and closes.
+    QSignalSpy commands(&m, &RibbonModel::commandTriggered);
+    qobject_cast<QAbstractButton*>(popupBar.ControlOf(11))->click();
+    EXPECT_FALSE(popupBar.isVisible());
+    popupBar.Popup(QPoint(0, 0));
+    popupBar.SubBar(0)->Popup(QPoint(50, 0));
+    qobject_cast<QAbstractButton*>(popupBar.SubBar(0)->ControlOf(12))->click();
+    EXPECT_FALSE(popupBar.isVisible());
+    EXPECT_FALSE(popupBar.SubBar(0)->isVisible());
+    ASSERT_EQ(commands.count(), 2);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), 11);
+    EXPECT_EQ(commands.at(1).at(0).toInt(), 12);
+    // The combo opens its bar instead of its own list.
+    auto* box = qobject_cast<QComboBox*>(bar.WidgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    box->showPopup();
+    EXPECT_TRUE(comboBar.isVisible());
+    box->hidePopup();
+    EXPECT_FALSE(comboBar.isVisible());
 }

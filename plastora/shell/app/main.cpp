@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ProgramDataDialogs.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallDesignView();
 #endif
+    InstallProgramDataDialogs();
     CDApp theApp;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -117,7 +117,55 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
         frame->Ribbon()->ShowBackstage(true);
         Pump(400);
         EXPECT_TRUE(Grab(frame).save(ArtifactsDir() + QStringLiteral("/plastora_backstage.png")));
+        // Its database and recent pages.
+        for (int page : {1050, 1155}) {
+            frame->ShowBackstagePage(page);
+            Pump(300);
+            EXPECT_TRUE(Grab(frame).save(ArtifactsDir() + QStringLiteral("/plastora_backstage_%1.png").arg(page)));
+        }
         frame->Ribbon()->ShowBackstage(false);
+        Pump(200);
+        // The open galleries and popups of the first tab, one by one.
+        const std::pair<int, const char*> drops[] = {{1271, "fontface"}, {1274, "fontsize"}, {1279, "fontcolor"},
+                                                     {2370, "fontoption"}, {2387, "align"}, {1254, "backcolor"},
+                                                     {1260, "line"}};
+        for (const auto& [id, name] : drops) {
+            brelo::ribbon::Control* c = frame->Ribbon()->FindControl(id);
+            ASSERT_TRUE(c && c->dropdown) << id;
+            QWidget* w = frame->RibbonWidget()->WidgetOf(c);
+            ASSERT_TRUE(w) << id;
+            c->dropdown->Popup(w->mapToGlobal(QPoint(0, w->height())));
+            Pump(300);
+            EXPECT_TRUE(c->dropdown->isVisible()) << id;
+            EXPECT_TRUE(Grab(frame).copy(0, 0, 1280, 700).save(ArtifactsDir() + QStringLiteral("/plastora_gallery_%1.png").arg(QLatin1String(name))));
+            c->dropdown->hide();
+            Pump(100);
+        }
+        // The line popup's style and width galleries beside it.
+        if (brelo::ribbon::Control* line = frame->Ribbon()->FindControl(1260)) {
+            QWidget* w = frame->RibbonWidget()->WidgetOf(line);
+            line->dropdown->Popup(w->mapToGlobal(QPoint(0, w->height())));
+            Pump(200);
+            for (int sub : {1264, 1265}) {
+                QWidget* b = line->dropdown->ControlOf(sub);
+                line->dropdown->SubBar(sub)->Popup(b->mapToGlobal(QPoint(b->width(), 0)));
+                Pump(300);
+                EXPECT_TRUE(Grab(frame).copy(0, 0, 1280, 700).save(ArtifactsDir() + QStringLiteral("/plastora_gallery_line%1.png").arg(sub)));
+                line->dropdown->SubBar(sub)->hide();
+            }
+            line->dropdown->hide();
+        }
+        frame->SelectRibbonTab(4);
+        Pump(200);
+        if (brelo::ribbon::Control* lang = frame->Ribbon()->FindControl(1315)) {
+            QWidget* w = frame->RibbonWidget()->WidgetOf(lang);
+            lang->dropdown->Popup(w->mapToGlobal(QPoint(0, w->height())));
+            Pump(300);
+            EXPECT_TRUE(Grab(frame).copy(0, 0, 1280, 700).save(ArtifactsDir() + QStringLiteral("/plastora_gallery_language.png")));
+            lang->dropdown->hide();
+        }
+        frame->SelectRibbonTab(0);
+        Pump(200);
         {
             CAboutDesignDlg about;
             about.show();
