@@ -1,0 +1,105 @@
+// The issuing engine of one print run and printer: a window of the message
+// layer that receives the run's records from the print manager, keeps its
+// fields, sequences and encoding records, and reports job results back.
+#pragma once
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/Messages.h"
+#include "issuing/EngineRecords.h"
+#include "issuing/PrintManagerLinks.h"
+#include "printlib/BreloComm2Commander.h"
+#include "printlib/BreloCommander.h"
+
+struct PLUGINOUTPUT;
+
+inline constexpr int kEngineFieldSlots = 100;
+inline constexpr int kFieldTextUnits = 1024;  // 1023 characters and the terminator
+inline constexpr int kSeqTableEntries = 10;
+
+// The sequence table of the current run, rebuilt from every field record;
+// the print run dialog reads it.
+struct SequenceTable {
+    std::int32_t count = 0;
+    std::array<SeqTableEntry, kSeqTableEntries> entries{};
+};
+SequenceTable& g_SeqTable();
+// The model name of the current run ("NONE" when no run dialog is open).
+std::u16string& g_CurrentModelName();
+
+// The plug-in manager's output slot: the packed output records of the
+// last plug-in run and their count and total length in bytes.
+struct PluginOutputSlot {
+    const PLUGINOUTPUT* first = nullptr;
+    std::int32_t length = 0;
+    std::int32_t count = 0;
+};
+PluginOutputSlot& g_PluginOutput();
+
+class PrintProcess : public brelo::MessageWindow {
+public:
+    PrintProcess();
+    ~PrintProcess() override;
+
+    // The window (the owner's Create); the handle the manager sends to.
+    brelo::HWND Create();
+
+    void SendHello();
+    void SendPrintResult(std::int32_t rowId, std::int32_t result);
+    void SendTerminate(std::int32_t state);
+    // Stores the plug-in outputs into the current-record fields of the same
+    // names and announces the row when something was stored.
+    bool StoreEncodedValues(std::int32_t rowId);
+    // Looks for the external input hopper among BreloCommP's devices.
+    void FindHopperDevice();
+
+    bool UsesBreloCommP() const { return m_nModel == 6 || m_nModel == 7; }
+    // The status word the checks of the model decode: BreloCommP's, word 1
+    // of a BRELO-T, word 0 of the other BreloComm2 models.
+    std::uint64_t GetStatusWord() const;
+
+    // The field slots as received.
+    QString FieldName(int i) const;
+    QString FieldValue(int i) const;
+
+    brelo::HWND m_hManagerWnd = nullptr;
+    brelo::HWND m_hRunDlgWnd = nullptr;  // the print run dialog that takes ids 2 and 3
+    std::int32_t m_nSlotId = -1;
+    std::int32_t m_nModel = 5;
+    std::int32_t m_nFieldCount = 0;
+    std::int32_t m_nRFCount = 0, m_nICCount = 0;
+    std::array<std::uint64_t, 2> m_nStatus{};
+    std::uint64_t m_nStatusP = 0;
+    std::vector<std::uint8_t> m_RFData, m_ICData;
+    bool m_bHavePluginNames = false;
+    MidPluginInfo m_pluginNames{};
+    QString m_strDocPath;
+    std::array<UnitInfo2, kEngineFieldSlots> m_unitField{};
+
+    CBreloComm2Commander m_comm2;
+    CBreloCommander m_commP;
+    CBreloCommander m_commHopper;
+
+protected:
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+    // The design path; the device steps open it.
+    virtual bool SetDocument(const QString& path);
+
+private:
+    brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
+    void StoreFieldInfo(const std::uint8_t* data, std::size_t size);
+    bool StoreFieldData(const std::uint8_t* data, std::size_t size);
+    void Forward(std::uint32_t id, const void* data, std::uint32_t size);
+    void SendToManager(std::uint32_t id, const void* data, std::uint32_t size);
+
+    struct FieldSlot {
+        std::array<char16_t, kFieldTextUnits> name{};
+        std::array<char16_t, kFieldTextUnits> value{};
+    };
+    std::array<FieldSlot, kEngineFieldSlots> m_fieldSlot{};
+};
