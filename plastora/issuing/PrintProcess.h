@@ -58,6 +58,36 @@ public:
     // Looks for the external input hopper among BreloCommP's devices.
     void FindHopperDevice();
 
+    // Library binding and model selection.
+    std::int32_t LoadLibraries(const std::string& programFolder);
+    bool SelectModel(const std::u16string& printerName, std::int32_t slotId);
+    std::int32_t ReadyPrinter();
+    void ReleasePrinter();
+
+    // BRELO-P and BRELO-PX steps.
+    std::int32_t BRELOP_ReadyPrinter();
+    void BRELOP_ReleasePrinter();
+    std::int32_t BRELOP_ResetProcess();
+    std::int32_t BRELOP_LoadStatus(std::uint8_t module);
+    std::int32_t BRELOP_WaitPrinting();
+    std::int32_t ReadModuleChain();
+    std::int32_t PrepareCard();
+    bool CheckFirmwareVersion();
+    std::int32_t CheckLaserPort();
+    std::int32_t CheckLaserUnit();
+    // BreloComm2 family steps (BRELO-J/L/N, BRELO-K/M, BRELO-T by model).
+    std::int32_t Comm2_ReadyPrinter();
+    void Comm2_ReleasePrinter();
+    std::int32_t Comm2_ResetProcess();
+    std::int32_t Comm2_LoadStatus();
+    std::int32_t Comm2_WaitPrinting(bool untilStarted);
+    bool Comm2_CanPrintBackSide();
+    std::int32_t BreloJ_WaitCardInserting();
+    // The job loop's status check: narrow or broad decoder of the family.
+    std::int32_t CheckPrinterStatus(bool narrow);
+    // The printer module of the BreloCommP calls.
+    std::uint8_t GetModuleIndex() const { return m_nModel == 7 ? 0x62 : 0x40; }
+
     bool UsesBreloCommP() const { return m_nModel == 6 || m_nModel == 7; }
     // The status word the checks of the model decode: BreloCommP's, word 1
     // of a BRELO-T, word 0 of the other BreloComm2 models.
@@ -72,6 +102,21 @@ public:
     std::int32_t m_nSlotId = -1;
     std::int32_t m_nModel = 5;
     std::int32_t m_nFieldCount = 0;
+    std::int32_t m_nQueueMode = 0;
+    std::int32_t m_nOrientation = 2;
+    std::int32_t m_nJobId = 0;
+    std::array<std::int32_t, 2> m_nRibbonType{-1, -1};
+    std::array<std::int32_t, 2> m_nOrgRibbon{-1, -1};
+    bool m_bDocOpen = false;
+    bool m_bSpool = false;
+    bool m_bHopperOpen = false;
+    std::u16string m_szPrinterName;
+    std::string m_strModuleChain;
+    std::uint8_t m_modInputHopper = 0xFF, m_modFirst = 0xFF, m_modMagnetic = 0xFF, m_modContactless = 0xFF,
+                 m_modChip = 0xFF, m_modEncoderStation = 0xFF, m_modPrinter = 0xFF, m_modCurrent = 0xFF,
+                 m_modLast = 0xFF, m_modEjectBin = 0xFF, m_modLaser = 0xFF;
+    // Bound of every wait for the printer, in milliseconds of the shared clock.
+    std::uint32_t m_nWaitLimitMs = 120000;
     std::int32_t m_nRFCount = 0, m_nICCount = 0;
     std::array<std::uint64_t, 2> m_nStatus{};
     std::uint64_t m_nStatusP = 0;
@@ -91,6 +136,7 @@ protected:
     virtual bool SetDocument(const QString& path);
 
 private:
+    bool OpenDocumentAndSettings();
     brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
     void StoreFieldInfo(const std::uint8_t* data, std::size_t size);
     bool StoreFieldData(const std::uint8_t* data, std::size_t size);
