@@ -149,8 +149,82 @@ brelo::LRESULT PrintProcess::WindowProc(brelo::UINT msg, brelo::WPARAM, brelo::L
 }
 
 bool PrintProcess::SetDocument(const QString& path) {
+    const std::u16string p = path.toStdU16String();
+    std::int32_t r;
+    if (UsesBreloCommP())
+        r = m_commP.IsOpened() ? m_commP.OpenDocument(p.c_str()) : BL_F_DEVNOTOPENED;
+    else
+        r = m_comm2.IsOpened() ? m_comm2.OpenDocument(p.c_str()) : BL_F_DEVNOTOPENED;
     m_strDocPath = path;
-    return true;
+    const bool wasOpen = m_bDocOpen;
+    if (!wasOpen && r == 0) {
+        std::int32_t ribbon = -1;
+        std::int16_t orientation = 0;
+        if (ReadPrinterSettings(&ribbon, &orientation) == 0) {
+            if (ribbon != -1) m_nRibbonType[0] = ribbon;
+            if (orientation != 0 && orientation != m_nOrientation) {
+                // The device is opened again with the stored orientation;
+                // the ready step opens the design once more.
+                m_nOrientation = orientation;
+                ReleasePrinter();
+                r = ReadyPrinter();
+            }
+        }
+    }
+    if (!wasOpen && r == 0) m_bDocOpen = true;
+    return r == 0;
+}
+
+std::int32_t PrintProcess::ReadPrinterSettings(std::int32_t* ribbon, std::int16_t* orientation) {
+    std::vector<std::uint8_t> block;
+    std::int32_t r;
+    int ribbonAt = -1;
+    if (UsesBreloCommP()) {
+        block.assign(BreloBlocks::kPrinterSettingsP, 0);
+        r = m_commP.GetPrinterSettings(GetModuleIndex(), block.data());
+        if (m_nModel == 6) ribbonAt = BreloBlocks::kRibbonP;
+    } else if (m_nModel == 2 || m_nModel == 4) {
+        block.assign(BreloBlocks::kPrinterSettings2, 0);
+        r = m_comm2.GetPrinterSettings(block.data());
+        ribbonAt = BreloBlocks::kRibbon2;
+    } else {
+        const bool small = m_nModel == 8;
+        std::int32_t size = small ? BreloBlocks::kPrinterSettings2Small : BreloBlocks::kPrinterSettings2Large;
+        block.assign(static_cast<std::size_t>(size), 0);
+        r = m_comm2.GetPrinterSettings2(block.data(), &size);
+        ribbonAt = small ? BreloBlocks::kRibbon2Small : BreloBlocks::kRibbon2Large;
+    }
+    if (r != 0) return r;
+    if (ribbon && ribbonAt >= 0) std::memcpy(ribbon, block.data() + ribbonAt, 4);
+    if (orientation) std::memcpy(orientation, block.data() + BreloBlocks::kOrientation, 2);
+    return 0;
+}
+
+std::int32_t PrintProcess::OpenPrinterDevice() {
+    const std::u16string p = m_strDocPath.toStdU16String();
+    std::int32_t r;
+    if (UsesBreloCommP()) {
+        r = m_commP.OpenDocument(p.c_str());
+        if (r != 0) {
+            m_commP.DCLOpenDevice(m_szPrinterName.c_str(), 1, m_nOrientation);
+            r = m_commP.OpenDocument(p.c_str());
+        }
+    } else {
+        r = m_comm2.OpenDocument(p.c_str());
+        if (r != 0) {
+            if (g_pPrintManager)
+                g_pPrintManager->DCLOpenDevice2(m_comm2, m_szPrinterName.c_str(), 1, m_nOrientation);
+            else
+                m_comm2.DCLOpenDevice2(m_szPrinterName.c_str(), 1, m_nOrientation);
+            r = m_comm2.OpenDocument(p.c_str());
+        }
+    }
+    if (r != 0) return r;
+    m_bDocOpen = true;
+    std::int32_t ribbon = -1;
+    if (ReadPrinterSettings(&ribbon, nullptr) == 0 && ribbon != -1) m_nRibbonType[0] = ribbon;
+    if (UsesBreloCommP()) ReadModuleChain();
+    return 0;
 }
 
 brelo::LRESULT PrintProcess::OnCopyData(const brelo::COPYDATASTRUCT* cds) {

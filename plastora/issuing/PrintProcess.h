@@ -132,11 +132,19 @@ public:
 
 protected:
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
-    // The design path; the device steps open it.
-    virtual bool SetDocument(const QString& path);
+public:
+    // Opens the design in the printer library (the path is kept also when
+    // that fails); true when it is open.
+    bool SetDocument(const QString& path);
+    // Before a slot's engine is reused: the design again, reopening the
+    // device when needed; 0 or the result code.
+    std::int32_t OpenPrinterDevice();
+    // Reads the model's printer settings: ribbon type and stored orientation.
+    std::int32_t ReadPrinterSettings(std::int32_t* ribbon, std::int16_t* orientation);
+
+protected:
 
 private:
-    bool OpenDocumentAndSettings();
     brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
     void StoreFieldInfo(const std::uint8_t* data, std::size_t size);
     bool StoreFieldData(const std::uint8_t* data, std::size_t size);

@@ -121,3 +121,33 @@ TEST_F(StepsTest, BreloKBackSideThresholdAndStatusReads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StepsTest, DocumentWithoutADeviceKeepsItsPath) {
+    Write(kChain);
+    PrintProcess e;
+    Load(e);
+    e.m_nModel = 6;
+    EXPECT_FALSE(e.SetDocument(QStringLiteral("/tmp/none.cbd")));
+    EXPECT_EQ(e.m_strDocPath, QStringLiteral("/tmp/none.cbd"));
+    EXPECT_FALSE(e.m_bDocOpen);
+    // A record of id 1 goes the same way.
+    std::vector<std::uint8_t> rec = {10, 0, 0, 0, 'a', 0, '.', 0, 'c', 0, 'b', 0, 0, 0};
+    brelo::COPYDATASTRUCT cds;
+    e.Create();
+    cds.dwData = MID_DOCINFO;
+    cds.cbData = static_cast<std::uint32_t>(rec.size());
+    cds.lpData = rec.data();
+    EXPECT_EQ(brelo::SendMessage(e.GetSafeHwnd(), brelo::WM_COPYDATA, 0, reinterpret_cast<brelo::LPARAM>(&cds)), 1);
+    EXPECT_EQ(e.m_strDocPath, QStringLiteral("a.cb"));
+    // With the device open: a file that is no design is refused.
+    e.m_strDocPath.clear();
+    ASSERT_TRUE(e.SelectModel(u"BRELO-P USB 1", 100));
+    EXPECT_FALSE(e.SetDocument(QStringLiteral("a.cb")));
+    EXPECT_NE(e.OpenPrinterDevice(), 0);
+    EXPECT_FALSE(e.m_bDocOpen);
+    EXPECT_EQ(errorBoxes, 0);
+}
+
+}  // namespace
