@@ -9,6 +9,7 @@
 #include "issuing/PrintProcess.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "shell/Globals.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
@@ -148,6 +149,43 @@ TEST_F(StepsTest, DocumentWithoutADeviceKeepsItsPath) {
     EXPECT_NE(e.OpenPrinterDevice(), 0);
     EXPECT_FALSE(e.m_bDocOpen);
     EXPECT_EQ(errorBoxes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StepsTest, ExternalHopperFoundOpenedUsedAndClosed) {
+    struct Case {
+        const char* device;
+        int module;
+    };
+    const Case cases[] = {{"BRELO-P InHopper Unit 12", 0x12}, {"BRELO-P InHopper Unit XY", 0}, {"BRELO-P InHopper", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        Write(std::string("[Printers]\nCount=2\n"
+                          "[Printer1]\nLibrary=P\nName=Main\nDeviceName=BRELO-P USB 1\nProductId=0x1200\n"
+                          "Modules=0x10,0x40,0x70\n"
+                          "[Printer2]\nLibrary=P\nName=Hopper\nDeviceName=") +
+              c.device + "\nProductId=0x1200\nModules=0x12\n");
+        manager = CPrintManager{};
+        PrintProcess e;
+        Load(e);
+        EXPECT_EQ(manager.m_strHopperDevice, brelo::Utf8ToU16(c.device));
+        EXPECT_EQ(manager.m_nHopperModule, c.module);
+        EXPECT_TRUE(e.m_commHopper.IsLoaded());
+        ASSERT_TRUE(e.SelectModel(u"BRELO-P USB 1", 100));
+        EXPECT_TRUE(e.m_bHopperOpen);
+        EXPECT_TRUE(e.m_commHopper.IsOpened());
+        ASSERT_EQ(e.ReadModuleChain(), 0);
+        EXPECT_EQ(e.m_strModuleChain, "IPO");
+        if (c.module != 0) {
+            EXPECT_EQ(e.PrepareCard(), 0);
+        }
+        e.BRELOP_ReleasePrinter();
+        EXPECT_FALSE(e.m_commHopper.IsOpened());  // closed with the printer
+        EXPECT_FALSE(e.m_bHopperOpen);
+    }
 }
 
 }  // namespace
