@@ -48,7 +48,7 @@ endif()
 expect("SELECT count(*) FROM MsgString WHERE (${emptymsg}) > 0" "0")
 expect("SELECT count(*) FROM ResourceString WHERE (${emptyres}) > 0" "0")
 
-file(STRINGS ${MSG} lines REGEX "^[A-Z][0-9][0-9][0-9][0-9]\t")
+file(STRINGS ${MSG} lines REGEX "^[A-Z][0-9][0-9][0-9][0-9][0-9]?\t")
 list(LENGTH lines keys)
 expect("SELECT count(*) FROM MsgString" "${keys}")
 

@@ -1,0 +1,159 @@
+// The issuing engine of one print run and printer: a window of the message
+// layer that receives the run's records from the print manager, keeps its
+// fields, sequences and encoding records, and reports job results back.
+#pragma once
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/Messages.h"
+#include "issuing/EngineRecords.h"
+#include "issuing/PrintManagerLinks.h"
+#include "printlib/BreloComm2Commander.h"
+#include "printlib/BreloCommander.h"
+
+struct PLUGINOUTPUT;
+
+inline constexpr int kEngineFieldSlots = 100;
+inline constexpr int kFieldTextUnits = 1024;  // 1023 characters and the terminator
+inline constexpr int kSeqTableEntries = 10;
+
+// The sequence table of the current run, rebuilt from every field record;
+// the print run dialog reads it.
+struct SequenceTable {
+    std::int32_t count = 0;
+    std::array<SeqTableEntry, kSeqTableEntries> entries{};
+};
+SequenceTable& g_SeqTable();
+// The model name of the current run ("NONE" when no run dialog is open).
+std::u16string& g_CurrentModelName();
+
+// The plug-in manager's output slot: the packed output records of the
+// last plug-in run and their count and total length in bytes.
+struct PluginOutputSlot {
+    const PLUGINOUTPUT* first = nullptr;
+    std::int32_t length = 0;
+    std::int32_t count = 0;
+};
+PluginOutputSlot& g_PluginOutput();
+
+class PrintProcess : public brelo::MessageWindow {
+public:
+    PrintProcess();
+    ~PrintProcess() override;
+
+    // The window (the owner's Create); the handle the manager sends to.
+    brelo::HWND Create();
+
+    void SendHello();
+    void SendPrintResult(std::int32_t rowId, std::int32_t result);
+    void SendTerminate(std::int32_t state);
+    // Stores the plug-in outputs into the current-record fields of the same
+    // names and announces the row when something was stored.
+    bool StoreEncodedValues(std::int32_t rowId);
+    // Looks for the external input hopper among BreloCommP's devices.
+    void FindHopperDevice();
+
+    // Library binding and model selection.
+    std::int32_t LoadLibraries(const std::string& programFolder);
+    bool SelectModel(const std::u16string& printerName, std::int32_t slotId);
+    std::int32_t ReadyPrinter();
+    void ReleasePrinter();
+
+    // BRELO-P and BRELO-PX steps.
+    std::int32_t BRELOP_ReadyPrinter();
+    void BRELOP_ReleasePrinter();
+    std::int32_t BRELOP_ResetProcess();
+    std::int32_t BRELOP_LoadStatus(std::uint8_t module);
+    std::int32_t BRELOP_WaitPrinting();
+    std::int32_t ReadModuleChain();
+    std::int32_t PrepareCard();
+    bool CheckFirmwareVersion();
+    std::int32_t CheckLaserPort();
+    std::int32_t CheckLaserUnit();
+    // BreloComm2 family steps (BRELO-J/L/N, BRELO-K/M, BRELO-T by model).
+    std::int32_t Comm2_ReadyPrinter();
+    void Comm2_ReleasePrinter();
+    std::int32_t Comm2_ResetProcess();
+    std::int32_t Comm2_LoadStatus();
+    std::int32_t Comm2_WaitPrinting(bool untilStarted);
+    bool Comm2_CanPrintBackSide();
+    std::int32_t BreloJ_WaitCardInserting();
+    // The job loop's status check: narrow or broad decoder of the family.
+    std::int32_t CheckPrinterStatus(bool narrow);
+    // The printer module of the BreloCommP calls.
+    std::uint8_t GetModuleIndex() const { return m_nModel == 7 ? 0x62 : 0x40; }
+
+    bool UsesBreloCommP() const { return m_nModel == 6 || m_nModel == 7; }
+    // The status word the checks of the model decode: BreloCommP's, word 1
+    // of a BRELO-T, word 0 of the other BreloComm2 models.
+    std::uint64_t GetStatusWord() const;
+
+    // The field slots as received.
+    QString FieldName(int i) const;
+    QString FieldValue(int i) const;
+
+    brelo::HWND m_hManagerWnd = nullptr;
+    brelo::HWND m_hRunDlgWnd = nullptr;  // the print run dialog that takes ids 2 and 3
+    std::int32_t m_nSlotId = -1;
+    std::int32_t m_nModel = 5;
+    std::int32_t m_nFieldCount = 0;
+    std::int32_t m_nQueueMode = 0;
+    std::int32_t m_nOrientation = 2;
+    std::int32_t m_nJobId = 0;
+    std::array<std::int32_t, 2> m_nRibbonType{-1, -1};
+    std::array<std::int32_t, 2> m_nOrgRibbon{-1, -1};
+    bool m_bDocOpen = false;
+    bool m_bSpool = false;
+    bool m_bHopperOpen = false;
+    std::u16string m_szPrinterName;
+    std::string m_strModuleChain;
+    std::uint8_t m_modInputHopper = 0xFF, m_modFirst = 0xFF, m_modMagnetic = 0xFF, m_modContactless = 0xFF,
+                 m_modChip = 0xFF, m_modEncoderStation = 0xFF, m_modPrinter = 0xFF, m_modCurrent = 0xFF,
+                 m_modLast = 0xFF, m_modEjectBin = 0xFF, m_modLaser = 0xFF;
+    // Bound of every wait for the printer, in milliseconds of the shared clock.
+    std::uint32_t m_nWaitLimitMs = 120000;
+    std::int32_t m_nRFCount = 0, m_nICCount = 0;
+    std::array<std::uint64_t, 2> m_nStatus{};
+    std::uint64_t m_nStatusP = 0;
+    std::vector<std::uint8_t> m_RFData, m_ICData;
+    bool m_bHavePluginNames = false;
+    MidPluginInfo m_pluginNames{};
+    QString m_strDocPath;
+    std::array<UnitInfo2, kEngineFieldSlots> m_unitField{};
+
+    CBreloComm2Commander m_comm2;
+    CBreloCommander m_commP;
+    CBreloCommander m_commHopper;
+
+protected:
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+public:
+    // Opens the design in the printer library (the path is kept also when
+    // that fails); true when it is open.
+    bool SetDocument(const QString& path);
+    // Before a slot's engine is reused: the design again, reopening the
+    // device when needed; 0 or the result code.
+    std::int32_t OpenPrinterDevice();
+    // Reads the model's printer settings: ribbon type and stored orientation.
+    std::int32_t ReadPrinterSettings(std::int32_t* ribbon, std::int16_t* orientation);
+
+protected:
+
+private:
+    brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
+    void StoreFieldInfo(const std::uint8_t* data, std::size_t size);
+    bool StoreFieldData(const std::uint8_t* data, std::size_t size);
+    void Forward(std::uint32_t id, const void* data, std::uint32_t size);
+    void SendToManager(std::uint32_t id, const void* data, std::uint32_t size);
+
+    struct FieldSlot {
+        std::array<char16_t, kFieldTextUnits> name{};
+        std::array<char16_t, kFieldTextUnits> value{};
+    };
+    std::array<FieldSlot, kEngineFieldSlots> m_fieldSlot{};
+};
