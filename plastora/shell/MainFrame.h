@@ -102,7 +102,13 @@ public:
     void OnProjectOpened();
     void SaveProject();
     bool IsDesignModified() const;
-    void CheckCBDInfo();
+    int CheckCBDInfo();
+    int CheckCBDFile();
+    int CheckDBFile();
+    void CloseProject();
+    // Checks a new project's name and location and makes its folder (with
+    // Backup); 0 with the check's message when refused.
+    int CreateProjectFolder(const QString& name, const QString& location);
     void LoadAllPreview();
     // Opens the first readable file of a drop; the others are ignored.
     void OnDropFiles(const QStringList& paths);
