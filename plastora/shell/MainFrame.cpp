@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -31,6 +32,7 @@
 #include "shell/Globals.h"
 #include "shell/LanguagePack.h"
 #include "shell/Neighbours.h"
+#include "shell/SpreadList.h"
 #include "shell/RecentFiles.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -339,6 +341,7 @@ bool CMainFrame::LoadPrinterLibraries() {
     g_BreloDB.m_commp = &g_BreloCommander;
     g_BreloDB.m_comm2 = &g_BreloComm2Commander;
     g_BreloDB.m_on_load_all_previews = [this] { LoadAllPreview(); };
+    g_BreloDB.m_on_load_preview = [this](int page) { LoadPreviewImage(page); };
     g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
     g_BreloDB.m_image_resize = [](const QString& path) { return Utils::ImageResize(path); };
     // Which library serves the design follows the driver of its printer set-up.
@@ -479,8 +482,25 @@ void CMainFrame::OnTimer(brelo::UINT_PTR id) {
         RunTemplateWizard();
     } else if (id == kRecordLoadTimer) {
         g_BreloDB.m_recordset_loaded = 1;
-        if (!g_BreloDB.m_project_name.IsEmpty() && g_BreloDB.OpenDB()) g_BreloDB.SQLite_GetRecordSetThroughScope();
+        if (!g_BreloDB.m_project_name.IsEmpty() && g_BreloDB.OpenDB()) {
+            g_BreloDB.SQLite_GetRecordSetThroughScope();
+            ShowFirstRecord();
+        }
     }
+}
+
+// The first record on the design and in the preview pane; later the record
+// under the grid's cursor follows it.
+void CMainFrame::ShowFirstRecord() {
+    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    if (!grid) return;
+    if (!record_follow_ && grid->selectionModel()) {
+        record_follow_ = true;
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [](const QModelIndex&, const QModelIndex&) { g_BreloDB.ShowRecord(0); });
+    }
+    g_BreloDB.m_cur_row = 1;
+    g_BreloDB.ShowRecord(1);
 }
 
 void CMainFrame::CreateWizard() {
@@ -1083,22 +1103,6 @@ QString CMainFrame::BrowseImageFolder() {
 
 QImage CMainFrame::GetPreviewBitmap(int side) const {
     return side >= 0 && side < 4 ? preview_bitmaps_[static_cast<size_t>(side)] : QImage();
-}
-
-void CMainFrame::LoadAllPreview() {
-    FreePreviewBitmaps();
-    if (!design_view_ || !design_view_->Document()) return;
-    for (int side = 0; side < 4; ++side) {
-        if (!design_view_->Document()->GetDocInt(side)) continue;
-        QImage img(1012, 636, QImage::Format_RGB888);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        design_view_->RenderSide(side, p);
-        preview_bitmaps_[static_cast<size_t>(side)] = img;
-    }
-    if (preview_dialog_ && !preview_bitmaps_[0].isNull())
-        preview_dialog_->PreviewArea()->setPixmap(QPixmap::fromImage(preview_bitmaps_[0]).scaled(
-            340, 214, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // ------------------------------------------------------- window state

@@ -15,6 +15,7 @@
 #include "framework/Messages.h"
 #include "framework/Ribbon.h"
 #include "platform/DynLib.h"
+#include "printlib/BreloTypes.h"
 #include "shell/DesignSide.h"
 #include "shell/RulerBar.h"
 #include "shell/StatusBar.h"
@@ -110,6 +111,16 @@ public:
     // Backup); 0 with the check's message when refused.
     int CreateProjectFolder(const QString& name, const QString& location);
     void LoadAllPreview();
+    // Fetches page 1..4's picture of the current record from the printer
+    // library and draws it in the record pane; a negative page clears it.
+    int LoadPreviewImage(int page);
+    // Draws a library picture (may be null) into the record pane's area.
+    int DrawPreviewImage(const BreloBitmapInfoHeader* dib);
+    int UpdatePreviewPage();
+    void ShowFirstRecord();
+    // The four side bitmaps of the backstage print page, drawn by the view.
+    void CreatePreviewBitmaps();
+    void RenderPreviewBitmaps();
     // Opens the first readable file of a drop; the others are ignored.
     void OnDropFiles(const QStringList& paths);
     void OnClipboardChanged();
@@ -316,6 +327,7 @@ private:
     QDockWidget* properties_pane_ = nullptr;
     CObjPropertiesPane* properties_window_ = nullptr;
     std::array<QImage, 4> preview_bitmaps_{};
+    bool record_follow_ = false;  // the grid's cursor row is shown as the current record
     QDockWidget* preview_pane_ = nullptr;
     CBreloDBPaneDlg* preview_dialog_ = nullptr;
     QWidget* view_area_ = nullptr;

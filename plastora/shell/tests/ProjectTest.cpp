@@ -10,6 +10,9 @@
 #include "platform/MessageBox.h"
 #include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
+#include "shell/FramePreviews.h"
+
+#include <cstring>
 
 namespace {
 
@@ -95,4 +98,73 @@ TEST_F(FrameTest, NewProjectFolderChecks) {
     ASSERT_EQ(frame->CreateProjectFolder("Badge", loc), 1);
     EXPECT_TRUE(QFileInfo(loc + "Badge/Backup").isDir());
     EXPECT_EQ(QString(g_BreloDB.m_cbp_path), loc + "Badge/Badge.cbp");
+}
+
+namespace {
+
+// A packed 24-bit picture of one colour.
+std::vector<uint8_t> SolidDib(int w, int h, QRgb c) {
+    const int stride = ((w * 24 + 31) / 32) * 4;
+    std::vector<uint8_t> bytes(40 + size_t(stride) * size_t(h), 0);
+    BreloBitmapInfoHeader hdr{};
+    hdr.biSize = 40;
+    hdr.biWidth = w;
+    hdr.biHeight = h;
+    hdr.biPlanes = 1;
+    hdr.biBitCount = 24;
+    std::memcpy(bytes.data(), &hdr, sizeof hdr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = bytes.data() + 40 + size_t(stride) * size_t(y) + size_t(x) * 3;
+            p[0] = uint8_t(qBlue(c)), p[1] = uint8_t(qGreen(c)), p[2] = uint8_t(qRed(c));
+        }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(CardPreview, PictureGeometryInTheArea) {
+    const QColor face(200, 200, 200);
+    const auto land = SolidDib(1012, 636, qRgb(255, 0, 0));
+    const auto port = SolidDib(636, 1012, qRgb(0, 0, 255));
+    {
+        QImage area(300, 200, QImage::Format_RGB32);
+        EXPECT_EQ(DrawPreviewInto(area, reinterpret_cast<const BreloBitmapInfoHeader*>(land.data()), {}, face), 1);
+        // The whole frame (1, 1)..(294, 194) is the picture; the edge is the face.
+        EXPECT_EQ(area.pixel(1, 1), qRgb(255, 0, 0));
+        EXPECT_EQ(area.pixel(294, 194), qRgb(255, 0, 0));
+        EXPECT_EQ(area.pixel(297, 197), face.rgb());
+    }
+    {
+        QImage area(300, 200, QImage::Format_RGB32);
+        EXPECT_EQ(DrawPreviewInto(area, reinterpret_cast<const BreloBitmapInfoHeader*>(port.data()), {}, face), 1);
+        EXPECT_EQ(area.pixel(148, 100), qRgb(0, 0, 255));  // centred
+        EXPECT_EQ(area.pixel(20, 100), qRgb(255, 255, 255));  // white beside it
+        int outline = 0;
+        for (int x = 0; x < 300; ++x) outline += area.pixel(x, 100) == qRgb(192, 192, 232);
+        EXPECT_GE(outline, 1);
+    }
+    {
+        QImage area(300, 200, QImage::Format_RGB32);
+        EXPECT_EQ(DrawPreviewInto(area, nullptr, {}, face), 0);  // the empty white frame
+        EXPECT_EQ(area.pixel(100, 100), qRgb(255, 255, 255));
+        EXPECT_EQ(area.pixel(0, 0), face.rgb());
+        QImage none;
+        EXPECT_EQ(DrawPreviewInto(none, reinterpret_cast<const BreloBitmapInfoHeader*>(land.data()), {}, face), 0);
+    }
+}
+
+TEST_F(FrameTest, PreviewsShowTheCurrentRecordAndClear) {
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OpenProject(CopyDemo()));
+    frame->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    // The first record went onto the design; the library draws it.
+    ASSERT_NE(g_BreloDB.m_preview[0], nullptr);  // page 1 front from the library
+    EXPECT_EQ(g_BreloDB.m_preview[2], nullptr);  // the demo has no page 2
+    const auto* dib = static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[0]);
+    EXPECT_EQ(dib->biWidth, 1012);
+    // A negative page clears its picture.
+    frame->LoadPreviewImage(-1);
+    EXPECT_EQ(g_BreloDB.m_preview[0], nullptr);
 }
