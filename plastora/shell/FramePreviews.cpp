@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTabBar>
+#include <QEvent>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "database/CBreloDB.h"
 #include "printlib/BreloComm2Commander.h"
@@ -30,6 +33,20 @@ QImage DibImage(const BreloBitmapInfoHeader* dib) {
     QImage img(bits, w, h, stride, QImage::Format_BGR888);
     return dib->biHeight > 0 ? img.mirrored(false, true) : img.copy();
 }
+
+// Draws the pane's picture again when the area is laid out or resized: the
+// first pictures arrive before the pane has its size.
+class PreviewAreaFilter : public QObject {
+public:
+    PreviewAreaFilter(QObject* parent, std::function<void()> redraw) : QObject(parent), redraw_(std::move(redraw)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) redraw_();
+        return false;
+    }
+
+private:
+    std::function<void()> redraw_;
+};
 
 }  // namespace
 
@@ -89,6 +106,7 @@ int CMainFrame::LoadPreviewImage(int page) {
         }
         shown = static_cast<const BreloBitmapInfoHeader*>(slot);
     }
+    preview_page_shown_ = n >= 1 && n <= 4 ? n - 1 : -1;
     DrawPreviewImage(shown);
     return 1;
 }
@@ -96,6 +114,20 @@ int CMainFrame::LoadPreviewImage(int page) {
 int CMainFrame::DrawPreviewImage(const BreloBitmapInfoHeader* dib) {
     if (!preview_dialog_ || !preview_dialog_->PreviewArea()) return 0;
     QLabel* label = preview_dialog_->PreviewArea();
+    if (!preview_filter_) {
+        preview_filter_ = new PreviewAreaFilter(label, [this, label] {
+            if (redrawing_preview_ || !label->isVisible()) return;
+            redrawing_preview_ = true;
+            const int page = preview_page_shown_;
+            DrawPreviewImage(page >= 0 ? static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[size_t(page)])
+                                       : nullptr);
+            redrawing_preview_ = false;
+        });
+        label->installEventFilter(preview_filter_);
+        // The picture follows the area's size, never the other way round.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        label->setFixedHeight(std::max(label->minimumHeight(), 214));
+    }
     QImage area(label->size(), QImage::Format_RGB32);
     if (area.isNull()) return 0;
     if (dib) {
@@ -114,7 +146,10 @@ void CMainFrame::LoadAllPreview() {
     // The area shows the page of the selected tab, not the last one fetched.
     if (preview_dialog_ && preview_dialog_->PageTabs()) {
         const int tab = preview_dialog_->PageTabs()->currentIndex();
-        if (tab >= 0 && tab < 4) DrawPreviewImage(static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[size_t(tab)]));
+        if (tab >= 0 && tab < 4) {
+            preview_page_shown_ = tab;
+            DrawPreviewImage(static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[size_t(tab)]));
+        }
     }
 }
 

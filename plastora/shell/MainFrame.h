@@ -327,6 +327,9 @@ private:
     QDockWidget* properties_pane_ = nullptr;
     CObjPropertiesPane* properties_window_ = nullptr;
     std::array<QImage, 4> preview_bitmaps_{};
+    int preview_page_shown_ = -1;      // the page picture in the record pane
+    QObject* preview_filter_ = nullptr;
+    bool redrawing_preview_ = false;
     bool record_follow_ = false;  // the grid's cursor row is shown as the current record
     QDockWidget* preview_pane_ = nullptr;
     CBreloDBPaneDlg* preview_dialog_ = nullptr;
