@@ -230,7 +230,10 @@ public:
     void ShowBackstagePage(int pageId);
     // The frame's four side previews: made and rendered (what the print page
     // shows), freed with FreePreviewBitmaps.
-    void MakePreviewBitmaps() { LoadAllPreview(); }
+    void MakePreviewBitmaps() {
+        CreatePreviewBitmaps();
+        RenderPreviewBitmaps();
+    }
     // The folder of picture files chosen by the user, starting at the
     // project file's folder; empty when cancelled.
     QString BrowseImageFolder();
