@@ -201,6 +201,7 @@ void RibbonBar::Rebuild() {
         const int i = tabs_->addTab(t->caption);
         tabs_->setTabToolTip(i, t->tooltip);
         tabs_->setTabVisible(i, t->visible);
+        tabs_->setTabEnabled(i, t->enabled);
     }
     if (model_->SelectedTab() >= 0) tabs_->setCurrentIndex(model_->SelectedTab());
     syncing_ = false;

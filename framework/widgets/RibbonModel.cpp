@@ -125,6 +125,18 @@ Tab* RibbonModel::FindTab(int id) const {
     return nullptr;
 }
 
+void RibbonModel::SetTabEnabled(int id, bool on) {
+    Tab* t = FindTab(id);
+    if (!t || t->enabled == on) return;
+    t->enabled = on;
+    emit structureChanged();
+}
+
+bool RibbonModel::IsTabEnabled(int id) const {
+    const Tab* t = FindTab(id);
+    return t && t->enabled;
+}
+
 Tab* RibbonModel::TabAt(int index) const {
     if (index < 0 || index >= TabCount()) return nullptr;
     return tabs_[static_cast<size_t>(index)].get();

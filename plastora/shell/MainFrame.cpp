@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -17,6 +18,8 @@
 #include <QUrl>
 #include <cerrno>
 
+#include "document/DocDevManager.h"
+#include "document/DriverIdent.h"
 #include "database/CBreloDB.h"
 #include "model/CGImg.h"
 #include "model/SelList.h"
@@ -29,6 +32,7 @@
 #include "shell/Globals.h"
 #include "shell/LanguagePack.h"
 #include "shell/Neighbours.h"
+#include "shell/SpreadList.h"
 #include "shell/RecentFiles.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -167,7 +171,11 @@ CMainFrame* CMainFrame::Instance() { return g_frame; }
 
 brelo::HWND CMainFrame::Handle() const { return window_->GetSafeHwnd(); }
 
-bool CMainFrame::IsDesignPath(const QString& path) { return path.contains(QLatin1String(".cbd")); }
+// A design file by its extension, in any case; ".cbd" elsewhere in a path
+// (a folder "x.cbd/") does not count.
+bool CMainFrame::IsDesignPath(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("cbd"), Qt::CaseInsensitive) == 0;
+}
 
 bool CMainFrame::OnCreate() {
     // 1. The window and its handle.
@@ -333,8 +341,11 @@ bool CMainFrame::LoadPrinterLibraries() {
     g_BreloDB.m_commp = &g_BreloCommander;
     g_BreloDB.m_comm2 = &g_BreloComm2Commander;
     g_BreloDB.m_on_load_all_previews = [this] { LoadAllPreview(); };
+    g_BreloDB.m_on_load_preview = [this](int page) { LoadPreviewImage(page); };
     g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
     g_BreloDB.m_image_resize = [](const QString& path) { return Utils::ImageResize(path); };
+    // Which library serves the design follows the driver of its printer set-up.
+    g_BreloDB.m_driver_model_type = [] { return GetDriverModelType(g_DeviceName); };
     // The skin of the kit has no counterpart: the frame's own style serves.
     return true;
 }
@@ -471,8 +482,25 @@ void CMainFrame::OnTimer(brelo::UINT_PTR id) {
         RunTemplateWizard();
     } else if (id == kRecordLoadTimer) {
         g_BreloDB.m_recordset_loaded = 1;
-        if (!g_BreloDB.m_project_name.IsEmpty() && g_BreloDB.OpenDB()) g_BreloDB.SQLite_GetRecordSetThroughScope();
+        if (!g_BreloDB.m_project_name.IsEmpty() && g_BreloDB.OpenDB()) {
+            g_BreloDB.SQLite_GetRecordSetThroughScope();
+            ShowFirstRecord();
+        }
     }
+}
+
+// The first record on the design and in the preview pane; later the record
+// under the grid's cursor follows it.
+void CMainFrame::ShowFirstRecord() {
+    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    if (!grid) return;
+    if (!record_follow_ && grid->selectionModel()) {
+        record_follow_ = true;
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [](const QModelIndex&, const QModelIndex&) { g_BreloDB.ShowRecord(0); });
+    }
+    g_BreloDB.m_cur_row = 1;
+    g_BreloDB.ShowRecord(1);
 }
 
 void CMainFrame::CreateWizard() {
@@ -904,36 +932,121 @@ void CMainFrame::RefreshPropertiesPane() {
 // ------------------------------------------------------------- projects
 
 bool CMainFrame::OpenProject(const QString& path) {
+    WriteTraceLog(u"CMainFrame::OpenProject", u"OPEN PROJECT");
     const QFileInfo fi(path);
     if (!fi.isFile()) {
         ShowErrorMsgBox(LookupMsgText("M0001").isEmpty() ? path : LookupMsgText("M0001"));
         return false;
     }
     EnterDesignWorkspace();
-    const bool design = IsDesignPath(path);
+    if (g_BreloDB.m_open_state == 2) SaveProject();
     g_BreloDB.ResetProject();
+    QString file = fi.absoluteFilePath();
+    bool design = IsDesignPath(file);
+    // A design whose folder holds the project file and card database of its
+    // name opens as that project.
     if (design) {
-        g_BreloDB.m_open_type = 1;
-        g_BreloDB.m_cbd_path = fi.absoluteFilePath();
-    } else {
-        g_BreloDB.m_open_type = 2;
-        g_BreloDB.m_project_dir = fi.absolutePath() + QStringLiteral("/");
-        g_BreloDB.m_project_name = fi.completeBaseName();
-        g_BreloDB.MakeProjectPaths();
-        g_BreloDB.LoadCBP(fi.absoluteFilePath(), true);
-    }
-    if (design_view_ && design_view_->Document() &&
-        !design_view_->Document()->OnOpenDocument(design ? fi.absoluteFilePath() : QString(g_BreloDB.m_cbd_path))) {
-        g_BreloDB.ResetProject();
-        g_BreloDB.m_open_state = 1;
-        return false;
+        const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+        if (QFileInfo(stem + QStringLiteral(".cbp")).isFile() && QFileInfo(stem + QStringLiteral(".db")).isFile()) {
+            file = stem + QStringLiteral(".cbp");
+            design = false;
+        }
     }
     g_BreloDB.m_open_state = 2;
+    g_BreloDB.m_project_dir = fi.absolutePath() + QStringLiteral("/");
+    g_BreloDB.m_project_name = fi.completeBaseName();
+    g_BreloDB.MakeProjectPaths();
+    if (design) {
+        g_BreloDB.m_open_type = 1;
+        g_BreloDB.m_cbd_path = file;
+    } else {
+        g_BreloDB.m_open_type = 2;
+        g_BreloDB.LoadCBP(file, true);
+    }
+    bool ok;
+    if (design) {
+        ShowInfoMsgBox(LookupMsgText("M0116"));
+        ok = CheckCBDFile() && CheckCBDInfo();
+    } else {
+        ok = CheckCBDFile() && CheckCBDInfo();
+    }
+    if (!ok) {
+        CloseProject();
+        return false;
+    }
     g_BreloDB.m_recordset_loaded = 0;
-    RecentFiles().Add(fi.absoluteFilePath());
+    RecentFiles().Add(file);
     RecentFiles().Save();
+    if (ribbon_) ribbon_->SetTabEnabled(2356, !design);  // the database tab
     OnProjectOpened();
     return true;
+}
+
+int CMainFrame::CheckCBDFile() {
+    WriteTraceLog(u"CMainFrame::CheckCBDFile", u"m_cbd_path = %s", QString(g_BreloDB.m_cbd_path).toStdU16String());
+    if (!QFileInfo(QString(g_BreloDB.m_cbd_path)).isFile()) {
+        ShowErrorMsgBox(LookupMsgText("M0055"));
+        return 0;
+    }
+    if (design_view_ && design_view_->Document() && !design_view_->Document()->OnOpenDocument(g_BreloDB.m_cbd_path))
+        return 0;
+    return 1;
+}
+
+int CMainFrame::CheckDBFile() {
+    g_BreloDB.CloseDB();
+    if (QString(g_BreloDB.m_tbl_name).isEmpty()) {
+        WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE NAME");
+        g_BreloDB.SetTableName();
+    }
+    bool present = QFileInfo(QString(g_BreloDB.m_db_path)).isFile() && g_BreloDB.OpenDB() &&
+                   g_BreloDB.CheckTable(g_BreloDB.m_tbl_name);
+    if (!present) {
+        WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE");
+        if (!g_BreloDB.CreateCardTable()) {
+            ShowErrorMsgBox(LookupMsgText("M0026"));
+            return 0;
+        }
+    }
+    if (!g_BreloDB.OpenDB()) {
+        ShowErrorMsgBox(LookupMsgText("M0033"));
+        return 0;
+    }
+    return 1;
+}
+
+void CMainFrame::CloseProject() {
+    g_BreloDB.CloseDB();
+    g_BreloDB.ResetProject();
+    g_BreloDB.m_open_state = 1;
+    if (design_view_ && design_view_->Document()) design_view_->Document()->OnCloseDocument();
+}
+
+int CMainFrame::CreateProjectFolder(const QString& name, const QString& location) {
+    g_BreloDB.ResetProject();
+    if (name.isEmpty()) {
+        ShowErrorMsgBox(LookupMsgText("M0031"));
+        return 0;
+    }
+    if (name.contains(QLatin1Char(' ')) || !CBreloDB::IsReservedFieldName(name)) {
+        ShowInfoMsgBox(LookupMsgText("M0030"));
+        return 0;
+    }
+    g_BreloDB.m_project_name = name;
+    if (location.isEmpty()) {
+        ShowErrorMsgBox(LookupMsgText("M0029"));
+        return 0;
+    }
+    QString folder = location;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    folder += name + QLatin1Char('/');
+    if (QFileInfo::exists(folder)) {
+        ShowInfoMsgBox(LookupMsgText("M0028"));
+        return 0;
+    }
+    g_BreloDB.m_project_dir = folder;
+    g_BreloDB.MakeProjectPaths();
+    return QDir().mkpath(folder + QStringLiteral("Backup")) ? 1 : 0;
 }
 
 void CMainFrame::OnProjectOpened() {
@@ -959,7 +1072,23 @@ bool CMainFrame::IsDesignModified() const {
            design_view_->Document()->IsModified();
 }
 
-void CMainFrame::CheckCBDInfo() {}
+int CMainFrame::CheckCBDInfo() {
+    WriteTraceLog(u"CMainFrame::CheckCBDInfo", u"START");
+    // The database shows M0034 itself when the fields disagree.
+    if (!g_BreloDB.VerifyFieldInfo()) return 0;
+    if (g_BreloDB.m_open_type != 2) return 1;
+    if (!QFileInfo(QString(g_BreloDB.m_db_path)).isFile() && !CheckDBFile()) return 0;
+    if (!g_BreloDB.OpenDB()) {
+        ShowErrorMsgBox(LookupMsgText("M0033"));
+        return 0;
+    }
+    QString first;
+    if (g_BreloDB.m_card_db->GetFirstUserTable(first) && first != QString(g_BreloDB.m_tbl_name) &&
+        !g_BreloDB.RenameTable(first, g_BreloDB.m_tbl_name))
+        ShowErrorMsgBox(LookupMsgText("M0127"));
+    g_BreloDB.SQLite_ChangeFieldList();
+    return 1;
+}
 
 QString CMainFrame::BrowseImageFolder() {
     brelo::FileDialogRequest req;
@@ -974,22 +1103,6 @@ QString CMainFrame::BrowseImageFolder() {
 
 QImage CMainFrame::GetPreviewBitmap(int side) const {
     return side >= 0 && side < 4 ? preview_bitmaps_[static_cast<size_t>(side)] : QImage();
-}
-
-void CMainFrame::LoadAllPreview() {
-    FreePreviewBitmaps();
-    if (!design_view_ || !design_view_->Document()) return;
-    for (int side = 0; side < 4; ++side) {
-        if (!design_view_->Document()->GetDocInt(side)) continue;
-        QImage img(1012, 636, QImage::Format_RGB888);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        design_view_->RenderSide(side, p);
-        preview_bitmaps_[static_cast<size_t>(side)] = img;
-    }
-    if (preview_dialog_ && !preview_bitmaps_[0].isNull())
-        preview_dialog_->PreviewArea()->setPixmap(QPixmap::fromImage(preview_bitmaps_[0]).scaled(
-            340, 214, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // ------------------------------------------------------- window state

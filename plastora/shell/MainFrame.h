@@ -15,6 +15,7 @@
 #include "framework/Messages.h"
 #include "framework/Ribbon.h"
 #include "platform/DynLib.h"
+#include "printlib/BreloTypes.h"
 #include "shell/DesignSide.h"
 #include "shell/RulerBar.h"
 #include "shell/StatusBar.h"
@@ -102,8 +103,24 @@ public:
     void OnProjectOpened();
     void SaveProject();
     bool IsDesignModified() const;
-    void CheckCBDInfo();
+    int CheckCBDInfo();
+    int CheckCBDFile();
+    int CheckDBFile();
+    void CloseProject();
+    // Checks a new project's name and location and makes its folder (with
+    // Backup); 0 with the check's message when refused.
+    int CreateProjectFolder(const QString& name, const QString& location);
     void LoadAllPreview();
+    // Fetches page 1..4's picture of the current record from the printer
+    // library and draws it in the record pane; a negative page clears it.
+    int LoadPreviewImage(int page);
+    // Draws a library picture (may be null) into the record pane's area.
+    int DrawPreviewImage(const BreloBitmapInfoHeader* dib);
+    int UpdatePreviewPage();
+    void ShowFirstRecord();
+    // The four side bitmaps of the backstage print page, drawn by the view.
+    void CreatePreviewBitmaps();
+    void RenderPreviewBitmaps();
     // Opens the first readable file of a drop; the others are ignored.
     void OnDropFiles(const QStringList& paths);
     void OnClipboardChanged();
@@ -213,7 +230,10 @@ public:
     void ShowBackstagePage(int pageId);
     // The frame's four side previews: made and rendered (what the print page
     // shows), freed with FreePreviewBitmaps.
-    void MakePreviewBitmaps() { LoadAllPreview(); }
+    void MakePreviewBitmaps() {
+        CreatePreviewBitmaps();
+        RenderPreviewBitmaps();
+    }
     // The folder of picture files chosen by the user, starting at the
     // project file's folder; empty when cancelled.
     QString BrowseImageFolder();
@@ -310,6 +330,10 @@ private:
     QDockWidget* properties_pane_ = nullptr;
     CObjPropertiesPane* properties_window_ = nullptr;
     std::array<QImage, 4> preview_bitmaps_{};
+    int preview_page_shown_ = -1;      // the page picture in the record pane
+    QObject* preview_filter_ = nullptr;
+    bool redrawing_preview_ = false;
+    bool record_follow_ = false;  // the grid's cursor row is shown as the current record
     QDockWidget* preview_pane_ = nullptr;
     CBreloDBPaneDlg* preview_dialog_ = nullptr;
     QWidget* view_area_ = nullptr;

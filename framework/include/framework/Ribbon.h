@@ -95,6 +95,7 @@ struct Tab {
     int id = 0;
     QString caption, tooltip, keytip;
     bool visible = true;
+    bool enabled = true;  // a disabled tab is shown greyed and cannot be chosen
     std::vector<Group*> groups;
 };
 
@@ -163,6 +164,9 @@ public:
     const std::vector<std::unique_ptr<Control>>& QuickAccess() const { return quick_; }
     const std::vector<std::unique_ptr<Control>>& TabRow() const { return tab_row_; }
     Tab* FindTab(int id) const;
+    // Enables or greys out the tab of an id; false for an unknown tab.
+    void SetTabEnabled(int id, bool on);
+    bool IsTabEnabled(int id) const;
     int TabCount() const { return static_cast<int>(tabs_.size()); }
     Tab* TabAt(int index) const;
 
