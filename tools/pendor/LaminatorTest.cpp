@@ -62,7 +62,7 @@ DialogTemplate LaminatorTestTemplate() {
     c.push_back({Ctl::Custom, IDC_LT_CANVAS, u"", 158, 36, 178, 222});
     c.push_back({Ctl::GroupBox, IDC_LT_GRP_ETC, u"ETC", 158, 36, 178, 54});
     c.push_back({Ctl::Static, IDC_STATIC, u"PAN", 162, 46, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"CARTRIDGE LOCK", 219, 46, 56, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"CARTRIDGE LOCK", 210, 46, 74, 8, CTL_CENTER});
     c.push_back({Ctl::Static, IDC_STATIC, u"KEY LOCK", 276, 46, 56, 8, CTL_CENTER});
     c.push_back({Ctl::Button, IDC_LT_PAN, u"\u25B6", 162, 74, 16, 12});
     c.push_back({Ctl::GroupBox, IDC_LT_GRP_HEADER, u"HEADER POSITION", 158, 92, 88, 70});
