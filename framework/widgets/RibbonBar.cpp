@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "framework/Gallery.h"
 #include "framework/Ribbon.h"
@@ -44,6 +46,8 @@ QWidget#ribbonGroup QToolButton:hover { background: #dde8f4; border-color: #a9c4
 QWidget#ribbonGroup QToolButton:checked { background: #c9dcf0; border-color: #7ea6d1; }
 QWidget#ribbonGroup QToolButton:disabled { color: #9aa0a6; }
 QLabel#ribbonGroupCaption { color: #5b6169; }
+QToolButton#ribbonScrollLeft, QToolButton#ribbonScrollRight { background: #e4e7eb; border: 1px solid #c8ccd2; }
+QToolButton#ribbonScrollLeft:hover, QToolButton#ribbonScrollRight:hover { background: #dde8f4; }
 QLabel#ribbonKeyTip { background: #fdfde3; color: black; border: 1px solid #8a8a70; padding: 0px 3px; }
 )";
 
@@ -93,23 +97,77 @@ public:
     QPointer<PopupBar> bar;
 };
 
-// A tab's page: its groups keep at least their natural width and are cut
-// off at the right edge when the window is too narrow, never squeezed on
-// top of each other.
+// A tab's page: its groups keep at least their natural width, never
+// squeezed on top of each other. When the window is too narrow for them,
+// small arrows at the page's edges scroll the groups sideways, so every
+// group can still be reached.
 class PageHolder : public QWidget {
 public:
-    explicit PageHolder(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {}
+    explicit PageHolder(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {
+        // The groups' room is known once the content's layout has run.
+        content_->installEventFilter(this);
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new QToolButton(this);
+            b->setObjectName(i == 0 ? QStringLiteral("ribbonScrollLeft") : QStringLiteral("ribbonScrollRight"));
+            b->setArrowType(i == 0 ? Qt::LeftArrow : Qt::RightArrow);
+            b->setAutoRaise(true);
+            b->setAutoRepeat(true);
+            b->hide();
+            connect(b, &QToolButton::clicked, this, [this, i] { ScrollBy(i == 0 ? -Step() : Step()); });
+            arrows_[i] = b;
+        }
+    }
     QWidget* Content() const { return content_; }
     QSize minimumSizeHint() const override { return {0, content_->minimumSizeHint().height()}; }
     QSize sizeHint() const override { return content_->sizeHint(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        content_->setGeometry(0, 0, std::max(width(), content_->minimumSizeHint().width()), height());
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == content_ && event->type() == QEvent::LayoutRequest)
+            QMetaObject::invokeMethod(this, [this] { Place(); }, Qt::QueuedConnection);
+        return false;
+    }
+    void resizeEvent(QResizeEvent*) override { Place(); }
+    void showEvent(QShowEvent*) override { Place(); }
+    void wheelEvent(QWheelEvent* event) override {
+        if (Overflow() > 0 && event->angleDelta().y() != 0) ScrollBy(event->angleDelta().y() > 0 ? -Step() : Step());
+        event->accept();
     }
 
 private:
+    static constexpr int kArrowWidth = 14;
+    int Overflow() const { return content_->minimumSizeHint().width() - width(); }
+    int Step() const { return std::max(40, width() / 3); }
+    void ScrollBy(int dx) {
+        offset_ += dx;
+        Place();
+    }
+    void Place() {
+        const int need = content_->minimumSizeHint().width();
+        const int overflow = need - width();
+        // The arrows cover the page's edges, so scrolling goes far enough
+        // that the last group clears the right arrow.
+        offset_ = overflow > 0 ? std::clamp(offset_, 0, overflow + kArrowWidth) : 0;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int x = rtl ? width() - std::max(width(), need) + offset_ : -offset_;
+        content_->setGeometry(x, 0, std::max(width(), need), height());
+        const bool canBack = overflow > 0 && offset_ > 0;
+        const bool canOn = overflow > 0 && offset_ < overflow + kArrowWidth;
+        QToolButton* start = arrows_[rtl ? 1 : 0];
+        QToolButton* end = arrows_[rtl ? 0 : 1];
+        arrows_[0]->setArrowType(rtl ? Qt::RightArrow : Qt::LeftArrow);
+        arrows_[1]->setArrowType(rtl ? Qt::LeftArrow : Qt::RightArrow);
+        start->setGeometry(0, 0, kArrowWidth, height());
+        end->setGeometry(width() - kArrowWidth, 0, kArrowWidth, height());
+        arrows_[0]->setVisible(canBack);
+        arrows_[1]->setVisible(canOn);
+        start->raise();
+        end->raise();
+    }
+
     QWidget* content_;
+    QToolButton* arrows_[2] = {};
+    int offset_ = 0;
 };
 
 }  // namespace

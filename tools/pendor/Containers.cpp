@@ -1,5 +1,7 @@
 #include "Containers.h"
 
+#include <algorithm>
+
 #include "PendorIds.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
@@ -11,11 +13,11 @@ namespace {
 
 using namespace brelo;
 
-DialogTemplate ContainerTemplate(int id, int tabId) {
+DialogTemplate ContainerTemplate(int id, int tabId, QSize page) {
     DialogTemplate t;
     t.id = id;
-    t.cx = kPageCx + 8;
-    t.cy = kPageCy + 24;
+    t.cx = page.width() + 8;
+    t.cy = page.height() + 24;
     t.style = DLG_CHILD;
     t.controls = {{Ctl::Custom, tabId, u"", 0, 0, t.cx, t.cy}};
     return t;
@@ -23,8 +25,16 @@ DialogTemplate ContainerTemplate(int id, int tabId) {
 
 }  // namespace
 
-CContainerBase::CContainerBase(int templateId, int tabId, QWidget* parent)
-    : CSubDlgBase(ContainerTemplate(templateId, tabId), parent), m_nTabId(tabId) {}
+QSize ModulePageSize(int moduleType) {
+    switch (moduleType) {
+    case 2: return {std::max(kPageCx, kMultiDiagCx), std::max(kPageCy, kMultiDiagCy)};
+    case 6: return {std::max(kPageCx, kFlipperTestCx), std::max(kPageCy, kFlipperTestCy)};
+    default: return {kPageCx, kPageCy};
+    }
+}
+
+CContainerBase::CContainerBase(int templateId, int tabId, QWidget* parent, QSize pageSize)
+    : CSubDlgBase(ContainerTemplate(templateId, tabId, pageSize), parent), m_nTabId(tabId) {}
 
 CContainerBase::~CContainerBase() = default;
 
@@ -70,8 +80,9 @@ LRESULT CContainerBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 CTwoPageContainer::CTwoPageContainer(int templateId, int tabId, QWidget* parent, SetupMaker setup, TestMaker test,
-                                     QString setupLabel, QString testLabel, const ModuleList* mainList)
-    : CContainerBase(templateId, tabId, parent), m_makeSetup(std::move(setup)), m_makeTest(std::move(test)),
+                                     QString setupLabel, QString testLabel, const ModuleList* mainList,
+                                     QSize pageSize)
+    : CContainerBase(templateId, tabId, parent, pageSize), m_makeSetup(std::move(setup)), m_makeTest(std::move(test)),
       m_setupLabel(std::move(setupLabel)), m_testLabel(std::move(testLabel)), m_pMainList(mainList) {}
 
 CTwoPageContainer::~CTwoPageContainer() {
@@ -150,7 +161,7 @@ QRect& CDispenser::ClassPageArea() {
 
 CFlipper::CFlipper(QWidget* parent, const ModuleList* mainList)
     : CTwoPageContainer(IDD_FLIPPER, IDC_TAB_FLIPPER, parent, [](QWidget* w) { return new CDlgFlipper(w); }, [](QWidget* w) { return new CDlgFlipper_Test(w); },
-                        QStringLiteral("Flipper Setup"), QStringLiteral("Flipper Test"), mainList) {}
+                        QStringLiteral("Flipper Setup"), QStringLiteral("Flipper Test"), mainList, ModulePageSize(6)) {}
 
 QRect& CFlipper::ClassPageArea() {
     static QRect area;
@@ -179,7 +190,7 @@ QRect& CStacker::ClassPageArea() {
 }
 
 CMultiDispenser::CMultiDispenser(QWidget* parent)
-    : CContainerBase(IDD_MULTI_DISPENSER, IDC_TAB_MULTI_DISPENSER, parent) {}
+    : CContainerBase(IDD_MULTI_DISPENSER, IDC_TAB_MULTI_DISPENSER, parent, ModulePageSize(2)) {}
 
 CMultiDispenser::~CMultiDispenser() {
     m_pDiag.reset();

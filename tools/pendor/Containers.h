@@ -5,6 +5,7 @@
 // three pages share.
 #pragma once
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,9 +17,14 @@
 
 namespace pendor {
 
+// The page size, in dialog units, that a module type's pages need.
+QSize ModulePageSize(int moduleType);
+
 class CContainerBase : public CSubDlgBase {
 public:
-    CContainerBase(int templateId, int tabId, QWidget* parent);
+    // The template holds the tab control around a page of `pageSize`
+    // dialog units.
+    CContainerBase(int templateId, int tabId, QWidget* parent, QSize pageSize = {kPageCx, kPageCy});
     ~CContainerBase() override;
 
     // Fills the container's client area with its tab control and places the
@@ -49,7 +55,8 @@ public:
     using TestMaker = std::function<CTestPage*(QWidget*)>;
     // The pages are made as children of the container's window.
     CTwoPageContainer(int templateId, int tabId, QWidget* parent, SetupMaker setup, TestMaker test,
-                      QString setupLabel, QString testLabel, const ModuleList* mainList);
+                      QString setupLabel, QString testLabel, const ModuleList* mainList,
+                      QSize pageSize = {kPageCx, kPageCy});
     ~CTwoPageContainer() override;
 
     int Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) override;

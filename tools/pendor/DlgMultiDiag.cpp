@@ -35,11 +35,11 @@ const QColor kRed(202, 0, 0);
 DialogTemplate DiagTemplate() {
     DialogTemplate t;
     t.id = IDD_DLG_MULTI_DISPENSER_DIAG;
-    t.cx = 688;
-    t.cy = 334;
+    t.cx = kMultiDiagCx;
+    t.cy = kMultiDiagCy;
     t.style = DLG_CHILD;
     auto& c = t.controls;
-    c.push_back({Ctl::Custom, IDC_DG_CANVAS, u"", 0, 0, 688, 334});
+    c.push_back({Ctl::Custom, IDC_DG_CANVAS, u"", 0, 0, kMultiDiagCx, kMultiDiagCy});
     c.push_back({Ctl::GroupBox, IDC_DG_CONTROLLER, u"Controller", 4, 22, 90, 236});
     static const char16_t* const names[6] = {u"Hopper 1", u"Hopper 2", u"Hopper 3",
                                              u"Hopper 4", u"Hopper 5", u"Hopper 6"};
@@ -48,8 +48,8 @@ DialogTemplate DiagTemplate() {
     c.push_back({Ctl::Button, IDC_DG_DISPENSE, u"Dispense", 4, 4, 50, 14});
     c.push_back({Ctl::Static, IDC_STATIC, u"Hopper :", 60, 7, 30, 8});
     c.push_back({Ctl::DropDownList, IDC_DG_HOPPER, u"", 92, 5, 40, 80});
-    c.push_back({Ctl::CheckBox, IDC_DG_NODISPENSE, u"No Dispense from Hopper", 140, 6, 100, 10});
-    c.push_back({Ctl::CheckBox, IDC_DG_NOEJECT, u"No Eject from Shifter", 244, 6, 90, 10});
+    c.push_back({Ctl::CheckBox, IDC_DG_NODISPENSE, u"No Dispense from Hopper", 140, 6, 104, 10});
+    c.push_back({Ctl::CheckBox, IDC_DG_NOEJECT, u"No Eject from Shifter", 248, 6, 90, 10});
     c.push_back({Ctl::Button, IDC_DG_MOVESHIFTER, u"Move Shifter", 340, 4, 50, 14, CTL_HIDDEN | CTL_DISABLED});
     c.push_back({Ctl::Static, IDC_STATIC, u"Pos :", 396, 7, 20, 8, CTL_HIDDEN});
     c.push_back({Ctl::DropDownList, IDC_DG_POS, u"", 418, 5, 30, 60, CTL_HIDDEN | CTL_DISABLED});

@@ -82,55 +82,55 @@ bool TransportEmpty(std::uint32_t w) {
 DialogTemplate FlipperTestTemplate() {
     DialogTemplate t;
     t.id = IDD_DLG_FLIPPER_TEST;
-    t.cx = kPageCx;
-    t.cy = kPageCy;
+    t.cx = kFlipperTestCx;
+    t.cy = kFlipperTestCy;
     t.style = DLG_CHILD;
     auto& c = t.controls;
     // Left: the indicators in two columns.
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Flipper Status", 4, 4, 150, 254});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Flipper Status", 4, 4, 230, 364});
     for (int i = 0; i < 24; ++i)
-        c.push_back({Ctl::Custom, kIndicators[i].id, kIndicators[i].caption, 8 + (i / 12) * 73, 14 + (i % 12) * 20, 70, 18});
+        c.push_back({Ctl::Custom, kIndicators[i].id, kIndicators[i].caption, 8 + (i / 12) * 112, 16 + (i % 12) * 29, 108, 24});
     // Middle: the tests.
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Flipper Test", 158, 4, 178, 56});
-    c.push_back({Ctl::Button, IDC_FT_CARDIN, u"Flipper Card-In", 162, 13, 84, 13});
-    c.push_back({Ctl::Button, IDC_FT_CARDOUT, u"Flipper Card-Out", 249, 13, 84, 13});
-    c.push_back({Ctl::Button, IDC_FT_FUNCTION, u"Flipper Function Test", 162, 28, 84, 13});
-    c.push_back({Ctl::Button, IDC_FT_CONTACT, u"Contact Smart Card Test", 162, 43, 84, 13});
-    c.push_back({Ctl::Button, IDC_FT_CONTACTLESS, u"Contactless Smart Card Test", 249, 43, 84, 13});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Position Test", 158, 62, 178, 40});
-    c.push_back({Ctl::Static, IDC_STATIC, u"Distance : ", 162, 73, 34, 8});
-    c.push_back({Ctl::Edit, IDC_FT_DISTANCE, u"", 196, 71, 22, 12, CTL_NUMBER});
-    c.push_back({Ctl::Button, IDC_FT_MOVEPOS, u"Move Position", 221, 70, 50, 13});
-    c.push_back({Ctl::Button, IDC_FT_MOVEBASE, u"Move Base Position", 273, 70, 60, 13});
-    c.push_back({Ctl::Radio, 706, u"Position 1", 162, 88, 42, 10, CTL_GROUP});
-    c.push_back({Ctl::Radio, 707, u"Contact Position", 205, 88, 60, 10});
-    c.push_back({Ctl::Radio, 708, u"Contactless Position", 266, 88, 68, 10});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Pass Test", 158, 104, 178, 70});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Flipper Test", 240, 4, 240, 64});
+    c.push_back({Ctl::Button, IDC_FT_CARDIN, u"Flipper Card-In", 246, 15, 112, 14});
+    c.push_back({Ctl::Button, IDC_FT_CARDOUT, u"Flipper Card-Out", 362, 15, 112, 14});
+    c.push_back({Ctl::Button, IDC_FT_FUNCTION, u"Flipper Function Test", 246, 32, 112, 14});
+    c.push_back({Ctl::Button, IDC_FT_CONTACT, u"Contact Smart Card Test", 246, 49, 112, 14});
+    c.push_back({Ctl::Button, IDC_FT_CONTACTLESS, u"Contactless Smart Card Test", 362, 49, 112, 14});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Position Test", 240, 72, 240, 46});
+    c.push_back({Ctl::Static, IDC_STATIC, u"Distance : ", 246, 85, 34, 8});
+    c.push_back({Ctl::Edit, IDC_FT_DISTANCE, u"", 282, 83, 24, 12, CTL_NUMBER});
+    c.push_back({Ctl::Button, IDC_FT_MOVEPOS, u"Move Position", 310, 82, 70, 14});
+    c.push_back({Ctl::Button, IDC_FT_MOVEBASE, u"Move Base Position", 384, 82, 90, 14});
+    c.push_back({Ctl::Radio, 706, u"Position 1", 246, 102, 50, 10, CTL_GROUP});
+    c.push_back({Ctl::Radio, 707, u"Contact Position", 300, 102, 76, 10});
+    c.push_back({Ctl::Radio, 708, u"Contactless Position", 380, 102, 94, 10});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Card Pass Test", 240, 122, 240, 92});
     for (int i = 0; i < 9; ++i)
-        c.push_back({Ctl::Radio, i == 8 ? IDC_FT_PASS8 : IDC_FT_PASS0 + i, kPassCaptions[i], 162 + (i % 2) * 86,
-                     114 + (i / 2) * 11, 84, 10, i == 0 ? CTL_GROUP : 0u});
-    c.push_back({Ctl::Button, IDC_FT_CARDPASS, u"Flipper Card-Pass", 250, 158, 84, 13});
+        c.push_back({Ctl::Radio, i == 8 ? IDC_FT_PASS8 : IDC_FT_PASS0 + i, kPassCaptions[i], 246 + (i % 2) * 116,
+                     134 + (i / 2) * 13, 112, 10, i == 0 ? CTL_GROUP : 0u});
+    c.push_back({Ctl::Button, IDC_FT_CARDPASS, u"Flipper Card-Pass", 362, 192, 112, 14});
     // The schematics and the jog buttons.
-    c.push_back({Ctl::Custom, IDC_FT_CANVAS, u"", 158, 176, 178, 82});
-    c.push_back({Ctl::GroupBox, IDC_FT_GRP_ETC, u"ETC", 158, 176, 178, 38});
-    c.push_back({Ctl::Static, IDC_STATIC, u"OPEN LOCK", 162, 185, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"CATRIDGE LOCK", 219, 185, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"CARD FULL", 276, 185, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONTROL, u"CONTROL", 158, 216, 60, 42});
-    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONVEYOR, u"CARD CONVERYER", 220, 216, 116, 42});
-    c.push_back({Ctl::Button, IDC_FT_JOGLEFT, u"\u25C0", 224, 242, 20, 12});
-    c.push_back({Ctl::Button, IDC_FT_JOGRIGHT, u"\u25B6", 312, 242, 20, 12});
+    c.push_back({Ctl::Custom, IDC_FT_CANVAS, u"", 240, 218, 240, 150});
+    c.push_back({Ctl::GroupBox, IDC_FT_GRP_ETC, u"ETC", 240, 218, 240, 60});
+    c.push_back({Ctl::Static, IDC_STATIC, u"OPEN LOCK", 246, 229, 74, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"CATRIDGE LOCK", 323, 229, 74, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"CARD FULL", 400, 229, 74, 8, CTL_CENTER});
+    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONTROL, u"CONTROL", 240, 282, 84, 86});
+    c.push_back({Ctl::GroupBox, IDC_FT_GRP_CONVEYOR, u"CARD CONVERYER", 328, 282, 152, 86});
+    c.push_back({Ctl::Button, IDC_FT_JOGLEFT, u"\u25C0", 334, 350, 20, 12});
+    c.push_back({Ctl::Button, IDC_FT_JOGRIGHT, u"\u25B6", 454, 350, 20, 12});
     // Right: echo and status.
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Echo", 340, 4, 136, 84});
-    c.push_back({Ctl::Button, IDC_FT_ECHO, u"Echo", 346, 15, 50, 14});
-    c.push_back({Ctl::CheckBox, IDC_FT_REALECHO, u"Real Time Check", 400, 17, 72, 10});
-    c.push_back({Ctl::Edit, IDC_FT_ECHOBOX, u"", 346, 33, 124, 12, CTL_READONLY | CTL_HIDDEN});
-    c.push_back({Ctl::Picture, IDC_FT_ECHOFRAME, u"", 346, 33, 124, 51, CTL_ETCHED});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Status", 340, 92, 136, 166});
-    c.push_back({Ctl::Button, IDC_FT_STATUS, u"Get Status", 346, 103, 50, 14});
-    c.push_back({Ctl::CheckBox, IDC_FT_REALSTATUS, u"Real Time Check", 400, 105, 72, 10});
-    c.push_back({Ctl::Edit, IDC_FT_STATUSBOX, u"", 346, 121, 124, 12, CTL_READONLY});
-    c.push_back({Ctl::Picture, IDC_FT_STATUSFRAME, u"", 346, 137, 124, 117, CTL_ETCHED});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Echo", 486, 4, 173, 110});
+    c.push_back({Ctl::Button, IDC_FT_ECHO, u"Echo", 492, 15, 56, 14});
+    c.push_back({Ctl::CheckBox, IDC_FT_REALECHO, u"Real Time Check", 554, 17, 100, 10});
+    c.push_back({Ctl::Edit, IDC_FT_ECHOBOX, u"", 492, 33, 161, 12, CTL_READONLY | CTL_HIDDEN});
+    c.push_back({Ctl::Picture, IDC_FT_ECHOFRAME, u"", 492, 33, 161, 77, CTL_ETCHED});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Status", 486, 118, 173, 250});
+    c.push_back({Ctl::Button, IDC_FT_STATUS, u"Get Status", 492, 129, 56, 14});
+    c.push_back({Ctl::CheckBox, IDC_FT_REALSTATUS, u"Real Time Check", 554, 131, 100, 10});
+    c.push_back({Ctl::Edit, IDC_FT_STATUSBOX, u"", 492, 147, 161, 12, CTL_READONLY});
+    c.push_back({Ctl::Picture, IDC_FT_STATUSFRAME, u"", 492, 163, 161, 201, CTL_ETCHED});
     return t;
 }
 

@@ -470,13 +470,19 @@ void CHopperTestPage::Paint(QPainter& p) {
     p.drawEllipse(l);
     const QRect inner = Reduce(l, 10, 10, 10, 10);
     p.drawEllipse(inner);
-    Lamp(p, Reduce(inner, 3, 28, 3, 28), m_draw[0]);
+    QRect lock = Reduce(inner, 3, 28, 3, 28);
+    // On a low group the insets leave no height (as for the contact bar).
+    if (lock.height() < 4) lock = QRect(lock.left(), inner.center().y() - 2, lock.width(), 4);
+    Lamp(p, lock, m_draw[0]);
     QRect block = Reduce(r, 10, 8, 10, 8);
     block.moveTop(r.top());
     Block(p, block, kGrey, kGrey);
     Block(p, Reduce(block, 15, 5, 15, 5), Qt::white, Qt::black);
     QRect bar = Reduce(r, 20, 35, 20, 35);
     bar.moveTop(block.bottom() + 1 + 5);
+    // On a low group the insets leave no height: keep a thin bar rather
+    // than one drawn the wrong way over the caption.
+    if (bar.height() < 4) bar.setHeight(4);
     Lamp(p, bar, m_draw[1]);
     // CARD QUANTITY.
     halves(IDC_GRP_QUANTITY, l, r);

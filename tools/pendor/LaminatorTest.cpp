@@ -56,13 +56,13 @@ DialogTemplate LaminatorTestTemplate() {
     c.push_back({Ctl::Button, 345, u"Card Center B", 8, 240, 70, 14, CTL_HIDDEN});
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Laminator Test", 158, 4, 178, 30});
     c.push_back({Ctl::Button, IDC_LT_CARDIN, u"Card-In", 162, 14, 34, 14});
-    c.push_back({Ctl::Button, IDC_LT_CARDOUT, u"Card-Out", 198, 14, 38, 14});
-    c.push_back({Ctl::Button, IDC_LT_LAMINATING, u"Laminating", 238, 14, 40, 14});
-    c.push_back({Ctl::Button, IDC_LT_AUTO, u"Auto Laminating", 280, 14, 54, 14});
+    c.push_back({Ctl::Button, IDC_LT_CARDOUT, u"Card-Out", 197, 14, 38, 14});
+    c.push_back({Ctl::Button, IDC_LT_LAMINATING, u"Laminating", 236, 14, 40, 14});
+    c.push_back({Ctl::Button, IDC_LT_AUTO, u"Auto Laminating", 277, 14, 57, 14});
     c.push_back({Ctl::Custom, IDC_LT_CANVAS, u"", 158, 36, 178, 222});
     c.push_back({Ctl::GroupBox, IDC_LT_GRP_ETC, u"ETC", 158, 36, 178, 54});
     c.push_back({Ctl::Static, IDC_STATIC, u"PAN", 162, 46, 56, 8, CTL_CENTER});
-    c.push_back({Ctl::Static, IDC_STATIC, u"CARTRIDGE LOCK", 219, 46, 56, 8, CTL_CENTER});
+    c.push_back({Ctl::Static, IDC_STATIC, u"CARTRIDGE LOCK", 210, 46, 74, 8, CTL_CENTER});
     c.push_back({Ctl::Static, IDC_STATIC, u"KEY LOCK", 276, 46, 56, 8, CTL_CENTER});
     c.push_back({Ctl::Button, IDC_LT_PAN, u"\u25B6", 162, 74, 16, 12});
     c.push_back({Ctl::GroupBox, IDC_LT_GRP_HEADER, u"HEADER POSITION", 158, 92, 88, 70});

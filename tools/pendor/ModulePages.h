@@ -545,8 +545,12 @@ protected:
     std::atomic<bool> m_dispenseDone{false};
 };
 
-// Page size in dialog units (the container's display area).
+// Page size in dialog units (the container's display area) of most pages.
+// The flipper's test page and the multi-input hopper's diagnosis page need
+// more; the main window grows to the largest page of the modules it shows.
 inline constexpr int kPageCx = 480;
 inline constexpr int kPageCy = 262;
+inline constexpr int kFlipperTestCx = 663, kFlipperTestCy = 372;
+inline constexpr int kMultiDiagCx = 688, kMultiDiagCy = 334;
 
 }  // namespace pendor

@@ -46,14 +46,15 @@ const HopperTestSpec& MultiTestSpec() {
 DialogTemplate MultiTestTemplate(const HopperTestSpec& s) {
     DialogTemplate t;
     t.id = s.templateId;
-    t.cx = kPageCx;
+    // The multi-input hopper's pages share the wider page of its diagnosis.
+    t.cx = 670;
     t.cy = kPageCy;
     t.style = DLG_CHILD;
     auto& c = t.controls;
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Multi Dispensor Status", 4, 4, 112, 254});
     for (std::size_t i = 0; i < s.indicators.size(); ++i)
         c.push_back({Ctl::Custom, s.indicators[i].id, s.indicators[i].caption, 10, 16 + static_cast<int>(i) * 22, 100, 18});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Multi Dispenser Test", 120, 4, 216, 60});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Multi Dispenser Test", 120, 4, 306, 60});
     c.push_back({Ctl::Button, s.idCard, u"Auto Card-Out Test", 126, 15, 80, 14});
     c.push_back({Ctl::Static, IDC_STATIC, u"Iter.", 212, 18, 16, 8});
     c.push_back({Ctl::Edit, s.idIter, u"", 230, 15, 24, 12, CTL_READONLY | CTL_NUMBER});
@@ -71,23 +72,23 @@ DialogTemplate MultiTestTemplate(const HopperTestSpec& s) {
     static const char16_t* const titles[6] = {u"Hopper1 Get Status", u"Hopper2 Get Status", u"Hopper3 Get Status",
                                               u"Hopper4 Get Status", u"Hopper5 Get Status", u"Hopper6 Get Status"};
     for (int n = 0; n < 6; ++n) {
-        const int x = 120 + (n % 3) * 73, y = 66 + (n / 3) * 97;
-        c.push_back({Ctl::GroupBox, IDC_STATIC, titles[n], x, y, 70, 94});
-        c.push_back({Ctl::Button, IDC_MT_HOPPER_STATUS1 + n, u"Get Status", x + 4, y + 10, 36, 12});
-        c.push_back({Ctl::CheckBox, IDC_MT_HOPPER_REALTIME1 + n, u"Real Time", x + 4, y + 24, 62, 10});
-        c.push_back({Ctl::Edit, IDC_MT_HOPPER_BOX1 + n, u"", x + 4, y + 36, 62, 11, CTL_READONLY});
-        c.push_back({Ctl::Custom, IDC_MT_HOPPER_FRAME1 + n, u"", x + 4, y + 50, 62, 40});
+        const int x = 120 + (n % 3) * 103, y = 66 + (n / 3) * 97;
+        c.push_back({Ctl::GroupBox, IDC_STATIC, titles[n], x, y, 100, 94});
+        c.push_back({Ctl::Button, IDC_MT_HOPPER_STATUS1 + n, u"Get Status", x + 4, y + 10, 50, 12});
+        c.push_back({Ctl::CheckBox, IDC_MT_HOPPER_REALTIME1 + n, u"Real Time", x + 4, y + 24, 92, 10});
+        c.push_back({Ctl::Edit, IDC_MT_HOPPER_BOX1 + n, u"", x + 4, y + 36, 92, 11, CTL_READONLY});
+        c.push_back({Ctl::Custom, IDC_MT_HOPPER_FRAME1 + n, u"", x + 4, y + 50, 92, 40});
     }
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Echo", 340, 4, 136, 84});
-    c.push_back({Ctl::Button, s.idEcho, u"Echo", 346, 15, 50, 14});
-    c.push_back({Ctl::CheckBox, s.idRealEcho, u"Real Time Check", 400, 17, 72, 10});
-    c.push_back({Ctl::Edit, s.idEchoBox, u"", 346, 33, 124, 12, CTL_READONLY | CTL_HIDDEN});
-    c.push_back({Ctl::Picture, 398, u"", 346, 33, 124, 51, CTL_ETCHED});
-    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Status", 340, 92, 136, 166});
-    c.push_back({Ctl::Button, s.idStatus, u"Get Status", 346, 103, 50, 14});
-    c.push_back({Ctl::CheckBox, s.idRealStatus, u"Real Time Check", 400, 105, 72, 10});
-    c.push_back({Ctl::Edit, s.idStatusBox, u"", 346, 121, 124, 12, CTL_READONLY});
-    c.push_back({Ctl::Picture, 409, u"", 346, 137, 124, 117, CTL_ETCHED});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Echo", 430, 4, 236, 84});
+    c.push_back({Ctl::Button, s.idEcho, u"Echo", 436, 15, 50, 14});
+    c.push_back({Ctl::CheckBox, s.idRealEcho, u"Real Time Check", 490, 17, 72, 10});
+    c.push_back({Ctl::Edit, s.idEchoBox, u"", 436, 33, 224, 12, CTL_READONLY | CTL_HIDDEN});
+    c.push_back({Ctl::Picture, 398, u"", 436, 33, 224, 51, CTL_ETCHED});
+    c.push_back({Ctl::GroupBox, IDC_STATIC, u"Get Status", 430, 92, 236, 166});
+    c.push_back({Ctl::Button, s.idStatus, u"Get Status", 436, 103, 50, 14});
+    c.push_back({Ctl::CheckBox, s.idRealStatus, u"Real Time Check", 490, 105, 72, 10});
+    c.push_back({Ctl::Edit, s.idStatusBox, u"", 436, 121, 224, 12, CTL_READONLY});
+    c.push_back({Ctl::Picture, 409, u"", 436, 137, 224, 117, CTL_ETCHED});
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <algorithm>
 
 #include "PendorIds.h"
 #include "platform/DebugOut.h"
@@ -135,6 +136,22 @@ bool CPendorDlg::OnCommand(int id, int code) {
     }
 }
 
+void CPendorDlg::FitPageArea(const ModuleList& modules) {
+    QSize need(kPageCx, kPageCy);
+    for (int i = 0; i < modules.nCount; ++i) need = need.expandedTo(ModulePageSize(modules.entries[i].nType));
+    const QSize extra = MapDialogRect(BaseUnits(), 0, 0, need.width(), need.height()).size() -
+                        MapDialogRect(BaseUnits(), 0, 0, kPageCx, kPageCy).size();
+    const QSize delta = extra - m_PageExtra;
+    if (delta.isNull()) return;
+    m_PageExtra = extra;
+    m_pTab->resize(m_pTab->size() + delta);
+    for (int id : {IDC_BTN_FINDDEVICE, IDC_BTN_CLEARLOG, IDC_EDIT_LOG})
+        if (QWidget* w = GetDlgItem(id)) w->move(w->x(), w->y() + delta.height());
+    if (QWidget* log = GetDlgItem(IDC_EDIT_LOG)) log->resize(log->width() + delta.width(), log->height());
+    widget()->setFixedSize(widget()->size() + delta);
+    if (m_pMenu) m_pMenu->resize(widget()->width(), m_pMenu->height());
+}
+
 CContainerBase* CPendorDlg::CreateContainer(const ModuleEntry& entry) {
     std::unique_ptr<CContainerBase> c;
     switch (entry.nType) {
@@ -169,6 +186,7 @@ void CPendorDlg::OnBnClickedFindDevice() {
     m_ModuleList = ModuleList{};
     CreateModuleLock();
     FindSerialModules(m_ModuleList);
+    FitPageArea(m_ModuleList);
     bool closing = false;
     for (int i = 0; i < m_ModuleList.nCount; ++i) {
         const ModuleEntry& e = m_ModuleList.entries[i];

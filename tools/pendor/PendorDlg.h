@@ -68,6 +68,9 @@ private:
     CContainerBase* CreateContainer(const ModuleEntry& entry);
     void DestroyContainers();
     void CreateStatusWindow();
+    // Grows or shrinks the window so the page area fits the largest page
+    // of the modules in the list (never below the standard page).
+    void FitPageArea(const ModuleList& modules);
     void ShutDown();
 
     std::unique_ptr<CDlgStatus> m_pStatus;
@@ -77,6 +80,7 @@ private:
     CTabCtrl* m_pTab = nullptr;
     QMenuBar* m_pMenu = nullptr;
     QFont m_LogFont;
+    QSize m_PageExtra;  // pixels added to the standard page area
     std::vector<std::unique_ptr<CContainerBase>> m_Containers;
     PacketRecord m_LastPacket;
     bool m_bShutDown = false;

@@ -101,7 +101,9 @@ DialogTemplate SetupTemplate(const SetupPageSpec& s) {
     } else {
         buttons.push_back({s.idFirm, u"Firmware Download"});
     }
-    const int bw = multi ? 62 : 70;
+    // The multi-input hopper's row of seven buttons uses its wider page.
+    const int bw = multi ? 84 : 70;
+    if (multi) t.cx = 8 + 7 * (bw + 3) + 5;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         c.push_back({Ctl::Button, buttons[i].id, buttons[i].text, 8 + static_cast<int>(i) * (bw + 3), 8, bw, 15});
     c.push_back({Ctl::GroupBox, IDC_STATIC, u"Information", 8, 30, 464, 46});

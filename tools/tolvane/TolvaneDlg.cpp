@@ -38,7 +38,7 @@ DialogTemplate MainTemplate() {
     t.controls = {
         {Ctl::GroupBox, IDC_DEVICE_BOX, u"", 7, 3, 641, 25},
         {Ctl::DropDownList, IDC_DEVICES, u"", 13, 11, 409, 247},
-        {Ctl::CheckBox, IDC_NETWORK, u"Allow Network Printer", 431, 13, 95, 8},
+        {Ctl::CheckBox, IDC_NETWORK, u"Allow Network Printer", 431, 13, 104, 8},
         {Ctl::Button, IDC_REFRESH, u"Refresh", 536, 10, 51, 14},
         {Ctl::Button, IDC_CONNECT, u"Connect", 590, 10, 51, 14},
         {Ctl::GroupBox, IDC_MOVE_BOX, u"MOVE", 7, 29, 641, 29},

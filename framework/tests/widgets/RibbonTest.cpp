@@ -164,6 +164,48 @@ TEST(RibbonBar, TabsWithoutATipTakeTheirFirstFreeLetters) {
     EXPECT_EQ(m.SelectedTab(), 2);
 }
 
+TEST(RibbonBar, GroupsThatDoNotFitScrollIntoView) {
+    RibbonModel m;
+    Tab* t = m.AddTab(1);
+    m.SetTabCaptions(t, QStringLiteral("Home"), {}, {});
+    std::vector<Control*> controls;
+    for (int i = 0; i < 8; ++i) {
+        Control* c = m.AddControl(m.AddGroup(t, 10 + i), 100 + i, ControlType::Button, StyleIconCaptionBelow);
+        m.SetCaptions(c, QStringLiteral("Command %1").arg(i), {}, {});
+        controls.push_back(c);
+    }
+    RibbonBar bar(&m);
+    bar.resize(300, 140);
+    bar.show();
+    QApplication::processEvents();
+    auto arrow = [&](const char* name) -> QToolButton* {
+        for (auto* b : bar.findChildren<QToolButton*>(QString::fromLatin1(name)))
+            if (b->isVisibleTo(&bar)) return b;
+        return nullptr;
+    };
+    auto rectOf = [&](const Control* c) {
+        QWidget* w = bar.WidgetOf(c);
+        return QRect(w->mapTo(&bar, QPoint(0, 0)), w->size());
+    };
+    ASSERT_NE(arrow("ribbonScrollRight"), nullptr);
+    EXPECT_EQ(arrow("ribbonScrollLeft"), nullptr);
+    EXPECT_GT(rectOf(controls.back()).right(), bar.width());
+    // Scrolling on ends with the last group whole and clear of the arrows.
+    for (int i = 0; i < 100 && arrow("ribbonScrollRight"); ++i) arrow("ribbonScrollRight")->click();
+    EXPECT_EQ(arrow("ribbonScrollRight"), nullptr);
+    ASSERT_NE(arrow("ribbonScrollLeft"), nullptr);
+    EXPECT_LE(rectOf(controls.back()).right(), bar.width());
+    EXPECT_LT(rectOf(controls.front()).left(), 0);
+    for (int i = 0; i < 100 && arrow("ribbonScrollLeft"); ++i) arrow("ribbonScrollLeft")->click();
+    EXPECT_EQ(arrow("ribbonScrollLeft"), nullptr);
+    EXPECT_GE(rectOf(controls.front()).left(), 0);
+    // With room for every group there is nothing to scroll.
+    bar.resize(2000, 140);
+    QApplication::processEvents();
+    EXPECT_EQ(arrow("ribbonScrollRight"), nullptr);
+    EXPECT_EQ(arrow("ribbonScrollLeft"), nullptr);
+}
+
 TEST(Backstage, CommandsAndPagesOfOneBackstage) {
     RibbonModel m;
     Backstage* b = m.CreateBackstage(17);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -136,6 +137,44 @@ TEST_F(PendorWindow, EncoderFirstAndAMultiInputHopperSharingItsLink) {
     dlg.SelectTab(0);
     EXPECT_EQ(dlg.CurrentContainer(), m);
     EXPECT_FALSE(m->widget()->isVisibleTo(dlg.widget()));
+}
+
+// Every control of every page lies inside its container, and the caption of
+// every button, radio button and check box fits its control.
+TEST_F(PendorWindow, PagesFitTheWindow) {
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        int com;
+    };
+    const Case cases[] = {{"hopper", 1, 4}, {"laminator", 5, 6}, {"flipper", 6, 7},
+                          {"stacker", 7, 8}, {"multi-input hopper", 2, 5}};
+    int standardWidth = 0;
+    for (const Case& c : cases) {
+        auto module = Module(c.type, 0, c.com);
+        CPendorDlg dlg;
+        ASSERT_TRUE(dlg.Create()) << c.name;
+        ASSERT_EQ(dlg.ContainerList().size(), 1u) << c.name;
+        CContainerBase* box = dlg.ContainerList().front().get();
+        if (c.type == 1) standardWidth = dlg.widget()->width();
+        else if (c.type == 2 || c.type == 6) EXPECT_GT(dlg.widget()->width(), standardWidth) << c.name;
+        EXPECT_TRUE(dlg.widget()->rect().contains(box->widget()->geometry())) << c.name;
+        for (int i = 0; i < box->PageCount(); ++i) {
+            QWidget* page = box->Page(i)->widget();
+            for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (w->isHidden()) continue;
+                const QRect r(w->mapTo(box->widget(), QPoint(0, 0)), w->size());
+                EXPECT_TRUE(box->widget()->rect().contains(r)) << c.name << " page " << i << " " << w->objectName().toStdString();
+                auto* b = qobject_cast<QAbstractButton*>(w);
+                if (!b || b->text().isEmpty()) continue;
+                int widest = 0;
+                for (const QString& line : b->text().split(QLatin1Char('\n')))
+                    widest = std::max(widest, b->fontMetrics().horizontalAdvance(line));
+                const int room = b->width() - (b->inherits("QPushButton") ? 4 : b->iconSize().width() + 8);
+                EXPECT_LE(widest, room) << c.name << " page " << i << ": " << b->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PendorWindow, PacketLogTextAndTitle) {
