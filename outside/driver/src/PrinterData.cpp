@@ -213,6 +213,7 @@ bool PublishDeviceState(const std::u16string& queue, const DeviceState& s, const
     d.status = MakeStatusBlock(StatusLayout::Kind1, f);
     d.printerType = 0;
     d.lockType = 0;
+    d.errorMessage = s.errorMessage;
     return PublishPrinterData(queue, d);
 }
 

@@ -180,10 +180,12 @@ std::int32_t Model::MoveCard(Device& d, std::uint8_t from, std::uint8_t to) {
         d.jammed = true;
         return BL_F_CARDMOVE;
     }
-    if (IsPrinterModule(to) && d.Fire(Fault::RibbonOut)) {
+    const bool counted = d.cfg.ribbonCapacity > 0;
+    if (IsPrinterModule(to) && (d.Fire(Fault::RibbonOut) || (counted && d.ribbonLeft <= 0))) {
         d.ribbonEmpty = true;
         return BL_F_EMPTYRIBBON;
     }
+    if (IsPrinterModule(to) && counted) --d.ribbonLeft;
     d.cardModule = to;
     d.cardPosition = 0;
     d.icPowered = d.rfPowered = false;
@@ -231,7 +233,10 @@ std::int32_t Model::SetTrack(Device& d, int track, std::string text, std::int32_
 std::int32_t Model::WriteTracks(Device& d, int mask) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
     if ((mask & 0x0F) == 0) return BL_F_INVALIDPARAM;
-    if (d.Fire(Fault::EncodingFailure)) return BL_F_MAGRW;
+    if (d.Fire(Fault::EncodingFailure)) {
+        d.encodingError = "Magnetic stripe encoding failed";
+        return BL_F_MAGRW;
+    }
     for (int i = 0; i < 4; ++i)
         if (mask & (1 << i)) d.card->tracks[i] = d.writeBuffer[i];
     return BL_OK;
@@ -247,7 +252,10 @@ std::int32_t Model::ReadTracks(Device& d, int mask) {
 
 std::int32_t Model::ChipPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
-    if (d.Fire(Fault::EncodingFailure) || d.card->atr.empty()) return BL_F_ENCODING;
+    if (d.Fire(Fault::EncodingFailure) || d.card->atr.empty()) {
+        d.encodingError = "Contact chip encoding failed";
+        return BL_F_ENCODING;
+    }
     const std::int32_t r = GiveBytes(d.card->atr, length, answer);
     if (r == BL_OK) d.icPowered = true;
     return r;
@@ -255,7 +263,10 @@ std::int32_t Model::ChipPowerOn(Device& d, std::int32_t* length, std::uint8_t* a
 
 std::int32_t Model::RfPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
-    if (d.Fire(Fault::EncodingFailure) || d.card->chip == ChipKind::None) return BL_F_ENCODING;
+    if (d.Fire(Fault::EncodingFailure) || d.card->chip == ChipKind::None) {
+        d.encodingError = "Contactless chip encoding failed";
+        return BL_F_ENCODING;
+    }
     // Card type, ATQA, SAK, UID length, then the UID in bytes 5 to 11.
     const auto& uid = d.card->uid;
     const bool desfire = d.card->chip == ChipKind::Desfire;

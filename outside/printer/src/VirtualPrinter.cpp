@@ -152,6 +152,10 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
     c.uid = r.Bytes(u"CardUid", u"04A1B2C3D4E580");
     c.atr = r.Bytes(u"Atr", u"3B021450");
     c.badSetup = r.Num(u"BadSetup", 0) != 0;
+    c.queue = r.Text(u"Queue", u"");
+    c.ribbonCapacity = static_cast<std::int32_t>(r.Num(u"RibbonCapacity", 0));
+    c.ribbonRemaining = static_cast<std::int32_t>(r.Num(u"RibbonRemaining", c.ribbonCapacity));
+    d->ribbonLeft = c.ribbonRemaining;
     d->svc.Configure(r.Text(u"ModuleStatus", u""), r.Text(u"ModuleState", u""), r.Text(u"Monitoring", u""),
                      r.Num(u"ActionMs", 300), r.Num(u"ToggleMs", 100), problems);
     for (const auto& f : Split(r.Text(u"Faults", u""), ';')) {
@@ -226,6 +230,7 @@ bool VirtualPrinter::ConfigureLocked(const std::string& path) {
     const int count = brelo::GetPrivateProfileInt(u"Printers", u"Count", 0, path);
     for (int k = 1; k <= count && k <= 64; ++k)
         model_.devices.push_back(ReadDevice(brelo::Format(u"Printer%d", k), path, problems_));
+    PublishDriverData(model_);
     return true;
 }
 

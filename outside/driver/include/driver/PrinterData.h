@@ -96,10 +96,12 @@ struct DeviceState {
     bool cardInside = false;
     std::int32_t ribbonRemaining = 0;
     std::int32_t ribbonCapacity = 0;
+    std::u16string errorMessage;  // why an encoding failed; empty: leaves an existing one alone
 };
 // Publishes a device's state for a queue in the kind-1 layout: card inside
 // sets the printing bit (12), a jam the error bit 2 (card out), an empty
-// ribbon error bit 20 and a remaining count of 0.
+// ribbon error bit 20 and a remaining count of 0; an error message becomes
+// "ErrorMessage".
 bool PublishDeviceState(const std::u16string& queue, const DeviceState& state, const std::string& serial,
                         const std::string& version);
 

@@ -21,6 +21,12 @@
 //     EjectBin=0|1             device parameter block reports an eject bin
 //     Version=<text>           firmware version text (default "10300" / "1.3.0")
 //     Ribbon=<n>, Orientation=<n>   values of the printer settings blocks
+//     Queue=<name>             printer queue ([Queue<k>] Name=) whose driver data
+//                              show this device's state (DriverData.cpp)
+//     RibbonCapacity=<n>       panels of a full ribbon (0: not counted)
+//     RibbonRemaining=<n>      panels left at start (default: the capacity); a card
+//                              taken into the printer module uses one, and with none
+//                              left the ribbon is empty
 //     Card=MIFARE1K|DESFIRE|NONE   contactless chip of the cards fed in
 //     CardUid=<hex>            its UID (4 or 7 bytes)
 //     Atr=<hex>                answer to reset of the contact chip
@@ -125,6 +131,9 @@ struct DeviceConfig {
     std::vector<std::uint8_t> uid;
     std::vector<std::uint8_t> atr;
     bool badSetup = false;
+    std::string queue;
+    std::int32_t ribbonCapacity = 0;
+    std::int32_t ribbonRemaining = 0;
 };
 
 // The contactless reader's side of one exchange with the chip.
@@ -159,6 +168,9 @@ struct Device {
     bool jammed = false;
     bool ribbonEmpty = false;
     bool laserTurned = false;
+    std::int32_t ribbonLeft = 0;
+    std::string encodingError;  // why the last encoding failed, until published
+    std::string published;      // the state last published for the queue
     std::uint8_t selectedModule = 0x40;
     std::int32_t coercivity = 0;
     std::array<std::string, 4> writeBuffer;
@@ -251,6 +263,10 @@ public:
     Device* FindDevice(const std::string& name);
 };
 
+// Publishes the state of every device with a queue whose state changed
+// since its last publish (DriverData.cpp).
+void PublishDriverData(Model& m);
+
 class VirtualPrinter {
 public:
     static VirtualPrinter& Instance();
@@ -273,6 +289,7 @@ public:
             if (EnsureConfigured()) problems = problems_;
             AdvanceFirmware(model_);
             if (!TakeInjected(entry, r)) r = op(model_);
+            PublishDriverData(model_);
             log_.push_back({entry, handle, std::move(args), r});
             if (log_.size() > kMaxLog) log_.pop_front();
         }
