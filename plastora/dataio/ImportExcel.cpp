@@ -1,11 +1,17 @@
 #include "dataio/ImportExcel.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <cstdio>
 
 #include "database/CBreloDB.h"
 #include "dataio/BindingFiles.h"
+#include "dataio/CellFormatDlg.h"
 #include "dataio/CellFormats.h"
+#include "dataio/ConcatDlg.h"
+#include "dataio/DialogKeys.h"
+#include "framework/DialogServices.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
@@ -32,6 +38,54 @@ QString Slashes(QString s) { return s.replace(u'\\', u'/'); }
 
 bool Exists(const QString& p) { return !p.isEmpty() && QFileInfo(p).isFile(); }
 
+enum : int {
+    IDC_SHEET = 1634, IDC_PREVIEW = 1951, IDC_BINDING = 1953, IDC_RECORD = 1948, IDC_BAR = 1882,
+    IDC_IMPORT = 1550, IDC_CANCEL = 1527, IDC_FORMAT = 1532, IDC_BIND_SAVE = 1524, IDC_BIND_LOAD = 1523,
+    IDC_TEMP_TITLE = 2114,
+};
+
+brelo::DialogTemplate ImportExcelTemplate() {
+    using brelo::Ctl;
+    brelo::DialogTemplate t;
+    t.id = 2136;
+    t.caption = u"Import Excel";
+    t.cx = 580;
+    t.cy = 300;
+    t.controls = {
+        {Ctl::Static, brelo::IDC_STATIC, u"Sheet", 7, 9, 24, 8},
+        {Ctl::DropDownList, IDC_SHEET, u"", 33, 7, 140, 120},
+        {Ctl::CheckBox, IDC_TEMP_TITLE, u"temp title use", 185, 8, 80, 10},
+        {Ctl::Custom, IDC_PREVIEW, u"", 7, 24, 430, 130},
+        {Ctl::Custom, IDC_BINDING, u"", 7, 160, 430, 110},
+        {Ctl::Custom, IDC_RECORD, u"", 442, 24, 131, 246},
+        {Ctl::Static, brelo::IDC_STATIC, u"Import Progress", 7, 281, 56, 8},
+        {Ctl::Custom, IDC_BAR, u"", 64, 278, 190, 14},
+        {Ctl::Button, IDC_FORMAT, u"Format", 262, 278, 50, 14},
+        {Ctl::Button, IDC_BIND_SAVE, u"Binding Save", 316, 278, 60, 14},
+        {Ctl::Button, IDC_BIND_LOAD, u"Binding Load", 380, 278, 60, 14},
+        {Ctl::Button, IDC_IMPORT, u"Import", 465, 278, 52, 14},
+        {Ctl::Button, IDC_CANCEL, u"Cancel", 521, 278, 52, 14},
+    };
+    return t;
+}
+
+// Ctrl+A in the preview goes to the dialog's rule instead of the grid's own
+// select-all.
+class PreviewKeys : public QObject {
+public:
+    explicit PreviewKeys(CImportExcelDlg* d) : m_d(d) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (m_d->OnPreviewKeyPress(k->key(), k->modifiers() & Qt::ControlModifier)) return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    CImportExcelDlg* m_d;
+};
+
 }  // namespace
 
 bool NamesPicture(const QString& value) {
@@ -40,14 +94,16 @@ bool NamesPicture(const QString& value) {
            (value.contains(QLatin1String(".gif")) && !value.contains(QLatin1String(".gift")));
 }
 
-CImportExcelDlg::CImportExcelDlg() {
+CImportExcelDlg::CImportExcelDlg(QWidget* parent) : Dialog(ImportExcelTemplate(), parent) {
     m_progress.Message(PBM_SETBKCOLOR, 0, 0xC0C0C0);
     m_progress.Message(PBM_SETBARCOLOR, 0, 0xD3D6FF);
     m_progress.SetRange(0, 100);
     m_progress.SetPos(0);
 }
 
-CImportExcelDlg::~CImportExcelDlg() = default;
+CImportExcelDlg::~CImportExcelDlg() {
+    if (m_keyFilter) m_preview.removeEventFilter(m_keyFilter.get());
+}
 
 int CImportExcelDlg::SetInfo(const QString& path) {
     WriteTraceLog(u"CImportExcelDlg::SetInfo", u"START");
@@ -565,4 +621,154 @@ void CImportExcelDlg::OnBindingLoad() {
         return;
     }
     mgr.DataBindingImport(m_binding, 0);
+}
+
+bool CImportExcelDlg::OnInitDialog() {
+    m_preview.Attach(*this, IDC_PREVIEW);
+    m_binding.Attach(*this, IDC_BINDING);
+    m_record.Attach(*this, IDC_RECORD);
+    ReplaceControl(IDC_BAR, &m_progress);
+    if (auto* sheets = Item<QComboBox>(IDC_SHEET)) {
+        sheets->clear();
+        sheets->addItems(m_sheetNames.split(u'|'));
+        sheets->setCurrentIndex(0);
+    }
+    m_curSheet = 1;
+    InitGrids();
+    for (SpreadList* g : {&m_preview, &m_binding, &m_record}) g->SetRangeFont(QStringLiteral("Arial"), 12, 1);
+    m_keyFilter = std::make_unique<PreviewKeys>(this);
+    m_preview.installEventFilter(m_keyFilter.get());
+    m_preview.setFocus();
+    NoDefaultButtons(*this);
+    return true;
+}
+
+bool CImportExcelDlg::OnPreviewKeyPress(int key, bool ctrl) {
+    if (!ctrl || key != Qt::Key_A) return false;
+    m_preview.SelectActiveRowRange();
+    return true;
+}
+
+void CImportExcelDlg::OnCbnSelchangeSheet() {
+    const auto* sheets = Item<QComboBox>(IDC_SHEET);
+    if (!sheets) return;
+    SelectSheet(sheets->currentIndex() + 1);
+}
+
+void CImportExcelDlg::OnConcatButton() {
+    g_BreloDB.m_concat_expr.clear();
+    CConcatDlg dlg(widget());
+    dlg.SetFieldList(m_stringColumns);
+    if (dlg.DoModal() != brelo::IDOK) return;
+    QString& result = g_BreloDB.m_concat_expr;
+    if (result.isEmpty()) return;
+    int col = 0, row = 0;
+    m_binding.GetActiveCell(&col, &row);
+    m_binding.SetRow(row);
+    if (m_binding.GetCellText(2, m_binding.GetRow()) == u"Image") {
+        result.clear();
+        return;
+    }
+    ApplyConcatResult(result);
+}
+
+void CImportExcelDlg::OnBnClickedBtnFormat() {
+    QStringList titles;
+    for (int c = 1; c <= m_colCount; ++c) {
+        const QString t = m_preview.GetCellText(c, 0);
+        if (!t.isEmpty() && !t.contains(QLatin1String("_CONFIG"))) titles << t;
+    }
+    CCellFormatDlg dlg(widget());
+    dlg.SetFieldList(static_cast<int>(titles.size()), titles.join(u'|'));
+    if (dlg.DoModal() == brelo::IDOK) SetFormatList(dlg.m_resultCount, dlg.m_resultList);
+}
+
+void CImportExcelDlg::OnBnClickedBtnCancel() {
+    if (m_kitOpen) m_kit.close();
+    m_kitOpen = false;
+    EndFrameWaitCursor();
+    EndDialog(brelo::IDCANCEL);
+}
+
+bool CImportExcelDlg::OnCommand(int id, int code) {
+    switch (id) {
+    case IDC_SHEET:
+        if (code == brelo::CBN_SELCHANGE) OnCbnSelchangeSheet();
+        return true;
+    case IDC_BINDING:
+        if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
+        return true;
+    case IDC_IMPORT: {
+        if (code != brelo::BN_CLICKED) return true;
+        EnableDlgItem(IDC_IMPORT, false);
+        EnableDlgItem(IDC_CANCEL, false);
+        const bool ok = OnBnClickedBtnImport();
+        EnableDlgItem(IDC_IMPORT, true);
+        EnableDlgItem(IDC_CANCEL, true);
+        if (ok) EndDialog(brelo::IDOK);
+        return true;
+    }
+    case IDC_CANCEL: OnBnClickedBtnCancel(); return true;
+    case IDC_FORMAT: OnBnClickedBtnFormat(); return true;
+    case IDC_BIND_SAVE: OnBindingSave(); return true;
+    case IDC_BIND_LOAD: OnBindingLoad(); return true;
+    case IDC_TEMP_TITLE: OnBnClickedChkTempTitle(); return true;
+    case brelo::IDCANCEL: return true;  // Escape is swallowed
+    default: return false;
+    }
+}
+
+brelo::LRESULT CImportExcelDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+    const int id = static_cast<int>(wParam);
+    switch (msg) {
+    case brelo::SSM_CLICK:
+        if (id == IDC_PREVIEW && lParam) {
+            const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
+            if (cell->Row > 0) LoadSpread_RECORD(cell->Row);
+        }
+        return 0;
+    case brelo::SSM_KEYDOWN:
+        if (id == IDC_PREVIEW && (lParam == 0x26 || lParam == 0x28)) {
+            int col = 0, row = 0;
+            m_preview.GetActiveCell(&col, &row);
+            if (row > 0) LoadSpread_RECORD(row);
+        }
+        return 0;
+    case brelo::SSM_COMBOSELCHANGE:
+        if (id == IDC_BINDING && lParam) {
+            const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
+            OnBindingComboChanged(cell->Col, cell->Row);
+        }
+        return 0;
+    case brelo::WM_CLOSE:
+        // The close box: the workbook is closed, the wait cursor left alone.
+        if (m_kitOpen) m_kit.close();
+        m_kitOpen = false;
+        EndDialog(brelo::IDCANCEL);
+        return 0;
+    default:
+        return Dialog::WindowProc(msg, wParam, lParam);
+    }
+}
+
+int RunImportExcel(QWidget* parent) {
+    if (QString(g_BreloDB.m_project_name).isEmpty() || g_BreloDB.m_dao_fieldcnt <= 2) {
+        ShowErrorMsgBox(LookupMsgText("M0059"));
+        return brelo::IDCANCEL;
+    }
+    brelo::FileDialogRequest req;
+    req.kind = brelo::FileDialogKind::Open;
+    req.defaultExt = QStringLiteral("xlsx;xls");
+    req.initialPath = QStringLiteral("*.xlsx;*.xls");
+    req.filter = QStringLiteral("Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||");
+    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
+    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
+    if (!res.ok || res.path().isEmpty()) return brelo::IDCANCEL;
+    BeginFrameWaitCursor();
+    CImportExcelDlg dlg(parent);
+    if (dlg.SetInfo(res.path()) != 1) {
+        EndFrameWaitCursor();
+        return brelo::IDCANCEL;
+    }
+    return dlg.DoModal();
 }

@@ -1,7 +1,6 @@
-// The Excel import's rules over its grids: the workbook and its sheet
-// preview, the binding grid, the record view, picture path resolution, the
-// type check, cell formats and the row import. The window around them
-// builds on these members; the grids here are the ones it shows.
+// The "Import Excel" dialog and its rules over its grids: the workbook and
+// its sheet preview, the binding grid, the record view, picture path
+// resolution, the type check, cell formats and the row import.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -10,14 +9,15 @@
 #include <vector>
 
 #include "dataio/ImportWriter.h"
+#include "framework/Dialog.h"
 #include "shell/SpreadList.h"
 #include "shell/TextProgressCtrl.h"
 #include "workbook/Workbook.h"
 
-class CImportExcelDlg {
+class CImportExcelDlg : public brelo::Dialog {
 public:
-    CImportExcelDlg();
-    ~CImportExcelDlg();
+    explicit CImportExcelDlg(QWidget* parent = nullptr);
+    ~CImportExcelDlg() override;
 
     // Opens the workbook (.xls by the extension in any case, else .xlsx) and
     // reads its sheet names: 1, or 0 after trace and "M0099".
@@ -83,16 +83,37 @@ public:
     std::function<void()> m_checkCBDInfo;
     std::function<QString()> m_browseImageFolder;  // empty when cancelled
 
+    // Window handlers: the sheet list, the Concat button cell of the current
+    // binding row, the Format button, Cancel and the close box.
+    void OnCbnSelchangeSheet();
+    void OnConcatButton();
+    void OnBnClickedBtnFormat();
+    void OnBnClickedBtnCancel();
+    // Ctrl+A in the preview: the rows from the active row to the last.
+    bool OnPreviewKeyPress(int key, bool ctrl);
+
     // The workbook's texts of one sheet cell as the preview shows them.
     QString CellText(int sheetRow, int sheetCol) const;
     // The same as the format step re-reads it (values without number formats).
     QString RawCellText(int sheetRow, int sheetCol) const;
 
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
+    bool OnCommand(int id, int code) override;
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+
 private:
+    std::unique_ptr<QObject> m_keyFilter;
     wb::XlsxWorkbook m_book;
     wb::XlsWorkbook m_kit;
     const wb::Worksheet* m_sheet = nullptr;
 };
+
+// The backstage's "Import data from Excel": the project check ("M0059"),
+// the workbook chosen in a file dialog, then the dialog. IDOK after an
+// import.
+int RunImportExcel(QWidget* parent = nullptr);
 
 // True when a value names a picture (".bmp", ".jpg", ".jpeg", ".png", or
 // ".gif" without ".gift").
