@@ -40,8 +40,8 @@ public:
     };
 
     // Opens the card database, reads its columns and the first new key
-    // (1 in an empty table, else the largest key + 1).
-    bool Begin();
+    // (`firstWhenEmpty` in an empty table, else the largest key + 1).
+    bool Begin(int firstWhenEmpty = 1);
     int FirstIndex() const { return m_first; }
     // Writes `rows` records and closes the database afterwards.
     Outcome Write(const ImportPlan& plan, int rows, const TextSource& text, const PictureSource& picture,
