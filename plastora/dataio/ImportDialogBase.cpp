@@ -46,6 +46,14 @@ bool NamesPicture(const QString& value) {
            (value.contains(QLatin1String(".gif")) && !value.contains(QLatin1String(".gift")));
 }
 
+bool CheckImportProject() {
+    if (QString(g_BreloDB.m_project_name).isEmpty() || g_BreloDB.m_dao_fieldcnt <= 2) {
+        ShowErrorMsgBox(LookupMsgText("M0059"));
+        return false;
+    }
+    return true;
+}
+
 CImportDlgBase::CImportDlgBase(brelo::DialogTemplate t, QWidget* parent, QString sourceTitle, int bindingIndex,
                                QString traceName)
     : Dialog(std::move(t), parent), m_sourceTitle(std::move(sourceTitle)), m_bindingIndex(bindingIndex),

@@ -94,6 +94,10 @@ private:
     std::unique_ptr<QObject> m_keyFilter;
 };
 
+// The backstage's check before an import: a project whose card table has
+// more than two columns, else "M0059".
+bool CheckImportProject();
+
 // True when a value names a picture (".bmp", ".jpg", ".jpeg", ".png", or
 // ".gif" without ".gift").
 bool NamesPicture(const QString& value);

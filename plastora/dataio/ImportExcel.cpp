@@ -371,10 +371,7 @@ brelo::LRESULT CImportExcelDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam
 }
 
 int RunImportExcel(QWidget* parent) {
-    if (QString(g_BreloDB.m_project_name).isEmpty() || g_BreloDB.m_dao_fieldcnt <= 2) {
-        ShowErrorMsgBox(LookupMsgText("M0059"));
-        return brelo::IDCANCEL;
-    }
+    if (!CheckImportProject()) return brelo::IDCANCEL;
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Open;
     req.defaultExt = QStringLiteral("xlsx;xls");
