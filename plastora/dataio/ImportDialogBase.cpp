@@ -102,11 +102,15 @@ int CImportDlgBase::FindColumn(const QString& title) const {
 
 void CImportDlgBase::LoadSpread_BINDING() {
     SpreadList& g = m_binding;
-    g.SetMaxCols(5);
-    const QString titles[] = {QStringLiteral("DB Fields"), QStringLiteral("Type"), QStringLiteral("Matched Fields"),
-                              QStringLiteral("Function"), m_sourceTitle};
+    // The database import chooses its source in column 3 itself.
+    const int ncol = m_dropInMatched ? 3 : 5;
+    g.SetMaxCols(ncol);
+    const QString titles5[] = {QStringLiteral("DB Fields"), QStringLiteral("Type"), QStringLiteral("Matched Fields"),
+                               QStringLiteral("Function"), m_sourceTitle};
+    const QString titles3[] = {QStringLiteral("DB Fields"), QStringLiteral("Type"), m_sourceTitle};
+    const QString* titles = m_dropInMatched ? titles3 : titles5;
     const int widths[] = {20, 10, 20, 7, 20};
-    for (int c = 1; c <= 5; ++c) {
+    for (int c = 1; c <= ncol; ++c) {
         g.SetRow(0);
         g.SetCol(c);
         g.SetText(titles[c - 1]);
@@ -117,6 +121,7 @@ void CImportDlgBase::LoadSpread_BINDING() {
     for (int c = 1; c <= m_colCount; ++c) {
         const QString t = m_preview.GetCellText(c, 0);
         if (t.isEmpty() || t == u"PRTINFO" || t == u"PRTMARK" || t.contains(QLatin1String("_CONFIG"))) continue;
+        if (m_dropInMatched && t == u"INDEX") continue;
         drop << t;
         if (m_rowCount - 1 > 1 && NamesPicture(m_preview.GetCellText(c, 1).toLower())) continue;
         strings << t + QStringLiteral(":String");
@@ -163,7 +168,17 @@ void CImportDlgBase::LoadSpread_BINDING() {
         g.SetRowHeight(r, 15);
         g.SetCol(1), g.SetText(row.name), g.SetLock(true);
         g.SetCol(2), g.SetText(row.type), g.SetLock(true);
-        g.SetCol(3), g.SetText(r - 1 < matched.size() ? matched[r - 1] : QString()), g.SetLock(true);
+        const QString kept = r - 1 < matched.size() ? matched[r - 1] : QString();
+        if (m_dropInMatched) {
+            g.SetCol(3);
+            if (row.locked) {
+                g.SetText(QString()), g.SetLock(true), g.SetRowColor(kLockedRowColor);
+            } else {
+                g.SetTypeComboBox(drop.join(u'\t'), false), g.SetText(kept);
+            }
+            continue;
+        }
+        g.SetCol(3), g.SetText(kept), g.SetLock(true);
         if (row.locked) {
             g.SetRowColor(kLockedRowColor);
             for (int c = 4; c <= 5; ++c) g.SetCol(c), g.SetLock(true);
@@ -187,11 +202,9 @@ void CImportDlgBase::LoadSpread_RECORD(int previewRow) {
         g.SetRowColor(kTitleColor);
         const QString v = m_preview.GetCellText(c, previewRow);
         g.SetRow(base + 2);
-        if (NamesPicture(v)) {
+        if (IsPictureValue(v)) {
             g.SetRowHeight(base + 2, 50);
-            const QString path = ResolvePicturePath(v);
-            if (path.isEmpty()) g.SetText(QString());
-            else g.SetTypePictPicture(path);
+            ShowRecordPicture(previewRow, c, v);
         } else {
             g.SetRowHeight(base + 2, 15);
             g.SetText(v);
@@ -376,6 +389,22 @@ void CImportDlgBase::OnConcatButton() {
     ApplyConcatResult(result);
 }
 
+bool CImportDlgBase::IsPictureValue(const QString& value) const { return NamesPicture(value); }
+
+void CImportDlgBase::ShowRecordPicture(int previewRow, int column, const QString& value) {
+    (void)previewRow;
+    (void)column;
+    const QString path = ResolvePicturePath(value);
+    if (path.isEmpty()) m_record.SetText(QString());
+    else m_record.SetTypePictPicture(path);
+}
+
+QString CImportDlgBase::PictureFile(int previewRow, int column, const QString& value) {
+    (void)previewRow;
+    (void)column;
+    return ResolvePicturePath(value);
+}
+
 int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmpty) {
     ImportPlan plan;
     if (!BuildImportPlan(plan)) return 0;
@@ -384,8 +413,8 @@ int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmp
     const int before = g_BreloDB.m_card_db->GetRecordCount(g_BreloDB.m_tbl_name);
     // Whole cell texts: the grid's own reading cuts them at 1023 characters.
     const auto text = [&](int k, int col) { return m_preview.TSpread::GetText(col, rows[static_cast<size_t>(k)]); };
-    const auto picture = [&](const QString& value) {
-        const QString path = ResolvePicturePath(value);
+    const auto picture = [&](int k, int column, const QString& value) {
+        const QString path = PictureFile(rows[static_cast<size_t>(k)], column, value);
         if (!Exists(path)) return QString();
         return g_BreloDB.m_image_resize ? g_BreloDB.m_image_resize(path) : path;
     };
@@ -406,7 +435,7 @@ int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmp
 
 bool CImportDlgBase::PrepareImport() {
     if (!HasMatchedField()) {
-        ShowErrorMsgBox(LookupMsgText("M0010"));
+        ShowErrorMsgBox(LookupMsgText(m_noBindingKey));
         return false;
     }
     m_selRows.clear();

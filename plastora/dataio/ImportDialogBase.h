@@ -29,7 +29,7 @@ public:
     void LoadSpread_RECORD(int previewRow);
     // The record view of a source without rows: one column, 100 rows.
     void EmptyRecordView();
-    int CheckFieldType(const QString& type, const QString& title);
+    virtual int CheckFieldType(const QString& type, const QString& title);
     bool HasMatchedField() const;
     // The file a picture value names ("\" and "/" alike), asking once for a
     // picture folder when it is found nowhere; empty when there is none.
@@ -48,6 +48,12 @@ public:
 
     // Builds the plan from the binding grid; false after "M0008".
     bool BuildImportPlan(ImportPlan& plan);
+    // The picture file of a preview row's value in a source column: the
+    // value's file, resolved (a database source gives its stored picture).
+    virtual bool IsPictureValue(const QString& value) const;
+    // Shows the picture of a value in the record view's current cell.
+    virtual void ShowRecordPicture(int previewRow, int column, const QString& value);
+    virtual QString PictureFile(int previewRow, int column, const QString& value);
     // Writes the given preview rows (ascending) through the import writer.
     // On a failure the rows written stay, leave the preview selection, and
     // the box says where it stopped. 1 on success.
@@ -87,6 +93,8 @@ protected:
 
     QString m_sourceTitle;
     int m_bindingIndex = 0;
+    bool m_dropInMatched = false;
+    const char* m_noBindingKey = "M0010";  // the Import button's message when nothing is bound  // a three-column binding grid choosing in column 3
     QString m_traceName;
     int m_previewId = 0, m_bindingId = 0;
 

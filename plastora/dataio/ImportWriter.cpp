@@ -66,7 +66,8 @@ ImportWriter::Outcome ImportWriter::Write(const ImportPlan& plan, int rows, cons
                     value = value.trimmed();
                 } else {
                     if (value.startsWith(u'\'')) value.remove(0, 1);
-                    const QString path = value.isEmpty() || !picture ? QString() : picture(value);
+                    const int source = item.sources.empty() ? -1 : item.sources.front();
+                    const QString path = value.isEmpty() || !picture ? QString() : picture(k, source, value);
                     value = path;
                 }
             }
