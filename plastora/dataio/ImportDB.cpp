@@ -7,6 +7,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/SQLiteWrapper.h"
+#include "dataio/BindingFiles.h"
 #include "framework/DialogServices.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -215,6 +216,16 @@ QString CImportDBDlg::PictureFile(int previewRow, int column, const QString& val
     return path;
 }
 
+void CImportDBDlg::OnBindingLoadDB() {
+    auto& mgr = BindingMemCopyMgr::GetInstance();
+    ImportBindingData* list = mgr.GetBindingData(1);
+    if (!list || !list->ReadBNDFile(g_BreloDB.m_project_dir, g_BreloDB.m_project_name)) return;
+    // A binding naming a column this table lacks is not applied.
+    for (const QString& e : list->m_items)
+        if (!e.isEmpty() && e != u"NULL" && !e.contains(QLatin1String("=CON")) && FindColumn(e) < 0) return;
+    mgr.DataBindingImport(m_binding, 1);
+}
+
 void CImportDBDlg::RemoveScratch() {
     for (const QString& p : m_scratch) QFile::remove(p);
     m_scratch.clear();
@@ -275,7 +286,7 @@ bool CImportDBDlg::OnCommand(int id, int code) {
     }
     case IDC_CANCEL: EndDialog(brelo::IDCANCEL); return true;
     case IDC_BIND_SAVE: OnBindingSave(); return true;
-    case IDC_BIND_LOAD: OnBindingLoad(); return true;
+    case IDC_BIND_LOAD: OnBindingLoadDB(); return true;
     case brelo::IDCANCEL: return true;  // Escape is swallowed
     default: return false;
     }

@@ -32,6 +32,9 @@ public:
     bool SelectTable(int index);  // 0-based; false when unchanged
     int ImportFromDB();
     bool OnBnClickedBtnImport();
+    // Binding Load: nothing applied (and nothing said) when the file cannot
+    // be read or names a column the loaded table lacks.
+    void OnBindingLoadDB();
     // The stored picture of a preview row's column, empty when none.
     QByteArray SourceBlob(int previewRow, int column) const;
 

@@ -142,6 +142,15 @@ TEST(ImportDBWindow, SecondTableKeysAndFailure) {
     Choose(d, 1, QStringLiteral("Name"));
     d.OnBindingSave();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(fx.dir.path() + "/Cards.DB.bnd")));
+    Choose(d, 1, QStringLiteral(" "));
+    d.OnBindingLoadDB();
+    EXPECT_EQ(d.m_binding.GetCellText(3, 1), QStringLiteral("Name"));
+    // A file naming a column the table lacks is not applied.
+    fx.dir.Write("Cards.DB.bnd", "Missing\r\nNULL\r\n");
+    Choose(d, 1, QStringLiteral(" "));
+    d.OnBindingLoadDB();
+    EXPECT_EQ(d.m_binding.GetCellText(3, 1), QString());
+    Choose(d, 1, QStringLiteral("Name"));
     dialogs.AnswerMessageBox(1, u"M0069 2");
     dialogs.AnswerMessageBox(1, u"M0009");
     EXPECT_TRUE(d.OnBnClickedBtnImport());
