@@ -195,6 +195,8 @@ public:
     int m_filling = 0;
     int m_active_row_pos = 0;
     QString m_base_query;
+    // The concatenation dialog's result ("=CON(A,B)"), emptied by its caller.
+    QString m_concat_expr;
 
     // Paths and lifecycle.
     void MakeProjectPaths();

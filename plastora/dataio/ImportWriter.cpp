@@ -6,12 +6,12 @@
 
 int FieldsChangedFlag = 0;
 
-bool ImportWriter::Begin() {
+bool ImportWriter::Begin(int firstWhenEmpty) {
     m_begun = false;
     if (!g_BreloDB.OpenDB() || !g_BreloDB.SQLite_GetFieldListInTable()) return false;
     SQLiteWrapper& db = *g_BreloDB.m_card_db;
     const QString table = g_BreloDB.m_tbl_name;
-    m_first = db.GetRecordCount(table) < 1 ? 1 : db.GetMaxIndex(table) + 1;
+    m_first = db.GetRecordCount(table) < 1 ? firstWhenEmpty : db.GetMaxIndex(table) + 1;
     db.ClearColumns();
     m_begun = true;
     return true;
@@ -66,7 +66,8 @@ ImportWriter::Outcome ImportWriter::Write(const ImportPlan& plan, int rows, cons
                     value = value.trimmed();
                 } else {
                     if (value.startsWith(u'\'')) value.remove(0, 1);
-                    const QString path = value.isEmpty() || !picture ? QString() : picture(value);
+                    const int source = item.sources.empty() ? -1 : item.sources.front();
+                    const QString path = value.isEmpty() || !picture ? QString() : picture(k, source, value);
                     value = path;
                 }
             }

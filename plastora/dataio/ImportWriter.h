@@ -30,8 +30,9 @@ public:
     // Source text of import row k (0-based among the rows written) in a
     // source column.
     using TextSource = std::function<QString(int row, int column)>;
-    // The picture file to store for a value (empty: none).
-    using PictureSource = std::function<QString(const QString& value)>;
+    // The picture file to store for a value of import row k taken from a
+    // source column (the entry's first; empty: none).
+    using PictureSource = std::function<QString(int row, int column, const QString& value)>;
     using Progress = std::function<void(int percent)>;
 
     struct Outcome {
@@ -40,8 +41,8 @@ public:
     };
 
     // Opens the card database, reads its columns and the first new key
-    // (1 in an empty table, else the largest key + 1).
-    bool Begin();
+    // (`firstWhenEmpty` in an empty table, else the largest key + 1).
+    bool Begin(int firstWhenEmpty = 1);
     int FirstIndex() const { return m_first; }
     // Writes `rows` records and closes the database afterwards.
     Outcome Write(const ImportPlan& plan, int rows, const TextSource& text, const PictureSource& picture,

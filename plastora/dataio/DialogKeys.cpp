@@ -1,0 +1,12 @@
+#include "dataio/DialogKeys.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+void NoDefaultButtons(brelo::Dialog& dialog) {
+    if (!dialog.widget()) return;
+    for (QPushButton* b : dialog.widget()->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}

@@ -1,0 +1,111 @@
+// What the three import dialogs (workbook, text file, other database) share:
+// the preview, binding and record-view grids, the binding grid's rows and
+// handlers, the type check, picture path resolution, the binding files, the
+// concatenation button and the row import through the one import writer.
+// Each dialog fills the preview from its own source.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dataio/ImportWriter.h"
+#include "framework/Dialog.h"
+#include "shell/SpreadList.h"
+#include "shell/TextProgressCtrl.h"
+
+class CImportDlgBase : public brelo::Dialog {
+public:
+    // `sourceTitle`: the record view's and the binding drop-down's title
+    // ("Excel Fields"); `bindingIndex`: the binding list (0 Excel, 1
+    // database, 2 text); `traceName`: the class name in traces.
+    CImportDlgBase(brelo::DialogTemplate t, QWidget* parent, QString sourceTitle, int bindingIndex, QString traceName);
+    ~CImportDlgBase() override;
+
+    // Index of the preview column titled `title`, -1 when none.
+    int FindColumn(const QString& title) const;
+    void LoadSpread_BINDING();
+    void LoadSpread_RECORD(int previewRow);
+    // The record view of a source without rows: one column, 100 rows.
+    void EmptyRecordView();
+    virtual int CheckFieldType(const QString& type, const QString& title);
+    bool HasMatchedField() const;
+    // The file a picture value names ("\" and "/" alike), asking once for a
+    // picture folder when it is found nowhere; empty when there is none.
+    QString ResolvePicturePath(const QString& value);
+
+    // Binding grid handlers: a title chosen in column 5 of a row, the
+    // concatenation dialog's result for the current row, the Concat button
+    // cell, and saving and loading the project's binding file.
+    void OnBindingComboChanged(int col, int row);
+    void ApplyConcatResult(const QString& expression);
+    void OnConcatButton();
+    void OnBindingSave();
+    void OnBindingLoad();
+    // Ctrl+A in the preview: the rows from the active row to the last.
+    bool OnPreviewKeyPress(int key, bool ctrl);
+
+    // Builds the plan from the binding grid; false after "M0008".
+    bool BuildImportPlan(ImportPlan& plan);
+    // The picture file of a preview row's value in a source column: the
+    // value's file, resolved (a database source gives its stored picture).
+    virtual bool IsPictureValue(const QString& value) const;
+    // Shows the picture of a value in the record view's current cell.
+    virtual void ShowRecordPicture(int previewRow, int column, const QString& value);
+    virtual QString PictureFile(int previewRow, int column, const QString& value);
+    // Writes the given preview rows (ascending) through the import writer.
+    // On a failure the rows written stay, leave the preview selection, and
+    // the box says where it stopped. 1 on success.
+    int ImportRows(const std::vector<int>& rows, int firstKeyWhenEmpty = 1);
+    // The Import button up to the import itself: bound fields, the chosen
+    // rows (m_selRows; every row when none) and the confirmation. False
+    // when the import is not to run.
+    bool PrepareImport();
+
+    // The rows chosen for the import (1-based preview rows, ascending);
+    // empty: every row.
+    std::vector<int> m_selRows;
+
+    SpreadList m_preview;
+    SpreadList m_binding;
+    SpreadList m_record;
+    CTextProgressCtrl m_progress;
+
+    int m_rowCount = 0;  // source rows including the title row
+    int m_colCount = 0;
+    bool m_pictureFolderAsked = false;
+    QString m_stringColumns;
+    QString m_path;
+    QString m_firstCandidate, m_secondCandidate;
+    QString m_pictureFolder;
+
+    // Main-frame services (unset in tests that do not need them).
+    std::function<void()> m_checkCBDInfo;
+    std::function<QString()> m_browseImageFolder;  // empty when cancelled
+
+protected:
+    // Attaches the three grids and the progress bar, and the preview's keys.
+    void AttachControls(int preview, int binding, int record, int bar);
+    void FinishInit();  // fonts, the preview focus, no default button
+    // The grid notifications of the preview and the binding grid.
+    bool GridNotification(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
+
+    QString m_sourceTitle;
+    int m_bindingIndex = 0;
+    bool m_dropInMatched = false;
+    const char* m_noBindingKey = "M0010";  // the Import button's message when nothing is bound  // a three-column binding grid choosing in column 3
+    QString m_traceName;
+    int m_previewId = 0, m_bindingId = 0;
+
+private:
+    std::unique_ptr<QObject> m_keyFilter;
+};
+
+// The backstage's check before an import: a project whose card table has
+// more than two columns, else "M0059".
+bool CheckImportProject();
+
+// True when a value names a picture (".bmp", ".jpg", ".jpeg", ".png", or
+// ".gif" without ".gift").
+bool NamesPicture(const QString& value);

@@ -1,0 +1,48 @@
+// The "Import Text" dialog: a comma-separated file in the preview (the
+// first line the titles, no quoting), bound and imported like the other
+// import dialogs.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "dataio/ImportDialogBase.h"
+
+// The lines of a text file, each split at "," into the header line's
+// number of fields (trimmed). The header count is the number of fields of
+// the first line before its first empty one; its line break counts as text.
+// The file is opened for reading only. With `utf8` the bytes are read as
+// UTF-8 (a byte-order mark dropped); bytes that are not valid UTF-8, or
+// every file without `utf8`, go through the system code page.
+struct TextTable {
+    int headerCount = 0;
+    std::vector<QStringList> lines;  // lines[0]: the titles
+};
+bool ReadTextTable(const QString& path, bool utf8, TextTable& table);
+
+class CImportTextDlg : public CImportDlgBase {
+public:
+    explicit CImportTextDlg(QWidget* parent = nullptr);
+    void SetFilePath(const QString& path) { m_path = path; }
+
+    // Reads the file into the preview; false when it cannot be opened.
+    bool LoadText();
+    // What the window does when it starts (after the file was read).
+    void InitGrids();
+    int ImportFromText();
+    // The Import button: confirmation, import, messages. True after success.
+    bool OnBnClickedBtnImport();
+
+    // Reads the file as UTF-8 (the default) or through the system code page.
+    bool m_utf8 = true;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
+    bool OnCommand(int id, int code) override;
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+};
+
+// The backstage's "Import data from TXT, CSV": the project check ("M0059"),
+// the file chosen in a file dialog, then the dialog. IDOK after an import.
+int RunImportText(QWidget* parent = nullptr);

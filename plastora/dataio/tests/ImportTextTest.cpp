@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "database/CBreloDB.h"
+#include "dataio/ImportText.h"
+#include "framework/Messages.h"
+#include "framework/SpreadGrid.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempDir.h"
+
+using brelo::testing::ScriptedDialogs;
+using brelo::testing::TempDir;
+
+namespace {
+
+std::string Sql(const std::string& db, const std::string& sql) {
+    QProcess p;
+    p.start(QStringLiteral(BRELO_SQLITE3), {QString::fromStdString(db), QString::fromStdString(sql)});
+    if (!p.waitForFinished(60000)) return "<timeout>";
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+void Shot(QWidget* w, const char* name) {
+    const QByteArray dir = qgetenv("BRELO_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !w) return;
+    w->show();
+    w->grab().save(QString::fromUtf8(dir) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// A project in <dir>/proj with the card fields NAME, CITY and PHOTO.
+class TextFixture {
+public:
+    TextFixture() {
+        g_BreloDB.ResetProject();
+        g_BreloDB.m_project_dir = QString::fromStdString(dir.path() + "/proj/");
+        g_BreloDB.m_project_name = QStringLiteral("Cards");
+        dir.Write("proj/keep", "");
+        g_BreloDB.MakeProjectPaths();
+        db = g_BreloDB.m_db_path.utf8();
+        Sql(db, "CREATE TABLE Cards_tbl (INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT, NAME TEXT, CITY TEXT,"
+                " PHOTO BLOB, PHOTO_CONFIG TEXT);");
+        const char* names[] = {"NAME", "CITY", "PHOTO"};
+        for (int i = 0; i < 3; ++i) {
+            g_BreloDB.m_bindings[static_cast<size_t>(i)].column_name = QString::fromLatin1(names[i]);
+            g_BreloDB.m_bindings[static_cast<size_t>(i)].kind = i == 2 ? 11 : 10;
+        }
+        g_BreloDB.m_binding_len = 3;
+        g_BreloDB.SQLite_GetFieldListInTable();
+        g_BreloDB.CloseDB();
+        g_BreloDB.m_language = 0;
+        for (const char* k : {"M0007", "M0008", "M0009", "M0010", "M0069", "M0128"})
+            g_BreloDB.m_msg_maps[0][k] = QString::fromLatin1(k);
+    }
+    ~TextFixture() {
+        g_BreloDB.CloseDB();
+        g_BreloDB.m_msg_maps[0].clear();
+        g_BreloDB.ResetProject();
+    }
+    void Bind(CImportTextDlg& d, const QString& name, const QString& city, const QString& photo) {
+        const QString texts[] = {name, city, photo};
+        for (int r = 1; r <= 3; ++r) d.m_binding.SetRow(r), d.m_binding.SetCol(3), d.m_binding.SetText(texts[r - 1]);
+    }
+    TempDir dir;
+    std::string db;
+};
+
+QString Joined(const TextTable& t) {
+    QStringList lines;
+    for (const QStringList& l : t.lines) lines << l.join(u'|');
+    return lines.join(u'/');
+}
+
+}  // namespace
+
+TEST(TextTable, SplitsLikeTheImport) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int columns;
+        const char* cells;
+    } cases[] = {
+        {"third title empty", "A,B,,C\n1,2,3,4\n", 2, "A|B/1|2"},
+        {"trailing comma", "A,B,\n1,2,3\n", 3, "A|B|/1|2|3"},
+        {"fewer fields, empty middle", "A,B,C\n1\n1,,3\n", 3, "A|B|C/1||/1||3"},
+        {"quotes kept", "A,B\n\"x,y\",z\n", 2, "A|B/\"x|y\""},
+        {"header only", "A,B\n", 2, "A|B"},
+        {"last line without break", "A,B\n1,2\n3,4", 2, "A|B/1|2/3|4"},
+        {"CRLF and blanks trimmed", "A , B\r\n 1 , 2 \r\n", 2, "A|B/1|2"},
+        {"byte-order mark", "\xEF\xBB\xBFName,B\n1,2\n", 2, "Name|B/1|2"},
+        {"not UTF-8: system code page", "A,B\ncaf\xE9,2\n", 2, "A|B/caf\u00e9|2"},
+        {"empty file", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        TextTable t;
+        ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("t.csv", c.bytes)), true, t)) << c.name;
+        EXPECT_EQ(t.headerCount, c.columns) << c.name;
+        EXPECT_EQ(Joined(t), QString::fromUtf8(c.cells)) << c.name;
+    }
+    // A line of 5,000 characters is one record.
+    TextTable t;
+    ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("long.csv", "A,B\n" + std::string(5000, 'x') + ",2\n")), true, t));
+    ASSERT_EQ(t.lines.size(), 2u);
+    EXPECT_EQ(t.lines[1][0].size(), 5000);
+    EXPECT_EQ(t.lines[1][1], QStringLiteral("2"));
+    EXPECT_FALSE(ReadTextTable(QString::fromStdString(dir.path() + "/missing.csv"), true, t));
+}
+
+// The window on a read-only file: records numbered from 0 in an empty
+// table, empty rows skipped, a concatenation, PRTINFO carried and PRTMARK
+// not, and a picture found beside the text file's parent folder.
+TEST(ImportTextWindow, ImportsIntoAnEmptyTable) {
+    TextFixture fx;
+    fx.dir.Write("data/img/a.bmp", std::string("BM") + std::string(60, '\0'));
+    const std::string csv = fx.dir.Write("data/in/people.csv",
+        "First,Last,City,Photo,PRTINFO,PRTMARK\n"
+        "Ann,Lee,Oslo,..\\img\\a.bmp,info1,*\n"
+        ",,,,,\n"
+        "Bob,,Rome,,info2,*\n");
+    QFile::setPermissions(QString::fromStdString(csv), QFile::ReadOwner | QFile::ReadGroup);
+    ScriptedDialogs dialogs;
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.m_preview.GetMaxRows(), 3);
+    EXPECT_EQ(d.m_stringColumns, QStringLiteral("First:String#Last:String#City:String"));
+    // Candidate B: the text file's folder climbed once.
+    EXPECT_EQ(QFileInfo(d.ResolvePicturePath(QStringLiteral("..\\img\\a.bmp"))).canonicalFilePath(),
+              QString::fromStdString(fx.dir.path() + "/data/img/a.bmp"));
+    EXPECT_EQ(d.CheckFieldType(QStringLiteral("String"), QStringLiteral("Photo")), 0);
+    fx.Bind(d, QStringLiteral("=CON(First,Last)"), QStringLiteral("City"), QStringLiteral("Photo"));
+    Shot(d.widget(), "import_text_dialog");
+    dialogs.AnswerMessageBox(1, u"M0069 3");
+    dialogs.AnswerMessageBox(1, u"M0009");
+    d.SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(1554, brelo::BN_CLICKED));
+    EXPECT_EQ(d.Result(), brelo::IDOK);
+    EXPECT_EQ(Sql(fx.db, "SELECT group_concat(INDEX_ || ':' || NAME || ':' || CITY || ':' || ifnull(length(PHOTO), '-') || ':' ||"
+                         " PRTINFO || ':' || quote(PRTMARK), ' ') FROM Cards_tbl;"),
+              "0:Ann Lee:Oslo:62:info1:'' 1:Bob:Rome:0:info2:''");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    EXPECT_EQ(dialogs.PendingAnswers(), 0);
+}
+
+// After the largest key 41 the records start at 42; only the chosen rows
+// come in; a header-only file refuses bindings; the bindings go to the
+// project's text binding file and come back.
+TEST(ImportTextWindow, KeysSelectionAndBindings) {
+    TextFixture fx;
+    Sql(fx.db, "INSERT INTO Cards_tbl (INDEX_, NAME) VALUES (41, 'old');");
+    const std::string csv = fx.dir.Write("p.csv", "Name,City\nn1,c1\nn2,c2\nn3,c3\n");
+    ScriptedDialogs dialogs;
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    fx.Bind(d, QStringLiteral("Name"), QStringLiteral("City"), QString());
+    d.OnBindingSave();
+    const QString bnd = QString::fromStdString(fx.dir.path() + "/proj/Cards.Text.bnd");
+    EXPECT_TRUE(QFileInfo::exists(bnd));
+    fx.Bind(d, QString(), QString(), QString());
+    d.OnBindingLoad();
+    EXPECT_EQ(d.m_binding.GetCellText(3, 2), QStringLiteral("City"));
+    d.m_preview.SelModeSendMessage(1, 0, 0, 0);
+    d.m_preview.SelModeSendMessage(6, 1, 2, 3);
+    dialogs.AnswerMessageBox(1, u"M0069 2");
+    dialogs.AnswerMessageBox(1, u"M0009");
+    EXPECT_TRUE(d.OnBnClickedBtnImport());
+    EXPECT_EQ(Sql(fx.db, "SELECT group_concat(INDEX_ || ':' || NAME || ':' || CITY, ' ') FROM Cards_tbl WHERE INDEX_ > 41;"),
+              "42:n2:c2 43:n3:c3");
+
+    CImportTextDlg h;
+    h.SetFilePath(QString::fromStdString(fx.dir.Write("h.csv", "Name,City\n")));
+    ASSERT_TRUE(h.Create());
+    EXPECT_EQ(h.m_record.GetMaxRows(), 100);
+    EXPECT_EQ(h.m_record.GetCellText(1, 0), QStringLiteral("Text Fields"));
+    dialogs.AnswerMessageBox(1, u"M0007");
+    EXPECT_EQ(h.CheckFieldType(QStringLiteral("String"), QStringLiteral("Name")), 0);
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    EXPECT_EQ(dialogs.PendingAnswers(), 0);
+}
