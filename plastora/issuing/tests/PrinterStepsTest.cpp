@@ -4,6 +4,11 @@
 // ended by a vanished device or by their bound.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <algorithm>
+#include <thread>
+
 #include "IssuingSupport.h"
 #include "issuing/ErrorBox.h"
 #include "issuing/PrintProcess.h"
@@ -362,6 +367,62 @@ TEST_F(StepsTest, BreloJCardWait) {
     ASSERT_TRUE(VirtualPrinter::Instance().SetModuleStatus("BRELO-J USB 1", 0, 0));
     ASSERT_EQ(e.m_comm2.CardIn(), 0);
     EXPECT_EQ(e.BreloJ_WaitCardInserting(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's life: creation loads the libraries, closing releases the
+// model's printer and unloads its family's library, the end of a run
+// closes the design and the hosting dialog.
+TEST_F(StepsTest, WindowLifeAndEndOfRun) {
+    struct Case {
+        const char* device;
+        bool commP;
+    };
+    for (const Case& c : {Case{"BRELO-K USB 2", false}, Case{"BRELO-P USB 6", true}, Case{"BRELO-T USB 8", false}}) {
+        SCOPED_TRACE(c.device);
+        Write(kEveryModel);
+        PrintProcess e;
+        ASSERT_NE(e.Create(), nullptr);
+        EXPECT_TRUE(e.m_comm2.IsLoaded());
+        EXPECT_TRUE(e.m_commP.IsLoaded());
+        ASSERT_TRUE(e.SelectModel(brelo::Utf8ToU16(c.device), 100));
+        e.m_bDocOpen = true;
+        VirtualPrinter::Instance().ClearCallLog();
+        e.EndRun();
+        EXPECT_EQ(e.m_nRunState, 3);
+        EXPECT_FALSE(e.m_bDocOpen);
+        const auto names = VirtualPrinter::Instance().CallNames();
+        // The binding that holds the device closes it in its library.
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.commP ? "BreloP_CloseDocument" : "BreloComm_CloseDocument"), 1);
+        e.EndRun();  // a second end closes nothing again
+        EXPECT_EQ(VirtualPrinter::Instance().CallNames().size(), names.size());
+
+        e.Destroy();
+        EXPECT_EQ(e.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(VirtualPrinter::Instance().OpenHandleCount(), 0u);
+        EXPECT_EQ(e.m_commP.IsLoaded(), !c.commP);  // only the model's family is unloaded
+        EXPECT_EQ(e.m_comm2.IsLoaded(), c.commP);
+    }
+}
+
+TEST_F(StepsTest, EndOfAHostedRunClosesItsDialog) {
+    QDialog host;
+    host.show();
+    PrintProcess e;
+    e.m_pHostDlg = &host;
+    e.EndRun();
+    EXPECT_FALSE(host.isVisible());
+    EXPECT_TRUE(e.m_pHostDlg.isNull());
+    // From a worker, the dialog closes on its own thread while the worker waits.
+    host.show();
+    e.m_pHostDlg = &host;
+    std::thread worker([&] { e.EndRun(); });
+    while (host.isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_FALSE(host.isVisible());
 }
 
 }  // namespace
