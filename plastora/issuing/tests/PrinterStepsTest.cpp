@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "IssuingSupport.h"
+#include "document/CDDoc.h"
 #include "issuing/ErrorBox.h"
+#include "model/CGFld.h"
+#include "model/ElementLists.h"
 #include "issuing/PrintProcess.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -423,6 +426,54 @@ TEST_F(StepsTest, EndOfAHostedRunClosesItsDialog) {
     while (host.isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_FALSE(host.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A real design opened on a BRELO-K whose settings store orientation 1:
+// the device is opened again with it and the design opened once more.
+TEST_F(StepsTest, RealDesignReopensOnTheStoredOrientation) {
+    brelo::testing::TempDir dir;
+    CDDoc doc;
+    doc.OnNewDocument();
+    auto* field = new CGFld;
+    field->m_index = 0;
+    field->SetName(u"NAME");
+    GetFieldList().AddTail(field);
+    RenumberFields();
+    const QString path = QString::fromStdString(dir.path() + "/Card.cbd");
+    ASSERT_EQ(doc.OnSaveDocument(path), 1);
+
+    Write("[Printers]\nCount=1\n[Printer1]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 1\nProductId=0x0300\n"
+          "Orientation=1\nRibbon=4\n");
+    PrintProcess e;
+    Load(e);
+    e.m_strDocPath.clear();
+    ASSERT_TRUE(e.SelectModel(u"BRELO-K USB 1", 100));
+    EXPECT_EQ(e.m_nOrientation, 2);
+    VirtualPrinter::Instance().ClearCallLog();
+    ASSERT_TRUE(e.SetDocument(path));
+    EXPECT_TRUE(e.m_bDocOpen);
+    EXPECT_EQ(e.m_nOrientation, 1);
+    EXPECT_EQ(e.m_nRibbonType[0], 4);
+    int opens = 0, documents = 0;
+    for (const auto& call : VirtualPrinter::Instance().CallLog()) {
+        if (call.entry == "BreloDCL_OpenDevice2") {
+            ++opens;
+            EXPECT_NE(call.args.find(", 1"), std::string::npos) << call.args;  // the stored orientation
+        }
+        if (call.entry == "BreloComm_OpenDocument") ++documents;
+    }
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(documents, 2);
+    std::int32_t count = 0;
+    ASSERT_EQ(e.m_comm2.GetFieldCount(&count), 0);
+    EXPECT_EQ(count, 1);
+    // A second engine on the same slot takes the open design as it is.
+    EXPECT_EQ(e.OpenPrinterDevice(), 0);
+    EXPECT_TRUE(e.m_bDocOpen);
 }
 
 }  // namespace
