@@ -124,9 +124,12 @@ PluginOutputSlot& g_PluginOutput() {
 
 PrintProcess::PrintProcess() = default;
 
-PrintProcess::~PrintProcess() { DestroyHandle(); }
-
-brelo::HWND PrintProcess::Create() { return CreateHandle(); }
+PrintProcess::~PrintProcess() {
+    Destroy();
+    EndRun();
+    // The bindings go in the order m_commHopper, m_commP, m_comm2 (members
+    // are destroyed in reverse order of declaration).
+}
 
 QString PrintProcess::FieldName(int i) const {
     if (i < 0 || i >= kEngineFieldSlots) return {};

@@ -2,6 +2,7 @@
 // layer that receives the run's records from the print manager, keeps its
 // fields, sequences and encoding records, and reports job results back.
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -41,13 +42,23 @@ struct PluginOutputSlot {
 };
 PluginOutputSlot& g_PluginOutput();
 
+class QDialog;
+
 class PrintProcess : public brelo::MessageWindow {
 public:
     PrintProcess();
     ~PrintProcess() override;
 
     // The window (the owner's Create); the handle the manager sends to.
+    // Its creation loads the printer libraries from the program folder
+    // (the window stays when one fails).
     brelo::HWND Create();
+    // Closes the window: releases the printer of the model and unloads
+    // that family's library. Nothing when there is no window.
+    void Destroy();
+    // Ends the current run: run state 3, the design closed in the printer
+    // libraries, the hosting dialog closed.
+    void EndRun();
 
     void SendHello();
     void SendPrintResult(std::int32_t rowId, std::int32_t result);
@@ -125,6 +136,10 @@ public:
     MidPluginInfo m_pluginNames{};
     QString m_strDocPath;
     std::array<UnitInfo2, kEngineFieldSlots> m_unitField{};
+    // 0 idle, 1 running, 2 paused, 3 ended.
+    std::int32_t m_nRunState = 0;
+    bool m_bManaged = false;        // engine of a print run dialog (else hosted)
+    QPointer<QDialog> m_pHostDlg;   // the hosting confirmation dialog in hosted mode
 
     CBreloComm2Commander m_comm2;
     CBreloCommander m_commP;
@@ -146,6 +161,8 @@ protected:
 
 private:
     brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
+    void OnCreate();
+    void OnDestroy();
     void StoreFieldInfo(const std::uint8_t* data, std::size_t size);
     bool StoreFieldData(const std::uint8_t* data, std::size_t size);
     void Forward(std::uint32_t id, const void* data, std::uint32_t size);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "database/CBreloDB.h"
 #include "document/PrinterLookup.h"
 #include "issuing/ErrorBox.h"
 #include "issuing/PrintProcess.h"
@@ -113,6 +114,9 @@ bool PrintProcess::SelectModel(const std::u16string& printerName, std::int32_t s
     }
     m_bSpool = false;
     g_CurrentModelName() = PrtUtils::ModelNameText(m_nModel);
+    // The project database opens its laser device for this printer; the
+    // engine goes on whatever that gives.
+    if (m_nModel == 7) g_BreloDB.InitLaserPX(QString::fromStdU16String(m_szPrinterName));
     if (ReadyPrinter() != 0) {
         EndFrameWaitCursor();
         ShowErrorMsgBox(LookupMsgText("M0073"));

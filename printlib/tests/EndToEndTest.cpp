@@ -171,9 +171,9 @@ TEST_F(EndToEnd, Comm2CardCycle) {
     EXPECT_EQ(Exchange(xmit, {0xFF, 0xCA, 0x00, 0x00, 0x00}),
               (Bytes{0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x80, 0x90, 0x00}));
     ASSERT_EQ(b.RFPowerOff(1), 0);
-    std::uint64_t status = 0;
-    ASSERT_EQ(b.GetStatus(&status), 0);
-    EXPECT_EQ(status & 1u, 1u);
+    std::uint64_t status[2] = {0, 0};
+    ASSERT_EQ(b.GetStatus(status), 0);
+    EXPECT_EQ(status[0] & 1u, 1u);
     ASSERT_EQ(b.CardOut(), 0);
     ASSERT_EQ(b.DCLCloseDevice(), 0);
     EXPECT_EQ(vp().FinishedCards().size(), 1u);

@@ -115,8 +115,11 @@ std::int32_t BreloDCL_CloseDevice(BHANDLE h) {
 // Status, configuration and version.
 std::int32_t BreloComm_GetStatus(BHANDLE h, std::uint64_t* status) {
     return OnDevice(__func__, h, Args(status), [&](Model& m, Device& d) {
+        // Both words of the caller's 16-byte record.
         if (status == nullptr) return BL_F_INVALIDPARAM;
-        *status = m.Status2(d);
+        const auto words = m.Status2(d);
+        status[0] = words[0];
+        status[1] = words[1];
         return BL_OK;
     });
 }
@@ -172,7 +175,15 @@ std::int32_t BreloCommEx_GetPrintPrnId(BHANDLE h, std::int32_t* id, std::int32_t
 
 // Card transport.
 std::int32_t BreloComm_CardIn(BHANDLE h) {
-    return OnDevice(__func__, h, "", [&](Model& m, Device& d) { return m.Feed(d, 0); });
+    return OnDevice(__func__, h, "", [&](Model& m, Device& d) {
+        const std::int32_t r = m.Feed(d, 0);
+        // The card taken in goes to the print head: a ribbon that runs out shows here.
+        if (r == BL_OK && d.Fire(Fault::RibbonOut)) {
+            d.ribbonEmpty = true;
+            return BL_F_EMPTYRIBBON;
+        }
+        return r;
+    });
 }
 std::int32_t BreloComm_CardOut(BHANDLE h) {
     return OnDevice(__func__, h, "", [&](Model& m, Device& d) { return m.Eject(d, false); });

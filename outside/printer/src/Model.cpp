@@ -215,7 +215,7 @@ std::int32_t Model::Eject(Device& d, bool toBin) {
     d.card.reset();
     d.cardModule = 0;
     d.cardPosition = 0;
-    d.jammed = false;
+    d.jammed = d.encodeFailed = false;
     d.icPowered = d.rfPowered = d.headDown = d.laserTurned = false;
     d.rf.Reset();
     d.readBuffer = {};
@@ -235,6 +235,7 @@ std::int32_t Model::WriteTracks(Device& d, int mask) {
     if ((mask & 0x0F) == 0) return BL_F_INVALIDPARAM;
     if (d.Fire(Fault::EncodingFailure)) {
         d.encodingError = "Magnetic stripe encoding failed";
+        d.encodeFailed = true;
         return BL_F_MAGRW;
     }
     for (int i = 0; i < 4; ++i)
@@ -252,8 +253,10 @@ std::int32_t Model::ReadTracks(Device& d, int mask) {
 
 std::int32_t Model::ChipPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
-    if (d.Fire(Fault::EncodingFailure) || d.card->atr.empty()) {
+    const bool fired = d.Fire(Fault::EncodingFailure);
+    if (fired || d.card->atr.empty()) {
         d.encodingError = "Contact chip encoding failed";
+        if (fired) d.encodeFailed = true;
         return BL_F_ENCODING;
     }
     const std::int32_t r = GiveBytes(d.card->atr, length, answer);
@@ -263,8 +266,10 @@ std::int32_t Model::ChipPowerOn(Device& d, std::int32_t* length, std::uint8_t* a
 
 std::int32_t Model::RfPowerOn(Device& d, std::int32_t* length, std::uint8_t* answer) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
-    if (d.Fire(Fault::EncodingFailure) || d.card->chip == ChipKind::None) {
+    const bool fired = d.Fire(Fault::EncodingFailure);
+    if (fired || d.card->chip == ChipKind::None) {
         d.encodingError = "Contactless chip encoding failed";
+        if (fired) d.encodeFailed = true;
         return BL_F_ENCODING;
     }
     // Card type, ATQA, SAK, UID length, then the UID in bytes 5 to 11.
@@ -327,20 +332,15 @@ std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
         if (module == 0x40) {
             if (d.jammed) s |= 1ull << 33;       // failed to move card
             if (d.ribbonEmpty) s |= 1ull << 54;  // ribbon is empty
+            if (d.encodeFailed) s |= 1ull << 39;  // magnetic read/write failed
         }
     } else if (module == 0x62) {
         if (d.laserTurned) s |= 1u << 21;
+        if (d.jammed) s |= 1ull << 35;        // card move failed
+        if (d.encodeFailed) s |= 1ull << 37;  // magnetic read/write failed
     } else if ((module & 0xF0) == 0x60) {
         if (d.cfg.chipStation == module) s |= 1u << 11;
     }
-    return s;
-}
-
-std::uint64_t Model::Status2(const Device& d) const {
-    std::uint64_t s = 0;
-    if (d.card) s |= 1u;
-    if (d.ribbonEmpty) s |= 2u;
-    if (d.jammed) s |= 4u;
     return s;
 }
 

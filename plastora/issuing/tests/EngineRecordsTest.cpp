@@ -9,7 +9,9 @@
 
 #include "database/CBreloDB.h"
 #include "issuing/PrintProcess.h"
+#include "platform/Paths.h"
 #include "plugins/PluginRecords.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -86,6 +88,15 @@ Bytes FieldData(std::int32_t count, std::int32_t row, const std::vector<std::u16
     b.insert(b.end(), text.begin(), text.end());
     return b;
 }
+
+// An engine window loads the printer libraries from the program folder:
+// the stand-ins' folder for every test of this program.
+class ProgramFolderEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/"); }
+    void TearDown() override { brelo::SetProgramFolderForTests(""); }
+};
+::testing::Environment* const kProgramFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 class EngineTest : public ::testing::Test {
 protected:

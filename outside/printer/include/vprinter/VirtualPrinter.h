@@ -46,7 +46,13 @@
 //   mode, bit 31 test mode, bit 33 card jam, bit 54 ribbon empty;
 //   flipper 0x6x bit 11 contact-chip station present; laser unit 0x62
 //   bit 21 the card was turned by the last flip.
-//   BreloComm2: bit 0 card inside, bit 1 ribbon empty, bit 2 card jam.
+//   BreloComm2, two words (Comm2Status.cpp): word 0 bit 0 card inside,
+//   bit 1 ribbon empty, bit 2 card jam; the model line's failure and
+//   error bits of a card jam, an empty ribbon and a failed encoding in
+//   word 1 and (J/L/N, K/M lines) word 0; fixed bits of module 0 and 1.
+//   A failed encoding also shows in BreloCommP printer unit 0x40 bit 39;
+//   the laser unit 0x62 shows a card jam in bit 35, a failed encoding in
+//   bit 37.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -167,6 +173,7 @@ struct Device {
     std::int32_t cardPosition = 0;
     bool jammed = false;
     bool ribbonEmpty = false;
+    bool encodeFailed = false;  // the last encoding failed (until the card leaves)
     bool laserTurned = false;
     std::int32_t ribbonLeft = 0;
     std::string encodingError;  // why the last encoding failed, until published
@@ -259,7 +266,7 @@ public:
     std::int32_t GetConfig(Device& d, std::int32_t item, std::int32_t* value);
     // Status words.
     std::uint64_t StatusP(const Device& d, std::uint8_t module) const;
-    std::uint64_t Status2(const Device& d) const;
+    std::array<std::uint64_t, 2> Status2(const Device& d) const;
     Device* FindDevice(const std::string& name);
 };
 
