@@ -1,10 +1,11 @@
-// The test pages whose own controls come later (print and scanner): empty
-// pages with their tab titles.
+// The test page whose own controls come later (scanner): an empty page
+// with its tab title.
 #pragma once
 #include "SubDlgBase.h"
 #include "SubDlgExpert.h"
 #include "SubDlgIC.h"
 #include "SubDlgMacro.h"
+#include "SubDlgPrint.h"
 #include "SubDlgRF.h"
 #include "TravikIds.h"
 
@@ -19,10 +20,6 @@ public:
     void UpdateControls() override {}
 };
 
-class CSubDlgPrint : public CSubDlgEmpty {
-public:
-    explicit CSubDlgPrint(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_PRINT, QStringLiteral("Print")) {}
-};
 class CSubDlgBarcode : public CSubDlgEmpty {
 public:
     explicit CSubDlgBarcode(CTravikDlg* owner) : CSubDlgEmpty(owner, IDD_PAGE_BARCODE, QStringLiteral("Barcode")) {}

@@ -1,6 +1,7 @@
 // BreloCommP's document entries over the virtual printer's design documents.
 #include "printlib/BreloExports.h"
 #include "vprinter/Documents.h"
+#include "vprinter/PrintJobs.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
@@ -8,7 +9,11 @@ using namespace brelo::vprinter;
 extern "C" {
 
 std::int32_t BreloP_OpenDocument(BHANDLE h, const char16_t* path) {
-    return Run(__func__, h, Args(path), [&](Model& m) { return docs::Open(m, h, path); });
+    return Run(__func__, h, Args(path), [&](Model& m) {
+        const std::int32_t r = docs::Open(m, h, path);
+        if (r == BL_OK) jobs::DesignOpened(m, h);
+        return r;
+    });
 }
 std::int32_t BreloP_CloseDocument(BHANDLE h) {
     return Run(__func__, h, "", [&](Model& m) { return docs::Close(m, h); });
@@ -32,7 +37,7 @@ std::int32_t BreloP_GetFieldLinkedUnitInfo2(BHANDLE h, const char16_t* name, Uni
 }
 std::int32_t BreloP_GetPreviewBitmap(BHANDLE h, std::uint8_t page, const BreloBitmapInfoHeader** bitmap) {
     return Run(__func__, h, Args(page, bitmap),
-               [&](Model& m) { return docs::PreviewBitmap(m, h, page, bitmap); });
+               [&](Model& m) { return jobs::Preview(m, h, page, bitmap); });
 }
 
 }  // extern "C"

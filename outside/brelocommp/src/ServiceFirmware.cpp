@@ -6,6 +6,7 @@
 
 #include "platform/Text.h"
 #include "printlib/BreloExports.h"
+#include "vprinter/PrintJobs.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
@@ -14,7 +15,10 @@ extern "C" {
 
 std::int32_t BreloP_ExWriteData(BHANDLE h, const std::uint8_t* data, std::int32_t length) {
     return OnDevice(__func__, h, Args(data, length),
-                    [&](Model& m, Device& d) { return WriteFirmwareData(m, d, data, length); });
+                    [&](Model& m, Device& d) {
+                        if (jobs::IsPrintData(d, data, length)) return jobs::TakePrintData(m, d, data, length);
+                        return WriteFirmwareData(m, d, data, length);
+                    });
 }
 
 // 64 bytes; bytes 18 and 19 as configured, the rest 0.

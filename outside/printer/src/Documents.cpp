@@ -261,4 +261,19 @@ std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBi
     return BL_OK;
 }
 
+std::int32_t UsedPages(Model& m, BHANDLE h, std::array<bool, 4>* used) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!used || !Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
+    for (int s = 0; s < 4; ++s) {
+        (*used)[size_t(s)] = false;
+        for (int i = 0; i < 4; ++i)
+            for (CWObj* e : *Lists(s, i))
+                if (e && !e->IsDeleted()) (*used)[size_t(s)] = true;
+    }
+    ClearDesignContent();
+    return BL_OK;
+}
+
 }  // namespace brelo::vprinter::docs

@@ -1,6 +1,7 @@
 // Configuration, call log, injected results and scheduled faults.
 #include "vprinter/VirtualPrinter.h"
 #include "vprinter/Documents.h"
+#include "vprinter/PrintJobs.h"
 
 #include <cctype>
 #include <charconv>
@@ -223,6 +224,7 @@ bool VirtualPrinter::ConfigureLocked(const std::string& path) {
     configured_ = true;
     model_ = Model();
     docs::Reset();
+    jobs::Reset();
     injected_.clear();
     problems_.clear();
     std::error_code ec;

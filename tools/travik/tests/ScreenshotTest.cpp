@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <cstdlib>
 
+#include "SubDlgPrint.h"
 #include "TravikFixture.h"
 
 using namespace travik;
@@ -68,6 +69,16 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
         const QString magnetic = QString::fromLocal8Bit(path).replace(".png", "-magnetic.png");
         EXPECT_TRUE(d.widget()->grab().save(magnetic));
     }
+
+    // The print page with the demo design open and previewed.
+    auto* print = dynamic_cast<CSubDlgPrint*>(d.FindPage(IDD_PAGE_PRINT));
+    ASSERT_NE(print, nullptr);
+    print->SetDlgItemText(IDC_PRINT_PATH, QString::fromStdString(brelo::testing::SourceDir() + "/samples/Demo/Demo.cbd"));
+    print->OnOpen();
+    EXPECT_FALSE(print->PreviewCopy().empty());
+    // Then the built-in test card in its place, whose preview shows its text.
+    print->OnClear();
+    print->OnMake();
 
     // Every tab, the expert ones too; each later page kept as its own picture.
     QStringList titles;

@@ -91,15 +91,16 @@ TEST_F(TravikTest, ConnectAndDisconnectInOrder) {
     EXPECT_EQ(e[4].address, 0x70);
     EXPECT_EQ(e[5].address, 0);
 
-    // Disconnect: polling ends before the close, nothing follows it.
+    // Disconnect: polling ends before the close, nothing follows it; the
+    // print page closes its design while the device is still open.
     ASSERT_TRUE(WaitFor([&] { return !d.StatusImage().isNull(); }));
     vp().ClearCallLog();
     d.OnBnClickedConnect();
     EXPECT_FALSE(d.StatusThreadRunning());
     brelo::Sleep(30);
     brelo::PumpMessages();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"BreloPDCL_CloseDevice"}));
-    EXPECT_EQ(vp().CallLog().size(), 1u);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"BreloP_CloseDocument", "BreloPDCL_CloseDevice"}));
+    EXPECT_EQ(vp().CallLog().size(), 2u);
     EXPECT_EQ(d.GetDlgItemText(IDC_CONNECT), "Connect");
     EXPECT_TRUE(d.StatusImage().isNull());
     EXPECT_EQ(d.Entries()[0].address, 0);

@@ -3,6 +3,7 @@
 // the previews of its four card sides, drawn with the design object model.
 // Every function runs under the printer's lock (inside VirtualPrinter::Call).
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "vprinter/VirtualPrinter.h"
@@ -22,6 +23,8 @@ std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, Uni
 // A packed DIB (40-byte header, 24-bit bottom-up rows) of page 0-3 at
 // design scale, kept by the printer until the next preview or the close.
 std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out);
+// Which of the design's four card sides hold a design object.
+std::int32_t UsedPages(Model& m, BHANDLE h, std::array<bool, 4>* used);
 // Drops every open document (the printer was configured again).
 void Reset();
 
