@@ -21,6 +21,7 @@
 #include "document/DocFrameLinks.h"
 
 class CDDoc;
+class CGBase;
 class CWObj;
 class CToolBase;
 class QMenu;
@@ -78,6 +79,12 @@ public:
     void OnMoveToLayer(int target);
     void SortSelectionByPosition(int horizontal);
     void BindFieldToSelection(const QString& name);
+    // After a property change of a graphic: its frame set again, the
+    // design redrawn, every selected element's edit ended, its handles
+    // placed and every selected picture's zoom reapplied.
+    void FinishGeometryEdit(CGBase* graphic);
+    // After the data fields changed: the design is modified and redrawn.
+    void OnRefreshAfterFieldChange();
 
     // Zoom and scrolling.
     void ZoomToFit();

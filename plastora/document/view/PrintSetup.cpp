@@ -27,6 +27,7 @@
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/MagTrack.h"
+#include "model/SelList.h"
 #include "platform/MessageBox.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -358,7 +359,29 @@ void CDesignView::EnsureEncodingFields(int withMagnetic) {
         g_BreloDB.m_mag_encoding = 1;
     }
     InstallBlock(block);
-    if (withMagnetic) InvalidateDesign();
+    if (withMagnetic) OnRefreshAfterFieldChange();
+}
+
+void CDesignView::OnRefreshAfterFieldChange() {
+    if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
+    InvalidateDesign();
+}
+
+void CDesignView::FinishGeometryEdit(CGBase* graphic) {
+    if (graphic) {
+        const RectRecord r = graphic->GetRect();
+        graphic->SetRect(r.left, r.top, r.right, r.bottom, 1);
+    }
+    InvalidateDesign();
+    SelectionList& sel = GetSelList();
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+        CWObj* e = *it;
+        if (!e) continue;
+        e->EndEdit();
+        if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
+        if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic()))
+            img->SetZoom(img->m_zoomMethod, img->m_scaleX, img->m_scaleY, 1);
+    }
 }
 
 QString CDesignView::MaskFilePath(int number, bool tSize) {

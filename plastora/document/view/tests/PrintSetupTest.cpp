@@ -14,6 +14,7 @@
 #include "driver/PrintSystem.h"
 #include "framework/PrintSetupDialog.h"
 #include "model/CGFld.h"
+#include "model/CGTrack.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/MagTrack.h"
@@ -287,6 +288,7 @@ TEST_F(PrintSetupFixture, EncodingFields) {
     EXPECT_EQ(b.settings.dwPrtUse, 1u);
     EXPECT_EQ(b.settings.dwEncUse, 1u);
     EXPECT_EQ(g_BreloDB.m_mag_encoding, 1);
+    EXPECT_TRUE(doc.IsModified());  // the field change marks the design
 }
 
 // Mask files of the driver's data folder give the three masks by the
@@ -329,6 +331,29 @@ TEST_F(PrintSetupFixture, SideMasksFromTheDriverFolder) {
     EXPECT_EQ(view->SideMask(2, 2).pixel(5, 5), qRgb(0, 0, 0));
     EXPECT_EQ(view->SideMask(0, 0).size(), card);
     EXPECT_EQ(CDesignView::MaskFilePath(3, true).section('/', -1), QString("cardprinter_mask_3_T.bmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// After a property change the selected elements leave their edit and their
+// handles follow the new frame.
+TEST_F(PrintSetupFixture, FinishGeometryEditEndsEditsAndPlacesHandles) {
+    Printers(kBreloN);
+    Bind();
+    CWObj* a = ColourElement(0);
+    CWObj* b = ColourElement(0);
+    SelectElement(a, 1);
+    SelectElement(b, 1);
+    for (CWObj* e : {a, b}) e->BeginEdit(5);
+    ASSERT_NE(a->GetShadow(), nullptr);
+    a->GetShadow()->GetGraphic()->SetRect(200, 100, 400, 300, 0);  // the edit works on the shadow
+    const int before = a->GetTracker()->GetHandle(0)->GetX();
+    view->FinishGeometryEdit(a->GetGraphic());
+    for (CWObj* e : {a, b}) EXPECT_EQ(e->IsEditing(), 0);
+    EXPECT_EQ(a->GetGraphic()->GetRect().left, 200);
+    EXPECT_NE(a->GetTracker()->GetHandle(0)->GetX(), before);
 }
 
 }  // namespace
