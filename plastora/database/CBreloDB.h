@@ -166,7 +166,11 @@ public:
     CBreloComm2Commander* m_comm2 = nullptr;
 
     int m_model_code = 0;
+    int m_model_2 = 0;       // the queue mode found with the model code
     int m_mag_encoding = 0;
+    // The new-project wizard's card layout 1-4 (landscape or portrait,
+    // one- or two-sided).
+    int m_card_layout = 1;
     PrinterSelection m_printer;
 
     // Message texts by key (UTF-8 bytes) and resource texts by number, per language.

@@ -158,6 +158,8 @@ int CDesignView::BindPrinter(std::u16string& name, const DocDevBlock& block) {
         if ((orientation == 2 && paper.width() < paper.height()) || (orientation == 1 && paper.width() > paper.height()))
             paper.transpose();
         if (CDDoc* doc = GetDocument()) doc->ApplyDocDev(InstalledBlock());
+        DeleteSideMasks();
+        LoadSideMasks();
         result = 1;
     } else {
         const int dpi = g_DocDevManager && g_DocDevManager->isHDPI ? 600 : 300;

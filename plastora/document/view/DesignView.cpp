@@ -338,6 +338,7 @@ void CDesignView::OnCommand(int id) {
     case 1320: m_snap = !m_snap; return;
     case 1450: m_grid = !m_grid; InvalidateDesign(); return;
     case 1313: SetBackgroundEdit(m_currentSide, m_backgroundEdit[m_currentSide & 3] ? 0 : 1); return;
+    case 57606: DoPrintSetup(1); return;
     case 57643:
     case 57644:
         if (g_Undo.UndoRedo(id == 57643 ? 1 : 0)) {

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "document/DocDevBlock.h"
+#include "document/DriverSettings.h"
+#include "document/PrinterLookup.h"
 
 #include "document/DocFrameLinks.h"
 
 class CDDoc;
+class CGBase;
 class CWObj;
 class CToolBase;
 class QMenu;
@@ -32,6 +35,17 @@ struct DesignViewGlobals {
     std::vector<CWObj*>* lists[3] = {nullptr, nullptr, nullptr};  // colour, black panel, overlay
 };
 DesignViewGlobals& ViewGlobals();
+
+// The application's printer selection: the DEVNAMES and DEVMODE the print
+// set-up handed over; they belong to the application from then on.
+struct AppPrinterSelection {
+    PrtUtils::DevNamesHandle names;
+    DevModeHandle devMode;
+};
+AppPrinterSelection& GetAppPrinterSelection();
+// The device, driver and port texts of a DEVNAMES block (empty when the
+// block is too short or an offset points outside it).
+std::u16string DevNamesText(const PrtUtils::DevNamesHandle& names, int which);  // 0 driver, 1 device, 2 port
 
 inline constexpr int kMinZoom = 20;
 inline constexpr int kMaxZoom = 500;
@@ -65,6 +79,12 @@ public:
     void OnMoveToLayer(int target);
     void SortSelectionByPosition(int horizontal);
     void BindFieldToSelection(const QString& name);
+    // After a property change of a graphic: its frame set again, the
+    // design redrawn, every selected element's edit ended, its handles
+    // placed and every selected picture's zoom reapplied.
+    void FinishGeometryEdit(CGBase* graphic);
+    // After the data fields changed: the design is modified and redrawn.
+    void OnRefreshAfterFieldChange();
 
     // Zoom and scrolling.
     void ZoomToFit();
@@ -106,6 +126,22 @@ public:
     void ApplyDocDevToDoc();
     int BindPrinter(std::u16string& name, const DocDevBlock& block);
     const std::u16string& PrinterPort() const { return m_printerPort; }
+    // Print set-up (command 57606): the set-up dialog with the show flag,
+    // then the design is rebound to the printer and settings chosen.
+    void DoPrintSetup(int showDialog);
+    static int WriteSetupToDevMode(DevModeHandle& handle, const DocDevBlock& block);
+    static int SetDevModeOrientation(DevModeHandle& handle, int orientation);
+    static int SetDevModeResolution(DevModeHandle& handle, const DocDevBlock& block);
+    // The fields a new project's encoding choices need (wizard).
+    void EnsureEncodingFields(int withMagnetic);
+    // Side masks: mask 0 print area, 1 black panel, 2 overlay, of the
+    // card size; loaded once per side until DeleteSideMasks.
+    void LoadSideMasks();
+    int LoadPrinterMask(int side, int number, const std::u16string& userPath);
+    void DeleteSideMasks();
+    const QImage& SideMask(int side, int index) const { return m_masks[side & 3][index % 3]; }
+    static QString MaskFilePath(int number, bool tSize);
+    void OnEndPrinting() { LoadSideMasks(); }
 
     // Drawing.
     void RenderFrame(QImage& canvas);
@@ -171,6 +207,8 @@ private:
     int m_cursorId = 0;
     QMenu* m_menu = nullptr;
     std::u16string m_printerPort;
+    QImage m_masks[4][3];
+    QImage m_maskSpare;
 };
 
 // Cursor ids the view sets (the frame's table, and our own 1713 and 1714).

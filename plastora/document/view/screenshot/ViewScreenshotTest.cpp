@@ -13,6 +13,8 @@
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
+#include "framework/PrintSetupDialog.h"
+#include <QDialog>
 #include "model/CGBar.h"
 #include "model/CGImg.h"
 #include "model/CGTxt.h"
@@ -98,4 +100,33 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     ClearSelection();
     ClearAllElementLists();
     g_Document = nullptr;
+}
+
+TEST(ViewScreenshot, PrintSetupDialog) {
+    brelo::PrintSetupRequest request;
+    request.printers = {"Vantro BRELO-N Card Printer", "Vantro BRELO-P Card Printer", "Office Printer"};
+    request.printer = "Vantro BRELO-P Card Printer";
+    request.port = "USB004";
+    request.orientation = 2;
+    QDialog* dlg = brelo::CreatePrintSetupDialog(request);
+    dlg->show();
+    Pump(300);
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            shot = s->grabWindow(0).copy(QRect(dlg->mapToGlobal(QPoint(0, 0)), dlg->size())).toImage();
+    } else {
+        shot = dlg->grab().toImage();
+    }
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/print_setup_dialog.png"));
+    // Accepting gives the printer and orientation chosen.
+    dlg->accept();
+    const brelo::PrintSetupResult r = brelo::PrintSetupDialogResult(dlg, request);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.printer, request.printer);
+    EXPECT_EQ(r.orientation, 2);
+    delete dlg;
 }

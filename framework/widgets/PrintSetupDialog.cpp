@@ -1,0 +1,98 @@
+#include "framework/PrintSetupDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <mutex>
+
+namespace brelo {
+
+namespace {
+std::mutex g_lock;
+PrintSetupHandler g_handler;
+}  // namespace
+
+PrintSetupHandler SetPrintSetupHandler(PrintSetupHandler handler) {
+    std::lock_guard<std::mutex> g(g_lock);
+    PrintSetupHandler old = std::move(g_handler);
+    g_handler = std::move(handler);
+    return old;
+}
+
+QDialog* CreatePrintSetupDialog(const PrintSetupRequest& request) {
+    auto* dlg = new QDialog(request.owner);
+    dlg->setWindowTitle(QObject::tr("Print Setup"));
+    auto* top = new QVBoxLayout(dlg);
+
+    auto* printerBox = new QGroupBox(QObject::tr("Printer"), dlg);
+    auto* form = new QFormLayout(printerBox);
+    auto* name = new QComboBox(printerBox);
+    name->setObjectName("printer");
+    name->addItems(request.printers);
+    if (!request.printer.isEmpty() && name->findText(request.printer) < 0) name->addItem(request.printer);
+    name->setCurrentText(request.printer);
+    name->setMinimumContentsLength(32);
+    form->addRow(QObject::tr("&Name:"), name);
+    auto* port = new QLabel(request.port, printerBox);
+    port->setObjectName("port");
+    form->addRow(QObject::tr("Where:"), port);
+    top->addWidget(printerBox);
+
+    auto* orientBox = new QGroupBox(QObject::tr("Orientation"), dlg);
+    auto* orient = new QHBoxLayout(orientBox);
+    auto* portrait = new QRadioButton(QObject::tr("P&ortrait"), orientBox);
+    portrait->setObjectName("portrait");
+    auto* landscape = new QRadioButton(QObject::tr("&Landscape"), orientBox);
+    landscape->setObjectName("landscape");
+    (request.orientation == 1 ? portrait : landscape)->setChecked(true);
+    orient->addWidget(portrait);
+    orient->addWidget(landscape);
+    orient->addStretch();
+    top->addWidget(orientBox);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+    top->addWidget(buttons);
+    return dlg;
+}
+
+PrintSetupResult PrintSetupDialogResult(QDialog* dlg, const PrintSetupRequest& request) {
+    PrintSetupResult r;
+    r.ok = dlg->result() == QDialog::Accepted;
+    if (auto* name = dlg->findChild<QComboBox*>("printer")) r.printer = name->currentText();
+    if (r.printer == request.printer) {
+        r.port = request.port;
+        r.devMode = request.devMode;
+    }
+    auto* portrait = dlg->findChild<QRadioButton*>("portrait");
+    r.orientation = portrait && portrait->isChecked() ? 1 : 2;
+    return r;
+}
+
+PrintSetupResult ShowPrintSetupDialog(const PrintSetupRequest& request) {
+    PrintSetupHandler handler;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        handler = g_handler;
+    }
+    if (handler) return handler(request);
+    if (!qApp || QThread::currentThread() != qApp->thread() ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    QDialog* dlg = CreatePrintSetupDialog(request);
+    dlg->exec();
+    PrintSetupResult r = PrintSetupDialogResult(dlg, request);
+    delete dlg;
+    return r;
+}
+
+}  // namespace brelo

@@ -1,0 +1,13 @@
+#include "driver/DataFolder.h"
+
+#include "platform/Paths.h"
+
+namespace brelo::printsys {
+
+std::string DriverDataFolder() {
+    const std::string root = BreloRoot();
+    if (root.empty()) return {};
+    return JoinPath(JoinPath(root, "driver"), "data");
+}
+
+}  // namespace brelo::printsys
