@@ -481,3 +481,12 @@ bool CImportDlgBase::GridNotification(brelo::UINT msg, brelo::WPARAM wParam, bre
         return false;
     }
 }
+
+void CImportDlgBase::RunImport(int importId, int cancelId, const std::function<bool()>& import) {
+    EnableDlgItem(importId, false);
+    EnableDlgItem(cancelId, false);
+    const bool ok = import();
+    EnableDlgItem(importId, true);
+    EnableDlgItem(cancelId, true);
+    if (ok) EndDialog(brelo::IDOK);
+}

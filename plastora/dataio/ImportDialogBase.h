@@ -90,6 +90,9 @@ protected:
     void FinishInit();  // fonts, the preview focus, no default button
     // The grid notifications of the preview and the binding grid.
     bool GridNotification(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
+    // The Import button: both buttons off while `import` runs, then on
+    // again; a completed import ends the dialog with OK.
+    void RunImport(int importId, int cancelId, const std::function<bool()>& import);
 
     QString m_sourceTitle;
     int m_bindingIndex = 0;

@@ -337,13 +337,7 @@ bool CImportExcelDlg::OnCommand(int id, int code) {
         if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
         return true;
     case IDC_IMPORT: {
-        if (code != brelo::BN_CLICKED) return true;
-        EnableDlgItem(IDC_IMPORT, false);
-        EnableDlgItem(IDC_CANCEL, false);
-        const bool ok = OnBnClickedBtnImport();
-        EnableDlgItem(IDC_IMPORT, true);
-        EnableDlgItem(IDC_CANCEL, true);
-        if (ok) EndDialog(brelo::IDOK);
+        if (code == brelo::BN_CLICKED) RunImport(IDC_IMPORT, IDC_CANCEL, [this] { return OnBnClickedBtnImport(); });
         return true;
     }
     case IDC_CANCEL: OnBnClickedBtnCancel(); return true;
