@@ -90,6 +90,14 @@ struct PLUGINOUTPUT {
     std::uint32_t kind;
     std::uint32_t length;
 };
+// The host's copy of one output value of a run, as the issuing engine
+// hands it to the card record through the plug-in manager's output slot.
+struct PLUGINRESULT {
+    char16_t name[32];     // output field name, terminated, at most 31 characters
+    std::uint32_t kind;    // PLUGIN_KIND_TEXT
+    std::uint32_t length;  // the value's characters + 1
+    char16_t value[1024];  // terminated, at most 1023 characters
+};
 #pragma pack(pop)
 static_assert(sizeof(PLUGINDATA) == 12);
 static_assert(sizeof(PLUGINFIELD) == 72);
@@ -98,6 +106,10 @@ static_assert(offsetof(PLUGINFIELD, length) == 68);
 static_assert(sizeof(PLUGINOUTPUT) == 72);
 static_assert(offsetof(PLUGINOUTPUT, kind) == 64);
 static_assert(offsetof(PLUGINOUTPUT, length) == 68);
+static_assert(sizeof(PLUGINRESULT) == 2120);
+static_assert(offsetof(PLUGINRESULT, kind) == 64);
+static_assert(offsetof(PLUGINRESULT, length) == 68);
+static_assert(offsetof(PLUGINRESULT, value) == 72);
 static_assert(sizeof(PLUGINXMITPROC) == 8);
 // Where the first field value entry starts, after the reader entry.
 constexpr std::size_t kPluginFirstFieldOffset = sizeof(PLUGINDATA) + sizeof(PLUGINFIELD) + sizeof(PLUGINXMITPROC);
