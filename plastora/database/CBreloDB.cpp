@@ -103,7 +103,7 @@ void CBreloDB::ResetProject() {
     for (auto* t : {&m_uid, &m_prtmark_fname, &m_prtinfo_fname, &m_project_name, &m_cbp_name, &m_db_name, &m_tbl_name})
         t->Clear();
     for (auto* t : {&m_project_dir, &m_cbd_path, &m_cbp_path, &m_db_path, &m_backup_dir, &m_backup_cbd, &m_backup_cbp,
-                    &m_backup_db, &m_ic_type, &m_rf_type})
+                    &m_backup_db, &m_ic_type, &m_rf_type, &m_ic_ini_path, &m_rf_ini_path})
         t->Clear();
     m_dao_fieldcnt = m_cbd_imagecnt = m_prev_fieldcnt = m_binding_len = 0;
     m_db_type = 0;

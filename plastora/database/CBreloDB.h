@@ -124,6 +124,9 @@ public:
     FixedText<1024> m_backup_db;
     FixedText<1024> m_ic_type;
     FixedText<1024> m_rf_type;
+    // Settings files of the chosen chip and contactless plug-ins (not saved).
+    FixedText<1024> m_ic_ini_path;
+    FixedText<1024> m_rf_ini_path;
 
     // Project password: memory only, never written, kept across ResetProject.
     FixedText<1024> m_password;
