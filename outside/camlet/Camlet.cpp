@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -37,33 +39,6 @@ const unsigned char kPng[] = {
     0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x00, 0x00, 0x00,
     0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x68, 0x00, 0x00, 0x00, 0x82, 0x00, 0x81, 0x4C, 0x17, 0xD7,
     0xDF, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
-std::string ToUtf8(const char16_t* text, std::size_t capacity) {
-    std::string out;
-    for (std::size_t i = 0; i < capacity && text[i] != 0; ++i) {
-        std::uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < capacity && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 void Log(const std::string& line) {
     const char* path = std::getenv("BRELO_CAMLET_LOG");
@@ -149,7 +124,8 @@ extern "C" __attribute__((visibility("default"))) std::int32_t ShowCaptureDialog
     std::lock_guard<std::mutex> lock(g_mutex);
     const int call = g_calls++;
     const std::string answer = Answer(call);
-    const std::string dir = folder != nullptr ? ToUtf8(folder, 1024) : std::string();
+    const std::string dir =
+        folder != nullptr ? brelo::U16ToUtf8({folder, brelo::U16Length(folder, 1024)}) : std::string();
     std::int32_t result = -1;
     std::string file;
     if (answer == "0") {

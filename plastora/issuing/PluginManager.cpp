@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 using brelo::ribbon::Control;
 using brelo::ribbon::ControlType;
 
-CPluginManager g_PluginManager;
-
 namespace {
 
 constexpr char16_t kTag[] = u"CPluginManager";
@@ -138,7 +136,7 @@ CPluginManager::~CPluginManager() {
     m_pOutput.reset();
     m_nOutputCnt = 0;
     for (auto& e : m_plugins)
-        if (e->module.IsOpen()) UnloadEntry(*e, e->runEnded);
+        if (e->module.IsOpen()) UnloadEntry(*e, e->runEnded, false);
     m_plugins.clear();
     m_pfnShowCaptureDialog = nullptr;
     m_hCaptureModule.Close();
@@ -464,11 +462,13 @@ std::int32_t CPluginManager::PluginRelease(const char16_t* name, void* buffer, s
     return result;
 }
 
-void CPluginManager::UnloadEntry(Entry& e, bool runEnded) {
+void CPluginManager::UnloadEntry(Entry& e, bool runEnded, bool trace) {
     if (!runEnded) {
         // The plug-in never reported the end of its run: its thread may still
         // run its code and signal its event, so neither goes away.
-        WriteTraceLog(u"CPluginManager::PluginRelease", u"PluginRelease : run not ended, library kept (%s)", e.Name());
+        if (trace)
+            WriteTraceLog(u"CPluginManager::PluginRelease", u"PluginRelease : run not ended, library kept (%s)",
+                          e.Name());
         if (void* h = ::dlopen(e.path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(h);
         std::lock_guard<std::mutex> lock(g_keptMutex);
         if (e.event) KeptObjects().push_back(e.event);
@@ -736,3 +736,6 @@ std::int32_t CPluginManager::SelectPlugin(Control* popup, int id, int check) {
     }
     return 1;
 }
+
+// Defined after this file's other globals, so it goes before them at exit.
+CPluginManager g_PluginManager;

@@ -159,7 +159,8 @@ private:
     struct HostEvent;
     std::shared_ptr<Entry> Find(const char16_t* name) const;
     bool LoadEntry(Entry& e);
-    void UnloadEntry(Entry& e, bool runEnded);
+    // `trace` is false at program exit, when the trace may be gone.
+    void UnloadEntry(Entry& e, bool runEnded, bool trace = true);
     void CopyCapturePicture(Entry& e, std::uint8_t* buffer, std::size_t size);
 
     mutable std::recursive_mutex mutex_;
