@@ -77,6 +77,9 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     setFrameShape(QFrame::NoFrame);
+    m_hwnd = brelo::RegisterWindow([this](brelo::HWND, brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+        return WindowMessage(msg, wParam, lParam);
+    });
     UndoViewLinks& l = GetUndoViewLinks();
     l.currentSide = &ViewSide;
     l.leaveBackgroundEdit = [](int side) {
@@ -96,6 +99,7 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 CDesignView::~CDesignView() {
+    brelo::UnregisterWindow(m_hwnd);
     g_Undo.Clear();
     ClearSelection();
     SetElementReferenceQuery(nullptr);

@@ -19,6 +19,8 @@
 #include "document/PrinterLookup.h"
 
 #include "document/DocFrameLinks.h"
+#include "framework/Messages.h"
+#include "model/PropMask.h"
 
 class CDDoc;
 class CGBase;
@@ -48,6 +50,8 @@ AppPrinterSelection& GetAppPrinterSelection();
 std::u16string DevNamesText(const PrtUtils::DevNamesHandle& names, int which);  // 0 driver, 1 device, 2 port
 
 inline constexpr int kMinZoom = 20;
+// The property dialog's message to the view: apply the change mask.
+inline constexpr brelo::UINT kApplyPropMaskMessage = 0x0C01;
 inline constexpr int kMaxZoom = 500;
 
 class CDesignView : public QAbstractScrollArea, public CDView {
@@ -85,6 +89,25 @@ public:
     void FinishGeometryEdit(CGBase* graphic);
     // After the data fields changed: the design is modified and redrawn.
     void OnRefreshAfterFieldChange();
+
+    // The view's window handle: message 0x0C01 (wParam a pointer to the
+    // change mask) applies the property dialog's changes.
+    brelo::HWND GetSafeHwnd() const { return m_hwnd; }
+    // Message 0x0C01: the masked properties of the pages' apply records
+    // written into every selected element, each started from its shadow.
+    std::intptr_t OnApplyPropMask(const PropMask* changeMask, std::intptr_t unused);
+    // Message 0x2ADF through the frame: a property grid item's new value
+    // (code 3, the item a brelo::PropertyGridItem).
+    std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item);
+    // The object property dialog (command 1100): one type-7 step, every
+    // selected element backed up in its shadow, the dialog run modally
+    // (its Preview sends 0x0C01), OK applies the change mask, Cancel
+    // restores the elements and withdraws the step.
+    void OnObjectProperties();
+    // Runs the object property dialog over the selection and returns IDOK
+    // or IDCANCEL; the properties layer installs it.
+    using PropertyDialogRunner = std::function<int(CDesignView& view)>;
+    static void SetPropertyDialogRunner(PropertyDialogRunner runner);
 
     // Zoom and scrolling.
     void ZoomToFit();
@@ -183,11 +206,13 @@ protected:
     bool viewportEvent(QEvent*) override;
 
 private:
+    brelo::LRESULT WindowMessage(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
     void Refit();
     void UseSideLists(int side);
     void Request();
 
     QImage m_canvas;
+    brelo::HWND m_hwnd = nullptr;
     int m_initialised = 0;
     int m_zoom = 100;
     QPoint m_cardOrigin;

@@ -83,7 +83,9 @@ public:
         bool checked = false;
         return view_->OnUpdateCommand(id, enabled, checked);
     }
-    std::intptr_t ApplyPropertyGridValue(int, std::intptr_t) override { return 0; }
+    std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item) override {
+        return view_->ApplyPropertyGridValue(code, item);
+    }
     void OnClipboardChanged() override {}
     void RenderSide(int side, QPainter& painter) override { view_->RenderSide(side, painter); }
 
