@@ -351,7 +351,7 @@ void CDesignView::OnCommand(int id) {
         }
         return;
     case 1086: OnDelete(); return;
-    default: return;
+    default: OnEditCommand(id); return;
     }
 }
 
@@ -395,21 +395,37 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = false;
         return true;
     }
-    return false;
+    return OnUpdateEditCommand(id, enabled, checked);
 }
 
 void CDesignView::OnDelete() {
     if (GetSelList().empty()) return;
     SetBatchRedraw(1);
     g_Undo.AddUndo(1, UA_DELETE, nullptr, &GetSelList());
-    const SelectionList sel = GetSelList();
-    for (CWObj* e : sel) {
+    SelectionList& sel = GetSelList();
+    const int s = m_currentSide & 3;
+    CWObj* background = SideBackgroundPicture(s);
+    while (!sel.empty()) {
+        CWObj* e = sel.back();
+        if (e && e == background) {
+            // The side's background picture: its own step, and the side
+            // forgets it (the step keeps the element for undo).
+            g_Undo.DropLast();
+            g_Undo.AddUndo(1, UA_BGDELETE, e, &sel);
+            ElementLists.sides[s].background.clear();
+            m_backgroundShown[s] = 0;
+            SetBackgroundEdit(s, 0);
+            g_Undo.Retire(e);
+            break;
+        }
+        sel.pop_back();
         g_Undo.AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
         e->SetDeleted(1);
     }
     ClearSelection();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     SetBatchRedraw(0);
+    if (GetViewFrameLinks().refreshFieldDialog) GetViewFrameLinks().refreshFieldDialog();
 }
 
 void CDesignView::OnNewDesign() {

@@ -49,6 +49,35 @@ AppPrinterSelection& GetAppPrinterSelection();
 // block is too short or an offset points outside it).
 std::u16string DevNamesText(const PrtUtils::DevNamesHandle& names, int which);  // 0 driver, 1 device, 2 port
 
+// What the view's commands read and write of the main frame: the ribbon's
+// colour popups, font combos and a few frame services. The frame installs
+// them; empty links read as nothing chosen.
+struct ViewFrameLinks {
+    std::function<uint32_t()> getFontColor, getBackColor, getLineColor;
+    std::function<void(uint32_t)> setFontColor, setBackColor, setLineColor;
+    std::function<QString()> getFontFaceText;
+    std::function<int()> getFontSizeValue;
+    std::function<void(int tab)> refreshTabCaptions;
+    std::function<void()> writeConfig;
+    std::function<void()> newProjectDialog;
+    std::function<void()> addFieldDialog;
+    std::function<void(int mode)> showFieldDialog;
+    std::function<void()> refreshFieldDialog;
+    // The input value dialog: text (and for MaxiCode the postal code);
+    // IDOK or IDCANCEL.
+    std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
+};
+ViewFrameLinks& GetViewFrameLinks();
+
+// What the font-face combo shows: enabled, whether to set its text, the
+// text and the gallery mode (1 faces, 2 linear, 3 two-dimensional).
+struct FontComboState {
+    bool enabled = false;
+    bool show = false;
+    QString text;
+    int galleryMode = 0;
+};
+
 inline constexpr int kMinZoom = 20;
 // The property dialog's message to the view: apply the change mask.
 inline constexpr brelo::UINT kApplyPropMaskMessage = 0x0C01;
@@ -108,6 +137,37 @@ public:
     // or IDCANCEL; the properties layer installs it.
     using PropertyDialogRunner = std::function<int(CDesignView& view)>;
     static void SetPropertyDialogRunner(PropertyDialogRunner runner);
+
+    // Editing and arrangement commands.
+    bool OnEditCommand(int id);
+    bool OnUpdateEditCommand(int id, bool& enabled, bool& checked) const;
+    void OnSelectAll();
+    void OnCopy();
+    void OnPaste();
+    void OnSetAsDefault();
+    void OnAlignEdges(int id);
+    void OnCentreOnCard(int horizontal);
+    void OnSpaceEvenly(int horizontal);
+    void OnStackOrder(int id);
+    void OnTurn(int angle);
+    void OnMirror(int horizontal);
+    // Text, colour, fill, line and field commands.
+    void OnTextStyle(int bit);
+    void OnTextAlign(int id);
+    void OnTextColor(bool dialog);
+    void OnFill(int id);
+    void OnLine(int id, int galleryValue);
+    void SetSelectionFontFace();
+    void SetSelectionFontSize();
+    FontComboState FontFaceComboState(const QString& comboText, bool editing) const;
+    void OnFontScale(int perInch);
+    void OnToggleTextFit();
+    void OnToggleBarcodeSizeByFrame();
+    void OnEditElementData();
+    void OnBindField(int id);
+    void OnFieldCommand(int id);
+    // Marks the document modified and redraws the design.
+    void FinishCommand();
 
     // Zoom and scrolling.
     void ZoomToFit();
@@ -208,6 +268,8 @@ protected:
 private:
     brelo::LRESULT WindowMessage(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
     void Refit();
+    void FollowFrame(CWObj* e);
+    bool StackRule(bool top) const;
     void UseSideLists(int side);
     void Request();
 

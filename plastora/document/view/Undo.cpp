@@ -259,6 +259,13 @@ int CUndo::AddUndoList(int newStep, int type, const std::vector<CWObj*>* element
     return 1;
 }
 
+void CUndo::Retire(CWObj* element) {
+    if (!element) return;
+    if (std::find(m_outOfLists.begin(), m_outOfLists.end(), element) == m_outOfLists.end())
+        m_outOfLists.push_back(element);
+    ReleaseUnnamed();
+}
+
 void CUndo::SaveItemState(int type, _tagUndoItem* item, CWObj* element, int /*size*/) {
     if (!item) return;
     if (!item->element) item->element = element;
