@@ -722,7 +722,7 @@ bool CDesignView::OnEditCommand(int id) {
         OnBindField(id);
         return true;
     }
-    return false;
+    return OnPictureCommand(id);
 }
 
 bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) const {
@@ -794,6 +794,12 @@ bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) cons
         checked = std::any_of(sel.begin(), sel.end(), [](CWObj* e) { return e->GetGraphic() && !e->GetGraphic()->m_filled; });
         return true;
     case 1314: enabled = g_BreloDB.m_open_type == 2 && !bg; return true;
-    default: return false;
+    case 1212: enabled = true; return true;
+    default:
+        if (id >= 1189 && id <= 1209) {
+            enabled = (mask & 0x10) != 0;
+            return true;
+        }
+        return false;
     }
 }

@@ -73,6 +73,7 @@ int ViewSide() {
 CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
     m_zoom = ViewGlobals().zoomMode > 0 ? ViewGlobals().zoomMode : 100;
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);

@@ -63,6 +63,9 @@ struct ViewFrameLinks {
     std::function<void()> addFieldDialog;
     std::function<void(int mode)> showFieldDialog;
     std::function<void()> refreshFieldDialog;
+    // The picture step dialog: three scale and three move steps, changed
+    // in place; false on Cancel.
+    std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
     // The input value dialog: text (and for MaxiCode the postal code);
     // IDOK or IDCANCEL.
     std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
@@ -166,6 +169,17 @@ public:
     void OnEditElementData();
     void OnBindField(int id);
     void OnFieldCommand(int id);
+    // Picture commands.
+    bool OnPictureCommand(int id);
+    bool OpenImageFileDialog(const QString& initialPath, QString* chosen);
+    void OnReplacePicture();
+    void OnPictureZoomMode(int id);
+    void OnImageAdjust(int id);
+    void OnRotateImage(int angle);
+    void OnSavePicture();
+    void OnPictureSteps();
+    // Image files dropped on the view; returns the pictures added.
+    int OnDropFiles(const QStringList& paths);
     // Marks the document modified and redraws the design.
     void FinishCommand();
 
@@ -264,6 +278,8 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     bool event(QEvent*) override;
     bool viewportEvent(QEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
     brelo::LRESULT WindowMessage(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
