@@ -231,12 +231,14 @@ void CDesignView::ZoomIn() {
     int z = m_zoom;
     if (ViewGlobals().zoomMode == -1) z = z / 10 * 10;
     SetZoom(std::min(kMaxZoom, z + 10), 0);
+    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
 }
 
 void CDesignView::ZoomOut() {
     int z = m_zoom;
     if (ViewGlobals().zoomMode == -1) z = (z + 9) / 10 * 10;
     SetZoom(std::max(kMinZoom, z - 10), 0);
+    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
 }
 
 void CDesignView::SetScrollSizesForCard(QSize card) {
@@ -342,7 +344,7 @@ void CDesignView::OnCommand(int id) {
     case 1448: ToggleVisiblePanel(8); return;
     case 1320: m_snap = !m_snap; return;
     case 1450: m_grid = !m_grid; InvalidateDesign(); return;
-    case 1313: SetBackgroundEdit(m_currentSide, m_backgroundEdit[m_currentSide & 3] ? 0 : 1); return;
+    case 1313: OnEditBackgroundPicture(); return;
     case 57606: DoPrintSetup(1); return;
     case 57643:
     case 57644:
@@ -352,7 +354,9 @@ void CDesignView::OnCommand(int id) {
         }
         return;
     case 1086: OnDelete(); return;
-    default: OnEditCommand(id); return;
+    default:
+        if (!OnEditCommand(id)) OnSideCommand(id);
+        return;
     }
 }
 
@@ -396,7 +400,18 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = false;
         return true;
     }
-    return OnUpdateEditCommand(id, enabled, checked);
+    return OnUpdateEditCommand(id, enabled, checked) || OnUpdateSideCommand(id, enabled, checked);
+}
+
+bool CDesignView::IsViewCommand(int id) const {
+    bool enabled = false, checked = false;
+    if (OnUpdateCommand(id, enabled, checked)) return true;
+    // Commands without an enable rule of their own.
+    static const int ids[] = {1086, 1099, 1089, 1090, 1091, 1093, 1094, 1097, 1146, 1148, 1213, 1214, 1215, 1704,
+                              1271, 1274, 1311, 1313, 1319, 1461, 1485, 1486};
+    for (int i : ids)
+        if (i == id) return true;
+    return (id >= 1135 && id <= 1145) || (id >= 40000 && id <= 50000);
 }
 
 void CDesignView::OnDelete() {

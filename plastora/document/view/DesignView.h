@@ -66,6 +66,14 @@ struct ViewFrameLinks {
     // The picture step dialog: three scale and three move steps, changed
     // in place; false on Cancel.
     std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
+    std::function<void()> refreshPropertiesPane;
+    std::function<void()> toggleSidePanes;
+    std::function<void()> updateToolButtons;
+    // The tool gallery's chosen item (a tool command id, 0 for none).
+    std::function<int()> chosenToolItem;
+    std::function<void(int id)> setLanguage;
+    std::function<int()> getLanguageId;
+    std::function<void(int percent)> setZoomText;
     // The input value dialog: text (and for MaxiCode the postal code);
     // IDOK or IDCANCEL.
     std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
@@ -180,6 +188,19 @@ public:
     void OnPictureSteps();
     // Image files dropped on the view; returns the pictures added.
     int OnDropFiles(const QStringList& paths);
+    // Side, view and tool commands.
+    bool OnSideCommand(int id);
+    bool OnUpdateSideCommand(int id, bool& enabled, bool& checked) const;
+    void OnSideBackColor();
+    void OnEditBackgroundPicture();
+    void OnToggleBackgroundShown();
+    void OnInvertPanel(int overlay);
+    void OnOpenManual();
+    void OnSelectTool(int id);
+    void OnToolChosen(int itemId);
+    int CurrentToolCommand() const;
+    // Whether a command id is the view's (for the frame's routing).
+    bool IsViewCommand(int id) const;
     // Marks the document modified and redraws the design.
     void FinishCommand();
 
