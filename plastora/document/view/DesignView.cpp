@@ -73,10 +73,14 @@ int ViewSide() {
 CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
     m_zoom = ViewGlobals().zoomMode > 0 ? ViewGlobals().zoomMode : 100;
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     setFrameShape(QFrame::NoFrame);
+    m_hwnd = brelo::RegisterWindow([this](brelo::HWND, brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+        return WindowMessage(msg, wParam, lParam);
+    });
     UndoViewLinks& l = GetUndoViewLinks();
     l.currentSide = &ViewSide;
     l.leaveBackgroundEdit = [](int side) {
@@ -96,6 +100,7 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 CDesignView::~CDesignView() {
+    brelo::UnregisterWindow(m_hwnd);
     g_Undo.Clear();
     ClearSelection();
     SetElementReferenceQuery(nullptr);
@@ -226,12 +231,14 @@ void CDesignView::ZoomIn() {
     int z = m_zoom;
     if (ViewGlobals().zoomMode == -1) z = z / 10 * 10;
     SetZoom(std::min(kMaxZoom, z + 10), 0);
+    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
 }
 
 void CDesignView::ZoomOut() {
     int z = m_zoom;
     if (ViewGlobals().zoomMode == -1) z = (z + 9) / 10 * 10;
     SetZoom(std::max(kMinZoom, z - 10), 0);
+    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
 }
 
 void CDesignView::SetScrollSizesForCard(QSize card) {
@@ -337,7 +344,7 @@ void CDesignView::OnCommand(int id) {
     case 1448: ToggleVisiblePanel(8); return;
     case 1320: m_snap = !m_snap; return;
     case 1450: m_grid = !m_grid; InvalidateDesign(); return;
-    case 1313: SetBackgroundEdit(m_currentSide, m_backgroundEdit[m_currentSide & 3] ? 0 : 1); return;
+    case 1313: OnEditBackgroundPicture(); return;
     case 57606: DoPrintSetup(1); return;
     case 57643:
     case 57644:
@@ -347,7 +354,9 @@ void CDesignView::OnCommand(int id) {
         }
         return;
     case 1086: OnDelete(); return;
-    default: return;
+    default:
+        if (!OnEditCommand(id)) OnSideCommand(id);
+        return;
     }
 }
 
@@ -391,21 +400,48 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = false;
         return true;
     }
-    return false;
+    return OnUpdateEditCommand(id, enabled, checked) || OnUpdateSideCommand(id, enabled, checked);
+}
+
+bool CDesignView::IsViewCommand(int id) const {
+    bool enabled = false, checked = false;
+    if (OnUpdateCommand(id, enabled, checked)) return true;
+    // Commands without an enable rule of their own.
+    static const int ids[] = {1086, 1099, 1089, 1090, 1091, 1093, 1094, 1097, 1146, 1148, 1213, 1214, 1215, 1704,
+                              1271, 1274, 1311, 1313, 1319, 1461, 1485, 1486};
+    for (int i : ids)
+        if (i == id) return true;
+    return (id >= 1135 && id <= 1145) || (id >= 40000 && id <= 50000);
 }
 
 void CDesignView::OnDelete() {
     if (GetSelList().empty()) return;
     SetBatchRedraw(1);
     g_Undo.AddUndo(1, UA_DELETE, nullptr, &GetSelList());
-    const SelectionList sel = GetSelList();
-    for (CWObj* e : sel) {
+    SelectionList& sel = GetSelList();
+    const int s = m_currentSide & 3;
+    CWObj* background = SideBackgroundPicture(s);
+    while (!sel.empty()) {
+        CWObj* e = sel.back();
+        if (e && e == background) {
+            // The side's background picture: its own step, and the side
+            // forgets it (the step keeps the element for undo).
+            g_Undo.DropLast();
+            g_Undo.AddUndo(1, UA_BGDELETE, e, &sel);
+            ElementLists.sides[s].background.clear();
+            m_backgroundShown[s] = 0;
+            SetBackgroundEdit(s, 0);
+            g_Undo.Retire(e);
+            break;
+        }
+        sel.pop_back();
         g_Undo.AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
         e->SetDeleted(1);
     }
     ClearSelection();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     SetBatchRedraw(0);
+    if (GetViewFrameLinks().refreshFieldDialog) GetViewFrameLinks().refreshFieldDialog();
 }
 
 void CDesignView::OnNewDesign() {

@@ -19,6 +19,8 @@
 #include "document/PrinterLookup.h"
 
 #include "document/DocFrameLinks.h"
+#include "framework/Messages.h"
+#include "model/PropMask.h"
 
 class CDDoc;
 class CGBase;
@@ -47,7 +49,49 @@ AppPrinterSelection& GetAppPrinterSelection();
 // block is too short or an offset points outside it).
 std::u16string DevNamesText(const PrtUtils::DevNamesHandle& names, int which);  // 0 driver, 1 device, 2 port
 
+// What the view's commands read and write of the main frame: the ribbon's
+// colour popups, font combos and a few frame services. The frame installs
+// them; empty links read as nothing chosen.
+struct ViewFrameLinks {
+    std::function<uint32_t()> getFontColor, getBackColor, getLineColor;
+    std::function<void(uint32_t)> setFontColor, setBackColor, setLineColor;
+    std::function<QString()> getFontFaceText;
+    std::function<int()> getFontSizeValue;
+    std::function<void(int tab)> refreshTabCaptions;
+    std::function<void()> writeConfig;
+    std::function<void()> newProjectDialog;
+    std::function<void()> addFieldDialog;
+    std::function<void(int mode)> showFieldDialog;
+    std::function<void()> refreshFieldDialog;
+    // The picture step dialog: three scale and three move steps, changed
+    // in place; false on Cancel.
+    std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
+    std::function<void()> refreshPropertiesPane;
+    std::function<void()> toggleSidePanes;
+    std::function<void()> updateToolButtons;
+    // The tool gallery's chosen item (a tool command id, 0 for none).
+    std::function<int()> chosenToolItem;
+    std::function<void(int id)> setLanguage;
+    std::function<int()> getLanguageId;
+    std::function<void(int percent)> setZoomText;
+    // The input value dialog: text (and for MaxiCode the postal code);
+    // IDOK or IDCANCEL.
+    std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
+};
+ViewFrameLinks& GetViewFrameLinks();
+
+// What the font-face combo shows: enabled, whether to set its text, the
+// text and the gallery mode (1 faces, 2 linear, 3 two-dimensional).
+struct FontComboState {
+    bool enabled = false;
+    bool show = false;
+    QString text;
+    int galleryMode = 0;
+};
+
 inline constexpr int kMinZoom = 20;
+// The property dialog's message to the view: apply the change mask.
+inline constexpr brelo::UINT kApplyPropMaskMessage = 0x0C01;
 inline constexpr int kMaxZoom = 500;
 
 class CDesignView : public QAbstractScrollArea, public CDView {
@@ -85,6 +129,80 @@ public:
     void FinishGeometryEdit(CGBase* graphic);
     // After the data fields changed: the design is modified and redrawn.
     void OnRefreshAfterFieldChange();
+
+    // The view's window handle: message 0x0C01 (wParam a pointer to the
+    // change mask) applies the property dialog's changes.
+    brelo::HWND GetSafeHwnd() const { return m_hwnd; }
+    // Message 0x0C01: the masked properties of the pages' apply records
+    // written into every selected element, each started from its shadow.
+    std::intptr_t OnApplyPropMask(const PropMask* changeMask, std::intptr_t unused);
+    // Message 0x2ADF through the frame: a property grid item's new value
+    // (code 3, the item a brelo::PropertyGridItem).
+    std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item);
+    // The object property dialog (command 1100): one type-7 step, every
+    // selected element backed up in its shadow, the dialog run modally
+    // (its Preview sends 0x0C01), OK applies the change mask, Cancel
+    // restores the elements and withdraws the step.
+    void OnObjectProperties();
+    // Runs the object property dialog over the selection and returns IDOK
+    // or IDCANCEL; the properties layer installs it.
+    using PropertyDialogRunner = std::function<int(CDesignView& view)>;
+    static void SetPropertyDialogRunner(PropertyDialogRunner runner);
+
+    // Editing and arrangement commands.
+    bool OnEditCommand(int id);
+    bool OnUpdateEditCommand(int id, bool& enabled, bool& checked) const;
+    void OnSelectAll();
+    void OnCopy();
+    void OnPaste();
+    void OnSetAsDefault();
+    void OnAlignEdges(int id);
+    void OnCentreOnCard(int horizontal);
+    void OnSpaceEvenly(int horizontal);
+    void OnStackOrder(int id);
+    void OnTurn(int angle);
+    void OnMirror(int horizontal);
+    // Text, colour, fill, line and field commands.
+    void OnTextStyle(int bit);
+    void OnTextAlign(int id);
+    void OnTextColor(bool dialog);
+    void OnFill(int id);
+    void OnLine(int id, int galleryValue);
+    void SetSelectionFontFace();
+    void SetSelectionFontSize();
+    FontComboState FontFaceComboState(const QString& comboText, bool editing) const;
+    void OnFontScale(int perInch);
+    void OnToggleTextFit();
+    void OnToggleBarcodeSizeByFrame();
+    void OnEditElementData();
+    void OnBindField(int id);
+    void OnFieldCommand(int id);
+    // Picture commands.
+    bool OnPictureCommand(int id);
+    bool OpenImageFileDialog(const QString& initialPath, QString* chosen);
+    void OnReplacePicture();
+    void OnPictureZoomMode(int id);
+    void OnImageAdjust(int id);
+    void OnRotateImage(int angle);
+    void OnSavePicture();
+    void OnPictureSteps();
+    // Image files dropped on the view; returns the pictures added.
+    int OnDropFiles(const QStringList& paths);
+    // Side, view and tool commands.
+    bool OnSideCommand(int id);
+    bool OnUpdateSideCommand(int id, bool& enabled, bool& checked) const;
+    void OnSideBackColor();
+    void OnEditBackgroundPicture();
+    void OnToggleBackgroundShown();
+    void OnInvertPanel(int overlay);
+    void OnOpenManual();
+    void OnSelectTool(int id);
+    void OnToolChosen(int itemId);
+    int CurrentToolCommand() const;
+    // Whether a command id is the view's (for the frame's routing).
+    bool IsViewCommand(int id) const;
+    // Marks the document modified and redraws the design.
+    void FinishCommand();
 
     // Zoom and scrolling.
     void ZoomToFit();
@@ -181,13 +299,19 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     bool event(QEvent*) override;
     bool viewportEvent(QEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
+    brelo::LRESULT WindowMessage(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
     void Refit();
+    void FollowFrame(CWObj* e);
+    bool StackRule(bool top) const;
     void UseSideLists(int side);
     void Request();
 
     QImage m_canvas;
+    brelo::HWND m_hwnd = nullptr;
     int m_initialised = 0;
     int m_zoom = 100;
     QPoint m_cardOrigin;

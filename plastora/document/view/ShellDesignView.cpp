@@ -72,10 +72,7 @@ public:
     void ShowFieldDialog(int) override {}
     void OnNewDesign() override { view_->OnNewDesign(); }
     bool OnCommand(int id) override {
-        bool enabled = false, checked = false;
-        if (!view_->OnUpdateCommand(id, enabled, checked) && id != 1485 && id != 1486 && id != 1320 && id != 1450 &&
-            id != 1313 && id != 1086)
-            return false;
+        if (!view_->IsViewCommand(id)) return false;
         view_->OnCommand(id);
         return true;
     }
@@ -83,7 +80,9 @@ public:
         bool checked = false;
         return view_->OnUpdateCommand(id, enabled, checked);
     }
-    std::intptr_t ApplyPropertyGridValue(int, std::intptr_t) override { return 0; }
+    std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item) override {
+        return view_->ApplyPropertyGridValue(code, item);
+    }
     void OnClipboardChanged() override {}
     void RenderSide(int side, QPainter& painter) override { view_->RenderSide(side, painter); }
 
@@ -95,7 +94,40 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Ribbon colours are QRgb; the design's colours keep red in the low byte.
+uint32_t ToColorRef(QRgb c) { return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16); }
+QRgb FromColorRef(uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+void InstallFrameLinks() {
+    ViewFrameLinks& l = GetViewFrameLinks();
+    auto frame = [] { return CMainFrame::Instance(); };
+    l.getFontColor = [frame] { return frame() ? ToColorRef(frame()->GetFontColor()) : 0u; };
+    l.getBackColor = [frame] { return frame() ? ToColorRef(frame()->GetBackColor()) : 0xFFFFFFu; };
+    l.getLineColor = [frame] { return frame() ? ToColorRef(frame()->GetLineColor()) : 0u; };
+    l.setFontColor = [frame](uint32_t c) { if (frame()) frame()->ApplyFontColor(FromColorRef(c)); };
+    l.setBackColor = [frame](uint32_t c) { if (frame()) frame()->SetBackColor(FromColorRef(c)); };
+    l.setLineColor = [frame](uint32_t c) { if (frame()) frame()->SetLineColor(FromColorRef(c)); };
+    l.getFontFaceText = [frame] { return frame() ? frame()->GetFontFaceText() : QString(); };
+    l.getFontSizeValue = [frame] { return frame() ? frame()->GetFontSizeValue() : 0; };
+    l.refreshTabCaptions = [frame](int) { if (frame()) frame()->RefreshTabCaptions(); };
+    l.writeConfig = [frame] { if (frame()) frame()->WriteConfig(); };
+    l.refreshPropertiesPane = [frame] { if (frame()) frame()->RefreshPropertiesPane(); };
+    l.toggleSidePanes = [frame] { if (frame()) frame()->ToggleSidePanes(); };
+    l.setLanguage = [frame](int id) {
+        if (!frame()) return;
+        frame()->SetLanguage(id);
+        frame()->SetRibbonState(5);
+    };
+    l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
+    l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
+}
+
+}  // namespace
+
 void InstallDesignView() {
+    InstallFrameLinks();
     // The view's accelerators reach the frame's command routing.
     CDesignView::SetFrameCommandLink([](int id) {
         if (CMainFrame* frame = CMainFrame::Instance()) frame->OnCommand(id);

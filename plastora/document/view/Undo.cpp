@@ -259,6 +259,13 @@ int CUndo::AddUndoList(int newStep, int type, const std::vector<CWObj*>* element
     return 1;
 }
 
+void CUndo::Retire(CWObj* element) {
+    if (!element) return;
+    if (std::find(m_outOfLists.begin(), m_outOfLists.end(), element) == m_outOfLists.end())
+        m_outOfLists.push_back(element);
+    ReleaseUnnamed();
+}
+
 void CUndo::SaveItemState(int type, _tagUndoItem* item, CWObj* element, int /*size*/) {
     if (!item) return;
     if (!item->element) item->element = element;
@@ -268,6 +275,12 @@ void CUndo::SaveItemState(int type, _tagUndoItem* item, CWObj* element, int /*si
     if (element && makesClone && !item->clone) {
         item->clone.reset(MakeCloneOf(element));
         if (item->clone) item->clone->CopyPropsByMask(element, cloneMask);
+    } else if (element && makesClone && item->clone) {
+        // A later snapshot of the same element in one step: properties the
+        // item does not hold yet are taken as they are now, before this
+        // change; those it holds keep their earlier state.
+        const PropMask fresh = cloneMask & ~item->mask;
+        if (!fresh.IsEmpty()) item->clone->CopyPropsByMask(element, fresh);
     }
     if (element) {
         if ((type == UA_BINDFIELD || type == UA_UNBINDFIELD) && (KindOf(etype) & (K_PICTURE | K_TEXT | K_BARCODE)))

@@ -89,6 +89,9 @@ public:
     // Frees what the history no longer names (taken-out background pictures,
     // elements a save purged).
     void ReleaseUnnamed();
+    // Takes over an element that left every list (a deleted side
+    // background): kept while a step names it, freed afterwards.
+    void Retire(CWObj* element);
 
 private:
     std::list<std::unique_ptr<CUndoData>> m_undo;

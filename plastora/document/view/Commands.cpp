@@ -1,0 +1,805 @@
+// The design view's editing commands: selection, clipboard, arrangement,
+// text style, colours, fill and line, and the data-field commands. Each is
+// a handler and an enable rule; an edit opens its undo step before its
+// first change and withdraws it when it changed nothing.
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+
+#include "database/CBreloDB.h"
+#include "document/CDDoc.h"
+#include "document/CardMetrics.h"
+#include "document/DesignClip.h"
+#include "document/view/DesignView.h"
+#include "document/view/Tools.h"
+#include "document/view/Undo.h"
+#include "document/view/ViewEdit.h"
+#include "model/CGBar.h"
+#include "model/CGFld.h"
+#include "model/CGImg.h"
+#include "model/CGTrack.h"
+#include "platform/MessageBox.h"
+#include "model/CGTxt.h"
+#include "model/DocServices.h"
+#include "model/ElementLists.h"
+#include "model/ElementRotation.h"
+#include "model/SelList.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+
+using namespace viewedit;
+
+ViewFrameLinks& GetViewFrameLinks() {
+    static ViewFrameLinks links;
+    return links;
+}
+
+namespace {
+
+const SelectionList* NoList() { return nullptr; }
+
+std::vector<CWObj*> Selected() { return {GetSelList().begin(), GetSelList().end()}; }
+
+// The panel list an element lives in on a side.
+std::vector<CWObj*>& PanelListOf(int side, const CWObj* e) {
+    const int layer = e->GetGraphic() ? e->GetGraphic()->GetLayer() : 1;
+    return ElementLists.ListFor(side, layer);
+}
+
+bool IsTop(const std::vector<CWObj*>& list, const CWObj* e) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (!(*it)->IsDeleted()) return *it == e;
+    return false;
+}
+bool IsBottom(const std::vector<CWObj*>& list, const CWObj* e) {
+    for (CWObj* o : list)
+        if (!o->IsDeleted()) return o == e;
+    return false;
+}
+
+bool HandlesShown(const CWObj* e) { return e->GetTracker() && e->GetTracker()->GetHandleMask() != 0; }
+
+// Moves the marked elements of a list to its end (or front), keeping their
+// relative order.
+void MoveMarked(std::vector<CWObj*>& list, bool toEnd) {
+    std::vector<CWObj*> marked, rest;
+    for (CWObj* e : list) (HandlesShown(e) ? marked : rest).push_back(e);
+    list.clear();
+    if (toEnd) {
+        list = rest;
+        list.insert(list.end(), marked.begin(), marked.end());
+    } else {
+        list = marked;
+        list.insert(list.end(), rest.begin(), rest.end());
+    }
+}
+
+// One place forward (or back) for every selected element of a list, a run
+// of adjacent selected elements moving past the next unselected one.
+void StepMarked(std::vector<CWObj*>& list, bool forward) {
+    if (!forward) std::reverse(list.begin(), list.end());
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        if (!HandlesShown(list[std::size_t(i)])) continue;
+        int end = i;  // the run is [start, end]
+        int start = i;
+        while (start > 0 && HandlesShown(list[std::size_t(start - 1)])) --start;
+        if (end + 1 < int(list.size())) {
+            CWObj* next = list[std::size_t(end + 1)];
+            list.erase(list.begin() + end + 1);
+            list.insert(list.begin() + start, next);
+        }
+        i = start;
+    }
+    if (!forward) std::reverse(list.begin(), list.end());
+}
+
+}  // namespace
+
+void CDesignView::FinishCommand() {
+    if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
+    InvalidateDesign();
+}
+
+void CDesignView::OnSelectAll() {
+    const int s = m_currentSide & 3;
+    SideElementLists& lists = ElementLists.sides[s];
+    auto take = [](std::vector<CWObj*>& list) {
+        for (CWObj* e : list) {
+            if (e->IsDeleted() || IsSelected(e)) continue;
+            GetSelList().push_front(e);
+            if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
+        }
+    };
+    take(m_backgroundEdit[s] ? lists.background : lists.main);
+    if (m_visible[s] & 4) take(lists.overlay);
+    if (m_visible[s] & 8) take(lists.fluorescent);
+    RefreshSelectionState();
+    InvalidateDesign();
+}
+
+void CDesignView::OnCopy() {
+    CopySelectionToClipboard(GetSelList());
+    ResetPastePosition();
+    GetSelectionRecord().copied = 1;
+}
+
+void CDesignView::OnPaste() {
+    CDDoc* doc = GetDocument();
+    const int s = m_currentSide & 3;
+    SetBatchRedraw(1);
+    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    const int n = PasteFromClipboard();
+    ClipState& c = GetSelectionRecord();
+    if (n > 0) ClearSelection();
+    for (CWObj* e = n > 0 ? GetFirstPasted() : nullptr; e; e = GetNextPasted()) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        g->m_side = uint8_t(s);
+        if (doc && !doc->GetLayerEnabled(s, g->GetLayer())) {
+            const int layer = doc->GetDefaultLayer(s);
+            if (auto* img = As<CGImg>(e)) img->SetLayer(layer, 1);
+            else g->m_layer = uint8_t(layer);
+        }
+        if (auto* img = As<CGImg>(e)) img->ApplyAdjustments();
+        ElementLists.ListFor(s, g->GetLayer()).push_back(e);
+        int x = g->m_x, y = g->m_y;
+        if (c.copied) {
+            x += (c.pasteAtPoint ? c.contextX : c.pasteX) - c.copyLeft;
+            y += (c.pasteAtPoint ? c.contextY : c.pasteY) - c.copyTop;
+        } else if (c.pasteAtPoint) {
+            x = c.contextX;
+            y = c.contextY;
+        } else {
+            x += c.pasteX;
+            y += c.pasteY;
+        }
+        g->SetRect(x, y, x + g->m_width, y + g->m_height, 1);
+        PlaceHandles(e);
+        SelectElement(e, 0);
+        if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
+        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+    }
+    ResetPasteList();
+    if (n <= 0) g_Undo.DropLast();  // nothing pasted: no empty step
+    if (!c.pasteAtPoint) {
+        c.pasteX += 8;
+        c.pasteY += 8;
+    }
+    c.pasteAtPoint = 0;
+    RefreshSelectionState();
+    if (n > 0 && doc) doc->SetModifiedFlag(true);
+    SetBatchRedraw(0);
+}
+
+void CDesignView::OnSetAsDefault() {
+    CWObj* e = GetFirstSelected();
+    if (!e || !e->GetGraphic()) return;
+    const CGBase* g = e->GetGraphic();
+    ViewElementDefaults& d = GetViewElementDefaults();
+    d.pen = PenRecord{g->m_penStyle, g->m_penWidth, g->m_penColor};
+    d.fill = FillRecord{g->m_filled, g->m_fillColor, uint32_t(g->m_fillTransparency & 0xFF)};
+    if (auto* t = As<CGTxt>(e)) {
+        d.text.size = t->m_size;
+        d.text.style = t->m_style;
+        d.text.color = t->m_textColor;
+        const std::u16string face = t->GetFace().left(31).toStdU16String();
+        std::fill(std::begin(d.text.face), std::end(d.text.face), u'\0');
+        std::copy(face.begin(), face.end(), d.text.face);
+        SetTextOption(t->m_textOption);
+    } else if (auto* b = As<CGBar>(e)) {
+        SetBarcodeSizeByFrame((b->m_options & 2u) ? 1 : 0);
+    }
+}
+
+void CDesignView::OnAlignEdges(int id) {
+    CWObj* ref = GetFirstSelected();
+    if (!ref || !ref->GetGraphic()) return;
+    const bool size = id == 1024 || id == 1020 || id == 1022;
+    const int type = size ? UA_RESIZE : UA_MOVE;
+    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
+    const CGBase r = *ref->GetGraphic();
+    for (CWObj* e : Selected()) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        g_Undo.AddUndo(0, type, e, NoList());
+        if (e == ref) continue;
+        switch (id) {
+        case 1027: g->m_x = r.m_x; break;
+        case 1029: g->m_x = r.m_x + r.m_width - g->m_width; break;
+        case 1030: g->m_y = r.m_y; break;
+        case 1025: g->m_y = r.m_y + r.m_height - g->m_height; break;
+        case 1024: g->m_width = r.m_width; break;
+        case 1020: g->m_height = r.m_height; break;
+        case 1022: g->m_width = r.m_width; g->m_height = r.m_height; break;
+        default: break;
+        }
+        FollowFrame(e);
+    }
+    FinishCommand();
+}
+
+void CDesignView::FollowFrame(CWObj* e) {
+    PlaceHandles(e);
+    if (CWObj* s = e->GetShadow()) s->RestoreGroupsFromShadow(PG_GEOMETRY);
+}
+
+void CDesignView::OnCentreOnCard(int horizontal) {
+    if (GetSelList().empty()) return;
+    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
+    const RectRecord u = GetSelectionBounds();
+    const QSize card = g_CardMetrics.szPaper;
+    const int dx = horizontal ? ((card.width() - u.Width()) >> 1) - u.left : 0;
+    const int dy = horizontal ? 0 : ((card.height() - u.Height()) >> 1) - u.top;
+    for (CWObj* e : Selected()) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
+        const RectRecord r = g->GetRect();
+        g->SetRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, 1);
+        FollowFrame(e);
+    }
+    FinishCommand();
+}
+
+void CDesignView::OnSpaceEvenly(int horizontal) {
+    if (GetSelList().size() < 2) return;
+    SortSelectionByPosition(horizontal);
+    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
+    auto lo = [horizontal](const CGBase* g) { return horizontal ? g->m_x : g->m_y; };
+    auto len = [horizontal](const CGBase* g) { return horizontal ? g->m_width : g->m_height; };
+    std::vector<CWObj*> order;
+    double L = 0, R = 0, S = 0;
+    bool first = true;
+    for (CWObj* e : Selected()) {
+        const CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        auto at = std::find_if(order.begin(), order.end(), [&](CWObj* o) { return lo(o->GetGraphic()) > lo(g); });
+        order.insert(at, e);
+        L = first ? lo(g) : std::min(L, double(lo(g)));
+        R = first ? lo(g) + len(g) : std::max(R, double(lo(g) + len(g)));
+        S += len(g);
+        first = false;
+    }
+    const double gap = (R - L - S) / double(order.size() - 1);
+    double offset = len(order.front()->GetGraphic());
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        CWObj* e = order[i];
+        CGBase* g = e->GetGraphic();
+        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
+        const int edge = static_cast<int>(L + offset + gap);
+        RectRecord r = g->GetRect();
+        if (horizontal) r = {edge, r.top, edge + g->m_width, r.bottom};
+        else r = {r.left, edge, r.right, edge + g->m_height};
+        g->SetRect(r.left, r.top, r.right, r.bottom, 1);
+        FollowFrame(e);
+        offset += len(g) + gap;
+    }
+    FinishCommand();
+}
+
+bool CDesignView::StackRule(bool top) const {
+    if (GetSelList().empty() || IsBackgroundEditMode()) return false;
+    const int s = m_currentSide & 3;
+    for (CWObj* e : GetSelList()) {
+        const auto& list = PanelListOf(s, e);
+        if (top ? IsTop(list, e) : IsBottom(list, e)) return false;
+    }
+    return true;
+}
+
+void CDesignView::OnStackOrder(int id) {
+    const int s = m_currentSide & 3;
+    SideElementLists& sl = ElementLists.sides[s];
+    const bool front = id == 1017 || id == 1016;
+    // Nothing moves when a selected element already stands at that end.
+    for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent})
+        for (CWObj* e : *list)
+            if (HandlesShown(e) && (front ? list->back() == e : list->front() == e)) return;
+    if (GetSelList().empty()) return;
+    g_Undo.AddUndo(1, UA_ZORDER, GetSelList().front(), &GetSelList());
+    for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent}) {
+        if (id == 1017 || id == 1015) MoveMarked(*list, id == 1017);
+        else StepMarked(*list, id == 1016);
+    }
+    FinishCommand();
+}
+
+void CDesignView::OnTurn(int angle) {
+    if (GetSelList().empty()) return;
+    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    const bool quarter = angle != 180;
+    for (CWObj* e : Selected()) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        g_Undo.AddUndo(0, UA_ROTATE, e, NoList());
+        if (auto* img = As<CGImg>(e)) {
+            for (int t : quarter ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
+                                 : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
+                g_Undo.AddUndo(0, t, e, NoList());
+            if (quarter) SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
+            RotatedImageArrange(img, img->m_arrange, angle, 0);
+            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
+            img->RotateBy(angle, &rotation, &fx, &fy, 1);
+        } else {
+            if (auto* t = As<CGTxt>(e)) {
+                // The margins turn too; the rotate step alone would not
+                // bring them back.
+                g_Undo.AddUndo(0, UA_SPACES, e, NoList());
+                uint16_t m[4] = {t->m_marginLeft, t->m_marginTop, t->m_marginRight, t->m_marginBottom};
+                uint16_t o[4];
+                for (int i = 0; i < 4; ++i) {
+                    const int from = angle == 90 ? (i + 3) % 4 : angle == 270 ? (i + 1) % 4 : (i + 2) % 4;
+                    o[i] = m[from];
+                }
+                t->m_marginLeft = o[0]; t->m_marginTop = o[1]; t->m_marginRight = o[2]; t->m_marginBottom = o[3];
+            }
+            g->m_rotation = (g->m_rotation + angle) % 360;
+            if (quarter) {
+                RectRecord r;
+                RotateElementFrame(&r, e, angle, 1);
+            }
+        }
+        FollowFrame(e);
+    }
+    FinishCommand();
+}
+
+void CDesignView::OnMirror(int horizontal) {
+    g_Undo.AddUndo(1, UA_PICMIRROR, nullptr, &GetSelList());
+    if (GetSelList().empty()) {
+        g_Undo.DropLast();
+        return;
+    }
+    for (CWObj* e : Selected()) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        if (auto* img = As<CGImg>(e)) {
+            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) g_Undo.AddUndo(0, t, e, NoList());
+            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
+            if (horizontal) img->FlipHorizontal(&rotation, &fx, &fy, 1);
+            else img->FlipVertical(&rotation, &fx, &fy, 1);
+            img->ApplyAdjustments();
+        } else {
+            g_Undo.AddUndo(0, UA_RESIZE, e, NoList());
+            const RectRecord r = g->GetRect();
+            if (horizontal) g->SetRect(r.right, r.top, r.left, r.bottom, 1);
+            else g->SetRect(r.left, r.bottom, r.right, r.top, 1);
+        }
+        PlaceHandles(e);
+    }
+    FinishCommand();
+}
+
+// ---- text, colour, fill and line ----
+
+template <class Fn>
+static bool ForEachOfKind(int undoType, int kind, Fn fn) {
+    g_Undo.AddUndo(1, undoType, nullptr, &GetSelList());
+    bool any = false;
+    for (CWObj* e : Selected()) {
+        if (!e->GetGraphic() || (kind >= 0 && e->GetType() != kind)) continue;
+        g_Undo.AddUndo(0, undoType, e, static_cast<const SelectionList*>(nullptr));
+        fn(e);
+        any = true;
+    }
+    if (!any) g_Undo.DropLast();
+    return any;
+}
+
+void CDesignView::OnTextStyle(int bit) {
+    ForEachOfKind(UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); });
+    FinishCommand();
+}
+
+void CDesignView::OnTextAlign(int id) {
+    if (id == 1009) {
+        FinishCommand();
+        return;
+    }
+    ForEachOfKind(UA_ALIGN, ET_TEXT, [id](CWObj* e) {
+        uint8_t& a = As<CGTxt>(e)->m_align;
+        switch (id) {
+        case 1002: a = uint8_t((a & 0xF0) | 0); break;
+        case 1003: a = uint8_t((a & 0xF0) | 2); break;
+        case 1004: a = uint8_t((a & 0xF0) | 1); break;
+        case 1008: a = uint8_t((a & 0xF0) | 3); break;
+        case 1005: a = uint8_t((a & 0x0F) | 0x00); break;
+        case 1006: a = uint8_t((a & 0x0F) | 0x10); break;
+        case 1007: a = uint8_t((a & 0x0F) | 0x20); break;
+        case 1010: a = 0x34; break;
+        default: break;
+        }
+    });
+    FinishCommand();
+}
+
+void CDesignView::OnTextColor(bool dialog) {
+    ViewFrameLinks& f = GetViewFrameLinks();
+    uint32_t colour = f.getFontColor ? f.getFontColor() : 0;
+    if (dialog) {
+        if (!PickColor(colour, &colour)) return;
+        if (f.setFontColor) f.setFontColor(colour);
+    }
+    const bool any = ForEachOfKind(UA_TEXTCOLOR, -1, [colour](CWObj* e) {
+        if (auto* t = As<CGTxt>(e)) t->m_textColor = colour;
+    });
+    if (any) FinishCommand();
+    else InvalidateDesign();
+}
+
+void CDesignView::OnFill(int id) {
+    if (GetSelList().empty()) return;
+    ViewFrameLinks& f = GetViewFrameLinks();
+    uint32_t colour = f.getBackColor ? f.getBackColor() : 0xFFFFFF;
+    if (id == 1256) {
+        uint32_t initial = 0;
+        bool first = true, same = true;
+        for (CWObj* e : GetSelList()) {
+            const CGBase* g = e->GetGraphic();
+            if (!g) continue;
+            if (!g->m_filled || (!first && g->m_fillColor != initial)) same = false;
+            initial = g->m_fillColor;
+            first = false;
+        }
+        if (!PickColor(same ? initial : 0, &colour)) return;
+        if (f.setBackColor) f.setBackColor(colour);
+    }
+    ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
+        CGBase* g = e->GetGraphic();
+        g->m_filled = id == 1255 ? 0 : 1;
+        if (id != 1255) g->m_fillColor = colour;
+    });
+    FinishCommand();
+}
+
+void CDesignView::OnLine(int id, int galleryValue) {
+    ViewFrameLinks& f = GetViewFrameLinks();
+    if (id == 1262) {
+        ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; });
+        FinishCommand();
+        return;
+    }
+    if (id == 1264 || id == 1265) {
+        if (GetSelList().empty()) return;
+        ForEachOfKind(id == 1264 ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
+            if (id == 1264) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
+            else e->GetGraphic()->m_penWidth = uint16_t(galleryValue);
+        });
+        FinishCommand();
+        return;
+    }
+    uint32_t colour = f.getLineColor ? f.getLineColor() : 0;
+    if (id == 1263) {
+        uint32_t initial = 0;
+        bool first = true, same = true;
+        for (CWObj* e : GetSelList()) {
+            const CGBase* g = e->GetGraphic();
+            if (!g) continue;
+            if (g->m_penStyle == 255 || (!first && g->m_penColor != initial)) same = false;
+            initial = g->m_penColor;
+            first = false;
+        }
+        if (!PickColor(same ? initial : 0, &colour)) return;
+        if (f.setLineColor) f.setLineColor(colour);
+    }
+    g_Undo.AddUndo(1, UA_LINECOLOR, nullptr, &GetSelList());
+    bool any = false;
+    for (CWObj* e : Selected()) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        g_Undo.AddUndo(0, UA_LINECOLOR, e, NoList());
+        g_Undo.AddUndo(0, UA_LINESTYLE, e, NoList());
+        g->m_penColor = colour;
+        if (g->m_penStyle == 255) g->m_penStyle = 0;
+        any = true;
+    }
+    if (!any) g_Undo.DropLast();
+    FinishCommand();
+}
+
+void CDesignView::SetSelectionFontFace() {
+    ViewFrameLinks& f = GetViewFrameLinks();
+    const QString face = f.getFontFaceText ? f.getFontFaceText() : QString();
+    if (face.isEmpty() || GetSelList().empty()) return;
+    CWObj* primary = GetFirstSelected();
+    const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
+    const int mask = GetSelTypeMask();
+    if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTFACE, nullptr, &GetSelList());
+    else if (mask & 0x40) g_Undo.AddUndo(1, UA_SYMBOLOGY, nullptr, &GetSelList());
+    const std::u16string name = face.toStdU16String();
+    for (CWObj* e : Selected()) {
+        if (auto* t = As<CGTxt>(e); t && !barcodeMode) {
+            g_Undo.AddUndo(0, UA_FONTFACE, e, NoList());
+            t->SetFace(face.left(31));
+        } else if (auto* b = As<CGBar>(e); b && barcodeMode) {
+            g_Undo.AddUndo(0, UA_SYMBOLOGY, e, NoList());
+            const int kind = BarcodeKindByName(name.c_str());
+            if (kind != 0 && kind != 1) continue;
+            if (BarcodeKindByCode(b->m_code) == kind) b->m_code = BarcodeNameToCode(name.c_str());
+        }
+    }
+    RefreshSelectionState();
+    FinishCommand();
+}
+
+void CDesignView::SetSelectionFontSize() {
+    ViewFrameLinks& f = GetViewFrameLinks();
+    int size = f.getFontSizeValue ? f.getFontSizeValue() : 0;
+    if (size < 1) size = GetSelFontSize();
+    if (size > 0) {
+        const int mask = GetSelTypeMask();
+        if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTSIZE, nullptr, &GetSelList());
+        else if (mask & 0x40) g_Undo.AddUndo(1, UA_BARSIZE, nullptr, &GetSelList());
+        for (CWObj* e : Selected()) {
+            if (auto* t = As<CGTxt>(e)) {
+                g_Undo.AddUndo(0, UA_FONTSIZE, e, NoList());
+                t->m_size = size;
+            } else if (auto* b = As<CGBar>(e)) {
+                g_Undo.AddUndo(0, UA_BARSIZE, e, NoList());
+                b->m_size = size;
+            }
+        }
+    }
+    RefreshSelectionState();
+    FinishCommand();
+}
+
+// The drawing tool's element type while it is the current tool, else -1
+// (5 text, 6 linear barcode, 7 two-dimensional barcode).
+static int CurrentToolKind() {
+    CToolBase* t = ViewGlobals().currentTool;
+    if (!t || t != &DrawTool()) return -1;
+    return DrawTool().GetType();
+}
+
+FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool editing) const {
+    FontComboState st;
+    const int kinds = GetSelTypeMask() & 0x60;
+    const int tool = CurrentToolKind();
+    const bool textTool = tool == 5, linearTool = tool == 6, twoDTool = tool == 7;
+    const bool anyTool = textTool || linearTool || twoDTool;
+    st.enabled = (kinds || anyTool) && !IsBackgroundEditMode();
+    if (kinds || anyTool) {
+        QString name;
+        if (anyTool) name = comboText;
+        else if (editing) {
+            st.show = false;
+            return st;
+        } else name = GetCurSelText();
+        const int selKind = GetSelSymbology();
+        if (textTool || (!anyTool && kinds == 0x20)) st.galleryMode = 1;
+        else if (linearTool || (!anyTool && kinds == 0x40 && selKind == 0)) st.galleryMode = 2;
+        else if (twoDTool || (!anyTool && kinds == 0x40 && selKind == 1)) st.galleryMode = 3;
+        const std::u16string n = name.toStdU16String();
+        const int kind = BarcodeKindByName(n.c_str());
+        if ((textTool && kind >= 0) || (linearTool && kind != 0) || (twoDTool && kind != 1)) name = QStringLiteral("?");
+        if (name == QStringLiteral("?")) {
+            if (textTool) name = QStringLiteral("Tahoma");
+            else if (linearTool) name = QString::fromUtf16(BarcodeNameByNumber(0));
+            else if (twoDTool) name = QString::fromUtf16(BarcodeCodeToName(BarcodeCode::Pdf417));
+        }
+        st.text = name;
+        st.show = true;
+        return st;
+    }
+    const QString face = QString::fromUtf16(GetViewElementDefaults().text.face);
+    st.show = comboText.compare(face, Qt::CaseInsensitive) != 0;
+    st.text = face;
+    return st;
+}
+
+void CDesignView::OnFontScale(int perInch) {
+    CDocDevManager::SetHighDPI(perInch == 72);
+    if (GetViewFrameLinks().refreshTabCaptions) GetViewFrameLinks().refreshTabCaptions(2341);
+    FinishCommand();
+}
+
+void CDesignView::OnToggleTextFit() {
+    SetTextOption(GetTextOption() ^ 4);
+    if (GetViewFrameLinks().writeConfig) GetViewFrameLinks().writeConfig();
+    for (CWObj* e : GetSelList())
+        if (auto* t = As<CGTxt>(e)) t->m_textOption = GetTextOption();
+    InvalidateDesign();
+}
+
+void CDesignView::OnToggleBarcodeSizeByFrame() {
+    SetBarcodeSizeByFrame(GetBarcodeSizeByFrame() ? 0 : 1);
+    if (GetViewFrameLinks().writeConfig) GetViewFrameLinks().writeConfig();
+    for (CWObj* e : GetSelList())
+        if (auto* b = As<CGBar>(e)) b->m_options = GetBarcodeSizeByFrame() ? 2u : 0u;
+    InvalidateDesign();
+}
+
+void CDesignView::OnEditElementData() {
+    CWObj* e = GetFirstSelected();
+    if (!e || !e->GetGraphic()) return;
+    auto* t = As<CGTxt>(e);
+    auto* b = As<CGBar>(e);
+    QString text, extra;
+    const bool maxi = b && b->m_code == BarcodeCode::MaxiCode;
+    if (t) {
+        g_Undo.AddUndo(1, UA_TEXTCONTENT, e, &GetSelList());
+        text = t->GetText();
+    } else if (b) {
+        g_Undo.AddUndo(1, UA_BARDATA, e, &GetSelList());
+        if (maxi) g_Undo.AddUndo(0, UA_ZIPCODE, e, NoList());
+        text = QString::fromStdU16String(b->GetData());
+        if (maxi) extra = QString::fromStdU16String(b->GetZipCode());
+    }
+    ViewFrameLinks& f = GetViewFrameLinks();
+    const int answer = f.inputValueDialog ? f.inputValueDialog(text, extra, maxi) : brelo::IDCANCEL;
+    if (answer == brelo::IDOK) {
+        if (t) t->SetText(text);
+        if (b) {
+            b->SetData(text.toStdU16String());
+            if (maxi) b->SetZipCode(extra.left(99).toStdU16String());
+        }
+        const int field = e->GetGraphic()->GetFieldIndex();
+        if ((t || b) && field >= 0) SetFieldValueAndRefresh(field, text);
+    } else if (t || b) {
+        g_Undo.DropLast();
+    }
+    FinishCommand();
+}
+
+void CDesignView::OnBindField(int id) {
+    if (g_BreloDB.m_open_state == 1) {
+        ShowErrorMsgBox(LookupMsgText("M0098"));
+        if (GetViewFrameLinks().newProjectDialog) GetViewFrameLinks().newProjectDialog();
+    }
+    QString name;
+    if (id >= 40000) {
+        int n = 0;
+        for (const CGFld* fld : GetFieldList())
+            if (n++ == id - 40000) name = fld->GetName();
+    }
+    BindFieldToSelection(name);
+}
+
+void CDesignView::OnFieldCommand(int id) {
+    if (g_BreloDB.m_open_state == 1) {
+        ShowErrorMsgBox(LookupMsgText("M0098"));
+        if (GetViewFrameLinks().newProjectDialog) GetViewFrameLinks().newProjectDialog();
+        return;
+    }
+    ViewFrameLinks& f = GetViewFrameLinks();
+    if (id == 1146) {
+        if (f.addFieldDialog) f.addFieldDialog();
+    } else if (f.showFieldDialog) {
+        f.showFieldDialog(id == 1148 ? 1 : 0);
+    }
+}
+
+// ---- dispatch ----
+
+bool CDesignView::OnEditCommand(int id) {
+    switch (id) {
+    case 57642: OnSelectAll(); return true;
+    case 57634: OnCopy(); return true;
+    case 57635: OnCopy(); OnDelete(); return true;
+    case 57637: OnPaste(); return true;
+    case 1099: GetSelectionRecord().pasteAtPoint = 1; OnPaste(); return true;
+    case 1100: OnObjectProperties(); return true;
+    case 1101: OnSetAsDefault(); return true;
+    case 1027: case 1029: case 1030: case 1025: case 1024: case 1020: case 1022: OnAlignEdges(id); return true;
+    case 1012: OnCentreOnCard(1); return true;
+    case 1013: OnCentreOnCard(0); return true;
+    case 1021: OnSpaceEvenly(1); return true;
+    case 1023: OnSpaceEvenly(0); return true;
+    case 1014: case 1015: case 1016: case 1017: OnStackOrder(id); return true;
+    case 1283: OnTurn(90); return true;
+    case 1282: OnTurn(270); return true;
+    case 1281: OnTurn(180); return true;
+    case 1286: OnMirror(1); return true;
+    case 1288: OnMirror(0); return true;
+    case 1276: OnTextStyle(1); return true;
+    case 1277: OnTextStyle(2); return true;
+    case 1278: OnTextStyle(4); return true;
+    case 1279: OnTextColor(false); return true;
+    case 1273: OnTextColor(true); return true;
+    case 1002: case 1003: case 1004: case 1005: case 1006: case 1007: case 1008: case 1009: case 1010:
+        OnTextAlign(id);
+        return true;
+    case 1271:
+        if (CurrentToolKind() < 5) SetSelectionFontFace();
+        return true;
+    case 1274:
+        if (CurrentToolKind() < 5) SetSelectionFontSize();
+        return true;
+    case 2368: OnFontScale(96); return true;
+    case 2369: OnFontScale(72); return true;
+    case 1310: OnToggleTextFit(); return true;
+    case 1309: OnToggleBarcodeSizeByFrame(); return true;
+    case 1097: OnEditElementData(); return true;
+    case 1254: case 1255: case 1256: OnFill(id); return true;
+    case 1253: OnFill(1254); return true;
+    case 1260: case 1262: case 1263: OnLine(id, 0); return true;
+    case 1261: OnLine(1260, 0); return true;
+    case 1314: case 1146: case 1148: OnFieldCommand(id); return true;
+    default: break;
+    }
+    if ((id >= 1135 && id <= 1145) || (id >= 40000 && id <= 50000)) {
+        OnBindField(id);
+        return true;
+    }
+    return OnPictureCommand(id);
+}
+
+bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) const {
+    const SelectionList& sel = GetSelList();
+    const bool bg = IsBackgroundEditMode();
+    const int mask = GetSelTypeMask();
+    CWObj* primary = sel.empty() ? nullptr : sel.front();
+    checked = false;
+    auto texts = [&](auto pred) {
+        bool any = false;
+        for (CWObj* e : sel)
+            if (auto* t = As<CGTxt>(e)) {
+                if (!pred(t)) return false;
+                any = true;
+            }
+        return any;
+    };
+    switch (id) {
+    case 57642: enabled = true; return true;
+    case 57634: case 57635: enabled = !sel.empty(); return true;
+    case 57637: enabled = CanPasteDesign() && !bg; return true;
+    case 1100: enabled = mask != 0; return true;
+    case 1101: enabled = primary != nullptr; return true;
+    case 1027: case 1029: case 1030: case 1025: case 1024: case 1020: case 1022: case 1021: case 1023:
+        enabled = sel.size() >= 2 && !bg;
+        return true;
+    case 1012: case 1013: case 1018: enabled = !sel.empty() && !bg; return true;
+    case 1019: case 1281: case 1282: case 1283: enabled = !sel.empty(); return true;
+    case 1016: case 1017: enabled = StackRule(true); return true;
+    case 1014: case 1015: enabled = StackRule(false); return true;
+    case 1286: case 1288: enabled = !sel.empty() && (mask & 0x18); return true;
+    case 1276: case 1277: case 1278: {
+        const int bit = id == 1276 ? 1 : id == 1277 ? 2 : 4;
+        enabled = primary && primary->GetType() == ET_TEXT && !bg;
+        checked = texts([bit](CGTxt* t) { return (t->m_style & bit) != 0; });
+        return true;
+    }
+    case 1279: case 1273: enabled = (mask & 0x20) && !bg; return true;
+    case 1002: case 1003: case 1004: case 1008: case 1005: case 1006: case 1007: case 1010: case 1009: {
+        enabled = (mask & 0x20) && !bg;
+        int common = -1;
+        for (CWObj* e : sel)
+            if (auto* t = As<CGTxt>(e)) {
+                if (common == -1) common = t->m_align;
+                else if (common != t->m_align) common = -2;
+            }
+        if (common >= 0) {
+            const int lo = common & 0x0F, hi = common & 0xF0;
+            checked = (id == 1002 && lo == 0) || (id == 1003 && lo == 2) || (id == 1004 && lo == 1) ||
+                      (id == 1008 && lo == 3) || (id == 1005 && hi == 0) || (id == 1006 && hi == 0x10) ||
+                      (id == 1007 && hi == 0x20) || (id == 1010 && hi == 0x30);
+        }
+        return true;
+    }
+    case 2368: case 2369: enabled = sel.empty() || (primary && primary->GetType() == ET_TEXT); return true;
+    case 1310: enabled = true; checked = (GetTextOption() & 4) != 0; return true;
+    case 1309: enabled = true; checked = GetBarcodeSizeByFrame() != 0; return true;
+    case 1097: enabled = true; return true;
+    case 1254: case 1256: case 1260: case 1262: case 1263: case 1264: case 1265: case 1253: case 1261:
+        enabled = !sel.empty() && !bg;
+        if (id == 1262) {
+            checked = !sel.empty() && std::all_of(sel.begin(), sel.end(), [](CWObj* e) {
+                return e->GetGraphic() && e->GetGraphic()->m_penStyle == 255;
+            });
+        }
+        return true;
+    case 1255:
+        enabled = !sel.empty() && !bg;
+        checked = std::any_of(sel.begin(), sel.end(), [](CWObj* e) { return e->GetGraphic() && !e->GetGraphic()->m_filled; });
+        return true;
+    case 1314: enabled = g_BreloDB.m_open_type == 2 && !bg; return true;
+    case 1212: enabled = true; return true;
+    default:
+        if (id >= 1189 && id <= 1209) {
+            enabled = (mask & 0x10) != 0;
+            return true;
+        }
+        return false;
+    }
+}

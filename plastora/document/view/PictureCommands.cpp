@@ -1,0 +1,313 @@
+// Picture commands of the design view: replacing a picture, the zoom
+// modes, the stepwise adjustments, turning inside the frame, saving, the
+// step sizes and dropped image files.
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "document/CDDoc.h"
+#include "document/CardMetrics.h"
+#include "document/DesignClip.h"
+#include "document/view/DesignView.h"
+#include "document/view/Undo.h"
+#include "document/view/ViewEdit.h"
+#include "framework/DialogServices.h"
+#include "model/CGFld.h"
+#include "model/CGImg.h"
+#include "model/CGTrack.h"
+#include "model/ElementLists.h"
+#include "model/ElementRotation.h"
+#include "model/SelList.h"
+#include "platform/MessageBox.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+
+using namespace viewedit;
+
+namespace {
+
+const SelectionList* NoList() { return nullptr; }
+
+std::vector<CGImg*> SelectedPictures(std::vector<CWObj*>* elements = nullptr) {
+    std::vector<CGImg*> out;
+    for (CWObj* e : GetSelList())
+        if (auto* img = As<CGImg>(e)) {
+            out.push_back(img);
+            if (elements) elements->push_back(e);
+        }
+    return out;
+}
+
+}  // namespace
+
+bool CDesignView::OpenImageFileDialog(const QString& initialPath, QString* chosen) {
+    brelo::FileDialogRequest req;
+    req.kind = brelo::FileDialogKind::Open;
+    req.initialPath = initialPath.isEmpty() ? QDir::homePath() : initialPath;
+    req.filter = QStringLiteral("Image Files (*.jpg;*.gif;*.png;*.jpeg;*.bmp;)|*.jpg;*.gif;*.png;*.jpeg;*.bmp;|All Files (*.*)|*.*||");
+    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
+    if (!res.ok || res.path().isEmpty()) return false;
+    if (chosen) *chosen = res.path();
+    return true;
+}
+
+void CDesignView::OnReplacePicture() {
+    CWObj* e = GetFirstSelected();
+    auto* img = As<CGImg>(e);
+    if (!img) return;
+    g_Undo.AddUndo(1, UA_REPLACEPIC, e, &GetSelList());
+    QString path;
+    if (!OpenImageFileDialog(QString::fromStdString(img->GetFullPath()), &path)) {
+        g_Undo.DropLast();
+        FinishCommand();
+        return;
+    }
+    // A file that cannot be read leaves the picture as it was.
+    CGImg probe;
+    if (!probe.LoadImageFile(path.toStdString())) {
+        g_Undo.DropLast();
+        ShowErrorMsgBox(LookupResText(2268));
+        FinishCommand();
+        return;
+    }
+    img->LoadImageFile(path.toStdString());
+    if (CWObj* s = e->GetShadow()) {
+        PropMask m = PropMask::Of({7, 19});
+        m.SetRange(36, 54);
+        s->CopyPropsByMask(e, m);
+    }
+    if (CGFld* f = img->m_fieldIndex >= 0 ? FindFieldByIndex(img->m_fieldIndex) : nullptr) {
+        const std::u16string v = path.left(1023).toStdU16String();
+        f->SetValue(v.c_str());
+        for (SideElementLists& s : ElementLists.sides)
+            for (auto* list : {&s.main, &s.overlay, &s.fluorescent, &s.background})
+                for (CWObj* o : *list) {
+                    if (!o->GetGraphic() || o->GetGraphic()->GetFieldIndex() != img->m_fieldIndex) continue;
+                    o->GetGraphic()->RefreshFromField();
+                    if (auto* p = As<CGImg>(o)) p->ApplyAdjustments();
+                }
+        OnRefreshAfterFieldChange();
+    }
+    FinishCommand();
+}
+
+void CDesignView::OnPictureZoomMode(int id) {
+    std::vector<CWObj*> elements;
+    const auto pictures = SelectedPictures(&elements);
+    g_Undo.AddUndo(1, UA_ZOOMMETHOD, nullptr, &GetSelList());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        CGImg* img = pictures[i];
+        g_Undo.AddUndo(0, UA_ZOOMMETHOD, elements[i], NoList());
+        if (id != 1094 && img->m_arrange == 0x34) {
+            // Recorded whenever it changes, so undo brings the placement back.
+            g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
+            img->SetArrangeFlags(0x11, 0);
+        } else if (id == 1091 || id == 1093) {
+            g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
+        }
+        switch (id) {
+        case 1090: img->SetZoom(2, 0, 0, 1); break;
+        case 1091: img->SetZoom(0, 0, 0, 1); break;
+        case 1093: img->SetZoom(1, 0, 0, 1); break;
+        default: img->SetZoom(3, img->m_scaleX, img->m_scaleY, 1); break;
+        }
+    }
+    if (pictures.empty()) g_Undo.DropLast();
+    FinishCommand();
+}
+
+void CDesignView::OnImageAdjust(int id) {
+    std::vector<CWObj*> elements;
+    const auto pictures = SelectedPictures(&elements);
+    const int type = id <= 1192 ? UA_CONTRAST : id <= 1196 ? UA_BRIGHTNESS : id <= 1201 ? UA_PICSCALE : UA_PICOFFSET;
+    const bool large = id == 1198 || id == 1200 || id == 1203 || id == 1205 || id == 1207 || id == 1209;
+    const int index = large ? 2 : 1;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        CGImg* img = pictures[i];
+        CWObj* e = elements[i];
+        if (id <= 1196 && img->m_autoEffect) {
+            g_Undo.AddUndo(0, UA_AUTOEFFECT, e, NoList());
+            img->SetAutoEffect(0, 0);
+        }
+        if (id >= 1197 && img->m_findPortrait) {
+            g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, NoList());
+            img->SetFindPortrait(0, 0);
+        }
+        if (id <= 1192) {
+            static const int amount[] = {10, 20, -10, -20};
+            g_Undo.AddUndo(0, UA_CONTRAST, e, NoList());
+            img->SetBrightnessContrast(img->m_brightness, std::clamp(img->m_contrast + amount[id - 1189], -100, 100), 0);
+        } else if (id <= 1196) {
+            static const int amount[] = {10, 40, -10, -20};
+            g_Undo.AddUndo(0, UA_BRIGHTNESS, e, NoList());
+            img->SetBrightnessContrast(std::clamp(img->m_brightness + amount[id - 1193], -256, 255), img->m_contrast, 0);
+        } else if (id <= 1201) {
+            g_Undo.AddUndo(0, UA_PICSCALE, e, NoList());
+            g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, NoList());
+            if (id == 1201) {
+                img->SetZoom(0, 0, 0, 0);
+            } else {
+                const int step = GetImageScaleStep(index) * 100;
+                const bool up = id <= 1198;
+                auto next = [&](uint32_t old) -> int {
+                    // The scales are 16-bit values: a step that wraps keeps the old one.
+                    const uint16_t o = uint16_t(old);
+                    const uint16_t n = uint16_t(up ? o + step : o - step);
+                    return (up ? n < o : n > o) ? o : n;
+                };
+                if (!up) img->SetZoom(3, img->m_scaleX, img->m_scaleY, 0);
+                ScaleImageAboutCenter(img, next(img->m_scaleX), next(img->m_scaleY), 0);
+            }
+        } else {
+            g_Undo.AddUndo(0, UA_ARRANGE, e, NoList());
+            g_Undo.AddUndo(0, UA_PICOFFSET, e, NoList());
+            const int step = GetImageMoveStep(index);
+            const QPoint at = img->GetImageOffset();
+            int dx = 0, dy = 0;
+            if (id <= 1203) dx = -step;
+            else if (id <= 1205) dx = step;
+            else if (id <= 1207) dy = -step;
+            else dy = step;
+            img->SetArrangeFlags(0x34, 0);
+            img->OffsetImage(at.x() + dx, at.y() + dy);
+        }
+        if (img->m_grayscale) {
+            img->SetGrayscale(1, 1);
+            img->ApplyAdjustments();
+        }
+        img->RebuildImage();
+    }
+    if (pictures.empty()) g_Undo.DropLast();
+    QGuiApplication::restoreOverrideCursor();
+    FinishCommand();
+}
+
+void CDesignView::OnRotateImage(int angle) {
+    std::vector<CWObj*> elements;
+    const auto pictures = SelectedPictures(&elements);
+    if (pictures.empty()) return;
+    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        CGImg* img = pictures[i];
+        for (int t : {UA_ROTATE, UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR})
+            g_Undo.AddUndo(0, t, elements[i], NoList());
+        RotatedImageArrange(img, img->m_arrange, angle, 0);
+        SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
+        // The picture turns inside a frame that stays as it is.
+        const RectRecord frame = img->GetRect();
+        int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
+        img->RotateBy(angle, &rotation, &fx, &fy, 0);
+        img->CGImg::SetRect(frame.left, frame.top, frame.right, frame.bottom, 0);
+        img->ApplyAdjustments();
+        PlaceHandles(elements[i]);
+    }
+    FinishCommand();
+}
+
+void CDesignView::OnSavePicture() {
+    auto* img = As<CGImg>(GetFirstSelected());
+    if (!img) return;
+    brelo::FileDialogRequest req;
+    req.kind = brelo::FileDialogKind::Save;
+    req.defaultExt = QStringLiteral("jpg");
+    req.initialPath = QStringLiteral("image.jpg");
+    req.filter = QStringLiteral("JPG File(*.jpg)|*.jpg|BMP File(*.bmp)|*.bmp|PNG File(*.png)|*.png|");
+    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
+    if (!res.ok || res.path().isEmpty()) return;
+    img->SaveImageFile(res.path().toStdString());
+}
+
+void CDesignView::OnPictureSteps() {
+    ViewFrameLinks& f = GetViewFrameLinks();
+    if (!f.pictureStepsDialog) return;
+    int scale[3], move[3];
+    for (int i = 0; i < 3; ++i) {
+        scale[i] = GetImageScaleStep(i);
+        move[i] = GetImageMoveStep(i);
+    }
+    if (!f.pictureStepsDialog(scale, move)) return;
+    for (int i = 0; i < 3; ++i) {
+        SetImageScaleStep(i, scale[i]);
+        SetImageMoveStep(i, move[i]);
+    }
+    if (f.writeConfig) f.writeConfig();
+}
+
+int CDesignView::OnDropFiles(const QStringList& paths) {
+    CDDoc* doc = GetDocument();
+    const int s = m_currentSide & 3;
+    const QSize card = g_CardMetrics.szPaper;
+    int added = 0;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        const int dot = name.lastIndexOf(u'.');
+        if (dot < 0) continue;
+        const QString ext = name.mid(dot + 1).toLower();
+        if (ext != "jpg" && ext != "jpeg" && ext != "jpe" && ext != "bmp" && ext != "png" && ext != "gif") continue;
+        CWObj* e = CreatePictureFromFile(path);
+        if (!e) continue;
+        if (added == 0) {
+            ClearSelection();
+            // All the drop's pictures are one insert step.
+            g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+        }
+        ++added;
+        auto* img = As<CGImg>(e);
+        img->m_side = uint8_t(s);
+        img->SetLayer(doc ? doc->GetDefaultLayer(s) : 1, 0);
+        int w = img->m_srcWidth, h = img->m_srcHeight;
+        if (w > card.width() || h > card.height()) {
+            const float q = std::max(float(w) / float(card.width()), float(h) / float(card.height()));
+            w = int(float(w) / q);
+            h = int(float(h) / q);
+        }
+        const int x = (card.width() - w) >> 1, y = (card.height() - h) >> 1;
+        img->SetRect(x, y, x + w, y + h, 1);
+        img->ApplyAdjustments();
+        PlaceHandles(e);
+        ElementLists.ListFor(s, img->GetLayer()).push_back(e);
+        SelectElement(e, 0);
+        if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
+        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+    }
+    if (added) FinishCommand();
+    return added;
+}
+
+bool CDesignView::OnPictureCommand(int id) {
+    switch (id) {
+    case 1089: OnReplacePicture(); return true;
+    case 1090: case 1091: case 1093: case 1094: OnPictureZoomMode(id); return true;
+    case 1213: OnRotateImage(180); return true;
+    case 1214: OnRotateImage(270); return true;
+    case 1215: OnRotateImage(90); return true;
+    case 1704: OnSavePicture(); return true;
+    case 1212: OnPictureSteps(); return true;
+    default: break;
+    }
+    if (id >= 1189 && id <= 1209) {
+        OnImageAdjust(id);
+        return true;
+    }
+    return false;
+}
+
+void CDesignView::dragEnterEvent(QDragEnterEvent* ev) {
+    if (ev->mimeData()->hasUrls()) ev->acceptProposedAction();
+}
+
+void CDesignView::dropEvent(QDropEvent* ev) {
+    QStringList paths;
+    for (const QUrl& url : ev->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (!paths.isEmpty()) {
+        OnDropFiles(paths);
+        ev->acceptProposedAction();
+    }
+}

@@ -1,0 +1,390 @@
+#include "document/view/tests/EditFixture.h"
+
+#include "database/CBreloDB.h"
+#include "document/view/Tools.h"
+#include "model/CGTrack.h"
+#include "model/DocServices.h"
+#include "framework/ColorDialog.h"
+#include "testing/ScriptedDialogs.h"
+
+using namespace edit_test;
+
+namespace {
+
+struct CommandFixture : EditFixture {
+    void TearDown() override {
+        GetViewFrameLinks() = ViewFrameLinks{};
+        ViewGlobals().currentTool = nullptr;
+        EditFixture::TearDown();
+    }
+    // Selects with the handles shown, the way the tools select.
+    static void Pick(std::initializer_list<CWObj*> elements) {
+        for (CWObj* e : GetSelList())
+            if (e->GetTracker()) e->GetTracker()->SetHandles(0, 0);
+        Select(elements);
+        for (CWObj* e : elements) e->GetTracker()->SetHandles(1, 0);
+    }
+    bool Enabled(int id, bool* checked = nullptr) {
+        bool en = false, ch = false;
+        EXPECT_TRUE(view->OnUpdateCommand(id, en, ch)) << id;
+        if (checked) *checked = ch;
+        return en;
+    }
+    static int X(CWObj* e) { return e->GetGraphic()->m_x; }
+    static int Y(CWObj* e) { return e->GetGraphic()->m_y; }
+};
+
+TEST_F(CommandFixture, SelectAllTakesTheShownPanelsOnly) {
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_OVAL);
+    CWObj* gone = Add(ET_RECT);
+    gone->SetDeleted(1);
+    CWObj* overlay = Add(ET_RECT, {1, 1, 50, 50}, 0, 4);
+    const int mask = view->GetVisibleMask(0);
+    view->ShowSide(0, mask & ~(4 | 8), 1, 0);
+    view->OnCommand(57642);
+    EXPECT_EQ(std::vector<CWObj*>(GetSelList().begin(), GetSelList().end()), (std::vector<CWObj*>{b, a}));
+    view->ShowSide(0, mask | 4, 1, 0);
+    view->OnCommand(57642);
+    EXPECT_TRUE(IsSelected(overlay));
+    EXPECT_FALSE(IsSelected(gone));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
+    CWObj* r = Add(ET_RECT, {100, 100, 200, 150});
+    Pick({r});
+    view->OnCommand(57634);
+    for (int step : {8, 16, 24}) {
+        const int type = ExpectUndoIdentity({}, [&] { view->OnCommand(57637); });
+        EXPECT_EQ(type, UA_INSERT);
+        g_Undo.UndoRedo(0);
+        CWObj* pasted = GetFirstSelected();
+        ASSERT_NE(pasted, r);
+        EXPECT_EQ(X(pasted), 100 + step);
+        EXPECT_EQ(Y(pasted), 100 + step);
+    }
+    GetSelectionRecord().contextX = 400;
+    GetSelectionRecord().contextY = 300;
+    view->OnCommand(1099);
+    EXPECT_EQ(X(GetFirstSelected()), 400);
+    EXPECT_EQ(Y(GetFirstSelected()), 300);
+    EXPECT_EQ(GetSelectionRecord().pasteAtPoint, 0);
+}
+
+TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
+    CWObj* r = Add(ET_RECT);
+    Pick({r});
+    view->OnCommand(1086);
+    EXPECT_TRUE(r->IsDeleted());
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_DELETE);
+    g_Undo.UndoRedo(1);
+    EXPECT_FALSE(r->IsDeleted());
+    // The background picture: a step of type 24, the side forgets it.
+    CWObj* bg = AddPicture({0, 0, 1012, 636});
+    ElementLists.sides[0].main.pop_back();
+    ElementLists.sides[0].background.assign(1, bg);
+    view->SetBackgroundEdit(0, 1);
+    Pick({bg});
+    const std::size_t steps = g_Undo.UndoCount();
+    view->OnCommand(1086);
+    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGDELETE);
+    EXPECT_TRUE(ElementLists.sides[0].background.empty());
+    EXPECT_FALSE(view->GetFrameValue(0));
+    EXPECT_TRUE(GetSelList().empty());
+    g_Undo.UndoRedo(1);
+    ASSERT_EQ(ElementLists.sides[0].background.size(), 1u);
+}
+
+TEST_F(CommandFixture, AlignCentreAndSpaceEvenly) {
+    struct Case { int id; std::vector<RectRecord> in, out; };
+    const std::vector<Case> cases = {
+        // The primary (first picked here, front of the list) is the reference.
+        {1027, {{50, 10, 150, 60}, {0, 100, 40, 140}, {300, 0, 310, 5}}, {{50, 10, 150, 60}, {50, 100, 90, 140}, {50, 0, 60, 5}}},
+        {1029, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {110, 100, 150, 140}}},
+        {1025, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {0, 20, 40, 60}}},
+        {1022, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {0, 100, 100, 150}}},
+        {1012, {{0, 0, 100, 50}, {200, 100, 312, 150}}, {{350, 0, 450, 50}, {550, 100, 662, 150}}},
+        {1013, {{0, 0, 100, 36}}, {{0, 300, 100, 336}}},
+        {1021, {{0, 0, 100, 10}, {50, 0, 150, 10}, {600, 0, 700, 10}}, {{0, 0, 100, 10}, {300, 0, 400, 10}, {600, 0, 700, 10}}},
+        {1021, {{0, 0, 100, 10}, {250, 0, 350, 10}}, {{0, 0, 100, 10}, {250, 0, 350, 10}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CWObj*> es;
+        for (const RectRecord& r : c.in) es.push_back(Add(ET_RECT, r));
+        ClearSelection();
+        for (CWObj* e : es) SelectElement(e, 1);
+        view->OnCommand(c.id);
+        for (std::size_t i = 0; i < es.size(); ++i)
+            EXPECT_EQ(es[i]->GetGraphic()->GetRect(), c.out[i]) << c.id << " element " << i;
+        for (CWObj* e : es) e->SetDeleted(1);
+    }
+}
+
+TEST_F(CommandFixture, BringForwardMovesARunPastTheNextElement) {
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_RECT);
+    CWObj* c = Add(ET_RECT);
+    CWObj* d = Add(ET_RECT);
+    auto& list = ElementLists.sides[0].main;
+    Pick({a, b});
+    EXPECT_TRUE(Enabled(1016));
+    ExpectUndoIdentity({}, [&] { view->OnCommand(1016); });
+    g_Undo.UndoRedo(0);
+    EXPECT_EQ(list, (std::vector<CWObj*>{c, a, b, d}));
+    view->OnCommand(1017);
+    EXPECT_EQ(list, (std::vector<CWObj*>{c, d, a, b}));
+    // Already on top: disabled, and the command records nothing.
+    EXPECT_FALSE(Enabled(1017));
+    const std::size_t steps = g_Undo.UndoCount();
+    view->OnCommand(1017);
+    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    view->OnCommand(1015);
+    EXPECT_EQ(list, (std::vector<CWObj*>{a, b, c, d}));
+    Pick({c});
+    view->OnCommand(1014);
+    EXPECT_EQ(list, (std::vector<CWObj*>{a, c, b, d}));
+}
+
+TEST_F(CommandFixture, FourQuarterTurnsRestoreAText) {
+    CWObj* t = AddText("turn", {100, 100, 300, 160});
+    auto* g = G<CGTxt>(t);
+    g->m_marginLeft = 1; g->m_marginTop = 2; g->m_marginRight = 3; g->m_marginBottom = 4;
+    Pick({t});
+    const auto start = Record(t);
+    EXPECT_EQ(ExpectUndoIdentity({t}, [&] { view->OnCommand(1283); }), UA_ROTATE);
+    g_Undo.UndoRedo(0);
+    EXPECT_EQ(g->m_rotation, 90);
+    EXPECT_EQ((std::vector<int>{g->m_marginLeft, g->m_marginTop, g->m_marginRight, g->m_marginBottom}),
+              (std::vector<int>{4, 1, 2, 3}));
+    EXPECT_EQ(g->GetRect(), (RectRecord{170, 30, 230, 230}));
+    for (int i = 0; i < 3; ++i) view->OnCommand(1283);
+    EXPECT_EQ(Record(t), start);
+    view->OnCommand(1281);
+    view->OnCommand(1282);
+    view->OnCommand(1283);
+    view->OnCommand(1281);
+    EXPECT_EQ(Record(t), start);
+}
+
+TEST_F(CommandFixture, MirrorIsForLinesAndPicturesButMirrorsAll) {
+    CWObj* r = Add(ET_RECT);
+    Pick({r});
+    EXPECT_FALSE(Enabled(1286));
+    CWObj* l = Add(ET_LINE, {0, 0, 100, 50});
+    Pick({r, l});
+    EXPECT_TRUE(Enabled(1286));
+    EXPECT_EQ(ExpectUndoIdentity({r, l}, [&] { view->OnCommand(1286); }), UA_PICMIRROR);
+    g_Undo.UndoRedo(0);
+    EXPECT_EQ(l->GetGraphic()->GetFlipX(), 1);
+    EXPECT_EQ(r->GetGraphic()->GetFlipX(), 1);
+    ClearSelection();
+    const std::size_t steps = g_Undo.UndoCount();
+    view->OnCommand(1288);
+    EXPECT_EQ(g_Undo.UndoCount(), steps);
+}
+
+TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
+    CWObj* bold = AddText("a");
+    CWObj* plain = AddText("b");
+    G<CGTxt>(bold)->m_style = 1;
+    CWObj* r = Add(ET_RECT);
+    Pick({bold, plain, r});
+    bool checked = true;
+    EXPECT_TRUE(Enabled(1276, &checked));
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(ExpectUndoIdentity({bold, plain, r}, [&] { view->OnCommand(1276); }), UA_TEXTSTYLE);
+    g_Undo.UndoRedo(0);
+    EXPECT_EQ(G<CGTxt>(bold)->m_style, 0);
+    EXPECT_EQ(G<CGTxt>(plain)->m_style, 1);
+    Enabled(1276, &checked);
+    EXPECT_FALSE(checked);
+    Pick({r, bold});
+    EXPECT_FALSE(Enabled(1276)) << "the primary is the rectangle";
+    // Alignment nibbles.
+    struct Case { int id; uint8_t before, after; };
+    for (const Case c : {Case{1002, 0x21, 0x20}, Case{1003, 0x10, 0x12}, Case{1004, 0x00, 0x01},
+                         Case{1008, 0x11, 0x13}, Case{1005, 0x22, 0x02}, Case{1006, 0x02, 0x12},
+                         Case{1007, 0x01, 0x21}, Case{1010, 0x11, 0x34}, Case{1009, 0x11, 0x11}}) {
+        G<CGTxt>(plain)->m_align = c.before;
+        Pick({plain});
+        view->OnCommand(c.id);
+        EXPECT_EQ(G<CGTxt>(plain)->m_align, c.after) << c.id;
+        if (c.id != 1009) {
+            Enabled(c.id, &checked);
+            EXPECT_TRUE(checked) << c.id;
+        }
+    }
+    // Without texts no step is left; the one before stays.
+    Pick({r});
+    const std::size_t steps = g_Undo.UndoCount();
+    view->OnCommand(1002);
+    EXPECT_EQ(g_Undo.UndoCount(), steps);
+}
+
+TEST_F(CommandFixture, FaceAndSizeCombos) {
+    CWObj* t = AddText("a");
+    CWObj* b = AddBarcode(BarcodeCode::Code128B, u"1");
+    QString face = "Courier";
+    int size = 30;
+    GetViewFrameLinks().getFontFaceText = [&] { return face; };
+    GetViewFrameLinks().getFontSizeValue = [&] { return size; };
+    Pick({t, b});
+    EXPECT_EQ(ExpectUndoIdentity({t, b}, [&] { view->OnCommand(1271); }), UA_FONTFACE);
+    g_Undo.UndoRedo(0);
+    EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
+    EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
+    // A barcode primary: only symbologies of its own kind replace it.
+    Pick({b});
+    face = "QR Code";
+    view->OnCommand(1271);
+    EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
+    face = "EAN13";
+    view->OnCommand(1271);
+    EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Ean13);
+    Pick({t, b});
+    view->OnCommand(1274);
+    EXPECT_EQ(G<CGTxt>(t)->m_size, 30);
+    EXPECT_EQ(G<CGBar>(b)->m_size, 30);
+    // What the face combo shows with each drawing tool current.
+    struct Case { int tool; const char* typed; const char* shown; int gallery; };
+    for (const Case c : {Case{5, "Arial", "Arial", 1}, Case{5, "QR Code", "Tahoma", 1}, Case{6, "Arial", "Code39(1:2)", 2},
+                         Case{6, "EAN8", "EAN8", 2}, Case{7, "EAN8", "PDF 417", 3}, Case{7, "?", "PDF 417", 3}}) {
+        DrawTool().SetType(c.tool);
+        ViewGlobals().currentTool = &DrawTool();
+        const FontComboState st = view->FontFaceComboState(c.typed, false);
+        EXPECT_TRUE(st.enabled);
+        EXPECT_EQ(st.text, c.shown) << c.tool << " " << c.typed;
+        EXPECT_EQ(st.galleryMode, c.gallery);
+        // While a tool is current the choice prepares the next element only.
+        face = "Verdana";
+        view->OnCommand(1271);
+        EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
+    }
+    ViewGlobals().currentTool = nullptr;
+    ClearSelection();
+    EXPECT_FALSE(view->FontFaceComboState("x", false).enabled);
+}
+
+TEST_F(CommandFixture, FillAndLine) {
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_OVAL);
+    uint32_t line = 0x00FF00, back = 0x0000FF;
+    GetViewFrameLinks().getLineColor = [&] { return line; };
+    GetViewFrameLinks().getBackColor = [&] { return back; };
+    Pick({a, b});
+    EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(1262); }), UA_LINESTYLE);
+    g_Undo.UndoRedo(0);
+    bool checked = false;
+    Enabled(1262, &checked);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(1260); }), UA_LINECOLOR);
+    g_Undo.UndoRedo(0);
+    for (CWObj* e : {a, b}) {
+        EXPECT_EQ(e->GetGraphic()->m_penStyle, 0) << "a solid line";
+        EXPECT_EQ(e->GetGraphic()->m_penColor, 0x00FF00u);
+    }
+    view->OnCommand(1255);
+    EXPECT_EQ(a->GetGraphic()->m_filled, 0);
+    Enabled(1255, &checked);
+    EXPECT_TRUE(checked);
+    view->OnCommand(1254);
+    EXPECT_EQ(b->GetGraphic()->m_filled, 1);
+    EXPECT_EQ(b->GetGraphic()->m_fillColor, 0x0000FFu);
+    // A cancelled colour dialog records nothing.
+    brelo::testing::ScriptedDialogs boxes;
+    const std::size_t steps = g_Undo.UndoCount();
+    auto old = brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
+    view->OnCommand(1256);
+    view->OnCommand(1263);
+    view->OnCommand(1273);
+    brelo::SetColorDialogHandler(old);
+    EXPECT_EQ(g_Undo.UndoCount(), steps);
+}
+
+TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
+    const int f = AddField(u"CODE", u"old");
+    CWObj* b = AddBarcode(BarcodeCode::MaxiCode, u"old");
+    G<CGBar>(b)->m_fieldIndex = f;
+    CWObj* t = AddText("old", {100, 100, 300, 160}, 1);
+    G<CGTxt>(t)->m_fieldIndex = f;
+    Pick({b});
+    QString seenText, seenZip;
+    GetViewFrameLinks().inputValueDialog = [&](QString& text, QString& extra, bool maxi) {
+        seenText = text;
+        EXPECT_TRUE(maxi);
+        text = "NEW";
+        extra = QString(120, '7');
+        return int(brelo::IDOK);
+    };
+    EXPECT_EQ(ExpectUndoIdentity({b}, [&] { view->OnCommand(1097); }), UA_BARDATA);
+    g_Undo.UndoRedo(0);
+    EXPECT_EQ(seenText, "old");
+    EXPECT_EQ(G<CGBar>(b)->GetData(), u"NEW");
+    EXPECT_EQ(G<CGBar>(b)->GetZipCode(), std::u16string(99, u'7'));
+    EXPECT_EQ(FindFieldByIndex(f)->m_valueLength, 3);
+    EXPECT_EQ(G<CGTxt>(t)->GetText(), "NEW");
+    // Cancel withdraws the step.
+    GetViewFrameLinks().inputValueDialog = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
+    const std::size_t steps = g_Undo.UndoCount();
+    view->OnCommand(1097);
+    EXPECT_EQ(g_Undo.UndoCount(), steps);
+}
+
+TEST_F(CommandFixture, BindingInDesignOnlyModeOffersANewProject) {
+    AddField(u"NAME");
+    const int photo = AddField(u"PHOTO");
+    CWObj* p = AddPicture({0, 0, 100, 100});
+    G<CGImg>(p)->m_fieldIndex = photo;
+    ElementLists.sides[0].main.pop_back();
+    ElementLists.sides[3].main.push_back(p);  // a picture on side 3 uses PHOTO
+    CWObj* t = AddText("x");
+    Pick({t});
+    int offered = 0;
+    GetViewFrameLinks().newProjectDialog = [&] { ++offered; };
+    g_BreloDB.m_open_state = 1;
+    brelo::testing::ScriptedDialogs boxes;
+    boxes.AnswerMessageBox(brelo::IDOK);  // M0098
+    view->OnCommand(40000);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, 0) << "the binding still happens";
+    g_BreloDB.m_open_state = 2;
+    boxes.AnswerMessageBox(brelo::IDOK);  // 2278
+    view->OnCommand(40001);
+    EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, 0);
+    view->OnCommand(1135);
+    EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, -1);
+    EXPECT_EQ(boxes.MessageBoxes().size(), 2u);
+}
+
+TEST_F(CommandFixture, FontScaleTextFitAndBarcodeSizeByFrame) {
+    CWObj* t = AddText("a");
+    CWObj* b = AddBarcode(BarcodeCode::Code128B, u"1");
+    int tab = 0, writes = 0;
+    GetViewFrameLinks().refreshTabCaptions = [&](int id) { tab = id; };
+    GetViewFrameLinks().writeConfig = [&] { ++writes; };
+    EXPECT_EQ(CGTxt::FontHeightForSize(24), -75);
+    view->OnCommand(2369);
+    EXPECT_EQ(CDocDevManager::TextSizeUnit(), 72);
+    EXPECT_EQ(CGTxt::FontHeightForSize(24), -100) << "96 / 72 larger";
+    EXPECT_EQ(tab, 2341);
+    EXPECT_TRUE(doc.IsModified());
+    view->OnCommand(2368);
+    EXPECT_EQ(CDocDevManager::TextSizeUnit(), 96);
+    Pick({t, b});
+    const int option = GetTextOption();
+    doc.SetModifiedFlag(false);
+    view->OnCommand(1310);
+    EXPECT_EQ(G<CGTxt>(t)->m_textOption, option ^ 4);
+    view->OnCommand(1310);
+    const int frame = GetBarcodeSizeByFrame();
+    view->OnCommand(1309);
+    EXPECT_EQ(G<CGBar>(b)->m_options, frame ? 0u : 2u);
+    view->OnCommand(1309);
+    EXPECT_EQ(writes, 4);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "document/view/tests/EditFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "document/view/Tools.h"
+#include "framework/ColorDialog.h"
+#include "shell/MainFrame.h"
+#include "testing/ScriptedDialogs.h"
+
+using namespace edit_test;
+
+namespace {
+
+struct SideFixture : EditFixture {
+    void TearDown() override {
+        GetViewFrameLinks() = ViewFrameLinks{};
+        ViewGlobals().currentTool = nullptr;
+        EditFixture::TearDown();
+    }
+    bool Enabled(int id, bool* checked = nullptr) {
+        bool en = false, ch = false;
+        EXPECT_TRUE(view->OnUpdateCommand(id, en, ch)) << id;
+        if (checked) *checked = ch;
+        return en;
+    }
+};
+
+TEST_F(SideFixture, ZoomSteps) {
+    struct Case { int start; bool fit; int id; int zoom; };
+    for (const Case c : {Case{87, true, 1485, 90}, Case{87, true, 1486, 80}, Case{495, false, 1485, 500},
+                         Case{25, false, 1486, 20}, Case{100, false, 1485, 110}}) {
+        view->SetZoom(c.start, c.fit ? -1 : c.start);
+        ViewGlobals().zoomMode = c.fit ? -1 : c.start;
+        int shown = 0;
+        GetViewFrameLinks().setZoomText = [&](int p) { shown = p; };
+        view->OnCommand(c.id);
+        EXPECT_EQ(view->ZoomPercent(), c.zoom) << c.start << " " << c.id;
+        EXPECT_EQ(shown, c.zoom);
+        EXPECT_NE(ViewGlobals().zoomMode, -1) << "the view leaves fitting";
+    }
+}
+
+TEST_F(SideFixture, AMissingPackGreysItsLanguage) {
+    QTemporaryDir dir;
+    const QString old = g_ProgramFolder;
+    g_ProgramFolder = dir.path() + "/";
+    QFile pack(g_ProgramFolder + LanguagePackName(1232));
+    ASSERT_TRUE(pack.open(QIODevice::WriteOnly));
+    pack.close();
+    GetViewFrameLinks().getLanguageId = [] { return 1232; };
+    int set = 0;
+    GetViewFrameLinks().setLanguage = [&](int id) { set = id; };
+    bool checked = false;
+    EXPECT_TRUE(Enabled(1228, &checked));
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(Enabled(1232, &checked));
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(Enabled(1238)) << "no Persian pack";
+    EXPECT_EQ(set, 0) << "the refresh changes no language";
+    view->OnCommand(1236);
+    EXPECT_EQ(set, 1236);
+    g_ProgramFolder = old;
+}
+
+TEST_F(SideFixture, BackgroundPictureEditing) {
+    QTemporaryDir dir;
+    QImage img(64, 40, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString path = dir.filePath("bg.png");
+    img.save(path);
+    brelo::testing::ScriptedDialogs dialogs;
+    dialogs.AnswerFileDialog({path});
+    view->OnCommand(1313);
+    EXPECT_TRUE(view->GetFrameValue(0));
+    CWObj* bg = SideBackgroundPicture(0);
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->GetGraphic()->GetRect(), (RectRecord{0, 0, 1012, 636}));
+    EXPECT_EQ(GetFirstSelected(), bg);
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGSET);
+    view->OnCommand(1313);
+    EXPECT_FALSE(view->GetFrameValue(0));
+    EXPECT_EQ(SideBackgroundPicture(0), bg) << "the picture stays";
+    view->OnCommand(1313);  // loaded already: no file dialog
+    EXPECT_TRUE(view->GetFrameValue(0));
+    EXPECT_EQ(dialogs.FileDialogs().size(), 1u);
+    view->OnCommand(1319);  // hiding the background ends editing
+    EXPECT_FALSE(view->GetFrameValue(0));
+    EXPECT_FALSE(view->GetSideBackground(0));
+}
+
+TEST_F(SideFixture, SideColourIsOneDataStep) {
+    auto old = brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) {
+        return brelo::ColorDialogResult{true, QColor(0x11, 0x22, 0x33)};
+    });
+    const uint32_t before = SideBackgroundColor(0);
+    view->OnCommand(1311);
+    EXPECT_EQ(SideBackgroundColor(0), 0x332211u);
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_SIDECOLOR);
+    g_Undo.UndoRedo(1);
+    EXPECT_EQ(SideBackgroundColor(0), before);
+    brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
+    g_Undo.Clear();
+    view->OnCommand(1311);
+    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    brelo::SetColorDialogHandler(old);
+}
+
+TEST_F(SideFixture, InversionRendersThePicturesOfEverySide) {
+    std::vector<CWObj*> pictures;
+    for (int side = 0; side < 4; ++side) {
+        CWObj* p = AddPicture();
+        ElementLists.sides[0].main.pop_back();
+        ElementLists.sides[side].overlay.push_back(p);  // the black panel
+        G<CGImg>(p)->m_side = uint8_t(side);
+        G<CGImg>(p)->SetLayer(LAYER_OVERLAY, 1);
+        pictures.push_back(p);
+    }
+    std::vector<QImage> before;
+    for (CWObj* p : pictures) before.push_back(G<CGImg>(p)->SourcePicture());
+    const int flag = g_InvertBlack;
+    view->OnCommand(1458);
+    EXPECT_NE(g_InvertBlack, flag);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_NE(G<CGImg>(pictures[i])->SourcePicture(), before[i]) << "side " << i;
+    view->OnCommand(1458);
+}
+
+TEST_F(SideFixture, ToolChoices) {
+    view->OnCommand(1441);
+    EXPECT_EQ(ViewGlobals().currentTool, &DrawTool());
+    EXPECT_EQ(DrawTool().GetType(), 5);
+    bool checked = false;
+    Enabled(1441, &checked);
+    EXPECT_TRUE(checked);
+    int chosen = 1441;
+    GetViewFrameLinks().chosenToolItem = [&] { return chosen; };
+    view->OnCommand(1161);  // the current tool again: back to selection
+    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    chosen = 1426;
+    view->OnCommand(1161);
+    EXPECT_EQ(DrawTool().GetType(), 7);
+    view->SetBackgroundEdit(0, 1);
+    EXPECT_FALSE(Enabled(1438));
+    EXPECT_TRUE(Enabled(1440));
+}
+
+}  // namespace
