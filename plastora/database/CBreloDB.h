@@ -307,6 +307,7 @@ public:
     bool CheckEAN13Length(int col);
     int m_cfg_applied = 0;
     int m_pane_tab = 0;  // the preview pane's page (0..3)
+    int m_pane_field_tab = 0;  // the pane's field list: 0 design fields, 1 table columns
 
     // Sequence formulas.
     bool ParseSEQ(const QString& text);

@@ -190,6 +190,12 @@ int CBreloDB::UpdateRecord(int row, int mark) {
     if (!OpenDB()) return 0;
     const std::int64_t key = RowKey(row);
     const int pos = row - m_page_first;
+    // A row outside the loaded window has no record to write to.
+    if (key == 0) {
+        CloseDB();
+        return 0;
+    }
+    bool ok = true;
     for (auto& entry : m_columns) {
         const QString name = entry.name;
         if (name.isEmpty()) break;
@@ -198,11 +204,11 @@ int CBreloDB::UpdateRecord(int row, int mark) {
         if (type == 11) {
             if (!value.isEmpty()) {
                 if (m_image_resize) value = m_image_resize(value);
-                m_card_db->UpdateCell(m_tbl_name, name, 11, static_cast<int>(key), value);
+                ok = m_card_db->UpdateCell(m_tbl_name, name, 11, static_cast<int>(key), value) && ok;
             }
             for (int b = 0; b < m_binding_len; ++b) {
                 if (QString(m_bindings[static_cast<size_t>(b)].column_name) != name) continue;
-                if (value.isEmpty()) m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), QString());
+                if (value.isEmpty()) ok = m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), QString()) && ok;
                 if (!m_grid) continue;
                 m_grid->SetCol(b + 2);
                 m_grid->SetRow(row);
@@ -213,7 +219,7 @@ int CBreloDB::UpdateRecord(int row, int mark) {
             }
         } else if (type == 10 || type == 12) {
             if (mark == 1 && name == QLatin1String("PRTMARK")) {
-                m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), QStringLiteral("*"));
+                ok = m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), QStringLiteral("*")) && ok;
                 if (SQLiteColumn* c = FindColumn(*m_card_db, QStringLiteral("PRTMARK"))) c->SetValue(pos, QStringLiteral("*"));
                 if (m_grid) m_grid->SetRowCellsColor(row, 2, m_binding_len + 1, kEditedColor);
             }
@@ -224,13 +230,13 @@ int CBreloDB::UpdateRecord(int row, int mark) {
                     m_grid->SetRow(row);
                     m_grid->SetText(value, true);
                 }
-                m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), value);
+                ok = m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), value) && ok;
                 if (SQLiteColumn* c = FindColumn(*m_card_db, name)) c->SetValue(pos, value);
             }
         }
     }
     CloseDB();
-    return 1;
+    return ok ? 1 : 0;
 }
 
 int CBreloDB::UpdateGridCell(int row, int col, const QString& value) {

@@ -234,7 +234,7 @@ bool CBreloDB::ApplyRecordToDesign(int row) {
 }
 
 bool CBreloDB::ShowRecord(int row) {
-    const int tab = m_pane_tab;
+    const int tab = m_pane_field_tab;
     if (!OpenDB()) return false;
     if (row < 1 || row != m_cur_row) {
         if (m_grid) {
@@ -252,7 +252,6 @@ bool CBreloDB::ShowRecord(int row) {
         return false;
     }
     ApplyRecordToDesign(row);
-    m_pane_tab = tab;
     const std::int64_t key = RowKey(row);
     if (RecordGrid* g = m_pane_grid) {
         int r = 1;

@@ -32,6 +32,8 @@
 #include "shell/Globals.h"
 #include "shell/LanguagePack.h"
 #include "shell/Neighbours.h"
+#include "database/views/ViewHooks.h"
+#include "shell/Menus.h"
 #include "shell/SpreadList.h"
 #include "shell/RecentFiles.h"
 #include "shell/core/MsgBoxes.h"
@@ -318,6 +320,8 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     default:
+        // The card database's dialogs.
+        if (RunDatabaseCommand(id)) return;
         WriteTraceLog(u"CMainFrame::OnCommand", u"command %d has no handler here", id);
         return;
     }
@@ -400,6 +404,10 @@ void CMainFrame::InstallDatabaseHooks() {
     g_BreloDB.m_on_fill_filter_combos = [this] {
         if (data_view_) data_view_->MainView()->FillFilterCombos();
     };
+    // What the data view and the record dialogs ask of the frame.
+    DbViews().frame_command = [this](int id) { OnCommand(id); };
+    DbViews().context_menu = [] { return BuildRecordContextMenu(); };
+    DbViews().update_preview_page = [this] { UpdatePreviewPage(); };
 }
 
 void CMainFrame::OnDestroy() {
@@ -410,6 +418,7 @@ void CMainFrame::OnDestroy() {
     g_BreloDB.m_on_init_grid = nullptr;
     g_BreloDB.m_on_init_field_grid = nullptr;
     g_BreloDB.m_on_fill_filter_combos = nullptr;
+    DbViews() = DbViewHooks{};
     // 1. The language pack.
     FreeResourceLibrary();
     // 2. The image library; 3. the clipboard.

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "database/views/DataView.h"  // the card-data view
+#include "database/views/PaneDlg.h"   // the "Preview / Fields" pane
 #include "framework/Messages.h"
 
 class QLabel;
@@ -64,50 +66,6 @@ public:
 private:
     QTreeWidget* grid_ = nullptr;
     int refreshes_ = 0;
-};
-
-// The card-data view's grid page.
-class CBreloDBMainView : public QWidget {
-public:
-    explicit CBreloDBMainView(QWidget* parent = nullptr);
-    ~CBreloDBMainView() override;
-    void InitGrid();
-    void FillFilterCombos();
-    void SetCaptions();
-    // The record grid the project database object fills.
-    SpreadList* Grid() const { return grid_; }
-    int InitCount() const { return inits_; }
-
-private:
-    QLabel* filter_caption_ = nullptr;
-    SpreadList* grid_ = nullptr;
-    int inits_ = 0;
-};
-
-// The data workspace's view.
-class CBreloDBView : public QWidget {
-public:
-    explicit CBreloDBView(QWidget* parent = nullptr);
-    CBreloDBMainView* MainView() const { return main_; }
-
-private:
-    CBreloDBMainView* main_ = nullptr;
-};
-
-// The "Preview / Fields" pane of the data workspace.
-class CBreloDBPaneDlg : public QWidget {
-public:
-    explicit CBreloDBPaneDlg(QWidget* parent = nullptr);
-    void InitFieldGrid();
-    QLabel* PreviewArea() const { return preview_; }
-    QTabBar* PageTabs() const { return pages_; }
-    int InitCount() const { return inits_; }
-
-private:
-    QLabel* preview_ = nullptr;
-    QTabBar* pages_ = nullptr;
-    QTableWidget* fields_ = nullptr;
-    int inits_ = 0;
 };
 
 // Modal dialogs of other subsystems the frame runs: the new-project wizard
