@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -161,7 +163,10 @@ int CBreloDBPaneDlg::EditFieldPicture(const QString& name) {
         ShowErrorMsgBox(QStringLiteral("The record at row %1 cannot be read.").arg(db.m_cur_row));
         return 0;
     }
-    if (!db.m_card_db->SaveBlobToFile(file, db.m_db_path, db.m_tbl_name, column, index)) return 0;
+    if (!db.m_card_db->SaveBlobToFile(file, db.m_db_path, db.m_tbl_name, column, index) || QFileInfo(file).size() == 0) {
+        QFile::remove(file);
+        return 0;  // the record has no picture there
+    }
     std::array<int, 10> settings{};
     if (!ParsePictureSettings(db.m_card_db->GetCellText(db.m_tbl_name, settingsColumn, index), settings)) {
         for (int f = 0; f < std::min(db.m_cbd_imagecnt, kMaxDesignFields); ++f) {
