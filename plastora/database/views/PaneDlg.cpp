@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QHeaderView>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -105,6 +106,10 @@ int CBreloDBPaneDlg::InitFieldGrid() {
     grid_->SetOption3(true);
     grid_->SetOption4(true);
     grid_->SetReadOnlyStyle();
+    // A plain list of labels and values: no header row or column.
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setStretchLastSection(true);
     return 1;
 }
 
