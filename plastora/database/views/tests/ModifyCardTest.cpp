@@ -258,7 +258,7 @@ TEST_F(EditCard, EnterPressesOnlyTheFocusedButton) {
 
 TEST_F(EditCard, EditRecordCommandNeedsOneRow) {
     // Several rows selected: told so, no dialog.
-    Grid()->SelModeSendMessage(6, 3, 4, 0);
+    Grid()->SelModeSendMessage(6, 1, 3, 4);
     RunDatabaseCommand(1168);
     EXPECT_TRUE(SaidOnly("M0151"));
 }
