@@ -104,9 +104,9 @@ bool CManageDBDlg::OnInitDialog() {
     m_binding_grid.brelo::TSpread::SetText(2, 0, QStringLiteral("DB Field"));
     m_field_grid.SetMaxCols(2);
     m_field_grid.SetMaxRows(100);
-    m_field_grid.SetColWidth(0, 13);
-    m_field_grid.SetColWidth(1, 10);
-    m_field_grid.SetColWidth(2, 10);
+    m_field_grid.SetColWidth(0, 4);
+    m_field_grid.SetColWidth(1, 17);
+    m_field_grid.SetColWidth(2, 8);
     m_field_grid.brelo::TSpread::SetText(1, 0, QStringLiteral("Field Name"));
     m_field_grid.brelo::TSpread::SetText(2, 0, QStringLiteral("Type"));
     // Rows of the field grid are chosen for removal, several at a time.
@@ -130,9 +130,10 @@ void CManageDBDlg::FillFieldGrid() {
     CBreloDB& db = g_BreloDB;
     SetDlgItemText(IDC_TABLE_NAME, db.m_tbl_name);
     m_field_grid.SetMaxCols(2);
-    m_field_grid.SetColWidth(0, 13);
-    m_field_grid.SetColWidth(1, 10);
-    m_field_grid.SetColWidth(2, 9);
+    // A narrow row header and a name column wide enough for settings names.
+    m_field_grid.SetColWidth(0, 4);
+    m_field_grid.SetColWidth(1, 17);
+    m_field_grid.SetColWidth(2, 8);
     m_field_grid.brelo::TSpread::SetText(1, 0, QStringLiteral("Field Name"));
     m_field_grid.brelo::TSpread::SetText(2, 0, QStringLiteral("Type"));
     m_field_grid.SetMaxRows(0);

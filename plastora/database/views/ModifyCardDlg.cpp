@@ -124,7 +124,7 @@ void CModifyCardDlg::LoadRecord(int row) {
     m_grid.SetMaxRows(0);
     m_grid.SetMaxRows(100);
     // Wide enough for the settings rows' names and the button captions.
-    const double widths[4] = {15, 8, 30, 5};
+    const double widths[4] = {17, 8, 28, 5};
     const char* heads[4] = {"Name", "Type", "Value", "   "};
     for (int c = 1; c <= 4; ++c) {
         m_grid.SetColWidth(c, widths[c - 1]);
