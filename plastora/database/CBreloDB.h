@@ -351,6 +351,11 @@ private:
 
 extern CBreloDB g_BreloDB;
 
+// A field or column name as a plain file-name part: every character that
+// is not a letter, a digit, '-' or '_' becomes '_', and the text is never
+// empty, "." or "..".
+QString SafeFileNamePart(const QString& name);
+
 // Sequence formats: only "%d" with optional '0' / '-' flags and a width.
 bool IsValidSeqFormat(const QString& format);
 // Formats `value` with a format that passed IsValidSeqFormat (others give

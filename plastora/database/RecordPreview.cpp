@@ -89,6 +89,14 @@ QString ImageTmpFolder(const CBreloDB& db) {
 
 }  // namespace
 
+QString SafeFileNamePart(const QString& name) {
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) out += (c.isLetterOrNumber() || c == u'-' || c == u'_') ? c : QChar(u'_');
+    if (out.isEmpty()) out = QStringLiteral("_");
+    return out;
+}
+
 bool CBreloDB::RefreshCBD() {
     Trace("CBreloDB::RefreshCBD", QStringLiteral("START"));
     if (!m_commp || !m_comm2) return false;
@@ -391,7 +399,7 @@ bool CBreloDB::SavePreviewImages(const std::vector<std::int64_t>& keys) {
             const std::u16string field = b.field_name.str().toStdU16String();
             if (b.column_kind == 11) {
                 QDir().mkpath(folder);
-                const QString file = folder + QStringLiteral("%1_%2.jpg").arg(k).arg(b.column_name.str());
+                const QString file = folder + QStringLiteral("%1_%2.jpg").arg(k).arg(SafeFileNamePart(b.column_name.str()));
                 if (m_card_db->SaveBlobToFile(file, m_db_path, m_tbl_name, b.column_name, static_cast<int>(k)) &&
                     QFileInfo(file).size() > 0) {
                     lib.SetFieldValue(field.c_str(), file.toStdU16String().c_str());

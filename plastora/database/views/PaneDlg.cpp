@@ -17,14 +17,6 @@
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/Utils.h"
 
-QString SafeFileNamePart(const QString& name) {
-    QString out;
-    out.reserve(name.size());
-    for (QChar c : name) out += (c.isLetterOrNumber() || c == u'-' || c == u'_') ? c : QChar(u'_');
-    if (out.isEmpty()) out = QStringLiteral("_");
-    return out;
-}
-
 bool ParsePictureSettings(const QString& text, std::array<int, 10>& settings) {
     if (text.isEmpty() || text == QLatin1String(" ")) return false;
     settings.fill(0);

@@ -10,11 +10,6 @@ class QLabel;
 class QTabBar;
 class SpreadList;
 
-// A design field's name as a plain file-name part: every character that
-// is not a letter, a digit, '-' or '_' becomes '_', and the text is never
-// empty, "." or "..".
-QString SafeFileNamePart(const QString& name);
-
 // The ten picture settings of a settings text (";"-separated integers,
 // the first ten used); false when the text is empty or a single blank.
 bool ParsePictureSettings(const QString& text, std::array<int, 10>& settings);
