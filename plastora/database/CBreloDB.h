@@ -276,6 +276,9 @@ public:
     int OnGridHeaderClick(int row, int col);
     // Moves the window for a scroll of the grid to top row `top`.
     int ScrollRecordWindow(int top, bool down);
+    // The INDEX_ of the record at grid row `row` of the loaded window (0
+    // when the window has no such row or no INDEX_ column).
+    std::int64_t RowKey(int row) const;
 
     // Record changes and print marks.
     int MarkSelectedRecords(int mark);
@@ -338,8 +341,6 @@ public:
 
 private:
     void ReadProjectSettings();
-    // The INDEX_ of the record at grid row `row` of the loaded window.
-    std::int64_t RowKey(int row) const;
     int LoadWindow(int first, int last);
     void ClampWindow();
     // The library that fills fields and draws previews for the design's printer.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "database/CBreloDB.h"
+#include "database/views/DialogSupport.h"
 #include "database/views/ViewHooks.h"
 #include "framework/DialogServices.h"
 #include "framework/Keys.h"
@@ -82,11 +83,6 @@ QString Unquoted(QString value) {
 }
 
 void ErrorBox(const char* id) { ShowErrorMsgBox(LookupMsgText(id)); }
-
-struct FrameWait {
-    FrameWait() { BeginFrameWaitCursor(); }
-    ~FrameWait() { EndFrameWaitCursor(); }
-};
 
 }  // namespace
 
@@ -168,7 +164,7 @@ bool CBreloDBMainView::OnInitDialog() {
     // The page follows the view's size.
     page->setMinimumSize(0, 0);
     page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    for (QPushButton* b : page->findChildren<QPushButton*>()) b->setAutoDefault(false);
+    PlainButtons(*this);
     grid_ = new SpreadList(page);
     grid_->setObjectName(QStringLiteral("dataGrid"));
     grid_->Attach(*this, IDC_DATA_GRID);
@@ -264,7 +260,7 @@ bool CBreloDBMainView::RunCommand(int id) {
     DbViewHooks& hooks = DbViews();
     switch (id) {
     case 1301: {
-        FrameWait wait;
+        FrameWaitCursor wait;
         if (hooks.frame_command) hooks.frame_command(1166);
         return true;
     }
@@ -279,7 +275,7 @@ bool CBreloDBMainView::RunCommand(int id) {
         if (ShowInfoOkCancelBox(LookupMsgText("M0048")) == brelo::IDOK) g_BreloDB.MarkSelectedRecords(0);
         return true;
     case 1306: {
-        FrameWait wait;
+        FrameWaitCursor wait;
         g_BreloDB.SaveSelectedPreviews(1);
         return true;
     }
@@ -288,7 +284,7 @@ bool CBreloDBMainView::RunCommand(int id) {
 }
 
 void CBreloDBMainView::OnDeleteRecords() {
-    FrameWait wait;
+    FrameWaitCursor wait;
     if (grid_) {
         brelo::COLORREF back = 0, fore = 0;
         int col = 0, row = 0;
@@ -455,7 +451,7 @@ void CBreloDBMainView::OnTopRowChanged(int top) {
 }
 
 void CBreloDBMainView::LoadScrollWindow() {
-    FrameWait wait;
+    FrameWaitCursor wait;
     m_loading = 1;
     ++scroll_loads_;
     if (g_BreloDB.OpenDB()) {

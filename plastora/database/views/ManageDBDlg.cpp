@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "database/CBreloDB.h"
+#include "database/views/DialogSupport.h"
 #include "database/views/SearchDlgs.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -47,16 +48,6 @@ bool IsListedName(const QString& name) {
 
 void ErrorBox(const char* id) { ShowErrorMsgBox(LookupMsgText(id)); }
 
-class SwallowKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
-    }
-};
-
 }  // namespace
 
 CManageDBDlg::CManageDBDlg(QWidget* parent) : Dialog(ManageTemplate(), parent) {}
@@ -80,12 +71,11 @@ int CManageDBDlg::GetColumnTypeCode(const QString& name) {
 bool CManageDBDlg::IsChoice(const QString& name) { return IsListedName(name); }
 
 bool CManageDBDlg::OnInitDialog() {
-    for (QPushButton* b : widget()->findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    PlainButtons(*this);
     // Neither Enter nor Escape closes the dialog.
-    auto* keys = new SwallowKeys(widget());
+    auto* keys = new KeyHook(widget(), [](QKeyEvent* k) {
+        return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+    });
     widget()->installEventFilter(keys);
     for (QWidget* w : widget()->findChildren<QWidget*>()) w->installEventFilter(keys);
     m_field_grid.setObjectName(QStringLiteral("manageFieldGrid"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/CBreloDB.h"
+#include "database/views/DialogSupport.h"
 #include "database/views/ViewHooks.h"
 #include "framework/DialogServices.h"
 #include "printlib/BreloComm2Commander.h"
@@ -48,32 +49,9 @@ brelo::DialogTemplate EditTemplate() {
     return t;
 }
 
-SQLiteColumn* FindResultColumn(const QString& name) {
-    for (auto& c : g_BreloDB.m_card_db->GetColumns())
-        if (c->GetName() == name) return c.get();
-    return nullptr;
-}
-
 bool IsFixedName(const QString& name) {
     return name == QLatin1String("PRTMARK") || name == QLatin1String("PRTINFO") || name.contains(QLatin1String("_CONFIG"));
 }
-
-// The key filter of the dialog's widgets.
-class EditKeys : public QObject {
-public:
-    EditKeys(QObject* parent, std::function<bool(QKeyEvent*)> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        return e->type() == QEvent::KeyPress && f_(static_cast<QKeyEvent*>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> f_;
-};
-
-struct FrameWait {
-    FrameWait() { BeginFrameWaitCursor(); }
-    ~FrameWait() { EndFrameWaitCursor(); }
-};
 
 }  // namespace
 
@@ -90,11 +68,8 @@ CModifyCardDlg::CModifyCardDlg(QWidget* parent) : Dialog(EditTemplate(), parent)
 bool CModifyCardDlg::OnInitDialog() {
     m_grid.setObjectName(QStringLiteral("editCardGrid"));
     m_grid.Attach(*this, IDC_GRID);
-    for (QPushButton* b : widget()->findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    auto* keys = new EditKeys(widget(), [this](QKeyEvent* k) { return HandleKey(k); });
+    PlainButtons(*this);
+    auto* keys = new KeyHook(widget(), [this](QKeyEvent* k) { return HandleKey(k); });
     widget()->installEventFilter(keys);
     m_grid.installEventFilter(keys);
     for (QWidget* w : widget()->findChildren<QWidget*>()) w->installEventFilter(keys);
@@ -131,8 +106,7 @@ void CModifyCardDlg::LoadRecord(int row) {
         m_grid.SetCol(c), m_grid.SetRow(0), m_grid.SetText(QString::fromLatin1(heads[c - 1]));
     }
     if (!db.OpenDB()) return;
-    int key = 0;
-    if (SQLiteColumn* k = FindResultColumn(QStringLiteral("INDEX_"))) key = k->GetValue(row - db.m_page_first).toInt();
+    const int key = static_cast<int>(db.RowKey(row));
     const QString folder = GetImageTmpFolder();
     QDir().mkpath(folder);
 
@@ -361,7 +335,7 @@ void CModifyCardDlg::OnCapture() {
         return;
     }
     {
-        FrameWait wait;
+        FrameWaitCursor wait;
         const QString folder = CaptureFolder();
         QString name;
         const int r = DbViews().show_capture ? DbViews().show_capture(widget(), folder, name) : -1;
@@ -390,7 +364,7 @@ void CModifyCardDlg::OnCapturePlugin() {
         return;
     }
     {
-        FrameWait wait;
+        FrameWaitCursor wait;
         const QString folder = CaptureFolder();
         auto release = [&](void* out, int size) { return h.plugin_release ? h.plugin_release(plugin, out, size) : -1; };
         auto fail = [&] {
@@ -428,7 +402,7 @@ void CModifyCardDlg::OnModifyPrint() {
     if (!CheckSeqValues() || m_busy) return;
     CBreloDB& db = g_BreloDB;
     {
-        FrameWait wait;
+        FrameWaitCursor wait;
         if (!SaveRecord()) return;
         if (!db.OpenDB()) return;
         for (int r = 1; r <= m_grid.GetMaxRows(); ++r) {

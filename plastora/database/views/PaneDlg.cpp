@@ -14,7 +14,6 @@
 #include "database/CBreloDB.h"
 #include "database/views/ViewHooks.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgBoxes.h"
 #include "shell/core/Utils.h"
 
 bool ParsePictureSettings(const QString& text, std::array<int, 10>& settings) {
@@ -149,17 +148,9 @@ int CBreloDBPaneDlg::EditFieldPicture(const QString& name) {
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("preview_pane_img_temp_%1.png").arg(SafeFileNamePart(name));
     const QString settingsColumn = column + QStringLiteral("_CONFIG");
-    if (!db.OpenDB()) return 0;
-    SQLiteColumn* key = nullptr;
-    for (auto& c : db.m_card_db->GetColumns())
-        if (c->GetName() == QLatin1String("INDEX_")) key = c.get();
-    if (!key || db.m_cur_row < 1) return 0;
-    bool ok = false;
-    const int index = key->GetValue(db.m_cur_row - db.m_page_first).toInt(&ok);
-    if (!ok) {
-        ShowErrorMsgBox(QStringLiteral("The record at row %1 cannot be read.").arg(db.m_cur_row));
-        return 0;
-    }
+    if (!db.OpenDB() || db.m_cur_row < 1) return 0;
+    const int index = static_cast<int>(db.RowKey(db.m_cur_row));
+    if (index == 0) return 0;  // no record of that row in the loaded window
     if (!db.m_card_db->SaveBlobToFile(file, db.m_db_path, db.m_tbl_name, column, index) || QFileInfo(file).size() == 0) {
         QFile::remove(file);
         return 0;  // the record has no picture there

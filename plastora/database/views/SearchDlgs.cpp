@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "database/CBreloDB.h"
+#include "database/views/DialogSupport.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 
@@ -44,25 +45,6 @@ brelo::DialogTemplate StrTemplate() {
 
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
-// Key handling of one dialog, ahead of its controls.
-class KeyFilter : public QObject {
-public:
-    KeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> handle) : QObject(parent), handle_(std::move(handle)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        return e->type() == QEvent::KeyPress && handle_(static_cast<QKeyEvent*>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> handle_;
-};
-
-void PlainButtons(brelo::Dialog& d) {
-    for (QPushButton* b : d.widget()->findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-}
-
 }  // namespace
 
 CSearchPosDlg::CSearchPosDlg(QWidget* parent) : Dialog(PosTemplate(), parent) {}
@@ -86,7 +68,7 @@ bool CSearchPosDlg::OnInitDialog() {
     PlainButtons(*this);
     auto* edit = Item<QLineEdit>(IDC_POSITION);
     // Enter searches; only digits can be typed (a pasted text is read as it is).
-    auto* filter = new KeyFilter(widget(), [this](QKeyEvent* k) {
+    auto* filter = new KeyHook(widget(), [this](QKeyEvent* k) {
         if (IsEnter(k)) {
             OnSearch();
             return true;
@@ -128,7 +110,7 @@ CSearchStrDlg::CSearchStrDlg(QWidget* parent) : Dialog(StrTemplate(), parent) {}
 bool CSearchStrDlg::OnInitDialog() {
     PlainButtons(*this);
     // Enter searches and then goes on to the focused control.
-    auto* filter = new KeyFilter(widget(), [this](QKeyEvent* k) {
+    auto* filter = new KeyHook(widget(), [this](QKeyEvent* k) {
         if (IsEnter(k)) OnSearch();
         return false;
     });
