@@ -25,7 +25,7 @@ using brelo::Ctl;
 constexpr brelo::COLORREF kFixedRowColor = 0xD3D6FF;
 constexpr int kPluginRecordSize = 2132;
 constexpr int kPluginFileNameAt = 84;
-constexpr int kPluginFileNameUnits = 25;
+constexpr int kPluginFileNameUnits = 100;  // the name as the plug-in host writes it back
 const char* const kImageFilter =
     "Image Files (*.jpg;*.jpeg;*.gif;*.bmp;*.png;)|*.jpg;*.jpeg;*.gif;*.bmp;*.png;|All Files (*.*)|*.*||";
 
@@ -338,7 +338,7 @@ void CModifyCardDlg::OnCapture() {
         FrameWaitCursor wait;
         const QString folder = CaptureFolder();
         QString name;
-        const int r = DbViews().show_capture ? DbViews().show_capture(widget(), folder, name) : -1;
+        const int r = DbViews().show_capture ? DbViews().show_capture(GetSafeHwnd(), folder, name) : -1;
         if (r == -1)
             ShowErrorMsgBox(LookupResText(1275));
         else if (r != 0)

@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+#include "framework/Messages.h"
+
 class QMenu;
 class QWidget;
 
@@ -28,7 +30,7 @@ struct DbViewHooks {
         image_editor;
     // The camera capture dialog: -1 failure or no capture plug-in, 0 nothing
     // taken, another value a file stored in `folder` under the name it sets.
-    std::function<int(QWidget* owner, const QString& folder, QString& name)> show_capture;
+    std::function<int(brelo::HWND owner, const QString& folder, QString& name)> show_capture;
     // The image-capture plug-in chosen in the ribbon (empty: none) and its
     // three steps; the release fills `out` (`size` bytes) when it is given.
     std::function<QString()> capture_plugin;

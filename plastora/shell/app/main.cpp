@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ProgramDataDialogs.h"
+#include "app/RecordCaptureHooks.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     InstallDesignView();
 #endif
     InstallProgramDataDialogs();
+    InstallRecordCaptureHooks();
     CDApp theApp;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -162,7 +162,7 @@ TEST_F(EditCard, PicturesFromAFileAndFromTheCapturePlugins) {
     // The camera: a returned name cannot leave the capture folder.
     const QString folder = QString::fromStdString(dir_.path()) + "/CaptureFiles/";
     QString askedFolder;
-    DbViews().show_capture = [&](QWidget*, const QString& f, QString& name) {
+    DbViews().show_capture = [&](brelo::HWND, const QString& f, QString& name) {
         askedFolder = f;
         QFile::copy(RedPng(), f + "cam.png");
         name = "../../cam.png";
@@ -176,7 +176,7 @@ TEST_F(EditCard, PicturesFromAFileAndFromTheCapturePlugins) {
     EXPECT_EQ(d->m_busy, 0);
     d->OnModifyClose();
     EXPECT_NE(Sql("SELECT coalesce(length(PHOTO), 0) FROM Demo_tbl WHERE INDEX_ = 5;"), "0");
-    DbViews().show_capture = [](QWidget*, const QString&, QString&) { return -1; };
+    DbViews().show_capture = [](brelo::HWND, const QString&, QString&) { return -1; };
     d = OpenDialog(6);
     d->m_grid.SetActiveCell(3, 2);
     d->OnCapture();
