@@ -246,7 +246,8 @@ bool CBreloDB::ShowRecord(int row) {
     if (!OpenDB()) return false;
     if (row < 1 || row != m_cur_row) {
         if (m_grid) {
-            m_cur_row = m_grid->GetActiveRow();
+            // The record of the grid's active cell (GetActiveRow counts one less).
+            m_cur_row = m_grid->GetActiveRow() + 1;
             m_cur_col = m_grid->GetCol();
         }
         if (m_cur_row < 1) {

@@ -2,7 +2,7 @@
 // program around them: the main frame's commands and previews, the
 // sequence and picture dialogs, the capture plug-ins and the print dialog.
 // Their owners install these; an unset entry means the service is not
-// available in this build (the view says so where a user asked for it).
+// available in this build, and the button that needs it does nothing.
 #pragma once
 #include <QString>
 #include <array>

@@ -214,3 +214,11 @@ TEST(PaneNames, DesignFieldNamesBecomePlainFileNames) {
     ASSERT_TRUE(ParsePictureSettings("5;x;7", s));
     EXPECT_EQ(s, (std::array<int, 10>{5, 0, 7, 0, 0, 0, 0, 0, 0, 0}));
 }
+
+TEST_F(Pane, ClickedRecordIsShown) {
+    SpreadList* grid = view_->MainView()->Grid();
+    grid->SetActiveCell(2, 5);
+    view_->MainView()->OnGridClick(2, 5);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 5);
+    EXPECT_EQ(PaneText(2), "name5");
+}
