@@ -150,6 +150,13 @@ bool CBreloDB::CreateDatabase(const QString& /*fieldList*/) {
     QDir().mkpath(d + QStringLiteral("ImageTmp/"));
     DeleteFolderFiles(d + QStringLiteral("ImageTmp"), QString());
     if (m_db_path.IsEmpty()) return false;
+    // An older project keeps its cards in an Access file: offer to convert it.
+    if (!Exists(m_db_path) && Exists(m_project_dir.str() + m_project_name.str() + QStringLiteral(".mdb")) &&
+        m_on_offer_access_conversion && m_on_offer_access_conversion() != 1) {
+        CloseDB();
+        m_card_db->ClearColumns();
+        return false;
+    }
     if (Exists(m_db_path)) {
         CloseDB();
         m_card_db->ClearColumns();

@@ -218,7 +218,25 @@ public:
     bool CloseDB();
     bool OpenMsgDB(const QString& path);
     bool CloseMsgDB();
+    // With the card database missing and the project's older Access card
+    // database present, runs the conversion offer first (m_on_offer_access_
+    // conversion) and gives up unless it converted.
     bool CreateDatabase(const QString& fieldList);
+    // What the conversion drives while it runs: the progress range and
+    // position, the status text, and pump, which dispatches pending window
+    // events and answers false when the user abandoned the conversion.
+    struct ConversionProgress {
+        std::function<void(int)> setRange;
+        std::function<void(int)> setPosition;
+        std::function<void(const QString&)> setStatus;
+        std::function<bool()> pump;
+    };
+    // Converts the Access card database at `mdbPath` into the card database
+    // `dbPath`: built in a scratch file beside it and moved into place only
+    // when every record came over; the Access file is only read. Non-zero on
+    // success; otherwise nothing is left at `dbPath` and `error` says why.
+    int MDBConvertToSQLite_For32(const QString& mdbPath, const QString& dbPath, const ConversionProgress& progress,
+                                 QString* error = nullptr);
     bool CheckTable(const QString& table);
     bool RenameTable(const QString& oldName, const QString& newName);
     void SetLanguage(int commandId);
@@ -324,6 +342,7 @@ public:
     // that do not need them).
     std::function<void()> m_on_reset_grids;        // CMainFrame::ResetDataGrids
     std::function<void()> m_on_close_print_dialogs;  // CPrintManager::CloseAllPrintDlgs
+    std::function<int()> m_on_offer_access_conversion;  // CConvertDBDlg run modally: its result flag
     std::function<void()> m_on_backup_dialog;      // the backup dialog, shown modally
     std::function<int()> m_driver_model_type;      // the design printer's driver model type
     std::function<void()> m_on_load_all_previews;  // CMainFrame::LoadAllPreview

@@ -1008,6 +1008,14 @@ int CMainFrame::CheckDBFile() {
         WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE NAME");
         g_BreloDB.SetTableName();
     }
+    // A project that still keeps its cards in an Access file is offered the
+    // conversion; declined, the card database is not created.
+    if (!QFileInfo(QString(g_BreloDB.m_db_path)).isFile() &&
+        QFileInfo(g_BreloDB.m_project_dir.str() + g_BreloDB.m_project_name.str() + QStringLiteral(".mdb")).isFile() &&
+        !g_BreloDB.CreateDatabase(QString())) {
+        ShowErrorMsgBox(LookupMsgText("M0033"));
+        return 0;
+    }
     bool present = QFileInfo(QString(g_BreloDB.m_db_path)).isFile() && g_BreloDB.OpenDB() &&
                    g_BreloDB.CheckTable(g_BreloDB.m_tbl_name);
     if (!present) {

@@ -24,9 +24,9 @@ constexpr std::size_t kColumnEntry = 25;     // column descriptor in a table def
 constexpr std::size_t kMapBitmapMin = 64;    // usage-map bitmap bytes (512 pages)
 constexpr std::uint32_t kSystemFlags = 0x80000002u;
 
-// Long binary (OLE) column: only the catalogue has one (its properties), and
-// it is always Null here.
-constexpr AccessType kLongBinary = static_cast<AccessType>(0x0B);
+constexpr std::size_t kLongValueHeader = 12;    // a long value's field in its row
+constexpr std::size_t kLongRowMax = kPage - kDataHeader - 2;  // one row alone on a page
+constexpr std::uint32_t kLongValueMax = 0x00FFFFFF;  // the length shares its word with flags
 
 using Page = std::array<std::uint8_t, kPage>;
 
@@ -62,6 +62,7 @@ void Rc4(const std::uint8_t* key, std::size_t keyLen, std::uint8_t* data, std::s
 }
 
 bool IsFixed(AccessType t) { return t == AccessType::Integer || t == AccessType::Long; }
+bool IsLong(AccessType t) { return t == AccessType::LongBinary || t == AccessType::Memo; }
 
 std::size_t FixedSize(AccessType t) { return t == AccessType::Integer ? 2 : 4; }
 
@@ -92,6 +93,62 @@ std::vector<std::uint8_t> EncodeText(const std::u16string& text) {
     return out;
 }
 
+// Data pages: rows packed from the end of the page towards the header.
+struct DataPage {
+    std::vector<std::vector<std::uint8_t>> rows;
+    std::size_t used = 0;
+};
+
+bool Fits(const DataPage& d, std::size_t rowSize) {
+    return kDataHeader + d.used + 2 * (d.rows.size() + 1) + rowSize <= kPage && d.rows.size() < 255;
+}
+
+// Long values (memo and OLE cells) live in rows of pages of their own; the
+// cell's field in its record holds the length with flags and a pointer
+// (page << 8 | row). A value that fits one row takes one (flag 0x40); a
+// longer one is a chain of rows, one page each, every row starting with the
+// pointer to the next (0 ends the chain).
+struct LongValues {
+    std::uint32_t base = 0;  // page number of the first long-value page
+    std::vector<DataPage> pages;
+
+    std::uint32_t Place(std::vector<std::uint8_t> row, bool pageOfItsOwn) {
+        if (pageOfItsOwn || pages.empty() || !Fits(pages.back(), row.size())) pages.emplace_back();
+        DataPage& d = pages.back();
+        d.used += row.size();
+        d.rows.push_back(std::move(row));
+        return ((base + static_cast<std::uint32_t>(pages.size() - 1)) << 8) |
+               static_cast<std::uint32_t>(d.rows.size() - 1);
+    }
+
+    std::string Add(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& field) {
+        field.assign(kLongValueHeader, 0);
+        if (data.size() > kLongValueMax) return "long value too long";
+        const auto size = static_cast<std::uint32_t>(data.size());
+        if (data.empty()) {
+            Put32(field.data(), 0x80000000u);  // stored in the record, no bytes
+        } else if (data.size() <= kLongRowMax) {
+            Put32(field.data(), size | 0x40000000u);
+            Put32(field.data() + 4, Place(data, false));
+        } else {
+            const std::size_t chunk = kLongRowMax - 4;
+            const std::size_t count = (data.size() + chunk - 1) / chunk;
+            const auto first = base + static_cast<std::uint32_t>(pages.size());
+            for (std::size_t k = 0; k < count; ++k) {
+                std::vector<std::uint8_t> row(4, 0);
+                if (k + 1 < count) Put32(row.data(), (first + static_cast<std::uint32_t>(k + 1)) << 8);
+                const std::size_t from = k * chunk;
+                row.insert(row.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
+                           data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), from + chunk)));
+                Place(std::move(row), true);
+            }
+            Put32(field.data(), size);
+            Put32(field.data() + 4, first << 8);
+        }
+        return {};
+    }
+};
+
 struct Layout {
     std::vector<std::size_t> fixedOffset;  // per column, fixed columns only
     std::vector<int> varIndex;             // per column: own index (variable) or count before (fixed)
@@ -114,7 +171,7 @@ Layout MakeLayout(const std::vector<AccessColumn>& cols) {
 // variable-column offsets from the back (end of data first), their count and
 // the null mask (bit set = value present).
 std::string EncodeRow(const AccessTable& t, const Layout& l, const std::vector<AccessValue>& row,
-                      std::vector<std::uint8_t>& out) {
+                      LongValues& longValues, std::vector<std::uint8_t>& out) {
     const std::size_t n = t.columns.size();
     if (row.size() != n) return "row of table " + t.name + " has " + std::to_string(row.size()) +
                                 " values for " + std::to_string(n) + " columns";
@@ -155,6 +212,19 @@ std::string EncodeRow(const AccessTable& t, const Layout& l, const std::vector<A
             if (!b) return "column " + c.name + " takes bytes";
             if (b->size() > static_cast<std::size_t>(c.size)) return "data too long for column " + c.name;
             out.insert(out.end(), b->begin(), b->end());
+        } else if (c.type == AccessType::Memo) {
+            const std::string* s = std::get_if<std::string>(&v);
+            if (!s) return "column " + c.name + " takes text";
+            std::vector<std::uint8_t> field;
+            if (std::string err = longValues.Add(EncodeText(Utf8ToU16(*s)), field); !err.empty())
+                return err + " in column " + c.name;
+            out.insert(out.end(), field.begin(), field.end());
+        } else if (c.type == AccessType::LongBinary) {
+            const AccessBytes* b = std::get_if<AccessBytes>(&v);
+            if (!b) return "column " + c.name + " takes bytes";
+            std::vector<std::uint8_t> field;
+            if (std::string err = longValues.Add(*b, field); !err.empty()) return err + " in column " + c.name;
+            out.insert(out.end(), field.begin(), field.end());
         } else {
             return "column " + c.name + " takes only Null";
         }
@@ -174,9 +244,9 @@ std::string CheckTable(const AccessTable& t) {
     for (const AccessColumn& c : t.columns) {
         if (c.name.empty() || Utf8ToU16(c.name).size() > 64) return "bad column name in " + t.name;
         if (c.type != AccessType::Integer && c.type != AccessType::Long && c.type != AccessType::Binary &&
-            c.type != AccessType::Text)
+            c.type != AccessType::Text && !IsLong(c.type))
             return "column " + c.name + " has a type this writer does not write";
-        if (!IsFixed(c.type) && (c.size < 1 || c.size > 255))
+        if (!IsFixed(c.type) && !IsLong(c.type) && (c.size < 1 || c.size > 255))
             return "column " + c.name + " size must be 1 to 255";
     }
     return {};
@@ -211,7 +281,7 @@ std::string BuildDefinition(const AccessTable& t, bool system, std::uint32_t row
         Put16(e + 9, static_cast<std::uint32_t>(i));
         Put16(e + 11, 0x0409);  // general sort order
         e[15] = IsFixed(c.type) ? 0x03 : 0x02;  // fixed length, may be null
-        e[16] = c.type == AccessType::Text ? 0x01 : 0x00;  // text may be compressed
+        e[16] = c.type == AccessType::Text || c.type == AccessType::Memo ? 0x01 : 0x00;  // text may be compressed
         if (IsFixed(c.type)) Put16(e + 21, static_cast<std::uint32_t>(l.fixedOffset[i]));
         Put16(e + 23, static_cast<std::uint32_t>(StoredLength(c)));
         at += kColumnEntry;
@@ -233,19 +303,14 @@ std::string BuildDefinition(const AccessTable& t, bool system, std::uint32_t row
     return {};
 }
 
-// Data pages: rows packed from the end of the page towards the header.
-struct DataPage {
-    std::vector<std::vector<std::uint8_t>> rows;
-    std::size_t used = 0;
-};
 
-std::string PackRows(const AccessTable& t, std::vector<DataPage>& pages) {
+std::string PackRows(const AccessTable& t, LongValues& longValues, std::vector<DataPage>& pages) {
     const Layout l = MakeLayout(t.columns);
     std::vector<std::uint8_t> row;
     for (const auto& values : t.rows) {
-        if (std::string err = EncodeRow(t, l, values, row); !err.empty()) return err;
+        if (std::string err = EncodeRow(t, l, values, longValues, row); !err.empty()) return err;
         if (row.size() + 2 > kPage - kDataHeader) return "a row of " + t.name + " does not fit a page";
-        if (pages.empty() || kDataHeader + pages.back().used + 2 * (pages.back().rows.size() + 1) + row.size() > kPage)
+        if (pages.empty() || !Fits(pages.back(), row.size()))
             pages.emplace_back();
         pages.back().used += row.size();
         pages.back().rows.push_back(row);
@@ -298,16 +363,26 @@ std::string WriteAccessFile(const std::string& path, const std::vector<AccessTab
                          {"Name", AccessType::Text, 255},
                          {"Type", AccessType::Integer},
                          {"Flags", AccessType::Long},
-                         {"LvProp", kLongBinary}},
+                         {"LvProp", AccessType::LongBinary}},
                         {}};
     std::vector<const AccessTable*> all{&catalog};
     for (const AccessTable& t : tables) all.push_back(&t);
 
     // Page numbers: 0 header, 1 usage maps, then each table's definition
     // followed by its data pages. The catalogue's definition is page 2.
+    // The long values go after every table's pages; the records pointing at
+    // them are as long whatever the pointers, so a draft gives the layout.
     std::vector<std::vector<DataPage>> data(all.size());
-    for (std::size_t k = 1; k < all.size(); ++k)
-        if (std::string err = PackRows(*all[k], data[k]); !err.empty()) return err;
+    LongValues longValues;
+    auto packTables = [&]() -> std::string {
+        longValues.pages.clear();
+        for (std::size_t k = 1; k < all.size(); ++k) {
+            data[k].clear();
+            if (std::string err = PackRows(*all[k], longValues, data[k]); !err.empty()) return err;
+        }
+        return {};
+    };
+    if (std::string err = packTables(); !err.empty()) return err;
     // The catalogue's own rows hold the page numbers, whose row count does
     // not depend on them; pack a draft to know its page count.
     std::vector<std::uint32_t> defPage(all.size());
@@ -331,13 +406,17 @@ std::string WriteAccessFile(const std::string& path, const std::vector<AccessTab
     };
     assign(1);
     fillCatalog();
-    if (std::string err = PackRows(catalog, data[0]); !err.empty()) return err;
+    LongValues none;  // the catalogue's long column is always Null
+    if (std::string err = PackRows(catalog, none, data[0]); !err.empty()) return err;
     const std::size_t catalogPages = data[0].size();
-    const std::uint32_t pageCount = assign(catalogPages);
+    const std::uint32_t tablePages = assign(catalogPages);
     fillCatalog();
     data[0].clear();
-    if (std::string err = PackRows(catalog, data[0]); !err.empty()) return err;
+    if (std::string err = PackRows(catalog, none, data[0]); !err.empty()) return err;
     if (data[0].size() != catalogPages) return "catalogue layout did not settle";
+    longValues.base = tablePages;
+    if (std::string err = packTables(); !err.empty()) return err;
+    const std::uint32_t pageCount = tablePages + static_cast<std::uint32_t>(longValues.pages.size());
 
     // Usage maps (page 1): per table one map of its data pages and one empty
     // free-space map, each a bitmap from page 0.
@@ -369,6 +448,11 @@ std::string WriteAccessFile(const std::string& path, const std::vector<AccessTab
             return err;
         for (std::size_t p = 0; p < data[k].size(); ++p)
             WriteDataPage(data[k][p], defPage[k], pages[defPage[k] + 1 + p]);
+    }
+    // Long-value pages are data pages owned by no table, marked "LVAL".
+    for (std::size_t p = 0; p < longValues.pages.size(); ++p) {
+        WriteDataPage(longValues.pages[p], 0, pages[tablePages + p]);
+        std::memcpy(&pages[tablePages + p][4], "LVAL", 4);
     }
 
     std::string tmp = path + ".part";

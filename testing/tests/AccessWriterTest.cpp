@@ -107,6 +107,42 @@ TEST(AccessWriter, TableWithoutVariableColumns) {
     EXPECT_EQ(Lines(Export(file, "Nums")), (std::vector<std::string>{"A,B", "1,2", "~,-1"}));
 }
 
+// Memo and OLE cells: Null, empty, one row, a chain over several pages.
+TEST(AccessWriter, LongValuesAreReadWhole) {
+    auto bytes = [](std::size_t n, int seed) {
+        AccessBytes b(n);
+        for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(seed)) & 0xFF);
+        return b;
+    };
+    auto hex = [](const AccessBytes& b) {
+        static const char* digits = "0123456789ABCDEF";
+        std::string s;
+        for (std::uint8_t v : b) s += {digits[v >> 4], digits[v & 15]};
+        return s;
+    };
+    const std::vector<AccessBytes> blobs = {bytes(1, 1), bytes(4080, 2), bytes(4081, 3), bytes(20000, 4)};
+    AccessTable t{"Long", {{"Id", AccessType::Long}, {"Pic", AccessType::LongBinary}, {"Note", AccessType::Memo}}, {}};
+    for (std::size_t i = 0; i < blobs.size(); ++i)
+        t.rows.push_back({static_cast<std::int32_t>(i), blobs[i], std::string(300 * (i + 1), static_cast<char>('a' + i))});
+    t.rows.push_back({9, kAccessNull, kAccessNull});
+    t.rows.push_back({10, AccessBytes{}, std::string("caf\xC3\xA9 \xEC\x95\x88")});
+    TempDir dir;
+    const std::string file = dir.File("long.mdb");
+    ASSERT_EQ(WriteAccessFile(file, {t}), "");
+    std::string schema = RunMdbTool("mdb-schema", {"-T", "Long", file, "access"});
+    EXPECT_NE(schema.find("[Pic]\t\t\tOLE"), std::string::npos) << schema;
+    EXPECT_NE(schema.find("[Note]\t\t\tMemo"), std::string::npos) << schema;
+    std::vector<std::string> rows = Lines(Export(file, "Long"));
+    ASSERT_EQ(rows.size(), 1 + t.rows.size());
+    for (std::size_t i = 0; i < blobs.size(); ++i)
+        EXPECT_EQ(rows[1 + i], std::to_string(i) + ",\"" + hex(blobs[i]) + "\",\"" +
+                                   std::string(300 * (i + 1), static_cast<char>('a' + i)) + "\"")
+            << "row " << i;
+    EXPECT_EQ(rows[5], "9,~,~");
+    // An empty OLE value is empty, not Null.
+    EXPECT_EQ(rows[6], "10,\"\",\"caf\xC3\xA9 \xEC\x95\x88\"");
+}
+
 // Characters outside one byte are stored two bytes each.
 std::string KoreanText(int n) {
     std::string s;

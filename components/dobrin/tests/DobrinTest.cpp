@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "MsgTable.h"
+#include "dobrin/AccessReader.h"
 #include "dobrin/Dobrin.h"
 #include "platform/DynLib.h"
 #include "platform/Registry.h"
@@ -369,6 +371,37 @@ TEST(DobrinTableReader, ReadsPublicAccessFiles) {
               DB_E_TABLENOTFOUND);
     EXPECT_EQ(ReadTextRow(dir + "DateTestDatabase.mdb", "MsgString", u"msg_ID", u"M0087", u"", u"", row),
               DB_E_TABLENOTFOUND);
+}
+
+// The shared reader lists every user table of a public file and reads every
+// cell of every record, as many records as mdb-export finds.
+TEST(DobrinTableReader, ListsAndReadsEveryTableOfNwind) {
+    const std::string file = SharedDir() + "/fixtures/access/nwind.mdb";
+    AccessReader reader;
+    ASSERT_TRUE(reader.Open(file));
+    std::vector<std::string> listed;
+    for (std::istringstream in(RunMdbTool("mdb-tables", {"-1", file})); !in.eof();) {
+        std::string line;
+        if (std::getline(in, line) && !line.empty()) listed.push_back(line);
+    }
+    ASSERT_EQ(reader.UserTables(), listed);
+    for (const std::string& table : listed) {
+        ASSERT_TRUE(reader.OpenTable(table)) << table;
+        ASSERT_FALSE(reader.Columns().empty()) << table;
+        std::size_t records = 0, bytes = 0;
+        while (reader.Next()) {
+            ++records;
+            for (int c = 0; c < static_cast<int>(reader.Columns().size()); ++c)
+                bytes += reader.Columns()[static_cast<size_t>(c)].kind == AccessKind::LongBinary ? reader.Bytes(c).size()
+                                                                                               : reader.Text(c).size();
+        }
+        const std::string exported = RunMdbTool("mdb-export", {"-H", "-R", "\x1e", file, table});
+        EXPECT_EQ(records, static_cast<std::size_t>(std::count(exported.begin(), exported.end(), '\x1e'))) << table;
+        EXPECT_EQ(records, reader.RowCount()) << table;
+        EXPECT_GT(bytes, 0u) << table;
+    }
+    EXPECT_FALSE(reader.OpenTable("MsgString"));
+    EXPECT_FALSE(reader.Open(SharedDir() + "/fixtures/access/none.mdb"));
 }
 
 }  // namespace

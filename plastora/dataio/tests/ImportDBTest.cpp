@@ -141,7 +141,10 @@ TEST(ImportDBWindow, SecondTableKeysAndFailure) {
     EXPECT_EQ(d.m_preview.GetMaxRows(), 2);
     Choose(d, 1, QStringLiteral("Name"));
     d.OnBindingSave();
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(fx.dir.path() + "/Cards.DB.bnd")));
+    QFile saved(QString::fromStdString(fx.dir.path() + "/Cards.DB.bnd"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBFName\r\nNULL\r\nNULL\r\nNULL\r\nNULL\r\n"));
+    saved.close();
     Choose(d, 1, QStringLiteral(" "));
     d.OnBindingLoadDB();
     EXPECT_EQ(d.m_binding.GetCellText(3, 1), QStringLiteral("Name"));

@@ -159,9 +159,24 @@ TEST(ImportTextWindow, KeysSelectionAndBindings) {
     d.OnBindingSave();
     const QString bnd = QString::fromStdString(fx.dir.path() + "/proj/Cards.Text.bnd");
     EXPECT_TRUE(QFileInfo::exists(bnd));
+    QFile saved(bnd);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    // One line per grid row: the fixed and settings rows below the fields
+    // are never bound, so they are "NULL" too.
+    EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBFName\r\nCity\r\nNULL\r\nNULL\r\nNULL\r\nNULL\r\n"));
+    saved.close();
     fx.Bind(d, QString(), QString(), QString());
     d.OnBindingLoad();
     EXPECT_EQ(d.m_binding.GetCellText(3, 2), QStringLiteral("City"));
+    // A file in the shared binding format: NULL keeps the row, an empty line
+    // clears it.
+    fx.dir.Write("proj/Cards.Text.bnd", "\xEF\xBB\xBFNULL\r\n\r\nName\r\n");
+    fx.Bind(d, QStringLiteral("City"), QStringLiteral("Name"), QString());
+    d.OnBindingLoad();
+    EXPECT_EQ(d.m_binding.GetCellText(3, 1), QStringLiteral("City"));
+    EXPECT_EQ(d.m_binding.GetCellText(3, 2), QString());
+    EXPECT_EQ(d.m_binding.GetCellText(3, 3), QStringLiteral("Name"));
+    fx.Bind(d, QStringLiteral("Name"), QStringLiteral("City"), QString());
     d.m_preview.SelModeSendMessage(1, 0, 0, 0);
     d.m_preview.SelModeSendMessage(6, 1, 2, 3);
     dialogs.AnswerMessageBox(1, u"M0069 2");

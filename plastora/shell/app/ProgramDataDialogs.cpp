@@ -1,14 +1,21 @@
-// The record dialogs the program's backstage runs: the export dialog of the
-// data import subsystem; the import windows that are not built yet trace
-// that they are missing.
+// The record dialogs the program's backstage runs: the export dialog and the
+// three import windows of the data import subsystem, and the offer to
+// convert an older project's Access card database.
 #include "app/ProgramDataDialogs.h"
 
+#include <memory>
+
+#include "dataio/ConvertDBDlg.h"
 #include "dataio/ExportRecords.h"
+#include "dataio/ImportDB.h"
+#include "dataio/ImportExcel.h"
+#include "dataio/ImportText.h"
 #include "shell/MainFrame.h"
-#include "shell/core/TraceLog.h"
 
 namespace {
 
+// The backstage hands the source first, then runs the window: each import
+// window lives from its source to the end of its run.
 class ProgramDataDialogs : public IDataDialogs {
 public:
     int RunExportRecords(int target) override {
@@ -19,18 +26,36 @@ public:
         };
         return dlg.DoModal();
     }
-    int ImportDBSetSourcePath(const QString&) override { return Missing(u"CImportDBDlg"); }
-    int RunImportDB() override { return Missing(u"CImportDBDlg"); }
-    int ImportExcelSetInfo(const QString&) override { return Missing(u"CImportExcelDlg"); }
-    int RunImportExcel() override { return Missing(u"CImportExcelDlg"); }
-    void ImportTextSetFilePath(const QString&) override {}
-    int RunImportText() override { return Missing(u"CImportTextDlg"); }
+    int ImportDBSetSourcePath(const QString& path) override {
+        db_ = std::make_unique<CImportDBDlg>(CMainFrame::Instance());
+        db_->SetSourcePath(path);
+        return 1;
+    }
+    int RunImportDB() override { return Run(db_); }
+    int ImportExcelSetInfo(const QString& path) override {
+        excel_ = std::make_unique<CImportExcelDlg>(CMainFrame::Instance());
+        const int ok = excel_->SetInfo(path);
+        if (ok != 1) excel_.reset();
+        return ok == 1 ? 1 : 0;
+    }
+    int RunImportExcel() override { return Run(excel_); }
+    void ImportTextSetFilePath(const QString& path) override {
+        text_ = std::make_unique<CImportTextDlg>(CMainFrame::Instance());
+        text_->SetFilePath(path);
+    }
+    int RunImportText() override { return Run(text_); }
 
 private:
-    static int Missing(std::u16string_view name) {
-        WriteTraceLog(u"ProgramDataDialogs", u"%s is not available in this build", std::u16string(name));
-        return 0;
+    template <class Dlg>
+    static int Run(std::unique_ptr<Dlg>& dlg) {
+        if (!dlg) return 0;
+        const int result = dlg->DoModal();
+        dlg.reset();
+        return result;
     }
+    std::unique_ptr<CImportDBDlg> db_;
+    std::unique_ptr<CImportExcelDlg> excel_;
+    std::unique_ptr<CImportTextDlg> text_;
 };
 
 }  // namespace
@@ -38,4 +63,5 @@ private:
 void InstallProgramDataDialogs() {
     static ProgramDataDialogs dialogs;
     SetDataDialogs(&dialogs);
+    InstallAccessConversionOffer();
 }

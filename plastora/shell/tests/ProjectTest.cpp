@@ -168,3 +168,33 @@ TEST_F(FrameTest, PreviewsShowTheCurrentRecordAndClear) {
     frame->LoadPreviewImage(-1);
     EXPECT_EQ(g_BreloDB.m_preview[0], nullptr);
 }
+
+// A project whose cards are only in its older Access file is offered the
+// conversion when it opens: declined, it does not open and no card database
+// is made; converted, it opens on the new database.
+TEST_F(FrameTest, AccessOnlyProjectIsOfferedTheConversion) {
+    auto frame = MakeFrame();
+    dialogs_->AllowUnexpected(true);
+    const QString cbp = CopyDemo();
+    const QString dir = QFileInfo(cbp).absolutePath();
+    const QString db = dir + "/Demo.db";
+    ASSERT_TRUE(QFile::rename(db, dir + "/Demo.converted"));
+    QFile mdb(dir + "/Demo.mdb");
+    ASSERT_TRUE(mdb.open(QIODevice::WriteOnly));
+    mdb.close();
+    for (int answer : {0, 1}) {
+        int offers = 0;
+        g_BreloDB.m_on_offer_access_conversion = [&] {
+            ++offers;
+            if (answer) QFile::copy(dir + "/Demo.converted", db);
+            return answer;
+        };
+        EXPECT_EQ(frame->OpenProject(cbp), answer == 1) << answer;
+        EXPECT_EQ(offers, 1) << answer;
+        EXPECT_EQ(QFileInfo::exists(db), answer == 1) << answer;
+        if (!answer) {
+            EXPECT_TRUE(BoxSaid(*dialogs_, "M0033"));
+        }
+    }
+    g_BreloDB.m_on_offer_access_conversion = nullptr;
+}

@@ -1,9 +1,10 @@
 // A minimal writer of Access (Jet 4) database files for test fixtures.
 //
-// It writes tables of text, binary and integer columns with their rows, the
+// It writes tables of text, binary, integer, memo and long binary (OLE)
+// columns with their rows, the long values on pages of their own, the
 // system catalogue (MSysObjects) that readers use to find the tables, the
-// usage maps of every table and a Jet 4 header. No indexes, no long values
-// (memo/OLE), no relationships: just enough for a reader that scans rows.
+// usage maps of every table and a Jet 4 header. No indexes and no
+// relationships: just enough for a reader that scans rows.
 // What it writes is checked with the mdbtools command-line programs, so tests
 // of our readers trust this writer rather than the reader under test.
 #pragma once
@@ -19,6 +20,8 @@ enum class AccessType : std::uint8_t {
     Long = 0x04,     // 32-bit signed
     Binary = 0x09,   // up to 255 bytes
     Text = 0x0A,     // up to 255 characters
+    LongBinary = 0x0B,  // OLE object: bytes of any length below 16 MB
+    Memo = 0x0C,        // long text
 };
 
 struct AccessColumn {
@@ -27,7 +30,8 @@ struct AccessColumn {
     int size = 255;  // characters (Text) or bytes (Binary); ignored otherwise
 };
 
-// A cell: Null, a number (Integer/Long), UTF-8 text (Text) or bytes (Binary).
+// A cell: Null, a number (Integer/Long), UTF-8 text (Text, Memo) or bytes
+// (Binary, LongBinary).
 using AccessBytes = std::vector<std::uint8_t>;
 using AccessValue = std::variant<std::monostate, std::int32_t, std::string, AccessBytes>;
 inline const AccessValue kAccessNull{};

@@ -1,0 +1,180 @@
+#include "dobrin/AccessReader.h"
+
+#include <sys/stat.h>
+
+#include <glib.h>
+#include <mdbtools.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Text.h"
+
+namespace brelo::dobrin {
+namespace {
+
+constexpr int kOffsetMask = 0x1FFF;  // row offsets carry flags in their top bits
+
+AccessKind KindOf(int type) {
+    switch (type) {
+    case MDB_TEXT:
+    case MDB_MEMO: return AccessKind::Text;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT: return AccessKind::Integer;
+    case MDB_OLE:
+    case MDB_BINARY: return AccessKind::LongBinary;
+    default: return AccessKind::Other;
+    }
+}
+
+}  // namespace
+
+struct AccessReader::Impl {
+    MdbHandle* mdb = nullptr;
+    MdbTableDef* table = nullptr;
+    std::vector<AccessColumnInfo> columns;
+    std::vector<std::vector<char>> bound;  // one bind buffer per column
+    std::vector<int> lengths;
+    std::vector<char> nulls;               // of the current record
+
+    void FreeTable() {
+        if (table) mdb_free_tabledef(table);
+        table = nullptr;
+        columns.clear();
+        bound.clear();
+        lengths.clear();
+        nulls.clear();
+    }
+
+    MdbColumn* Column(int i) const { return static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i)); }
+
+    // The bound text is empty for Null and for a zero-length value alike,
+    // so the Null flags come from the record itself.
+    void ReadNulls() {
+        nulls.assign(columns.size(), 0);
+        int start = 0;
+        size_t len = 0;
+        if (table->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &len) != 0) return;
+        std::vector<MdbField> fields(table->num_cols > 0 ? table->num_cols : 1);
+        const int n = mdb_crack_row(table, start & kOffsetMask, len, fields.data());
+        for (int i = 0; i < n; ++i)
+            for (size_t c = 0; c < columns.size(); ++c)
+                if (fields[static_cast<size_t>(i)].colnum == Column(static_cast<int>(c))->col_num)
+                    nulls[c] = fields[static_cast<size_t>(i)].is_null ? 1 : 0;
+    }
+};
+
+AccessReader::AccessReader() : d_(std::make_unique<Impl>()) {}
+
+AccessReader::~AccessReader() { Close(); }
+
+bool AccessReader::Open(const std::string& path) {
+    Close();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    d_->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+    if (!d_->mdb) return false;
+    if (!mdb_read_catalog(d_->mdb, MDB_TABLE)) {
+        Close();
+        return false;
+    }
+    mdb_set_bind_size(d_->mdb, MDB_BIND_SIZE);
+    return true;
+}
+
+void AccessReader::Close() {
+    d_->FreeTable();
+    if (d_->mdb) mdb_close(d_->mdb);
+    d_->mdb = nullptr;
+}
+
+bool AccessReader::IsOpen() const { return d_->mdb != nullptr; }
+
+std::vector<std::string> AccessReader::UserTables() const {
+    std::vector<std::string> names;
+    if (!d_->mdb || !d_->mdb->catalog) return names;
+    for (unsigned i = 0; i < d_->mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d_->mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry)) names.emplace_back(entry->object_name);
+    }
+    return names;
+}
+
+bool AccessReader::OpenTable(const std::string& name) {
+    d_->FreeTable();
+    if (!d_->mdb) return false;
+    std::string copy = name;
+    d_->table = mdb_read_table_by_name(d_->mdb, copy.data(), MDB_TABLE);
+    if (!d_->table) return false;
+    if (!mdb_read_columns(d_->table)) {
+        d_->FreeTable();
+        return false;
+    }
+    const size_t n = d_->table->num_cols;
+    d_->bound.assign(n, std::vector<char>(MDB_BIND_SIZE + 1, 0));
+    d_->lengths.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        MdbColumn* col = d_->Column(static_cast<int>(i));
+        d_->columns.push_back({col->name, col->col_type, KindOf(col->col_type)});
+        if (mdb_bind_column(d_->table, static_cast<int>(i) + 1, d_->bound[i].data(), &d_->lengths[i]) < 0) {
+            d_->FreeTable();
+            return false;
+        }
+    }
+    mdb_rewind_table(d_->table);
+    return true;
+}
+
+const std::vector<AccessColumnInfo>& AccessReader::Columns() const { return d_->columns; }
+
+int AccessReader::FindColumn(std::u16string_view name) const {
+    for (size_t i = 0; i < d_->columns.size(); ++i)
+        if (U16EqualsNoCase(Utf8ToU16(d_->columns[i].name), name)) return static_cast<int>(i);
+    return -1;
+}
+
+std::uint32_t AccessReader::RowCount() const { return d_->table ? d_->table->num_rows : 0; }
+
+void AccessReader::Rewind() {
+    if (d_->table) mdb_rewind_table(d_->table);
+}
+
+bool AccessReader::Next() {
+    if (!d_->table || !mdb_fetch_row(d_->table)) return false;
+    d_->ReadNulls();
+    return true;
+}
+
+bool AccessReader::IsNull(int column) const {
+    return column < 0 || static_cast<size_t>(column) >= d_->nulls.size() || d_->nulls[static_cast<size_t>(column)];
+}
+
+std::string AccessReader::Text(int column) const {
+    if (IsNull(column)) return {};
+    const size_t c = static_cast<size_t>(column);
+    const int len = d_->lengths[c];
+    return std::string(d_->bound[c].data(), static_cast<size_t>(len > 0 ? len : 0));
+}
+
+std::vector<std::uint8_t> AccessReader::Bytes(int column) const {
+    if (IsNull(column)) return {};
+    const size_t c = static_cast<size_t>(column);
+    MdbColumn* col = d_->Column(column);
+    if (col->col_type != MDB_OLE) {
+        const int len = d_->lengths[c];
+        const auto* p = reinterpret_cast<const std::uint8_t*>(d_->bound[c].data());
+        return std::vector<std::uint8_t>(p, p + (len > 0 ? len : 0));
+    }
+    size_t size = 0;
+    void* data = mdb_ole_read_full(d_->mdb, col, &size);
+    std::vector<std::uint8_t> out;
+    if (data) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        out.assign(p, p + size);
+        std::free(data);
+    }
+    return out;
+}
+
+}  // namespace brelo::dobrin
