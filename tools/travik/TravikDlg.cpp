@@ -17,7 +17,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "PendingPages.h"
+#include "Pages.h"
 #include "StatusTexts.h"
 #include "SubDlgMagnetic.h"
 #include "SubDlgMove.h"

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "printlib/BreloExports.h"
 #include "vprinter/CardTests.h"
+#include "vprinter/Scanner.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
@@ -330,6 +331,8 @@ std::int32_t BreloP_WriteEncoder(BHANDLE h, std::uint8_t module, std::uint8_t ma
 }
 std::int32_t BreloP_ReadEncoder(BHANDLE h, std::uint8_t module, std::uint8_t mask, std::uint8_t mode) {
     return OnDevice(__func__, h, Args(module, mask, mode), [&](Model& m, Device& d) {
+        // Encoder 0x10 of a flipper is its bar-code scanner: a scan.
+        if (mask == scanner::kEncoder && (module & 0xF0) == 0x60) return scanner::Scan(m, d, module);
         if (!service::IsMagModule(d, module)) return BL_F_NOTEXISTMODULE;
         if (!service::MagReady(d, module, false)) return BL_F_NOCARDISINSIDE;
         const std::int32_t r = m.ReadTracks(d, mask);

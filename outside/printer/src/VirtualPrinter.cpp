@@ -2,6 +2,7 @@
 #include "vprinter/VirtualPrinter.h"
 #include "vprinter/Documents.h"
 #include "vprinter/PrintJobs.h"
+#include "vprinter/Scanner.h"
 
 #include <cctype>
 #include <charconv>
@@ -178,6 +179,7 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
         if (count > 0) d->faults.push_back({*kind, static_cast<int>(skip), static_cast<int>(count)});
     }
     ReadFirmwareSettings(s, path, *d, problems);
+    scanner::ReadSettings(s, path, *d, problems);
     return d;
 }
 
@@ -225,6 +227,7 @@ bool VirtualPrinter::ConfigureLocked(const std::string& path) {
     model_ = Model();
     docs::Reset();
     jobs::Reset();
+    scanner::Reset();
     injected_.clear();
     problems_.clear();
     std::error_code ec;

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "PendingPages.h"
+#include "Pages.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 

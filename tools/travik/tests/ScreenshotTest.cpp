@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <cstdlib>
 
+#include "SubDlgBarcode.h"
 #include "SubDlgPrint.h"
 #include "TravikFixture.h"
 
@@ -79,6 +80,14 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
     // Then the built-in test card in its place, whose preview shows its text.
     print->OnClear();
     print->OnMake();
+    // The scanner page with the flipper's scanner configuration read.
+    ASSERT_TRUE(vp().SetModuleStatus("BRELO-P USB 0001", 0x60, 1ull << 21));
+    auto* scanner = dynamic_cast<CSubDlgBarcode*>(d.FindPage(IDD_PAGE_BARCODE));
+    ASSERT_NE(scanner, nullptr);
+    scanner->OnGetImageConfig();
+    scanner->OnGetConfig();
+    scanner->OnGetVersion();
+    EXPECT_EQ(scanner->GetDlgItemText(IDC_BC_CFG_DPI), "300");
 
     // Every tab, the expert ones too; each later page kept as its own picture.
     QStringList titles;
