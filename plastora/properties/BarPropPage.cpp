@@ -17,30 +17,30 @@ brelo::DialogTemplate BarTemplate() {
     using B = CBarPropDlg;
     brelo::DialogTemplate t;
     t.id = 2157;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"1D Barcode", 6, 4, 224, 62},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"1D Barcode", 6, 4, 238, 56},
         {Ctl::Static, brelo::IDC_STATIC, u"Type", 14, 18, 30, 8},
         {Ctl::DropDownList, B::IDC_TYPE_1D, u"", 46, 16, 90, 120},
-        {Ctl::CheckBox, B::IDC_SHOW_DIGIT, u"Show Digit", 144, 15, 80, 10},
-        {Ctl::CheckBox, B::IDC_FIT_WIDTH, u"Fit to Frame Width", 144, 27, 84, 10},
-        {Ctl::Static, B::IDC_CAPTION1, u"", 14, 38, 80, 8, brelo::CTL_DISABLED},
-        {Ctl::Static, brelo::IDC_STATIC, u"Option 1", 14, 49, 30, 8},
-        {Ctl::DropDownList, B::IDC_OPTION1_1D, u"", 46, 47, 60, 80},
-        {Ctl::Static, B::IDC_CAPTION2, u"", 118, 38, 80, 8, brelo::CTL_DISABLED},
-        {Ctl::Static, brelo::IDC_STATIC, u"Option 2", 118, 49, 30, 8},
-        {Ctl::DropDownList, B::IDC_OPTION2_1D, u"", 150, 47, 60, 80},
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"2D Barcode", 6, 70, 224, 76},
-        {Ctl::Static, brelo::IDC_STATIC, u"Type", 14, 84, 30, 8},
-        {Ctl::DropDownList, B::IDC_TYPE_2D, u"", 46, 82, 90, 100},
-        {Ctl::Static, brelo::IDC_STATIC, u"Option 1", 14, 100, 30, 8},
-        {Ctl::Edit, B::IDC_OPTION1_2D, u"", 46, 98, 40, 12},
-        {Ctl::Static, brelo::IDC_STATIC, u"Option 2", 118, 100, 30, 8},
-        {Ctl::Edit, B::IDC_OPTION2_2D, u"", 150, 98, 40, 12},
-        {Ctl::Static, B::IDC_HELP1, u"", 14, 113, 104, 32, brelo::CTL_DISABLED},
-        {Ctl::Static, B::IDC_HELP2, u"", 118, 113, 104, 32, brelo::CTL_DISABLED},
+        {Ctl::CheckBox, B::IDC_SHOW_DIGIT, u"Show Digit", 144, 15, 94, 10},
+        {Ctl::CheckBox, B::IDC_FIT_WIDTH, u"Fit to Frame Width", 144, 27, 94, 10},
+        {Ctl::Static, B::IDC_CAPTION1, u"", 14, 33, 100, 8, brelo::CTL_DISABLED},
+        {Ctl::Static, B::IDC_CAPTION2, u"", 124, 33, 100, 8, brelo::CTL_DISABLED},
+        {Ctl::Static, brelo::IDC_STATIC, u"Option 1", 14, 45, 30, 8},
+        {Ctl::DropDownList, B::IDC_OPTION1_1D, u"", 46, 43, 60, 80},
+        {Ctl::Static, brelo::IDC_STATIC, u"Option 2", 124, 45, 30, 8},
+        {Ctl::DropDownList, B::IDC_OPTION2_1D, u"", 156, 43, 60, 80},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"2D Barcode", 6, 64, 238, 92},
+        {Ctl::Static, brelo::IDC_STATIC, u"Type", 14, 78, 30, 8},
+        {Ctl::DropDownList, B::IDC_TYPE_2D, u"", 46, 76, 90, 100},
+        {Ctl::Static, brelo::IDC_STATIC, u"Option 1", 14, 94, 30, 8},
+        {Ctl::Edit, B::IDC_OPTION1_2D, u"", 46, 92, 36, 12},
+        {Ctl::Static, B::IDC_HELP1, u"", 100, 92, 140, 62, brelo::CTL_DISABLED},
+        {Ctl::Static, brelo::IDC_STATIC, u"Option 2", 14, 112, 30, 8},
+        {Ctl::Edit, B::IDC_OPTION2_2D, u"", 46, 110, 36, 12},
+        {Ctl::Static, B::IDC_HELP2, u"", 14, 126, 84, 28, brelo::CTL_DISABLED},
     };
     return t;
 }
@@ -239,8 +239,14 @@ void CBarPropDlg::OnLinearTypeChange() {
 
 void CBarPropDlg::ShowOptionHelp() {
     const OptionRule* r = RuleOf(CodeOfName(Item<QComboBox>(IDC_TYPE_2D)->currentText()));
-    SetDlgItemText(IDC_HELP1, r ? QString::fromStdU16String(r->help1) : QString());
-    SetDlgItemText(IDC_HELP2, r ? QString::fromStdU16String(r->help2) : QString());
+    // Each help line ends with a line break; the last one adds no line.
+    auto shown = [](const char16_t* help) {
+        QString text = QString::fromStdU16String(help);
+        if (text.endsWith(u'\n')) text.chop(1);
+        return text;
+    };
+    SetDlgItemText(IDC_HELP1, r ? shown(r->help1) : QString());
+    SetDlgItemText(IDC_HELP2, r ? shown(r->help2) : QString());
     NotifyChanged();
 }
 

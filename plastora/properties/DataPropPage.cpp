@@ -17,21 +17,21 @@ brelo::DialogTemplate DataTemplate() {
     using D = CDataPropDlg;
     brelo::DialogTemplate t;
     t.id = 2158;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::GroupBox, D::IDC_FRAME, u"", 6, 4, 224, 100},
+        {Ctl::GroupBox, D::IDC_FRAME, u"", 6, 4, 238, 100},
         {Ctl::Static, D::IDC_CONTENT_LABEL, u"Content : ", 14, 18, 40, 8, brelo::CTL_HIDDEN},
         {Ctl::Edit, D::IDC_CONTENT, u"", 56, 16, 166, 12, brelo::CTL_HIDDEN},
-        {Ctl::Static, D::IDC_IMAGE_LABEL, u"Image : ", 14, 36, 40, 8},
-        {Ctl::Edit, D::IDC_IMAGE_PATH, u"", 56, 34, 146, 12},
-        {Ctl::Button, D::IDC_IMAGE_BROWSE, u"...", 204, 34, 18, 12},
-        {Ctl::Static, D::IDC_ZIP_LABEL, u"Zip Code", 14, 54, 40, 8, brelo::CTL_HIDDEN},
-        {Ctl::Edit, D::IDC_ZIP, u"", 56, 52, 80, 12, brelo::CTL_HIDDEN},
-        {Ctl::Static, D::IDC_ZIP_NOTE1, u"Zip Code is used on MaxiCode.", 56, 70, 166, 8,
+        {Ctl::Static, D::IDC_IMAGE_LABEL, u"Image : ", 14, 86, 40, 8},
+        {Ctl::Edit, D::IDC_IMAGE_PATH, u"", 56, 84, 146, 12},
+        {Ctl::Button, D::IDC_IMAGE_BROWSE, u"...", 204, 84, 18, 12},
+        {Ctl::Static, D::IDC_ZIP_LABEL, u"Zip Code", 14, 36, 40, 8, brelo::CTL_HIDDEN},
+        {Ctl::Edit, D::IDC_ZIP, u"", 56, 34, 80, 12, brelo::CTL_HIDDEN},
+        {Ctl::Static, D::IDC_ZIP_NOTE1, u"Zip Code is used on MaxiCode.", 56, 50, 166, 8,
          brelo::CTL_HIDDEN | brelo::CTL_DISABLED},
-        {Ctl::Static, D::IDC_ZIP_NOTE2, u"", 56, 80, 166, 8, brelo::CTL_HIDDEN | brelo::CTL_DISABLED},
+        {Ctl::Static, D::IDC_ZIP_NOTE2, u"", 56, 60, 166, 8, brelo::CTL_HIDDEN | brelo::CTL_DISABLED},
     };
     return t;
 }

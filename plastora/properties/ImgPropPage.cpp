@@ -18,46 +18,46 @@ brelo::DialogTemplate ImgTemplate() {
     using I = CImgPropDlg;
     brelo::DialogTemplate t;
     t.id = 2160;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::Static, brelo::IDC_STATIC, u"Zoom Method", 6, 6, 44, 8},
-        {Ctl::DropDownList, I::IDC_ZOOM, u"", 52, 4, 66, 80},
-        {Ctl::CheckBox, I::IDC_ASPECT, u"Use Aspect Ratio", 124, 5, 100, 10},
+        {Ctl::Static, brelo::IDC_STATIC, u"Zoom Method", 6, 6, 56, 8},
+        {Ctl::DropDownList, I::IDC_ZOOM, u"", 64, 4, 64, 80},
+        {Ctl::CheckBox, I::IDC_ASPECT, u"Use Aspect Ratio", 136, 5, 108, 10},
         {Ctl::Static, brelo::IDC_STATIC, u"Horizontal Ratio", 6, 22, 56, 8},
         {Ctl::Edit, I::IDC_RATIO_H, u"", 64, 20, 44, 12},
-        {Ctl::Static, brelo::IDC_STATIC, u"Vertical Ratio", 124, 22, 52, 8},
-        {Ctl::Edit, I::IDC_RATIO_V, u"", 178, 20, 44, 12},
+        {Ctl::Static, brelo::IDC_STATIC, u"Vertical Ratio", 136, 22, 56, 8},
+        {Ctl::Edit, I::IDC_RATIO_V, u"", 194, 20, 44, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Original Width", 6, 37, 56, 8},
         {Ctl::Edit, I::IDC_ORIG_W, u"", 64, 35, 44, 12, brelo::CTL_READONLY},
-        {Ctl::Static, brelo::IDC_STATIC, u"Original Height", 124, 37, 52, 8},
-        {Ctl::Edit, I::IDC_ORIG_H, u"", 178, 35, 44, 12, brelo::CTL_READONLY},
+        {Ctl::Static, brelo::IDC_STATIC, u"Original Height", 136, 37, 56, 8},
+        {Ctl::Edit, I::IDC_ORIG_H, u"", 194, 35, 44, 12, brelo::CTL_READONLY},
         {Ctl::Static, brelo::IDC_STATIC, u"Rotate", 6, 52, 56, 8},
-        {Ctl::Edit, I::IDC_ROTATE, u"", 64, 50, 44, 12},
-        {Ctl::CheckBox, I::IDC_FLIP_H, u"Horizontal Flip", 124, 51, 64, 10},
-        {Ctl::CheckBox, I::IDC_FLIP_V, u"Vertical Flip", 188, 51, 46, 10},
-        {Ctl::Static, brelo::IDC_STATIC, u"Horizontal", 6, 68, 40, 8},
-        {Ctl::DropDownList, I::IDC_ARRANGE_H, u"", 64, 66, 56, 80},
-        {Ctl::Static, brelo::IDC_STATIC, u"Vertical", 124, 68, 40, 8},
-        {Ctl::DropDownList, I::IDC_ARRANGE_V, u"", 166, 66, 56, 80},
-        {Ctl::Static, brelo::IDC_STATIC, u"Left Start", 6, 84, 40, 8},
+        {Ctl::Edit, I::IDC_ROTATE, u"", 64, 50, 30, 12},
+        {Ctl::CheckBox, I::IDC_FLIP_H, u"Horizontal Flip", 112, 51, 70, 10},
+        {Ctl::CheckBox, I::IDC_FLIP_V, u"Vertical Flip", 186, 51, 60, 10},
+        {Ctl::Static, brelo::IDC_STATIC, u"Horizontal", 6, 68, 56, 8},
+        {Ctl::DropDownList, I::IDC_ARRANGE_H, u"", 64, 66, 64, 80},
+        {Ctl::Static, brelo::IDC_STATIC, u"Vertical", 136, 68, 56, 8},
+        {Ctl::DropDownList, I::IDC_ARRANGE_V, u"", 184, 66, 64, 80},
+        {Ctl::Static, brelo::IDC_STATIC, u"Left Start", 6, 84, 56, 8},
         {Ctl::Edit, I::IDC_START_X, u"", 64, 82, 44, 12},
-        {Ctl::Static, brelo::IDC_STATIC, u"Top Start", 124, 84, 40, 8},
-        {Ctl::Edit, I::IDC_START_Y, u"", 178, 82, 44, 12},
-        {Ctl::Static, brelo::IDC_STATIC, u"Color Effect", 6, 100, 44, 8},
-        {Ctl::DropDownList, I::IDC_COLOR_EFFECT, u"", 64, 98, 56, 60},
-        {Ctl::CheckBox, I::IDC_FIND_PORTRAIT, u"Find Portrait", 124, 99, 56, 10},
-        {Ctl::CheckBox, I::IDC_AUTO_EFFECT, u"Auto Effect", 182, 99, 50, 10},
-        {Ctl::Static, brelo::IDC_STATIC, u"Contrast", 6, 116, 40, 8},
-        {Ctl::HScrollBar, I::IDC_CONTRAST_BAR, u"", 52, 116, 60, 9},
-        {Ctl::Edit, I::IDC_CONTRAST, u"", 114, 114, 30, 12},
-        {Ctl::Static, brelo::IDC_STATIC, u"Brightness", 6, 131, 40, 8},
-        {Ctl::HScrollBar, I::IDC_BRIGHTNESS_BAR, u"", 52, 131, 60, 9},
-        {Ctl::Edit, I::IDC_BRIGHTNESS, u"", 114, 129, 30, 12},
-        {Ctl::Static, brelo::IDC_STATIC, u"Opacity", 156, 116, 30, 8},
-        {Ctl::HScrollBar, I::IDC_OPACITY_BAR, u"", 156, 131, 36, 9},
-        {Ctl::Edit, I::IDC_OPACITY, u"", 194, 129, 30, 12},
+        {Ctl::Static, brelo::IDC_STATIC, u"Top Start", 136, 84, 56, 8},
+        {Ctl::Edit, I::IDC_START_Y, u"", 194, 82, 44, 12},
+        {Ctl::Static, brelo::IDC_STATIC, u"Color Effect", 6, 100, 56, 8},
+        {Ctl::DropDownList, I::IDC_COLOR_EFFECT, u"", 64, 98, 58, 60},
+        {Ctl::CheckBox, I::IDC_FIND_PORTRAIT, u"Find Portrait", 128, 99, 62, 10},
+        {Ctl::CheckBox, I::IDC_AUTO_EFFECT, u"Auto Effect", 192, 99, 56, 10},
+        {Ctl::Static, brelo::IDC_STATIC, u"Contrast", 6, 116, 44, 8},
+        {Ctl::HScrollBar, I::IDC_CONTRAST_BAR, u"", 52, 116, 66, 9},
+        {Ctl::Edit, I::IDC_CONTRAST, u"", 122, 114, 30, 12},
+        {Ctl::Static, brelo::IDC_STATIC, u"Brightness", 6, 131, 44, 8},
+        {Ctl::HScrollBar, I::IDC_BRIGHTNESS_BAR, u"", 52, 131, 66, 9},
+        {Ctl::Edit, I::IDC_BRIGHTNESS, u"", 122, 129, 30, 12},
+        {Ctl::Static, brelo::IDC_STATIC, u"Opacity", 166, 116, 40, 8},
+        {Ctl::HScrollBar, I::IDC_OPACITY_BAR, u"", 166, 131, 36, 9},
+        {Ctl::Edit, I::IDC_OPACITY, u"", 206, 129, 30, 12},
     };
     return t;
 }
@@ -386,6 +386,11 @@ void CImgPropDlg::RunChecks() {
         if (IsStarted() && Owner() && !Owner()->IsSyncing(1))
             Owner()->SyncPages(ExchangeId(), 1, Spin(IDC_ROTATE)->GetValue());
     }
+}
+
+void CImgPropDlg::OnShown() {
+    for (int id : {IDC_ORIG_W, IDC_ORIG_H})
+        if (CSpinEdit* e = Spin(id); e && e->Spin()) e->Spin()->hide();
 }
 
 void CImgPropDlg::OnSyncValue(int property, int value) {

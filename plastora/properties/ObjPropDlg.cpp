@@ -21,7 +21,7 @@ brelo::DialogTemplate ObjPropTemplate() {
     brelo::DialogTemplate t;
     t.id = 2153;
     t.caption = u"Object Property";
-    t.cx = 256;
+    t.cx = 270;
     t.cy = 210;
     t.controls = {
         {Ctl::Custom, O::IDC_TABS, u"", 6, 6, 244, 176},
@@ -173,8 +173,9 @@ bool CObjPropDlg::OnInitDialog() {
     int left = panel.left() + 2;
     for (int id : {int(IDC_SET_DEFAULT), int(IDC_OBJECT_FIXED)}) {
         if (QWidget* b = GetDlgItem(id)) {
+            b->resize(b->sizeHint().width(), b->height());
             b->move(left, bottom + 3);
-            left += b->width() + 6;
+            left += b->width() + 10;
         }
     }
     const QWidget* ok = GetDlgItem(brelo::IDOK);
@@ -226,7 +227,7 @@ void CObjPropDlg::OnShowPage() {
         p->widget()->setVisible(id == shown);
         p->widget()->raise();
     }
-    if (shown == PP_DATA && m_pages[PP_DATA]) static_cast<CDataPropDlg*>(m_pages[PP_DATA])->UpdateZipControls();
+    if (CPropPage* p = m_pages[static_cast<std::size_t>(shown)]) p->OnShown();
 }
 
 brelo::LRESULT CObjPropDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {

@@ -61,6 +61,8 @@ public:
     }
     // The checks of every edit (the key timer and the OK step run them).
     virtual void RunChecks() {}
+    // After the dialog has shown the page.
+    virtual void OnShown() {}
     // Enables Preview on the dialog once the page has started.
     void NotifyChanged();
     bool IsStarted() const { return m_bStarted; }

@@ -138,6 +138,8 @@ public:
     void GetChangeMask(PropMask& mask) override;
     void OnSyncValue(int property, int value) override;
     void RunChecks() override;
+    // The read-only original sizes have no spin buttons.
+    void OnShown() override;
     // A scroll bar event: SB_* code and the track position.
     void OnHScroll(int barId, int code, int trackPos);
 
@@ -177,6 +179,7 @@ public:
     // What showing the page does: the zip controls follow the barcode
     // page's two-dimensional type.
     void UpdateZipControls();
+    void OnShown() override { UpdateZipControls(); }
 
 protected:
     void InitPage() override;

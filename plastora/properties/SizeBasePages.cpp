@@ -20,23 +20,23 @@ brelo::DialogTemplate SizeTemplate() {
     using S = CSizePropDlg;
     brelo::DialogTemplate t;
     t.id = 2163;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Position", 6, 4, 224, 30},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Position", 6, 4, 238, 30},
         {Ctl::Static, brelo::IDC_STATIC, u"Left", 14, 18, 30, 8},
         {Ctl::Edit, S::IDC_LEFT, u"", 46, 16, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Top", 124, 18, 30, 8},
         {Ctl::Edit, S::IDC_TOP, u"", 156, 16, 58, 12},
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Size", 6, 38, 224, 48},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Size", 6, 38, 238, 48},
         {Ctl::Static, brelo::IDC_STATIC, u"Width", 14, 52, 30, 8},
         {Ctl::Edit, S::IDC_WIDTH, u"", 46, 50, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Height", 124, 52, 30, 8},
         {Ctl::Edit, S::IDC_HEIGHT, u"", 156, 50, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Rotation", 14, 70, 30, 8},
         {Ctl::Edit, S::IDC_ROTATION, u"", 46, 68, 58, 12},
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Scale", 6, 90, 224, 54},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Scale", 6, 90, 238, 54},
         {Ctl::Static, brelo::IDC_STATIC, u"Width", 14, 104, 30, 8},
         {Ctl::Edit, S::IDC_SCALE_W, u"", 46, 102, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Height", 124, 104, 30, 8},
@@ -50,17 +50,17 @@ brelo::DialogTemplate BaseTemplate() {
     using B = CBasePropDlg;
     brelo::DialogTemplate t;
     t.id = 2162;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Fill", 6, 4, 224, 34},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Fill", 6, 4, 238, 34},
         {Ctl::Static, brelo::IDC_STATIC, u"Color", 14, 19, 40, 8},
         {Ctl::Custom, B::IDC_FILL_COLOR, u"", 60, 16, 70, 14},
         {Ctl::Static, brelo::IDC_STATIC, u"Transparency", 140, 19, 50, 8, brelo::CTL_HIDDEN},
         {Ctl::HScrollBar, B::IDC_TRANSPARENCY_BAR, u"", 140, 28, 60, 8, brelo::CTL_HIDDEN},
         {Ctl::Edit, B::IDC_TRANSPARENCY, u"", 200, 16, 24, 12, brelo::CTL_HIDDEN},
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Line", 6, 42, 224, 70},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Line", 6, 42, 238, 70},
         {Ctl::Static, brelo::IDC_STATIC, u"Color", 14, 57, 40, 8},
         {Ctl::Custom, B::IDC_LINE_COLOR, u"", 60, 54, 70, 14},
         {Ctl::Static, brelo::IDC_STATIC, u"Type", 14, 75, 40, 8},

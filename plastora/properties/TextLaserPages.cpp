@@ -17,11 +17,11 @@ brelo::DialogTemplate TextTemplate() {
     using T = CTxtPropDlg;
     brelo::DialogTemplate t;
     t.id = 2164;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Inner Space", 6, 4, 224, 48},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Inner Space", 6, 4, 238, 48},
         {Ctl::Static, brelo::IDC_STATIC, u"Left", 14, 18, 30, 8},
         {Ctl::Edit, T::IDC_SPACE_LEFT, u"", 46, 16, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Top", 124, 18, 30, 8},
@@ -30,7 +30,7 @@ brelo::DialogTemplate TextTemplate() {
         {Ctl::Edit, T::IDC_SPACE_RIGHT, u"", 46, 33, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Bottom", 124, 35, 30, 8},
         {Ctl::Edit, T::IDC_SPACE_BOTTOM, u"", 156, 33, 58, 12},
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Alignment", 6, 56, 224, 48},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Alignment", 6, 56, 238, 48},
         {Ctl::Static, brelo::IDC_STATIC, u"Horizontal", 14, 70, 40, 8},
         {Ctl::DropDownList, T::IDC_HALIGN, u"", 60, 68, 90, 80},
         {Ctl::Static, brelo::IDC_STATIC, u"Vertical", 14, 87, 40, 8},
@@ -44,11 +44,11 @@ brelo::DialogTemplate LaserTemplate() {
     using L = CLaserPropDlg;
     brelo::DialogTemplate t;
     t.id = 2161;
-    t.cx = 236;
-    t.cy = 150;
+    t.cx = 250;
+    t.cy = 160;
     t.style = brelo::DLG_CHILD;
     t.controls = {
-        {Ctl::GroupBox, brelo::IDC_STATIC, u"Laser", 6, 4, 224, 70},
+        {Ctl::GroupBox, brelo::IDC_STATIC, u"Laser", 6, 4, 238, 70},
         {Ctl::Static, brelo::IDC_STATIC, u"Power : ", 14, 20, 50, 8},
         {Ctl::Edit, L::IDC_POWER, u"", 80, 18, 58, 12},
         {Ctl::Static, brelo::IDC_STATIC, u"Speed/Step : ", 14, 38, 50, 8},
