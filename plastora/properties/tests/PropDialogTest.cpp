@@ -3,6 +3,7 @@
 // apply records carry, and the pages' couplings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +206,24 @@ TEST_F(PropDialog, PreviewAndOkReachTheViewWithTheMask) {
     EXPECT_EQ(messages_[0].msg, brelo::WM_COMMAND);
     EXPECT_EQ(brelo::LoWord(messages_[0].w), ID_SET_AS_DEFAULT);
     EXPECT_TRUE(PropChangeMask.Test(PB_LASERPOWER));
+}
+
+TEST_F(PropDialog, TypingIsPickedUpByTheKeyTimer) {
+    Add(ET_RECT);
+    const unsigned before = g_PropKeyTimerMs;
+    g_PropKeyTimerMs = 20;
+    CObjPropDlg& d = Open();
+    QApplication::setActiveWindow(d.widget());
+    CSpinEdit* power = Page<CLaserPropDlg>(PP_LASER)->Spin(CLaserPropDlg::IDC_POWER);
+    ASSERT_TRUE(d.SelectPage(PP_LASER));
+    power->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(power->hasFocus());
+    QTest::keyClicks(power, QStringLiteral("42"));
+    // The field keeps quiet while the user types; the timer reports it.
+    EXPECT_FALSE(d.IsPreviewPending());
+    EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return d.IsPreviewPending(); }, 5000));
+    g_PropKeyTimerMs = before;
 }
 
 TEST_F(PropDialog, ObjectFixedFromTheLastElementAndBackgroundPictureLocks) {
