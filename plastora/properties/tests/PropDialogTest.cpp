@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -206,6 +208,20 @@ TEST_F(PropDialog, PreviewAndOkReachTheViewWithTheMask) {
     EXPECT_EQ(messages_[0].msg, brelo::WM_COMMAND);
     EXPECT_EQ(brelo::LoWord(messages_[0].w), ID_SET_AS_DEFAULT);
     EXPECT_TRUE(PropChangeMask.Test(PB_LASERPOWER));
+}
+
+TEST_F(PropDialog, RunsModallyForTheCommand) {
+    Add(ET_TEXT);
+    for (int answer : {int(brelo::IDOK), int(brelo::IDCANCEL)}) {
+        QTimer::singleShot(0, [answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            for (auto* b : modal->findChildren<QPushButton*>())
+                if (b->text() == (answer == brelo::IDOK ? QStringLiteral("OK") : QStringLiteral("Cancel"))) b->click();
+        });
+        EXPECT_EQ(RunObjectPropertyDialog(nullptr, view_), answer);
+    }
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(PropDialog, TypingIsPickedUpByTheKeyTimer) {
