@@ -7,6 +7,7 @@
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
+#include "properties/links/PropertyDialogLinks.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 
@@ -128,6 +129,7 @@ void InstallFrameLinks() {
 
 void InstallDesignView() {
     InstallFrameLinks();
+    InstallPropertyDialogLinks();
     // The view's accelerators reach the frame's command routing.
     CDesignView::SetFrameCommandLink([](int id) {
         if (CMainFrame* frame = CMainFrame::Instance()) frame->OnCommand(id);

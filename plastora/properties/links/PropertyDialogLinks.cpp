@@ -1,0 +1,53 @@
+#include "properties/links/PropertyDialogLinks.h"
+
+#include <QApplication>
+
+#include "database/CBreloDB.h"
+#include "database/views/ViewHooks.h"
+#include "document/view/DesignView.h"
+#include "properties/ImageControlSetupDlg.h"
+#include "properties/InputValueDlg.h"
+#include "properties/ObjPropDlg.h"
+#include "properties/SeqDlg.h"
+
+namespace {
+
+QWidget* ActiveWindow() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+void InstallPropertyDialogLinks() {
+    CDesignView::SetPropertyDialogRunner(
+        [](CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd()); });
+    ViewFrameLinks& links = GetViewFrameLinks();
+    links.inputValueDialog = [](QString& text, QString& zip, bool maxiCode) {
+        CInputValueDlg dlg(ActiveWindow());
+        dlg.m_strText = text;
+        dlg.m_strZip = zip;
+        dlg.m_bShowZip = maxiCode;
+        const int result = dlg.DoModal();
+        if (result != brelo::IDOK) return int(brelo::IDCANCEL);
+        text = dlg.m_strText;
+        zip = dlg.m_strZip;
+        return int(brelo::IDOK);
+    };
+    links.pictureStepsDialog = [](int scale[3], int move[3]) {
+        CImageControlSetupDlg dlg(ActiveWindow());
+        for (int i = 0; i < 3; ++i) {
+            dlg.m_nScale[i] = scale[i];
+            dlg.m_nMove[i] = move[i];
+        }
+        if (dlg.DoModal() != brelo::IDOK) return false;
+        for (int i = 0; i < 3; ++i) {
+            scale[i] = dlg.m_nScale[i];
+            move[i] = dlg.m_nMove[i];
+        }
+        return true;
+    };
+    DbViews().seq_dialog = [](QWidget* owner, QString& formula) {
+        CSEQDlg dlg(owner);
+        if (dlg.DoModal() != brelo::IDOK) return false;
+        formula = g_BreloDB.m_seq_format;
+        return true;
+    };
+}

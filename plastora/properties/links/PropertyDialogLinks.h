@@ -1,0 +1,8 @@
+// Hands the design view, the main frame and the record dialogs the
+// property, Input Data, picture step and sequence dialogs.
+#pragma once
+
+// Installs the dialogs behind the view's command 1100 (object properties),
+// 1097 (Input Data) and 1212 (picture steps) and the record dialogs' "SEQ"
+// button. Call once at start-up.
+void InstallPropertyDialogLinks();
