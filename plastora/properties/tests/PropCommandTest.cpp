@@ -67,6 +67,32 @@ struct PropCommand : EditFixture {
     }
 };
 
+TEST_F(PropCommand, TabSetsOfTheCommand) {
+    struct Row {
+        std::vector<int> types;
+        std::vector<int> tabs;
+    } rows[] = {
+        {{ET_RECT}, {PP_COMMON, PP_SIZE, PP_LASER}},
+        {{ET_TEXT}, {PP_DATA, PP_COMMON, PP_SIZE, PP_TEXT, PP_LASER}},
+        {{ET_TEXT, ET_TEXT}, {PP_COMMON, PP_SIZE, PP_TEXT, PP_LASER}},
+        {{ET_IMAGE, ET_TEXT}, {PP_COMMON, PP_SIZE, PP_LASER}},
+        {{ET_BARCODE}, {PP_DATA, PP_COMMON, PP_SIZE, PP_BARCODE, PP_LASER}},
+    };
+    for (const Row& r : rows) {
+        ClearSelection();
+        std::vector<CWObj*> made;
+        for (int t : r.types) made.push_back(Add(t));
+        for (CWObj* e : made) SelectElement(e, 1);
+        std::vector<int> tabs;
+        RunCommand([&](CObjPropDlg& d) {
+            tabs = d.TabIds();
+            d.SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(brelo::IDCANCEL, brelo::BN_CLICKED));
+            return d.Result();
+        });
+        EXPECT_EQ(tabs, r.tabs) << r.types.size() << " first " << r.types[0];
+    }
+}
+
 TEST_F(PropCommand, PreviewsThenCancelLeaveTheDesignAsItWas) {
     CWObj* a = Add(ET_RECT, {100, 100, 400, 250});
     CWObj* b = AddText(QStringLiteral("Bob"), {100, 300, 400, 360});

@@ -186,14 +186,17 @@ TEST(SetPwdDlg, SetsChangesAndRemovesThePasswordWithoutStoringIt) {
     const std::string utf8 = secret.toStdString();
     const std::u16string u16 = secret.toStdU16String();
     const std::string utf16(reinterpret_cast<const char*>(u16.data()), u16.size() * 2);
+    bool traced = false;
     for (const std::string& dir : {project.path(), root.path()}) {
         for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
             if (!e.is_regular_file()) continue;
             const std::string bytes = ReadAll(e.path());
+            traced = traced || bytes.find(std::string("C\0S\0e\0t\0P\0w\0d\0D\0l\0g\0", 20)) != std::string::npos;
             EXPECT_EQ(bytes.find(utf8), std::string::npos) << e.path();
             EXPECT_EQ(bytes.find(utf16), std::string::npos) << e.path();
         }
     }
+    EXPECT_TRUE(traced) << "the trace log was written";
     {
         ScriptedDialogs sd;
         CSetPwdDlg d;
