@@ -1,11 +1,10 @@
 #include "properties/ImageControlSetupDlg.h"
 
 #include "model/UnitConverter.h"
+#include "properties/PropPage.h"
 #include "shell/SpinEdit.h"
 
 namespace {
-
-constexpr float kDotMm = 0.084667f;  // one dot at 300 dpi
 
 brelo::DialogTemplate SetupTemplate() {
     using brelo::Ctl;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kDotMm = 0.084667f;
 using brelo::Ctl;
 
 brelo::DialogTemplate ImgTemplate() {
@@ -66,19 +65,6 @@ const CGImg* ImgOf(const CWObj* e) {
     return e && e->GetType() == ET_IMAGE ? dynamic_cast<const CGImg*>(e->GetGraphic()) : nullptr;
 }
 
-// Marks a control as the starter of a coupled update while it lives.
-class SyncScope {
-public:
-    explicit SyncScope(QWidget* me) : starter_(SyncingControl == nullptr) {
-        if (starter_) SyncingControl = me;
-    }
-    ~SyncScope() {
-        if (starter_) SyncingControl = nullptr;
-    }
-
-private:
-    bool starter_;
-};
 
 }  // namespace
 

@@ -101,6 +101,26 @@ private:
     KeyWatch* m_watch = nullptr;
 };
 
+// One design dot at 300 dpi, the step of the pages' length fields (mm).
+inline constexpr float kDotMm = 0.084667f;
+
+// Marks a control as the starter of a coupled update while it lives: the
+// first check to run marks itself and clears the mark when it is done.
+class SyncScope {
+public:
+    explicit SyncScope(QWidget* me) : starter_(SyncingControl == nullptr) {
+        if (starter_) SyncingControl = me;
+    }
+    ~SyncScope() {
+        if (starter_) SyncingControl = nullptr;
+    }
+    SyncScope(const SyncScope&) = delete;
+    SyncScope& operator=(const SyncScope&) = delete;
+
+private:
+    bool starter_;
+};
+
 // Sets or clears one bit of a mask.
 inline void SetBit(PropMask& m, int bit, bool on) { m.Set(bit, on); }
 // Clears bits first..last.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kDotMm = 0.084667f;  // one design dot at 300 dpi
 using brelo::Ctl;
 
 brelo::DialogTemplate SizeTemplate() {
@@ -76,20 +75,6 @@ ColorPopupRunner& PopupRunner() {
     return runner;
 }
 
-// The marker of a coupled update: the first check to run marks itself and
-// clears the mark when it is done.
-class SyncScope {
-public:
-    explicit SyncScope(QWidget* me) : starter_(SyncingControl == nullptr) {
-        if (starter_) SyncingControl = me;
-    }
-    ~SyncScope() {
-        if (starter_) SyncingControl = nullptr;
-    }
-
-private:
-    bool starter_;
-};
 
 }  // namespace
 

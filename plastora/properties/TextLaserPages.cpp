@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kDotMm = 0.084667f;
 using brelo::Ctl;
 
 brelo::DialogTemplate TextTemplate() {
