@@ -25,6 +25,7 @@ void PrintProcess::Destroy() {
 }
 
 void PrintProcess::OnDestroy() {
+    StopThread();
     m_bHavePluginNames = false;
     m_pluginNames = {};
     if (UsesBreloCommP()) {
@@ -39,6 +40,11 @@ void PrintProcess::OnDestroy() {
 }
 
 void PrintProcess::EndRun() {
+    // The run's threads are done with it: their handles are closed (the
+    // threads themselves are joined by the next start, the stop or the
+    // engine's end).
+    m_hThread = false;
+    m_hPollThread = false;
     m_nRunState = 3;
     if (m_bDocOpen) {
         if (m_comm2.IsLoaded()) m_comm2.CloseDocument();

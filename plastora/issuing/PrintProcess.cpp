@@ -127,6 +127,12 @@ PrintProcess::PrintProcess() = default;
 PrintProcess::~PrintProcess() {
     Destroy();
     EndRun();
+    // A thread that outlived the bounded wait is joined before the engine goes.
+    m_bStop = true;
+    m_bPause = false;
+    m_pauseCv.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    if (m_poller.joinable()) m_poller.join();
     // The bindings go in the order m_commHopper, m_commP, m_comm2 (members
     // are destroyed in reverse order of declaration).
 }
@@ -146,8 +152,9 @@ std::uint64_t PrintProcess::GetStatusWord() const {
     return m_nModel == 8 ? m_nStatus[1] : m_nStatus[0];
 }
 
-brelo::LRESULT PrintProcess::WindowProc(brelo::UINT msg, brelo::WPARAM, brelo::LPARAM lParam) {
+brelo::LRESULT PrintProcess::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
     if (msg == brelo::WM_COPYDATA) return OnCopyData(reinterpret_cast<const brelo::COPYDATASTRUCT*>(lParam));
+    if (msg == UWM_JOBEVENT && wParam != 0) OnPrintFinished(*reinterpret_cast<const BreloPJobEvent*>(wParam));
     return 0;
 }
 
