@@ -212,6 +212,13 @@ int PrintProcess::ManagedThread(int kind) {
         std::lock_guard<std::recursive_mutex> lock(m_printerLock);
         r = ResetProcess();
         if (r == 0 && kind == kBreloPSpool && !CheckFirmwareVersion()) r = -1;
+        if (r == 0 && !breloP) {
+            // BreloComm2 printers have no module chain: the stations are the
+            // card positions of their moves, so the encoding steps run.
+            m_modMagnetic = 1;
+            m_modChip = 2;
+            m_modEncoderStation = m_modContactless = 6;
+        }
         if (r == 0 && kind == kBreloPSpool) {
             // What the printer reports finished before this run is no card of it.
             std::uint16_t id = 0;
@@ -272,6 +279,7 @@ int PrintProcess::Comm2Sequence(CPrintJob& job, bool spool, bool back) {
         if (m_nModel == 1) BreloJ_WaitCardInserting();
         r = m_comm2.CardIn();
         if (r != 0) return r;
+        m_modCurrent = 0;  // the card rests at its standby position
         ApplyJobFields(job);
         std::int32_t kind = -1;
         r = Encoding(job, &kind);
@@ -462,11 +470,17 @@ void PrintProcess::GetRecentlyFinished() {
     if (id == m_nLastFinishedJobId) return;
     m_nLastFinishedJobId = id;
     if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING, true);
-    if (static_cast<std::uint16_t>(printing->GetJobId()) == id) {
-        SetJobState(*printing, JOB_SUCCESS, true);
-    } else if (const auto match = FindPrintingJobById(id)) {
-        SetJobState(*match, JOB_SUCCESS, true);
+    const auto match = FindPrintingJobById(id);
+    if (!match) return;
+    // Cards leave the printer in the order they were sent: the cards sent
+    // before the finished one have left too, also when a poll missed them.
+    for (;;) {
+        const auto first = FindPrintingJob();
+        if (!first || first == match) break;
+        SetJobState(*first, JOB_SUCCESS, true);
+        if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING, true);
     }
+    SetJobState(*match, JOB_SUCCESS, true);
 }
 
 int PrintProcess::HostedThread() {

@@ -18,6 +18,7 @@
 #include "issuing/EngineRecords.h"
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManagerLinks.h"
+#include "plugins/PluginRecords.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 
@@ -178,6 +179,21 @@ public:
     std::int32_t RunChipPlugin(CPrintJob& job);
     std::int32_t RunContactlessPlugin(CPrintJob& job);
     std::int32_t RunUHFPlugin(CPrintJob& job);
+    // The plug-in input record of a job: the reader entry (the callback's
+    // address, pointer-wide), then one entry per job field that has an
+    // encoding record of its name. Its size is the bytes filled.
+    static std::vector<std::uint8_t> BuildPluginData(const CPrintJob& job, const std::vector<std::uint8_t>& records,
+                                                     std::u16string_view reader, PLUGINXMITPROC callback,
+                                                     bool contactless, std::uint32_t deviceId);
+    // The transmit callbacks: the engine of the device id, while it is in
+    // its plug-in step, passes the frame to its chip or contactless reader;
+    // -1 for any other id.
+    static std::int32_t ChipTransmitProc(std::uint32_t deviceId, std::int32_t mode, std::int32_t length,
+                                         const std::uint8_t* command, std::int32_t* responseLength,
+                                         std::uint8_t* response);
+    static std::int32_t ContactlessTransmitProc(std::uint32_t deviceId, std::int32_t mode, std::int32_t length,
+                                                const std::uint8_t* command, std::int32_t* responseLength,
+                                                std::uint8_t* response);
 
     // Bound of the waits of the run control (StopThread, the restart, the
     // job's completion), in milliseconds of the shared clock.
@@ -274,6 +290,8 @@ private:
     int FinishedJobThread();
     void GetRecentlyFinished();
     int HostedThread();
+    std::int32_t RunPluginStep(CPrintJob& job, bool contactless, std::u16string_view reader, std::int32_t readerFlag,
+                               bool takeOutput, const std::uint8_t* answer, std::int32_t answerLength);
     void WaitWhilePaused();
     void JoinEndedThreads();
     bool WaitForThreadsEnd(std::uint32_t limitMs);
