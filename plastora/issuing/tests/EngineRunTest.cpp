@@ -70,7 +70,12 @@ protected:
         oldBox = brelo::SetMessageBoxHandler([this](const brelo::MessageBoxRequest& r) {
             std::lock_guard<std::mutex> lock(boxLock);
             boxes.push_back(QString::fromStdU16String(r.text));
-            return brelo::IDOK;
+            if (r.text == u"M0117" && !retryAnswers.empty()) {
+                const int a = retryAnswers.front();  // IDRETRY or IDCANCEL
+                retryAnswers.erase(retryAnswers.begin());
+                return a;
+            }
+            return static_cast<int>(brelo::IDOK);
         });
         SetPrinterErrorBoxScript([this](CMsgBoxDlg& dlg) {
             ++errorBoxes;
@@ -140,6 +145,7 @@ protected:
     QString photo;
     ManagerWindow manager;
     brelo::MessageBoxHandler oldBox;
+    std::vector<int> retryAnswers;  // answers to the magnetic Retry/Cancel box
     std::mutex boxLock;
     QStringList boxes;  // under boxLock: the worker shows its boxes
     std::atomic<int> errorBoxes{0};
@@ -321,6 +327,120 @@ TEST_F(RunTest, ConfigFieldAdjustsThePictureOfItsBaseName) {
     e.ApplyJobFields(empty);
     const auto names = VirtualPrinter::Instance().CallNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "BreloComm_SetUnitInfo2"), 1);
+}
+
+// Tracks 1 and 2 of the design: fixed characters around a cell group bound
+// to NAME; track 3 is in use without a field.
+void SetUpTracks() {
+    MagTrackSet& set = GetMagTrackSet();
+    set.Create();
+    const CGFld* name = FindFieldByIndex(0);
+    ASSERT_NE(name, nullptr);
+    MagTrack* t1 = set.GetTrack(1);
+    t1->SetEnabled(1);
+    t1->SetChars(u"%B          ^");
+    ASSERT_EQ(t1->MergeCells(2, 11), 1);
+    t1->FindCell(2)->m_fieldIndex = 0;
+    t1->m_linkedFields = {*name};
+    MagTrack* t2 = set.GetTrack(2);
+    t2->SetEnabled(1);
+    t2->SetChars(u";        =");
+    ASSERT_EQ(t2->MergeCells(1, 8), 1);
+    t2->FindCell(1)->m_fieldIndex = 0;
+    t2->m_linkedFields = {*name};
+    MagTrack* t3 = set.GetTrack(3);
+    t3->SetEnabled(1);
+    t3->SetChars(u"99 1");
+}
+
+CPrintJob NameJob(const QString& name, int row = 1) {
+    CPrintJob job;
+    job.SetRowId(row);
+    job.AddFieldValue({QStringLiteral("NAME"), name});
+    return job;
+}
+
+TEST_F(RunTest, TrackTextsFromTheLayoutAndTheRecord) {
+    SetUpTracks();
+    PrintProcess e;
+    struct Case {
+        const char* name;
+        int track;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{"Ann Lee", 1, u"%BANN LEE   ^"}, Case{"Christopher Long", 1, u"%BCHRISTOPHE^"},
+                          Case{"12 34", 2, u";12034000="}, Case{"123456789012", 2, u";12345678="},
+                          Case{"", 2, u";00000000="}, Case{"Ann Lee", 3, u"9901"}, Case{"Ann Lee", 0, u""}}) {
+        const std::u16string got = e.GetTrackValue(NameJob(QString::fromLatin1(c.name)), c.track);
+        EXPECT_EQ(got, c.text) << c.name << " track " << c.track << ": " << QString::fromStdU16String(got).toStdString();
+    }
+    // A job field that no track field names adds nothing.
+    CPrintJob other;
+    other.AddFieldValue({QStringLiteral("PHOTO"), QStringLiteral("x")});
+    EXPECT_EQ(e.GetTrackValue(other, 1), u"%B          ^");
+}
+
+// The stripe written and verified on both libraries; the card carries the
+// texts, the trace log only their lengths.
+TEST_F(RunTest, MagneticEncodingWritesAndVerifiesTheStripe) {
+    for (const bool commP : {false, true}) {
+        SCOPED_TRACE(commP ? "BRELO-P" : "BRELO-K");
+        Write();
+        SetUpTracks();
+        g_BreloDB.m_mag_encoding = 1;
+        manager.results.clear();
+        PrintProcess e;
+        Prepare(e, commP ? u"BRELO-P USB 2" : u"BRELO-K USB 1", false, 0);
+        e.AddJob(NameJob(QStringLiteral("Ann Lee")));
+        const std::size_t before = VirtualPrinter::Instance().FinishedCards().size();
+        e.StartPrinting();
+        ASSERT_TRUE(WaitEnd(e));
+        EXPECT_EQ(manager.results, (Results{{1, 3}, {1, 1}}));
+        const auto cards = VirtualPrinter::Instance().FinishedCards();
+        ASSERT_EQ(cards.size(), before + 1);
+        const auto& tracks = cards.back().card.tracks;
+        // The card's tracks: ISO 1, 2, 3, then JIS.
+        EXPECT_EQ(tracks[0], "%BANN LEE   ^");
+        EXPECT_EQ(tracks[1], ";Ann0Lee0=");
+        EXPECT_EQ(tracks[2], "9901");
+        EXPECT_EQ(tracks[3], "");
+        EXPECT_TRUE(LogLines().last().contains(QStringLiteral("tracks=%BANN LEE   ^|;Ann0Lee0=|9901| ")));
+        const QString trace = issuingtest::TraceLines().join(u'\n');
+        EXPECT_FALSE(trace.contains(QStringLiteral("ANN LEE")));
+        EXPECT_TRUE(trace.contains(QStringLiteral("ENCODING RESULT")));
+    }
+}
+
+// A failed read-back asks Retry/Cancel: Retry reads the stripe again without
+// rewriting it; Cancel fails the card with the magnetic error.
+TEST_F(RunTest, ReadBackFailureRetryAndCancel) {
+    struct Case {
+        std::vector<int> answers;
+        Results results;
+        int writes, reads;
+    };
+    for (const Case& c : {Case{{int(brelo::IDRETRY)}, {{1, 3}, {1, 1}}, 1, 2}, Case{{int(brelo::IDCANCEL)}, {{1, 0}}, 1, 1}}) {
+        SCOPED_TRACE(c.answers[0]);
+        Write();
+        SetUpTracks();
+        g_BreloDB.m_mag_encoding = 1;
+        manager.results.clear();
+        retryAnswers = c.answers;
+        PrintProcess e;
+        Prepare(e, u"BRELO-K USB 1", false, 0);
+        e.AddJob(NameJob(QStringLiteral("Ann Lee")));
+        VirtualPrinter::Instance().InjectResult("BreloComm_MagGetAllBufferEx", BL_F_MAGRW, 1);
+        VirtualPrinter::Instance().ClearCallLog();
+        e.StartPrinting();
+        ASSERT_TRUE(WaitEnd(e));
+        EXPECT_EQ(manager.results, c.results);
+        const auto names = VirtualPrinter::Instance().CallNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "BreloComm_MagWriteAction2"), c.writes);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "BreloComm_MagGetAllBufferEx"), c.reads);
+        EXPECT_TRUE(boxes.contains(QStringLiteral("M0117")));
+        if (c.results.size() == 1) EXPECT_TRUE(boxes.contains(QStringLiteral("M0083")));
+        boxes.clear();
+    }
 }
 
 TEST(PrintJob, RecordStatesTextsAndCopies) {
