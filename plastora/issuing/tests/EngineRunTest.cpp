@@ -271,7 +271,7 @@ TEST_F(RunTest, PauseResumeStopAndAStartAfterTheStop) {
 }
 
 TEST_F(RunTest, ANewSpoolFlagRestartsTheWorker) {
-    Write("PrintTime=200000");  // 200 ms a card at the shortened clock
+    Write("PrintTime=50000");  // 50 ms a card at the shortened clock
     PrintProcess e;
     Prepare(e, u"BRELO-K USB 1", false, 4);
     e.StartPrinting();
