@@ -53,10 +53,13 @@ protected:
 };
 
 const char* kPrinters =
-    "[Printers]\nCount=2\nOutput=cards\n"
+    "[Printers]\nCount=5\nOutput=cards\n"
     "[Printer1]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=3000\n%1\n"
     "[Printer2]\nLibrary=P\nName=P\nDeviceName=BRELO-P USB 2\nProductId=0x1200\nMode=1\nPrintTime=3000\n"
-    "Modules=0x10,0x40,0x61,0x70\nMagEncoder=0x40\nChipStation=0x61\nVersion=1.3.0\n%2\n";
+    "Modules=0x10,0x40,0x61,0x70\nMagEncoder=0x40\nChipStation=0x61\nVersion=1.3.0\n%2\n"
+    "[Printer3]\nLibrary=2\nName=J\nDeviceName=BRELO-J USB 3\nProductId=0x0100\nMode=1\nPrintTime=3000\n"
+    "[Printer4]\nLibrary=2\nName=N\nDeviceName=BRELO-N USB 4\nProductId=0x0500\nMode=1\nPrintTime=3000\n"
+    "[Printer5]\nLibrary=2\nName=T\nDeviceName=BRELO-T USB 5\nProductId=0x0800\nMode=1\nPrintTime=3000\n";
 
 class RunTest : public ::testing::Test {
 protected:
@@ -163,7 +166,12 @@ TEST_F(RunTest, EachWorkerPrintsThreeCardsAndReportsThem) {
         const char16_t* thread;
         bool strictOrder;  // the poller's reports interleave with the worker's
     };
-    for (const Case& c : {Case{u"BRELO-K USB 1", "BRELO-K USB 1", false, u"BRELO_PrintThread_QueueType", true},
+    for (const Case& c : {Case{u"BRELO-J USB 3", "BRELO-J USB 3", false, u"BRELON_PrintThread_QueueType", true},
+                          Case{u"BRELO-N USB 4", "BRELO-N USB 4", false, u"BRELON_PrintThread_QueueType", true},
+                          Case{u"BRELO-N USB 4", "BRELO-N USB 4", true, u"BRELON_SPOOL_PrintThread_QueueType", true},
+                          Case{u"BRELO-T USB 5", "BRELO-T USB 5", false, u"BRELOT_PrintThread_QueueType", true},
+                          Case{u"BRELO-T USB 5", "BRELO-T USB 5", true, u"BRELOT_SPOOL_PrintThread_QueueType", true},
+                          Case{u"BRELO-K USB 1", "BRELO-K USB 1", false, u"BRELO_PrintThread_QueueType", true},
                           Case{u"BRELO-K USB 1", "BRELO-K USB 1", true, u"BRELO_SPOOL_PrintThread_QueueType", true},
                           Case{u"BRELO-P USB 2", "BRELO-P USB 2", false, u"BRELOP_PrintThread_QueueType", true},
                           Case{u"BRELO-P USB 2", "BRELO-P USB 2", true, u"BRELOP_SPOOL_PrintThread_QueueType",
@@ -192,7 +200,9 @@ TEST_F(RunTest, EachWorkerPrintsThreeCardsAndReportsThem) {
             EXPECT_TRUE(log[row - 1].endsWith(QStringLiteral("outcome=delivered")));
             EXPECT_TRUE(HasSide(c.file, row));
         }
-        EXPECT_FALSE(issuingtest::TraceLines().filter(QStringLiteral("USED SPOOL")).isEmpty());
+        EXPECT_FALSE(issuingtest::TraceLines()
+                         .filter(QStringLiteral("[PrintProcess::%1]").arg(QString::fromStdU16String(c.thread)))
+                         .isEmpty());
         EXPECT_EQ(errorBoxes, 0);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();
     }
