@@ -40,11 +40,6 @@ void PrintProcess::OnDestroy() {
 }
 
 void PrintProcess::EndRun() {
-    // The run's threads are done with it: their handles are closed (the
-    // threads themselves are joined by the next start, the stop or the
-    // engine's end).
-    m_hThread = false;
-    m_hPollThread = false;
     m_nRunState = 3;
     if (m_bDocOpen) {
         if (m_comm2.IsLoaded()) m_comm2.CloseDocument();
@@ -61,4 +56,9 @@ void PrintProcess::EndRun() {
         else
             QMetaObject::invokeMethod(dlg, &QDialog::close, Qt::BlockingQueuedConnection);
     }
+    // The run's threads are done with it: their handles are closed (the
+    // threads themselves are joined by the next start, the stop or the
+    // engine's end).
+    m_hThread = false;
+    m_hPollThread = false;
 }

@@ -18,6 +18,9 @@
 
 namespace {
 
+// A wait that saw the printer's error bits.
+constexpr std::int32_t kPrintFailedCode = static_cast<std::int32_t>(0x8000001Au);
+
 enum ThreadKind {
     kHosted,
     kBreloN,
@@ -328,8 +331,10 @@ int PrintProcess::Comm2Sequence(CPrintJob& job, bool spool, bool back) {
                 if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING);
         }
         if (r == 0 && !HasReadyJob()) {
-            Comm2_WaitPrinting(false);
-            r = CheckPrinterStatus(true, false);
+            // A wait that ended without the card printed (its bound, a
+            // printer gone) is not made good by the status check.
+            r = Comm2_WaitPrinting(false);
+            if (r == 0 || r == kPrintFailedCode) r = CheckPrinterStatus(true, false);
             if (r == 0) SetJobState(job, JOB_SUCCESS);
         }
     } else if (m_nQueueMode == 2) {
@@ -430,7 +435,9 @@ int PrintProcess::FinishedJobThread() {
         if (HasPrintingJob()) {
             std::lock_guard<std::recursive_mutex> lock(m_printerLock);
             GetRecentlyFinished();
-        } else if (!HasSpoolJob() && !HasReadyJob()) {
+        } else if (!HasReadyJob() && !HasSpoolJob() && !HasPrintingJob()) {
+            // Asked in the order a job moves on (READY, SPOOL, PRINTING), so a
+            // job the worker moves meanwhile is seen in one of them.
             break;
         }
         // A printer that finishes nothing for the wait bound has lost its cards.
@@ -468,19 +475,31 @@ void PrintProcess::GetRecentlyFinished() {
     if (m_commP.GetRecentlyFinished(&id) != 0) return;
     WriteTraceLog(tag, u"nJobId = %d", static_cast<int>(id));
     if (id == m_nLastFinishedJobId) return;
+    std::shared_ptr<CPrintJob> target = FindPrintingJobById(id);
+    if (!target) {
+        std::lock_guard<std::mutex> lock(m_jobLock);
+        for (const auto& j : m_jobs)
+            if (j->GetState() == JOB_SPOOL && static_cast<std::uint16_t>(j->GetJobId()) == id) target = j;
+    }
+    // An id of no job sent yet (its job is still being marked) is asked
+    // again at the next poll.
+    if (!target) return;
     m_nLastFinishedJobId = id;
-    if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING, true);
-    const auto match = FindPrintingJobById(id);
-    if (!match) return;
     // Cards leave the printer in the order they were sent: the cards sent
     // before the finished one have left too, also when a poll missed them.
-    for (;;) {
-        const auto first = FindPrintingJob();
-        if (!first || first == match) break;
+    for (int guard = 0; guard < 100000; ++guard) {
+        std::shared_ptr<CPrintJob> first = FindPrintingJob();
+        if (!first) {
+            first = FindSpoolJob();
+            if (!first) break;
+            SetJobState(*first, JOB_PRINTING, true);
+        }
         SetJobState(*first, JOB_SUCCESS, true);
-        if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING, true);
+        if (first == target) break;
     }
-    SetJobState(*match, JOB_SUCCESS, true);
+    // The next card sent is the one printing now.
+    if (!HasPrintingJob())
+        if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING, true);
 }
 
 int PrintProcess::HostedThread() {
@@ -530,7 +549,12 @@ std::int32_t PrintProcess::WaitJobDone() {
         BreloPJobInfo info{};
         const std::int32_t r = m_commP.GetJobInfo(&info);
         if (r != 0) return r;
-        if (info.remaining < 1) return 0;
+        if (info.remaining < 1) {
+            // The job's event follows from the library's thread (a bound,
+            // not a pause: it ends as the event comes).
+            brelo::PumpMessagesUntil([this] { return m_bJobEventDone.load(); }, 5000);
+            return 0;
+        }
         if (brelo::ScaledTickCount() - begin >= m_nRunWaitLimitMs) return BL_F_WAITTIMEOUT;
     }
 }

@@ -18,6 +18,10 @@ namespace brelo::vprinter {
 struct CardPrint {
     std::int32_t jobId = 0;
     std::uint64_t end = 0;  // shortenable clock
+    // A BreloComm2 print ends once its time is over and status reads have
+    // shown it printing kShownReads times (or someone waits for its end):
+    // a reader that polls for the start never misses a short print.
+    int shown = 0;
     std::optional<Fault> fault;
     std::vector<std::pair<std::string, QImage>> files;  // name suffix, image
     std::string values;
@@ -25,6 +29,8 @@ struct CardPrint {
 
 namespace printing {
 namespace {
+
+constexpr int kShownReads = 3;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static const char* digits = "0123456789ABCDEF";
@@ -204,6 +210,10 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
     return BL_OK;
 }
 
+void SeenPrinting(const Device& d) {
+    if (d.print) ++d.print->shown;
+}
+
 bool Busy(Model& m, BHANDLE h) {
     Advance(m);
     const auto it = m.handles.find(h);
@@ -213,7 +223,7 @@ bool Busy(Model& m, BHANDLE h) {
 void Advance(Model& m) {
     const std::uint64_t now = brelo::ScaledTickCount();
     for (auto& d : m.devices)
-        if (d->print && now >= d->print->end) Complete(m, *d);
+        if (d->print && now >= d->print->end && (d->print->shown >= kShownReads || d->cfg.family == Family::CommP)) Complete(m, *d);
 }
 
 void CardLeaves(Model& m, Device& d, const char* outcome) {
@@ -238,7 +248,12 @@ std::int32_t JobInfo(Model& m, BHANDLE h, BreloPJobInfo* info) {
 void WaitIdle(BHANDLE h) {
     const std::uint64_t begin = brelo::ScaledTickCount();
     while (brelo::ScaledTickCount() - begin < 600000) {
-        const bool busy = VirtualPrinter::Instance().Locked([&](Model& m) { return Busy(m, h); });
+        const bool busy = VirtualPrinter::Instance().Locked([&](Model& m) {
+            const auto it = m.handles.find(h);
+            if (it != m.handles.end() && it->second.device && it->second.device->print)
+                it->second.device->print->shown = kShownReads;
+            return Busy(m, h);
+        });
         if (!busy) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

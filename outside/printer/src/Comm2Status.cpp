@@ -5,6 +5,7 @@
 // reports them in word 1 only). Fixed bits set through SetModuleStatus
 // with module 0 or 1 are added to word 0 or 1.
 #include "platform/Clock.h"
+#include "vprinter/CardPrinting.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter {
@@ -45,7 +46,10 @@ std::array<std::uint64_t, 2> Model::Status2(const Device& d) const {
     if (d.ribbonEmpty) w[0] |= 2u;
     if (d.jammed) w[0] |= 4u;
     if (line.faultWord == 0) w[0] |= faults;
-    if (d.print) w[0] |= Bit(line.printing);
+    if (d.print) {
+        w[0] |= Bit(line.printing);
+        printing::SeenPrinting(d);
+    }
     w[1] |= faults;
     const std::uint64_t now = brelo::TickCount();
     w[0] |= d.svc.StatusBits(0, now);

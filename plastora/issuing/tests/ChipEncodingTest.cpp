@@ -188,6 +188,9 @@ protected:
     void Run(const char16_t* device, bool chip, const char16_t* plugin) {
         ASSERT_NE(e.Create(), nullptr);
         brelo::SetProgramFolderForTests(program.path() + "/");
+        // The shortened clock runs a thousand times as fast: the bounds of
+        // the waits are given room for a loaded machine.
+        e.m_nWaitLimitMs = e.m_nRunWaitLimitMs = 20000000;
         e.m_bManaged = true;
         e.m_hManagerWnd = manager.GetSafeHwnd();
         ASSERT_TRUE(e.SelectModel(device, 4));

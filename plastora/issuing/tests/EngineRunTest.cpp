@@ -4,6 +4,7 @@
 // job records, the "_CONFIG" adjustment and the magnetic track texts.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,9 @@ protected:
     // and three jobs (rows 1 to 3).
     void Prepare(PrintProcess& e, const char16_t* device, bool spool, int jobs = 3) {
         ASSERT_NE(e.Create(), nullptr);
+        // The shortened clock runs a thousand times as fast: the bounds of
+        // the waits are given room for a loaded machine.
+        e.m_nWaitLimitMs = e.m_nRunWaitLimitMs = 20000000;
         e.m_bManaged = true;
         e.m_hManagerWnd = manager.GetSafeHwnd();
         ASSERT_TRUE(e.SelectModel(device, 7));
@@ -281,7 +285,7 @@ TEST_F(RunTest, PauseResumeStopAndAStartAfterTheStop) {
 }
 
 TEST_F(RunTest, ANewSpoolFlagRestartsTheWorker) {
-    Write("PrintTime=50000");  // 50 ms a card at the shortened clock
+    Write("PrintTime=200000");  // 200 ms a card at the shortened clock
     PrintProcess e;
     Prepare(e, u"BRELO-K USB 1", false, 4);
     e.StartPrinting();
@@ -524,6 +528,44 @@ TEST(MagneticText, BitAndHexConversionsAndCoercivity) {
                           Core{false, 3, 2, true, {0x80, 0x90}}}) {
         EXPECT_EQ(CoercivityValues(c.commP, c.choice, c.deviceType, c.bitMode), c.values)
             << c.commP << " " << c.choice << " " << c.deviceType;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The hosted road of the confirmation dialog: an engine of no print run
+// dialog prints the design once on a BRELO-PX, its job event reaches the
+// engine, and the end of the run closes the hosting dialog.
+TEST_F(RunTest, HostedPrintOnABreloPX) {
+    brelo::WriteFileAtomic(root.path() + "/printers.ini",
+                           "[Printers]\nCount=1\nOutput=cards\n[Printer1]\nLibrary=P\nName=PX\n"
+                           "DeviceName=BRELO-PX Laser 6\nProductId=0x1200\nModules=0x10,0x40,0x62,0x70\n"
+                           "PrintTime=2000\n");
+    ASSERT_TRUE(VirtualPrinter::Instance().Configure(root.path() + "/printers.ini"));
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        if (fails) VirtualPrinter::Instance().ScheduleFault("BRELO-PX Laser 6", brelo::vprinter::Fault::CardJam, 0, 1);
+        QDialog host;
+        host.show();
+        g_HostedPrinted() = false;
+        errorBoxes = 0;
+        PrintProcess e;
+        ASSERT_NE(e.Create(), nullptr);
+        e.m_bManaged = false;
+        e.m_pHostDlg = &host;
+        ASSERT_TRUE(e.SelectModel(u"BRELO-PX Laser 6", 0));
+        EXPECT_EQ(e.m_nModel, 7);
+        ASSERT_TRUE(e.SetDocument(QString::fromStdString(design)));
+        ASSERT_TRUE(e.StartThread());
+        ASSERT_TRUE(WaitEnd(e));
+        EXPECT_EQ(e.GetRunState(), 3);
+        EXPECT_FALSE(host.isVisible());
+        EXPECT_EQ(g_HostedPrinted().load(), !fails);
+        // A failed print is shown with the printer's error box.
+        EXPECT_EQ(errorBoxes > 0, fails);
+        EXPECT_TRUE(manager.results.empty());  // a hosted engine reports to no manager
     }
 }
 

@@ -30,6 +30,8 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
 bool Busy(Model& m, BHANDLE h);
 // Ends the prints whose time is over (every call of the printer runs it).
 void Advance(Model& m);
+// A status read showed the device printing.
+void SeenPrinting(const Device& d);
 // A card leaves the printer other than by delivery: its log line.
 void CardLeaves(Model& m, Device& d, const char* outcome);
 // The job info: the job printing or last printed, and whether one prints.
