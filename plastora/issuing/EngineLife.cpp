@@ -25,6 +25,7 @@ void PrintProcess::Destroy() {
 }
 
 void PrintProcess::OnDestroy() {
+    StopThread();
     m_bHavePluginNames = false;
     m_pluginNames = {};
     if (UsesBreloCommP()) {
@@ -55,4 +56,9 @@ void PrintProcess::EndRun() {
         else
             QMetaObject::invokeMethod(dlg, &QDialog::close, Qt::BlockingQueuedConnection);
     }
+    // The run's threads are done with it: their handles are closed (the
+    // threads themselves are joined by the next start, the stop or the
+    // engine's end).
+    m_hThread = false;
+    m_hPollThread = false;
 }

@@ -6,6 +6,11 @@
 
 CPrintManager* g_pPrintManager = nullptr;
 
+std::u16string& SelectedPrinterName() {
+    static std::u16string name;
+    return name;
+}
+
 std::int32_t CPrintManager::DCLOpenDevice2(CBreloComm2Commander& comm, const char16_t* device, std::int32_t mode,
                                            std::int32_t orientation) {
     return comm.DCLOpenDevice2(device, mode, orientation);

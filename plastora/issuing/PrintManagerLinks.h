@@ -21,6 +21,9 @@ struct CPrintManager {
     std::int32_t DCLOpenDevice2(CBreloComm2Commander& comm, const char16_t* device, std::int32_t mode,
                                 std::int32_t orientation);
 };
+// The printer the printer selection dialog chose (program-wide).
+std::u16string& SelectedPrinterName();
+
 // The program's print manager (null until it exists).
 extern CPrintManager* g_pPrintManager;
 

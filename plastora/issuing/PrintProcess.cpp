@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/CBreloDB.h"
+#include "issuing/PluginManager.h"
 #include "platform/CodePage.h"
 #include "plugins/PluginRecords.h"
 #include "shell/core/TraceLog.h"
@@ -127,6 +128,12 @@ PrintProcess::PrintProcess() = default;
 PrintProcess::~PrintProcess() {
     Destroy();
     EndRun();
+    // A thread that outlived the bounded wait is joined before the engine goes.
+    m_bStop = true;
+    m_bPause = false;
+    m_pauseCv.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    if (m_poller.joinable()) m_poller.join();
     // The bindings go in the order m_commHopper, m_commP, m_comm2 (members
     // are destroyed in reverse order of declaration).
 }
@@ -146,8 +153,9 @@ std::uint64_t PrintProcess::GetStatusWord() const {
     return m_nModel == 8 ? m_nStatus[1] : m_nStatus[0];
 }
 
-brelo::LRESULT PrintProcess::WindowProc(brelo::UINT msg, brelo::WPARAM, brelo::LPARAM lParam) {
+brelo::LRESULT PrintProcess::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
     if (msg == brelo::WM_COPYDATA) return OnCopyData(reinterpret_cast<const brelo::COPYDATASTRUCT*>(lParam));
+    if (msg == UWM_JOBEVENT && wParam != 0) OnPrintFinished(*reinterpret_cast<const BreloPJobEvent*>(wParam));
     return 0;
 }
 
@@ -370,6 +378,17 @@ bool PrintProcess::StoreEncodedValues(std::int32_t rowId) {
         std::u16string name, text;
     };
     std::vector<Value> values;
+    // The plug-in manager's output slot: the records of the run, each a
+    // terminated value with its length in characters + 1.
+    if (g_PluginManager.m_pOutput && g_PluginManager.m_nOutputCnt > 0) {
+        const PLUGINRESULT* r = g_PluginManager.m_pOutput.get();
+        for (int i = 0; i < g_PluginManager.m_nOutputCnt && i < 1; ++i) {
+            std::u16string name(r[i].name, std::find(r[i].name, r[i].name + 32, u'\0'));
+            const std::size_t n = std::min<std::size_t>(r[i].length > 0 ? r[i].length - 1 : 0, 1023);
+            std::u16string text(r[i].value, std::find(r[i].value, r[i].value + n, u'\0'));
+            if (!name.empty()) values.push_back({std::move(name), std::move(text)});
+        }
+    }
     const PluginOutputSlot slot = g_PluginOutput();
     if (slot.first != nullptr && slot.length > 0) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(slot.first);

@@ -6,20 +6,31 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Messages.h"
 #include "issuing/EngineRecords.h"
+#include "issuing/PrintJob.h"
 #include "issuing/PrintManagerLinks.h"
+#include "plugins/PluginRecords.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 
 struct PLUGINOUTPUT;
 
 inline constexpr int kEngineFieldSlots = 100;
+// The BreloCommP job event that reaches the engine window (WPARAM: the event).
+inline constexpr brelo::UINT UWM_JOBEVENT = 0x8005;
+// Posted to the print run dialog's window: refresh the job grid.
+inline constexpr brelo::UINT UWM_REFRESHJOBGRID = brelo::WM_USER + 0x105;
+// Set when a hosted print was delivered.
+std::atomic<bool>& g_HostedPrinted();
 inline constexpr int kFieldTextUnits = 1024;  // 1023 characters and the terminator
 inline constexpr int kSeqTableEntries = 10;
 
@@ -94,8 +105,108 @@ public:
     std::int32_t Comm2_WaitPrinting(bool untilStarted);
     bool Comm2_CanPrintBackSide();
     std::int32_t BreloJ_WaitCardInserting();
-    // The job loop's status check: narrow or broad decoder of the family.
+    // The job loop's status check: narrow or broad decoder of the family;
+    // with `showBox`, a failure shows the model's error box. Then the run
+    // dialog's grid is refreshed.
     std::int32_t CheckPrinterStatus(bool narrow);
+    std::int32_t CheckPrinterStatus(bool narrow, bool showBox);
+
+    // ---- The run: threads and job loop ----
+    // The Print button of the run dialog: starts the worker, or restarts it
+    // when the spool flag changed since the last Print.
+    void StartPrinting();
+    // Starts the worker (and the poller) the model and spool mode ask for;
+    // false when there is none for the model ("F0002" shown).
+    bool StartThread();
+    // Pauses the worker at its next loop head, or resumes it.
+    void PauseThread();
+    // Asks the threads to stop and waits for them (bounded, serving
+    // messages so their reports get through).
+    void StopThread();
+    std::int32_t GetRunState() const { return m_nRunState.load(); }
+    // True while a worker (or poller) thread has not ended its run.
+    bool HasThread() const { return m_hThread.load() || m_hPollThread.load(); }
+
+    // The job list; the run dialog fills it, the worker walks it, both
+    // under the list's lock.
+    void AddJob(const CPrintJob& job);
+    void RemoveJob(int index);
+    void ClearJobs();
+    int GetJobCount() const;
+    std::shared_ptr<CPrintJob> GetJob(int index) const;
+    std::shared_ptr<CPrintJob> FindReadyJob() const { return FindJobInState(JOB_READY); }
+    std::shared_ptr<CPrintJob> FindPrintingJob() const { return FindJobInState(JOB_PRINTING); }
+    std::shared_ptr<CPrintJob> FindSpoolJob() const { return FindJobInState(JOB_SPOOL); }
+    bool HasReadyJob() const { return FindReadyJob() != nullptr; }
+    bool HasPrintingJob() const { return FindPrintingJob() != nullptr; }
+    bool HasSpoolJob() const { return FindSpoolJob() != nullptr; }
+
+    // Job steps.
+    void ApplyJobFields(CPrintJob& job);
+    std::int32_t Encoding(CPrintJob& job, std::int32_t* kind);
+    static QString GetErrorText(std::int32_t kind);
+    void SendErrorResult(CPrintJob* job, std::int32_t& result);
+    // Sets a job's state and reports it (PRINTING 3, SUCCESS 1, ERROR 0)
+    // when the engine is managed or `always`.
+    void SetJobState(CPrintJob& job, std::int32_t state, bool always = false);
+    // Jobs the printer can no longer finish (PRINTING or SPOOL after a
+    // reset or at the end of the run) become ERROR, reported failed.
+    void FailUnfinishedJobs();
+    // The BreloCommP job callback (a library thread): hands the event to
+    // the hosted engine's window as message 0x8005.
+    static std::int32_t JobCallback(BreloPJobEvent* event);
+    static void SetHostedEngine(PrintProcess* engine);
+    std::int32_t CheckBackPrint(bool* back);
+    std::int32_t CheckRibbon();
+    bool IsRibbonMatched();
+    void RefreshPrintDialog();
+    std::int32_t ResetProcess();
+    std::int32_t WaitJobDone();
+    // The engine's handler of a BreloCommP job event (message 0x8005).
+    void OnPrintFinished(const BreloPJobEvent& event);
+
+    // Magnetic stripe encoding.
+    std::int32_t DoMSEncoding(CPrintJob& job);
+    std::u16string GetTrackValue(const CPrintJob& job, int track);
+    int GetTrackWide(const CPrintJob& job, char16_t* buffer, int track);
+    int GetTrackAnsi(const CPrintJob& job, char* buffer, int track, bool bitMode);
+    std::int32_t BreloP_MS_Encoding_QueueType(CPrintJob& job);
+    std::int32_t Brelo_MS_Encoding_QueueType(CPrintJob& job);
+
+    // Chip and contactless encoding through the plug-ins.
+    std::int32_t DoICEncoding(CPrintJob& job);
+    std::int32_t DoRFEncoding(CPrintJob& job);
+    std::int32_t RunChipPlugin(CPrintJob& job);
+    std::int32_t RunContactlessPlugin(CPrintJob& job);
+    std::int32_t RunUHFPlugin(CPrintJob& job);
+    // The plug-in input record of a job: the reader entry (the callback's
+    // address, pointer-wide), then one entry per job field that has an
+    // encoding record of its name. Its size is the bytes filled.
+    static std::vector<std::uint8_t> BuildPluginData(const CPrintJob& job, const std::vector<std::uint8_t>& records,
+                                                     std::u16string_view reader, PLUGINXMITPROC callback,
+                                                     bool contactless, std::uint32_t deviceId);
+    // The transmit callbacks: the engine of the device id, while it is in
+    // its plug-in step, passes the frame to its chip or contactless reader;
+    // -1 for any other id.
+    static std::int32_t ChipTransmitProc(std::uint32_t deviceId, std::int32_t mode, std::int32_t length,
+                                         const std::uint8_t* command, std::int32_t* responseLength,
+                                         std::uint8_t* response);
+    static std::int32_t ContactlessTransmitProc(std::uint32_t deviceId, std::int32_t mode, std::int32_t length,
+                                                const std::uint8_t* command, std::int32_t* responseLength,
+                                                std::uint8_t* response);
+
+    // Bound of the waits of the run control (StopThread, the restart, the
+    // job's completion), in milliseconds of the shared clock.
+    std::uint32_t m_nRunWaitLimitMs = 60000;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bPause{false};
+    std::atomic<bool> m_bRestart{false};
+    bool m_bPrevSpool = false;
+    std::int32_t m_nCurRowId = -1;
+    std::atomic<std::uint16_t> m_nLastFinishedJobId{0};
+    // Set when the hosted print's job event came, with its result.
+    std::atomic<bool> m_bJobEventDone{false};
+    std::atomic<std::int32_t> m_nJobEventResult{0};
     // The printer module of the BreloCommP calls.
     std::uint8_t GetModuleIndex() const { return m_nModel == 7 ? 0x62 : 0x40; }
 
@@ -136,8 +247,9 @@ public:
     MidPluginInfo m_pluginNames{};
     QString m_strDocPath;
     std::array<UnitInfo2, kEngineFieldSlots> m_unitField{};
+    UnitInfo2 m_unitWork{};
     // 0 idle, 1 running, 2 paused, 3 ended.
-    std::int32_t m_nRunState = 0;
+    std::atomic<std::int32_t> m_nRunState{0};
     bool m_bManaged = false;        // engine of a print run dialog (else hosted)
     QPointer<QDialog> m_pHostDlg;   // the hosting confirmation dialog in hosted mode
 
@@ -167,6 +279,33 @@ private:
     bool StoreFieldData(const std::uint8_t* data, std::size_t size);
     void Forward(std::uint32_t id, const void* data, std::uint32_t size);
     void SendToManager(std::uint32_t id, const void* data, std::uint32_t size);
+
+    std::shared_ptr<CPrintJob> FindJobInState(std::int32_t state) const;
+    std::shared_ptr<CPrintJob> FindPrintingJobById(std::int32_t jobId) const;
+    // Worker threads.
+    int ManagedThread(int kind);
+    int Comm2Sequence(CPrintJob& job, bool spool, bool back);
+    int BreloPSequence(CPrintJob& job);
+    int BreloPSpoolSequence(CPrintJob& job);
+    int FinishedJobThread();
+    void GetRecentlyFinished();
+    int HostedThread();
+    std::int32_t RunPluginStep(CPrintJob& job, bool contactless, std::u16string_view reader, std::int32_t readerFlag,
+                               bool takeOutput, const std::uint8_t* answer, std::int32_t answerLength);
+    void WaitWhilePaused();
+    void JoinEndedThreads();
+    bool WaitForThreadsEnd(std::uint32_t limitMs);
+
+    mutable std::mutex m_jobLock;
+    std::vector<std::shared_ptr<CPrintJob>> m_jobs;
+    // The printer library is used by one of worker and poller at a time.
+    std::recursive_mutex m_printerLock;
+    std::mutex m_pauseLock;
+    std::condition_variable m_pauseCv;
+    std::atomic<bool> m_hThread{false};
+    std::atomic<bool> m_hPollThread{false};
+    std::thread m_worker;
+    std::thread m_poller;
 
     struct FieldSlot {
         std::array<char16_t, kFieldTextUnits> name{};

@@ -25,7 +25,14 @@ bool g_pinned = false;
 LocalTime g_pinnedTime;
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_requestedMs{0};
+}
+
+std::uint64_t RequestedSleepMs() { return g_requestedMs.load(); }
+
 void Sleep(std::uint32_t ms) {
+    g_requestedMs += ms;
     double s = g_scale.load();
     if (s <= 0) return;
     auto d = std::chrono::microseconds(static_cast<long long>(ms * 1000.0 * s));

@@ -199,6 +199,12 @@ std::int32_t BreloP_CardMoveSensor(BHANDLE h, std::uint8_t module, std::int32_t 
 std::int32_t BreloP_Flip(BHANDLE h, std::uint8_t module, std::int32_t a, std::int32_t b) {
     return OnDevice(__func__, h, Args(module, a, b), [&](Model&, Device& d) {
         if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
+        // The laser unit turns its holder also when it is empty (the issuing
+        // engine checks the turn before a card comes).
+        if (module == 0x62 && !d.card && !d.jammed) {
+            d.laserTurned = true;
+            return BL_OK;
+        }
         if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;
         if (d.jammed || d.Fire(Fault::CardJam)) {
             d.jammed = true;

@@ -5,6 +5,7 @@
 // reports them in word 1 only). Fixed bits set through SetModuleStatus
 // with module 0 or 1 are added to word 0 or 1.
 #include "platform/Clock.h"
+#include "vprinter/CardPrinting.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter {
@@ -13,14 +14,15 @@ namespace {
 struct LineBits {
     int jam, ribbonOut, encoding;
     int faultWord;  // 0: both words, 1: word 1 only
+    int printing;   // word 0 while a card prints
 };
 
 // Product ids >> 4: 0x080 is the T line, 0x02E..0x031 the K and M lines,
 // every other id the J/L/N lines.
 const LineBits& BitsOf(std::int32_t productId) {
-    static const LineBits t{2, 32, 25, 1};
-    static const LineBits km{33, 52, 47, 0};
-    static const LineBits jln{33, 54, 40, 0};
+    static const LineBits t{2, 32, 25, 1, 8};
+    static const LineBits km{33, 52, 47, 0, 12};
+    static const LineBits jln{33, 54, 40, 0, 9};
     const std::int32_t line = productId >> 4;
     if (line == 0x080) return t;
     if (line >= 0x02E && line <= 0x031) return km;
@@ -44,6 +46,10 @@ std::array<std::uint64_t, 2> Model::Status2(const Device& d) const {
     if (d.ribbonEmpty) w[0] |= 2u;
     if (d.jammed) w[0] |= 4u;
     if (line.faultWord == 0) w[0] |= faults;
+    if (d.print) {
+        w[0] |= Bit(line.printing);
+        printing::SeenPrinting(d);
+    }
     w[1] |= faults;
     const std::uint64_t now = brelo::TickCount();
     w[0] |= d.svc.StatusBits(0, now);

@@ -34,6 +34,7 @@ struct Document {
     std::vector<Field> fields;
     std::int16_t orientation = 2;
     std::vector<std::uint8_t> preview;  // the last preview handed out
+    std::map<std::int32_t, UnitInfo2> units;  // unit records set for the next card, by unit id
 };
 
 std::map<BHANDLE, Document>& Docs() {
@@ -102,6 +103,53 @@ void ApplyValues(const Document& d) {
         for (int i = 0; i < 4; ++i)
             for (CWObj* e : *Lists(s, i))
                 if (e && e->GetGraphic() && e->GetGraphic()->GetFieldIndex() >= 0) e->GetGraphic()->RefreshFromField();
+}
+
+// Calls `fn(unit id, element)` for every laid-out object that a unit
+// record can name, in the library's unit order.
+template <class F>
+void ForEachUnit(F&& fn) {
+    std::int32_t unit = 0;
+    for (int s = 0; s < 4; ++s)
+        for (int i = 1; i < 4; ++i)
+            for (CWObj* e : *Lists(s, i)) {
+                ++unit;
+                if (e && e->GetGraphic() && !e->IsDeleted()) fn(unit, e);
+            }
+}
+
+void FillUnit(std::int32_t unit, const CWObj* e, UnitInfo2* info) {
+    const CGBase* g = e->GetGraphic();
+    const int type = e->GetType();
+    std::memset(info, 0, sizeof(*info));
+    info->request = 2;
+    info->unitId = unit;
+    info->kind = type == ET_IMAGE ? 16 : type == ET_TEXT ? 32 : 64;
+    info->side = g->m_side;
+    info->x = g->m_x;
+    info->y = g->m_y;
+    info->width = g->m_width;
+    info->height = g->m_height;
+    info->rotation = g->m_rotation;
+    info->zoomX = info->zoomY = 10000;
+}
+
+// The unit records set for the card change the objects' geometry: place,
+// turn, and a frame scaled by the record's zoom.
+void ApplyUnits(const Document& d) {
+    if (d.units.empty()) return;
+    ForEachUnit([&](std::int32_t unit, CWObj* e) {
+        const auto it = d.units.find(unit);
+        if (it == d.units.end()) return;
+        const UnitInfo2& u = it->second;
+        CGBase* g = e->GetGraphic();
+        g->m_x = u.x;
+        g->m_y = u.y;
+        const int zx = u.zoomX > 0 ? u.zoomX : 10000, zy = u.zoomY > 0 ? u.zoomY : 10000;
+        g->m_width = static_cast<std::int32_t>(static_cast<std::int64_t>(u.width) * zx / 10000);
+        g->m_height = static_cast<std::int32_t>(static_cast<std::int64_t>(u.height) * zy / 10000);
+        g->m_rotation = ((u.rotation % 360) + 360) % 360;
+    });
 }
 
 }  // namespace
@@ -183,33 +231,108 @@ std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, Uni
     if (!f) return BL_F_FIELDNOTFOUND;
     if (!info) return BL_F_INVALIDPARAM;
     if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
-    std::int32_t unit = 0;
     std::int32_t result = BL_F_FIELDNOTFOUND;
-    for (int s = 0; s < 4 && result != BL_OK; ++s) {
-        for (int i = 1; i < 4 && result != BL_OK; ++i) {
-            for (CWObj* e : *Lists(s, i)) {
-                ++unit;
-                const CGBase* g = e ? e->GetGraphic() : nullptr;
-                if (!g || e->IsDeleted() || g->GetFieldIndex() != f->index) continue;
-                const int type = e->GetType();
-                if (type != ET_IMAGE && type != ET_TEXT && type != ET_BARCODE) continue;
-                std::memset(info, 0, sizeof(*info));
-                info->request = 2;
-                info->unitId = unit;
-                info->kind = type == ET_IMAGE ? 16 : type == ET_TEXT ? 32 : 64;
-                info->side = g->m_side;
-                info->x = g->m_x;
-                info->y = g->m_y;
-                info->width = g->m_width;
-                info->height = g->m_height;
-                info->rotation = g->m_rotation;
-                result = BL_OK;
-                break;
+    ForEachUnit([&](std::int32_t unit, CWObj* e) {
+        if (result == BL_OK || e->GetGraphic()->GetFieldIndex() != f->index) return;
+        const int type = e->GetType();
+        if (type != ET_IMAGE && type != ET_TEXT && type != ET_BARCODE) return;
+        FillUnit(unit, e, info);
+        // A record set for the card reads back as set.
+        const auto it = d->units.find(unit);
+        if (it != d->units.end()) *info = it->second;
+        result = BL_OK;
+    });
+    ClearDesignContent();
+    return result;
+}
+
+std::int32_t SetUnit(Model& m, BHANDLE h, const UnitInfo2* info) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!info || info->unitId <= 0) return BL_F_INVALIDPARAM;
+    if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
+    bool found = false;
+    ForEachUnit([&](std::int32_t unit, CWObj*) { found = found || unit == info->unitId; });
+    ClearDesignContent();
+    if (!found) return BL_F_INVALIDPARAM;
+    d->units[info->unitId] = *info;
+    return BL_OK;
+}
+
+std::int32_t GetUnitDirect(Model& m, BHANDLE h, UnitInfo2* info) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!info || info->unitId <= 0) return BL_F_INVALIDPARAM;
+    if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
+    UnitInfo2 design{};
+    bool found = false;
+    ForEachUnit([&](std::int32_t unit, CWObj* e) {
+        if (unit != info->unitId) return;
+        FillUnit(unit, e, &design);
+        found = true;
+    });
+    ClearDesignContent();
+    if (!found) return BL_F_INVALIDPARAM;
+    const auto it = d->units.find(info->unitId);
+    if (it == d->units.end()) {
+        *info = design;
+        return BL_OK;
+    }
+    UnitInfo2 u = it->second;
+    // A quarter turn puts the picture's long side into the frame's short
+    // one: the zoom that fits it shrinks by the frame's aspect.
+    const int turn = (((u.rotation - design.rotation) % 360) + 360) % 360;
+    if ((turn == 90 || turn == 270) && design.width > 0 && design.height > 0) {
+        const std::int64_t lo = std::min(design.width, design.height), hi = std::max(design.width, design.height);
+        u.zoomX = static_cast<std::int32_t>(u.zoomX * lo / hi);
+        u.zoomY = static_cast<std::int32_t>(u.zoomY * lo / hi);
+    }
+    *info = u;
+    return BL_OK;
+}
+
+std::int32_t FieldValues(Model& m, BHANDLE h, std::vector<std::pair<std::u16string, std::u16string>>* out) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    out->clear();
+    for (const Field& f : d->fields) out->emplace_back(f.name, f.value);
+    return BL_OK;
+}
+
+std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, QImage* out) {
+    std::int32_t err = BL_OK;
+    Document* d = Find(m, h, err);
+    if (!d) return err;
+    if (!out || page < 0 || page > 3) return BL_F_INVALIDPARAM;
+    if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
+    ApplyValues(*d);
+    ApplyUnits(*d);
+    int w = kCardWidthDots;
+    int hgt = kCardHeightDots;
+    if (d->orientation == 1) std::swap(w, hgt);
+    QImage image(w, hgt, QImage::Format_RGB32);
+    // A panel of its own is printed on white; the whole side on its colour.
+    image.fill((lists & 3) ? ColorFromRef(ElementLists.sides[page].colors[0]) : QColor(Qt::white));
+    bool drawn = false;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (int i = 0; i < 4; ++i) {
+            if (!(lists & (1u << i))) continue;
+            for (CWObj* e : *Lists(page, i)) {
+                if (!e || e->IsDeleted()) continue;
+                e->SetShowMarks(0);
+                e->Draw(&painter);
+                drawn = true;
             }
         }
     }
     ClearDesignContent();
-    return result;
+    *out = image;
+    return drawn || (lists & 3) ? BL_OK : BL_F_FIELDNOTFOUND;
 }
 
 std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out) {
@@ -219,6 +342,7 @@ std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBi
     if (!out || page < 0 || page > 3) return BL_F_INVALIDPARAM;
     if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
     ApplyValues(*d);
+    ApplyUnits(*d);
     int w = kCardWidthDots;
     int hgt = kCardHeightDots;
     if (d->orientation == 1) std::swap(w, hgt);

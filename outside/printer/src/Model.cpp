@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "vprinter/CardPrinting.h"
 #include "vprinter/CardTests.h"
 #include "vprinter/VirtualPrinter.h"
 
@@ -110,6 +111,11 @@ std::int32_t Model::OpenByName(Family f, BHANDLE* h, const char16_t* name) {
     for (auto& d : devices) {
         if (d->cfg.family != f || !d->present || !NameMatches(d->cfg, name)) continue;
         if (d->cfg.badSetup) return BL_F_INVALIDPARAM;
+        // Opening again resets a fault that a print left.
+        if (d->faultUntilReset) {
+            d->ribbonEmpty = false;
+            d->faultUntilReset = false;
+        }
         const BHANDLE id = NewHandle();
         handles[id] = {f, d.get()};
         *h = id;
@@ -155,6 +161,7 @@ std::int32_t Model::Feed(Device& d, std::uint8_t module) {
     if (c.chip == ChipKind::Desfire) c.desfire.Format();
     c.atr = d.cfg.atr;
     d.card = std::move(c);
+    d.writeBuffer = {};  // a new card gets nothing of the one before
     d.cardModule = module;
     d.cardPosition = 0;
     d.readBuffer = {};
@@ -211,6 +218,7 @@ std::int32_t Model::MovePosition(Device& d, std::uint8_t module, std::int32_t po
 
 std::int32_t Model::Eject(Device& d, bool toBin) {
     if (!d.card) return BL_F_NOCARDISINSIDE;
+    printing::CardLeaves(*this, d, toBin ? "reject bin" : "ejected");
     finished.push_back({d.cfg.deviceName, toBin, std::move(*d.card)});
     d.card.reset();
     d.cardModule = 0;
@@ -292,7 +300,27 @@ std::int32_t Model::ChipTransmit(Device& d, std::int32_t length, const std::uint
     if (!d.card || !d.icPowered) return BL_F_ENCODING;
     if (cmd == nullptr || length < 4) return BL_F_INVALIDPARAM;
     std::vector<std::uint8_t> answer;
-    if (cmd[1] == 0xA4) {
+    std::vector<std::uint8_t>& mem = d.card->chipMemory;
+    const std::size_t offset = static_cast<std::size_t>(cmd[2]) << 8 | cmd[3];
+    if (cmd[1] == 0xB0 && length >= 5) {
+        // READ BINARY: Le bytes from the offset (0 means 256).
+        const std::size_t n = cmd[4] ? cmd[4] : 256;
+        if (offset + n > mem.size()) {
+            answer = {0x6B, 0x00};
+        } else {
+            answer.assign(mem.begin() + std::ptrdiff_t(offset), mem.begin() + std::ptrdiff_t(offset + n));
+            answer.insert(answer.end(), {0x90, 0x00});
+        }
+    } else if (cmd[1] == 0xD6 && length >= 5) {
+        // UPDATE BINARY: Lc bytes at the offset.
+        const std::size_t n = cmd[4];
+        if (static_cast<std::size_t>(length) < 5 + n) answer = {0x67, 0x00};
+        else if (offset + n > mem.size()) answer = {0x6B, 0x00};
+        else {
+            std::copy(cmd + 5, cmd + 5 + n, mem.begin() + std::ptrdiff_t(offset));
+            answer = {0x90, 0x00};
+        }
+    } else if (cmd[1] == 0xA4) {
         answer = {0x90, 0x00};  // SELECT
     } else if (cmd[1] == 0x84 && length >= 5) {
         // GET CHALLENGE: a fixed sequence keeps the exchange repeatable.

@@ -12,6 +12,7 @@
 #include "model/CGBase.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "vprinter/CardPrinting.h"
 #include "vprinter/Documents.h"
 
 namespace brelo::vprinter::jobs {
@@ -217,7 +218,8 @@ std::int32_t PrintDocument(Model& m, BHANDLE h, std::int32_t flags, std::int32_t
     Device* d = m.DeviceOf(h, err);
     if (!d) return err;
     if (!jobId) return BL_F_INVALIDPARAM;
-    if (flags != 0x20) return BL_F_NOTSUPPORTYET;  // only making a job without printing it
+    if (flags == 1) return printing::Start(m, h, 1, jobId);  // the open design onto a card
+    if (flags != 0x20) return BL_F_NOTSUPPORTYET;  // else only making a job without printing it
     std::vector<std::uint8_t> rec = d->printerSettings;
     rec.resize(std::size_t(BreloBlocks::kPrinterSettingsP), 0);
     std::array<bool, 4> pages{};

@@ -178,6 +178,17 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
         // A fault for no operations is no fault at all.
         if (count > 0) d->faults.push_back({*kind, static_cast<int>(skip), static_cast<int>(count)});
     }
+    c.printTimeMs = static_cast<std::uint32_t>(std::max(0L, r.Num(u"PrintTime", 2000)));
+    for (const auto& f : Split(r.Text(u"PrintFaults", u""), ';')) {
+        const auto parts = Split(f, ':');
+        const auto kind = parts.empty() ? std::nullopt : FaultByName(parts[0]);
+        const long card = parts.size() > 1 ? Number(parts[1], 0) : 0;
+        if (!kind || *kind == Fault::EncodingFailure || card <= 0) {
+            r.Problem(u"PrintFaults", f, "is not a print fault and a card number");
+            continue;
+        }
+        c.printFaults[static_cast<int>(card)] = *kind;
+    }
     ReadFirmwareSettings(s, path, *d, problems);
     scanner::ReadSettings(s, path, *d, problems);
     return d;
@@ -235,6 +246,11 @@ bool VirtualPrinter::ConfigureLocked(const std::string& path) {
     const int count = brelo::GetPrivateProfileInt(u"Printers", u"Count", 0, path);
     for (int k = 1; k <= count && k <= 64; ++k)
         model_.devices.push_back(ReadDevice(brelo::Format(u"Printer%d", k), path, problems_));
+    const std::string output = Get(u"Printers", u"Output", u"", path);
+    if (!output.empty()) {
+        const std::filesystem::path out(output);
+        model_.outputFolder = out.is_absolute() ? output : (std::filesystem::path(path).parent_path() / out).string();
+    }
     PublishDriverData(model_);
     return true;
 }

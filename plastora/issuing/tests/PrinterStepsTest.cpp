@@ -395,7 +395,7 @@ TEST_F(StepsTest, WindowLifeAndEndOfRun) {
         e.m_bDocOpen = true;
         VirtualPrinter::Instance().ClearCallLog();
         e.EndRun();
-        EXPECT_EQ(e.m_nRunState, 3);
+        EXPECT_EQ(e.GetRunState(), 3);
         EXPECT_FALSE(e.m_bDocOpen);
         const auto names = VirtualPrinter::Instance().CallNames();
         // The binding that holds the device closes it in its library.

@@ -18,6 +18,9 @@ void Sleep(std::uint32_t ms);
 // Scale for Sleep() (1.0 normal, 0 makes every delay return at once).
 void SetSleepScale(double scale);
 double SleepScale();
+// The sum of the delays asked of Sleep() so far (at scale 1), all threads:
+// benchmarks report the pauses they shortened.
+std::uint64_t RequestedSleepMs();
 
 // Milliseconds of a monotonic clock (the tick count), or the pinned tick.
 std::uint64_t TickCount();

@@ -5,8 +5,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "vprinter/VirtualPrinter.h"
+
+class QImage;
 
 namespace brelo::vprinter::docs {
 
@@ -25,6 +30,19 @@ std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, Uni
 std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out);
 // Which of the design's four card sides hold a design object.
 std::int32_t UsedPages(Model& m, BHANDLE h, std::array<bool, 4>* used);
+// Unit records: set for the next card (geometry, turn and zoom of the
+// object the record's unit id names), and read back as the object now is
+// (a quarter turn shrinks the zoom that fits the picture by the frame's
+// aspect). The design's own record when none was set.
+std::int32_t SetUnit(Model& m, BHANDLE h, const UnitInfo2* info);
+std::int32_t GetUnitDirect(Model& m, BHANDLE h, UnitInfo2* info);
+// The fields' names and the values set for the card, in field order.
+std::int32_t FieldValues(Model& m, BHANDLE h, std::vector<std::pair<std::u16string, std::u16string>>* out);
+// Page 0-3 drawn with the values and unit records set, of the layer lists
+// in `lists` (bit 0 background, 1 main, 2 overlay, 3 fluorescent). A page
+// without the main lists is drawn on white and answers
+// BL_F_FIELDNOTFOUND when those lists hold nothing.
+std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, QImage* out);
 // Drops every open document (the printer was configured again).
 void Reset();
 

@@ -33,6 +33,12 @@
 //     BadSetup=0|1             opening for printing answers BL_F_INVALIDPARAM
 //     Faults=<kind>:<skip>:<count>;...   faults scheduled at start
 //                              (kinds CardJam, RibbonOut, EncodingFailure, DeviceVanishes)
+//     PrintTime=<ms>           time one card takes to print (default 2000)
+//     PrintFaults=<kind>:<card>;...   a fault while printing the card with
+//                              that number (1 = the device's first print):
+//                              CardJam, RibbonOut or DeviceVanishes
+//   [Printers] Output=<folder> where printed cards go (CardPrinting.h);
+//                              relative to the folder of printers.ini
 //     firmware download keys: vprinter/Firmware.h
 //
 // Status words written by the status entries:
@@ -109,6 +115,7 @@ struct Card {
     MifareCard mifare;
     DesfireCard desfire;
     std::vector<std::uint8_t> atr;  // contact chip
+    std::vector<std::uint8_t> chipMemory = std::vector<std::uint8_t>(256, 0);  // read and update binary
 };
 
 // A card that left the printer, for tests to inspect.
@@ -140,6 +147,8 @@ struct DeviceConfig {
     std::string queue;
     std::int32_t ribbonCapacity = 0;
     std::int32_t ribbonRemaining = 0;
+    std::uint32_t printTimeMs = 2000;
+    std::map<int, Fault> printFaults;  // by the number of the print
 };
 
 // The contactless reader's side of one exchange with the chip.
@@ -205,6 +214,17 @@ struct Device {
     bool manualMode = false;
     std::uint8_t receiver = 0;     // module a no-wait card-in made ready to take the card
     std::uint8_t passFlipper = 0;  // flipper told to pass the next hand-over
+    // Card printing (CardPrinting.h).
+    std::shared_ptr<struct CardPrint> print;  // the card being printed
+    std::int32_t lastPrintResult = 0;       // of the last print that ended
+    std::uint16_t lastFinishedJob = 0;      // job id of the last card delivered
+    std::int32_t nextJobId = 1;
+    int printsStarted = 0;
+    bool faultUntilReset = false;           // a print fault shows until the device is opened again
+    std::string cardFault;                  // what went wrong with the card inside
+    std::string cardValues;                 // the values its print was given
+    std::int32_t cardJob = 0;               // and that print's job id
+    void* jobCallback = nullptr;            // BreloCommP job events
     std::array<TrackKey, 4> writeKeys{};
     std::array<TrackKey, 4> readKeys{};
     struct Scheduled {
@@ -231,6 +251,7 @@ public:
     BHANDLE nextHandle = 0x100;
     bool laserConnected = false;
     std::vector<FinishedCard> finished;
+    std::string outputFolder;  // printed cards (empty: none written)
 
     // Device lists and information.
     std::int32_t FillList(Family f, BreloDeviceList* list, bool local, bool network);
@@ -270,6 +291,9 @@ public:
     Device* FindDevice(const std::string& name);
 };
 
+// Ends the card prints whose print time is over (CardPrinting.cpp).
+void AdvancePrinting(Model& m);
+
 // Publishes the state of every device with a queue whose state changed
 // since its last publish (DriverData.cpp).
 void PublishDriverData(Model& m);
@@ -295,6 +319,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             if (EnsureConfigured()) problems = problems_;
             AdvanceFirmware(model_);
+            AdvancePrinting(model_);
             if (!TakeInjected(entry, r)) r = op(model_);
             PublishDriverData(model_);
             log_.push_back({entry, handle, std::move(args), r});
@@ -302,6 +327,14 @@ public:
         }
         Report(problems);
         return r;
+    }
+
+    // Runs `op` on the model under the printer's lock, without logging.
+    template <class F>
+    auto Locked(F&& op) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        EnsureConfigured();
+        return op(model_);
     }
 
     // Test API. The call log keeps the latest kMaxLog calls, so a long

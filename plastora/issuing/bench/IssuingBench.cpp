@@ -1,0 +1,171 @@
+// Time per card of a whole issuing run (the engine's steps, the printer
+// library and the virtual printer rendering and writing each card's PNG)
+// against a plain render of the same side with the same PNG written. The
+// fixed pauses of the engine's steps are shortened to zero by the shared
+// clock; their sum per card is reported (pauses_ms_per_card).
+//
+// Run from the build folder: bench/issuing_bench (BRELO_BIN_DIR names the
+// program folder, default bin/ beside bench/).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "document/CDDoc.h"
+#include "issuing/ErrorBox.h"
+#include "issuing/PrintProcess.h"
+#include "model/CGFld.h"
+#include "model/CGImg.h"
+#include "model/CGTxt.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "shell/Globals.h"
+#include "vprinter/VirtualPrinter.h"
+
+namespace {
+
+constexpr int kCards = 10;
+
+std::string BinDir() {
+    const char* env = std::getenv("BRELO_BIN_DIR");
+    return env && *env ? std::string(env) + "/" : brelo::ProgramFolder() + "../bin/";
+}
+
+struct Fixture {
+    std::string root, design, photo;
+    CDDoc doc;
+
+    Fixture() {
+        root = brelo::PrivateTempFolder() + "issuing_bench";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        ::setenv("BRELO_ROOT", root.c_str(), 1);
+        brelo::WriteFileAtomic(root + "/printers.ini",
+                               "[Printers]\nCount=1\nOutput=cards\n[Printer1]\nLibrary=2\nName=K\n"
+                               "DeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=0\n");
+        brelo::vprinter::VirtualPrinter::Instance().Configure(root + "/printers.ini");
+        QImage pic(120, 160, QImage::Format_RGB32);
+        pic.fill(qRgb(200, 40, 40));
+        photo = root + "/photo.png";
+        pic.save(QString::fromStdString(photo));
+        doc.OnNewDocument();
+        for (const auto& [i, n] : {std::pair{0, u"NAME"}, std::pair{1, u"PHOTO"}}) {
+            auto* f = new CGFld;
+            f->m_index = i;
+            f->SetName(n);
+            GetFieldList().AddTail(f);
+        }
+        RenumberFields();
+        TextPropsRecord text;
+        text.size = 28;
+        CWObj* name = CreateElement(0, 1, 0, ET_TEXT, RectRecord{100, 100, 600, 200}, PenRecord{255, 1, 0},
+                                    FillRecord{0, 0xFFFFFF, 0}, text, LaserRecord{});
+        static_cast<CGTxt*>(name->GetGraphic())->m_fieldIndex = 0;
+        CWObj* picture = CreateElement(0, 1, 0, ET_IMAGE, RectRecord{650, 100, 950, 500}, PenRecord{255, 1, 0},
+                                       FillRecord{0, 0xFFFFFF, 0}, text, LaserRecord{});
+        static_cast<CGImg*>(picture->GetGraphic())->m_fieldIndex = 1;
+        ElementLists.sides[0].main = {name, picture};
+        design = root + "/Bench.cbd";
+        doc.OnSaveDocument(QString::fromStdString(design));
+        brelo::SetProgramFolderForTests(BinDir());
+        g_BreloComm2Commander.Load(BinDir() + "BreloComm2.so");
+        brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
+        SetPrinterErrorBoxScript([](CMsgBoxDlg& dlg) { dlg.EndDialog(1); });
+    }
+};
+
+Fixture& F() {
+    static Fixture f;
+    return f;
+}
+
+// kCards cards through the engine; false when the run did not deliver them.
+bool RunCards() {
+    PrintProcess e;
+    if (!e.Create()) return false;
+    e.m_nWaitLimitMs = e.m_nRunWaitLimitMs = 20000000;
+    e.m_bManaged = true;
+    if (!e.SelectModel(u"BRELO-K USB 1", 1) || !e.SetDocument(QString::fromStdString(F().design))) return false;
+    for (int k = 1; k <= kCards; ++k) {
+        CPrintJob job;
+        job.SetRowId(k);
+        job.AddFieldValue({QStringLiteral("NAME"), QStringLiteral("Person %1").arg(k)});
+        job.AddFieldValue({QStringLiteral("PHOTO"), QString::fromStdString(F().photo)});
+        e.AddJob(job);
+    }
+    e.StartPrinting();
+    if (!brelo::PumpMessagesUntil([&] { return !e.HasThread(); }, 120000)) return false;
+    for (int i = 0; i < e.GetJobCount(); ++i)
+        if (e.GetJob(i)->GetState() != JOB_SUCCESS) return false;
+    return true;
+}
+
+// The same side drawn plainly for each card (the library's preview with
+// the card's values) and written as the same PNG.
+void RenderCards() {
+    CBreloComm2Commander& lib = g_BreloComm2Commander;
+    if (!lib.IsOpened()) lib.OpenDevice(0, 0);
+    const std::u16string path = QString::fromStdString(F().design).toStdU16String();
+    lib.OpenDocument(path.c_str());
+    const std::u16string photo = QString::fromStdString(F().photo).toStdU16String();
+    for (int k = 1; k <= kCards; ++k) {
+        const std::u16string name = QStringLiteral("Person %1").arg(k).toStdU16String();
+        lib.SetFieldValue(u"NAME", name.c_str());
+        lib.SetFieldValue(u"PHOTO", photo.c_str());
+        const BreloBitmapInfoHeader* dib = nullptr;
+        lib.GetPreviewBitmap(0, &dib);
+        if (!dib) continue;
+        const int w = dib->biWidth, h = dib->biHeight, stride = ((w * 24 + 31) / 32) * 4;
+        const auto* bits = reinterpret_cast<const uchar*>(dib) + dib->biSize;
+        QImage image(bits, w, h, stride, QImage::Format_BGR888);
+        image.mirrored().save(QString::fromStdString(F().root + "/plain" + std::to_string(k) + ".png"));
+    }
+    lib.CloseDocument();
+}
+
+void BM_CardThroughTheEngine(benchmark::State& state) {
+    F();
+    brelo::SetSleepScale(0);
+    double engineMs = 0, renderMs = 0;
+    std::uint64_t pauses = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        const std::uint64_t before = brelo::RequestedSleepMs();
+        t.start();
+        if (!RunCards()) {
+            state.SkipWithError("the run did not deliver its cards");
+            break;
+        }
+        engineMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        pauses += brelo::RequestedSleepMs() - before;
+        t.restart();
+        RenderCards();
+        renderMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        ++runs;
+    }
+    if (runs == 0) return;
+    const double cards = static_cast<double>(runs) * kCards;
+    state.counters["card_ms"] = engineMs / cards;
+    state.counters["plain_render_png_ms"] = renderMs / cards;
+    state.counters["ratio"] = engineMs / renderMs;
+    state.counters["pauses_ms_per_card"] = static_cast<double>(pauses) / cards;
+}
+BENCHMARK(BM_CardThroughTheEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
