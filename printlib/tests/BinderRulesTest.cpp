@@ -234,8 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ASSERT_TRUE(b.Load(StandIn("BreloCommP.so")));
                  ASSERT_EQ(b.OpenDevice(0, 0), 0);
                  EXPECT_EQ(b.OpenDocument(u"/tmp/no-such-design.cbd"), BL_F_INVALIDPARAM);
-                 std::int32_t job = 0;
-                 EXPECT_EQ(b.DCLPrint2(-1, &job), BL_F_NOTSUPPORTYET);
+                 EXPECT_EQ(b.CardFlipStay(0, 0), BL_F_NOTSUPPORTYET);
                  EXPECT_EQ(b.GetLastResult(), BL_F_NOTSUPPORTYET);
              }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -117,8 +117,7 @@ TEST_F(DeviceRecords, Comm2SettingsBlocks) {
     std::vector<std::uint8_t> block(20000, 0);
     std::int32_t odd = 20000;
     EXPECT_EQ(b.GetPrinterSettings2(block.data(), &odd), BL_F_INVALIDPARAM);
-    std::int32_t flags = -1;
-    EXPECT_EQ(b.IsBackEnable(&flags), BL_F_NOTSUPPORTYET);  // documents come later
+    EXPECT_EQ(b.ExDevDump(0, 0, 0, 0), BL_F_NOTSUPPORTYET);  // not offered by the stand-in
 }
 
 TEST_F(DeviceRecords, DeviceVanishesAndReturns) {
