@@ -164,7 +164,7 @@ protected:
         // The plug-ins in a program folder of the test's own.
         const std::string plugins = program.path() + "/plugin/";
         std::filesystem::create_directories(plugins);
-        for (const char* p : {"EngineChip.so", "EngineRF.so", "EngineRFNoOut.so", "EngineRFFail.so"}) {
+        for (const char* p : {"EngineChip.so", "EngineRF.so", "EngineRFNoOut.so", "EngineRFFail.so", "EngineUHF.so"}) {
             std::filesystem::copy_file(std::string(BRELO_ENGINE_TEST_PLUGINS) + "/" + p, plugins + p);
             std::filesystem::permissions(plugins + p, std::filesystem::perms::owner_all |
                                                           std::filesystem::perms::group_read |
@@ -282,6 +282,19 @@ TEST_F(EncodingRun, ARefusingPluginFailsTheCard) {
     EXPECT_TRUE(boxes.contains(QStringLiteral("M0077")));
     EXPECT_TRUE(manager.added.empty());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root.path() + "/cards/BRELO-K USB 1-job1-side0.png")));
+}
+
+// A plug-in whose name holds "UHF" runs without the field powered: its
+// frames find no chip, and its empty value is stored as it is (no UID).
+TEST_F(EncodingRun, UhfPluginRunsWithoutPowerAndKeepsAnEmptyValue) {
+    VirtualPrinter::Instance().ClearCallLog();
+    Run(u"BRELO-K USB 1", false, u"EngineUHF");
+    EXPECT_EQ(manager.results, (std::vector<std::pair<int, int>>{{1, 3}, {1, 1}}));
+    const auto names = VirtualPrinter::Instance().CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BreloComm_RFPowerOn"), 0);
+    EXPECT_GT(std::count(names.begin(), names.end(), "BreloComm_RFTransmit"), 0);
+    EXPECT_EQ(manager.added, std::vector<int>{1});
+    EXPECT_EQ(manager.storedAtAdd, "");
 }
 
 TEST_F(EncodingRun, ChipPluginWritesTheChipOfABreloP) {
