@@ -86,7 +86,14 @@ long long Saturated(const std::u16string& s) {
     return std::clamp<long long>(v, INT_MIN, INT_MAX);
 }
 
-std::u16string Name31(std::u16string_view name) { return std::u16string(name.substr(0, 31)); }
+// A name of the packed plug-in names record (which may lie unaligned),
+// at most 31 characters.
+std::u16string PluginName(const char16_t* packed) {
+    char16_t name[64];
+    std::memcpy(name, packed, sizeof name);
+    name[63] = 0;
+    return std::u16string(name).substr(0, 31);
+}
 
 }  // namespace
 
@@ -205,7 +212,7 @@ std::int32_t PrintProcess::RunPluginStep(CPrintJob& job, bool contactless, std::
     const std::vector<std::uint8_t> data = BuildPluginData(
         job, records, reader, contactless ? &PrintProcess::ContactlessTransmitProc : &PrintProcess::ChipTransmitProc,
         contactless, static_cast<std::uint32_t>(m_nSlotId));
-    const std::u16string name = Name31(contactless ? m_pluginNames.rfPlugin : m_pluginNames.icPlugin);
+    const std::u16string name = PluginName(contactless ? m_pluginNames.rfPlugin : m_pluginNames.icPlugin);
     PLUGINLIST list{};
     g_PluginManager.PluginGetList(&list);
     std::int32_t r = g_PluginManager.PluginReady(name.c_str());
@@ -312,7 +319,7 @@ std::int32_t PrintProcess::DoRFEncoding(CPrintJob& job) {
     if (r != 0) return r;
     PLUGINLIST list{};
     if (g_PluginManager.PluginGetList(&list) != 0) return -1;
-    const std::u16string name(m_pluginNames.rfPlugin);
+    const std::u16string name = PluginName(m_pluginNames.rfPlugin);
     if (name.find(u"UHF") != std::u16string::npos)
         r = RunUHFPlugin(job);
     else if (m_nModel >= 1 && m_nModel <= 8)

@@ -277,8 +277,12 @@ brelo::LRESULT PrintProcess::OnCopyData(const brelo::COPYDATASTRUCT* cds) {
         case MID_PLUGININFO:
             if (size < sizeof(MidPluginInfo)) return 1;
             std::memcpy(&m_pluginNames, data, sizeof m_pluginNames);
-            m_pluginNames.icPlugin[63] = 0;
-            m_pluginNames.rfPlugin[63] = 0;
+            {
+                // Terminated names, written bytewise: the record is packed.
+                const char16_t zero = 0;
+                std::memcpy(&m_pluginNames.icPlugin[63], &zero, sizeof zero);
+                std::memcpy(&m_pluginNames.rfPlugin[63], &zero, sizeof zero);
+            }
             m_bHavePluginNames = true;
             return 1;
         default: return 1;

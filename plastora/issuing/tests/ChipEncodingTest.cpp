@@ -198,8 +198,9 @@ protected:
         const auto records = Records({{u"NAME", u"String"}, {u"ROW", u"Integer"}});
         (chip ? e.m_ICData : e.m_RFData) = records;
         (chip ? e.m_nICCount : e.m_nRFCount) = 2;
-        std::u16string name(plugin);
-        std::copy(name.begin(), name.end(), chip ? e.m_pluginNames.icPlugin : e.m_pluginNames.rfPlugin);
+        const std::u16string name(plugin);
+        // The record is packed: its names are written bytewise.
+        std::memcpy(chip ? e.m_pluginNames.icPlugin : e.m_pluginNames.rfPlugin, name.c_str(), name.size() * 2);
         (chip ? g_BreloDB.m_ic_setup : g_BreloDB.m_rf_setup) = 1;
         CPrintJob job;
         job.SetRowId(1);

@@ -220,8 +220,14 @@ TEST_F(EngineTest, EncodingRecordsPluginNamesAndNullRecords) {
     EXPECT_FALSE(engine.m_bHavePluginNames);
     Send(engine, MID_PLUGININFO, names);
     ASSERT_TRUE(engine.m_bHavePluginNames);
-    EXPECT_EQ(engine.m_pluginNames.icFieldCount, 2);
-    EXPECT_EQ(std::u16string(engine.m_pluginNames.rfPlugin), u"U");
+    // The record is packed: its fields are read out bytewise.
+    MidPluginInfo kept;
+    std::memcpy(&kept, &engine.m_pluginNames, sizeof kept);
+    const std::int32_t icCount = kept.icFieldCount;
+    char16_t rfName[64];
+    std::memcpy(rfName, kept.rfPlugin, sizeof rfName);
+    EXPECT_EQ(icCount, 2);
+    EXPECT_EQ(std::u16string(rfName), u"U");
 
     brelo::COPYDATASTRUCT empty;
     empty.dwData = MID_FIELDDATA;
