@@ -18,6 +18,7 @@
 #include "issuing/ErrorBox.h"
 #include "issuing/MagneticText.h"
 #include "issuing/PrintProcess.h"
+#include "document/DocDevManager.h"
 #include "model/MagTrack.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -54,13 +55,15 @@ protected:
 };
 
 const char* kPrinters =
-    "[Printers]\nCount=5\nOutput=cards\n"
+    "[Printers]\nCount=6\nOutput=cards\n"
     "[Printer1]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=3000\n%1\n"
     "[Printer2]\nLibrary=P\nName=P\nDeviceName=BRELO-P USB 2\nProductId=0x1200\nMode=1\nPrintTime=3000\n"
     "Modules=0x10,0x40,0x61,0x70\nMagEncoder=0x40\nChipStation=0x61\nVersion=1.3.0\n%2\n"
     "[Printer3]\nLibrary=2\nName=J\nDeviceName=BRELO-J USB 3\nProductId=0x0100\nMode=1\nPrintTime=3000\n"
     "[Printer4]\nLibrary=2\nName=N\nDeviceName=BRELO-N USB 4\nProductId=0x0500\nMode=1\nPrintTime=3000\n"
-    "[Printer5]\nLibrary=2\nName=T\nDeviceName=BRELO-T USB 5\nProductId=0x0800\nMode=1\nPrintTime=3000\n";
+    "[Printer5]\nLibrary=2\nName=T\nDeviceName=BRELO-T USB 5\nProductId=0x0800\nMode=1\nPrintTime=3000\n"
+    "[Printer6]\nLibrary=P\nName=PX\nDeviceName=BRELO-PX Laser 6\nProductId=0x1200\nPrintTime=3000\n"
+    "Modules=0x10,0x40,0x62,0x70\n";
 
 class RunTest : public ::testing::Test {
 protected:
@@ -179,7 +182,9 @@ TEST_F(RunTest, EachWorkerPrintsThreeCardsAndReportsThem) {
                           Case{u"BRELO-K USB 1", "BRELO-K USB 1", true, u"BRELO_SPOOL_PrintThread_QueueType", true},
                           Case{u"BRELO-P USB 2", "BRELO-P USB 2", false, u"BRELOP_PrintThread_QueueType", true},
                           Case{u"BRELO-P USB 2", "BRELO-P USB 2", true, u"BRELOP_SPOOL_PrintThread_QueueType",
-                               false}}) {
+                               false},
+                          Case{u"BRELO-PX Laser 6", "BRELO-PX Laser 6", true, u"BRELOP_PrintThread_QueueType",
+                               true}}) {
         SCOPED_TRACE(QString::fromStdU16String(c.thread).toStdString());
         QDir(QString::fromStdString(root.path() + "/cards")).removeRecursively();
         Write();
@@ -454,6 +459,66 @@ TEST_F(RunTest, ReadBackFailureRetryAndCancel) {
         EXPECT_TRUE(boxes.contains(QStringLiteral("M0117")));
         if (c.results.size() == 1) EXPECT_TRUE(boxes.contains(QStringLiteral("M0083")));
         boxes.clear();
+    }
+}
+
+// The mode bytes: 4 in the write mode for an "ISO Ballys" track, 0x40 in
+// the read mode on a BRELO-PX document type; bit mode writes the bits as
+// hex digits with 0x80 added to the core value, and verifies them.
+TEST_F(RunTest, MagneticModesAndBitMode) {
+    struct Case {
+        bool commP;
+        int standard, deviceType;
+        bool bitMode;
+        const char* writeEntry;
+        const char* writeArgs;  // the call log's arguments
+        const char* readEntry;
+        const char* readArgs;
+        const char* track2;  // on the card
+    };
+    const Case cases[] = {
+        {true, 0, 6, false, "BreloP_WriteEncoder", "0x40, 0x03, 0x00", "BreloP_ReadEncoder", "0x40, 0x03, 0x00",
+         ";Ann0Lee0="},
+        {true, 1, 7, false, "BreloP_WriteEncoder", "0x40, 0x03, 0x04", "BreloP_ReadEncoder", "0x40, 0x03, 0x40",
+         ";Ann0Lee0="},
+        {false, 0, 5, true, "BreloComm_MagWriteAction2", "2, 128", "BreloComm_MagReadAction2", "2, 128", "A5C0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writeArgs);
+        Write();
+        SetUpTracks();
+        MagTrackSet& set = GetMagTrackSet();
+        if (c.bitMode) {
+            // Track 2 alone, ten fixed bits.
+            set.GetTrack(1)->SetEnabled(0);
+            set.GetTrack(3)->SetEnabled(0);
+            MagTrack* t2 = set.GetTrack(2);
+            t2->SplitCell(1, 1);
+            t2->SetChars(u"1010010111");
+            t2->m_density = 75;  // bits per inch: 253 bits fit
+            set.m_mode = 1;
+        } else {
+            set.GetTrack(3)->SetEnabled(0);
+        }
+        set.GetTrack(1)->m_standard = c.standard;
+        g_DeviceType = c.deviceType;
+        g_BreloDB.m_mag_encoding = 1;
+        PrintProcess e;
+        Prepare(e, c.commP ? u"BRELO-P USB 2" : u"BRELO-K USB 1", false, 0);
+        e.AddJob(NameJob(QStringLiteral("Ann Lee")));
+        VirtualPrinter::Instance().ClearCallLog();
+        e.StartPrinting();
+        ASSERT_TRUE(WaitEnd(e));
+        g_DeviceType = 0;
+        bool wrote = false, read = false;
+        for (const auto& call : VirtualPrinter::Instance().CallLog()) {
+            if (call.entry == c.writeEntry) wrote = call.args.rfind(c.writeArgs, 0) == 0;
+            if (call.entry == c.readEntry) read = call.args.rfind(c.readArgs, 0) == 0;
+        }
+        EXPECT_TRUE(wrote);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(States(e), std::vector<int>{JOB_SUCCESS});
+        EXPECT_EQ(VirtualPrinter::Instance().FinishedCards().back().card.tracks[1], c.track2);
     }
 }
 
