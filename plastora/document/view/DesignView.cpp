@@ -355,7 +355,7 @@ void CDesignView::OnCommand(int id) {
         return;
     case 1086: OnDelete(); return;
     default:
-        if (!OnEditCommand(id)) OnSideCommand(id);
+        if (!OnEditCommand(id) && !OnSideCommand(id)) OnPrintCommand(id);
         return;
     }
 }
@@ -400,7 +400,8 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = false;
         return true;
     }
-    return OnUpdateEditCommand(id, enabled, checked) || OnUpdateSideCommand(id, enabled, checked);
+    return OnUpdateEditCommand(id, enabled, checked) || OnUpdateSideCommand(id, enabled, checked) ||
+           OnUpdatePrintCommand(id, enabled, checked);
 }
 
 bool CDesignView::IsViewCommand(int id) const {
