@@ -79,7 +79,6 @@ struct ViewFrameLinks {
     std::function<void(int percent)> setZoomText;
     // Print, laser and file steps of the frame and the other dialogs.
     std::function<void()> saveProject;
-    std::function<void()> openProject;
     std::function<void()> newDesign;
     // Offers to save the modified design; false when the user cancels.
     std::function<bool()> offerSaveDesign;

@@ -430,9 +430,6 @@ bool CDesignView::OnPrintCommand(int id) {
         }
         return true;
     case 57604: OnSaveAs(); return true;
-    case 57600: if (f.newDesign) f.newDesign(); else OnNewDesign(); return true;
-    case 57601: if (f.openProject) f.openProject(); return true;
-    case 57603: if (f.saveProject) f.saveProject(); return true;
     default: return false;
     }
 }
@@ -440,7 +437,7 @@ bool CDesignView::OnPrintCommand(int id) {
 bool CDesignView::OnUpdatePrintCommand(int id, bool& enabled, bool& checked) const {
     checked = false;
     switch (id) {
-    case 57607: case 1317: case 1149: case 57600: case 57601: case 57603: case 57604: enabled = true; return true;
+    case 57607: case 1317: case 1149: case 57604: enabled = true; return true;
     case 57606: enabled = !m_backgroundEdit[m_currentSide & 3]; return true;
     case 1318: enabled = !IsBackgroundEditMode(); return true;
     case 1316: enabled = true; checked = g_BreloDB.m_laser_on != 0; return true;
