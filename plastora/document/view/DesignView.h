@@ -232,6 +232,9 @@ public:
     // side offers them, each copied after its escape.
     void PrintPage(brelo::printsys::PrinterDC& dc, int side);
     QSize PrinterCardSize() const;
+    // The black (4) or overlay (8) panel of a side at a size: its base from
+    // the side masks and inversion flags, with the panel's elements.
+    QImage PanelCanvas(int side, int panel, QSize size, double scale, bool screen);
     void OnFilePrint();
     void OnMagneticOnlyPrint();
     void OnLaserModule();

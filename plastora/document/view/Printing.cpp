@@ -112,7 +112,6 @@ void CDesignView::PrintPage(brelo::printsys::PrinterDC& dc, int side) {
             DrawElementsForPrint(p, one, 0);
         }
     }
-    const bool masks = !m_masks[side][0].isNull() && !m_masks[side][1].isNull() && !m_masks[side][2].isNull();
     if (enabled(2)) {
         { QPainter p(&canvas[1]); DrawElementsForPrint(p, lists.main, 2); }
         dc.PanelEscape('r');
@@ -124,28 +123,13 @@ void CDesignView::PrintPage(brelo::printsys::PrinterDC& dc, int side) {
         dc.BlitPanel(canvas[0]);
     }
     if (enabled(4)) {
-        QImage& c = canvas[2];
-        if (masks) {
-            QImage spare = m_masks[side][1].convertToFormat(QImage::Format_RGB32).scaled(card);
-            if (g_InvertBlack) spare = Inverted(spare);
-            c = Combined(Inverted(m_masks[side][0].convertToFormat(QImage::Format_RGB32).scaled(card)), spare, true);
-        } else {
-            c.fill(g_InvertBlack ? Qt::white : Qt::black);
-        }
-        { QPainter p(&c); DrawElementsForPrint(p, lists.overlay, 0); }
+        canvas[2] = PanelCanvas(side, 4, card, m_printerDpi == 600 ? 2.0 : 1.0, false);
         dc.PanelEscape('o');
-        dc.BlitPanel(c);
+        dc.BlitPanel(canvas[2]);
     }
     if (enabled(8)) {
         QImage& c = canvas[3];
-        if (masks) {
-            QImage spare = m_masks[side][2].convertToFormat(QImage::Format_RGB32).scaled(card);
-            if (!g_InvertOverlay) spare = Inverted(spare);
-            c = Inverted(Combined(m_masks[side][0].convertToFormat(QImage::Format_RGB32).scaled(card), spare, false));
-        } else {
-            c.fill(g_InvertOverlay ? Qt::white : Qt::black);
-        }
-        { QPainter p(&c); DrawElementsForPrint(p, lists.fluorescent, 0); }
+        c = PanelCanvas(side, 8, card, m_printerDpi == 600 ? 2.0 : 1.0, false);
         dc.PanelEscape('u');
         if (g_DocDevManager && g_DocDevManager->isTSize) {
             // The overlay of the wider card goes mirrored left to right.
@@ -155,6 +139,44 @@ void CDesignView::PrintPage(brelo::printsys::PrinterDC& dc, int side) {
             dc.BlitPanel(c);
         }
     }
+}
+
+QImage CDesignView::PanelCanvas(int side, int panel, QSize size, double scale, bool screen) {
+    side &= 3;
+    SideElementLists& lists = ElementLists.sides[side];
+    const QImage* m = m_masks[side];
+    const bool masks = !m[0].isNull() && !m[1].isNull() && !m[2].isNull();
+    auto fit = [&](const QImage& img) { return img.convertToFormat(QImage::Format_RGB32).scaled(size); };
+    QImage c(size, QImage::Format_RGB32);
+    if (panel == 4) {
+        // The black panel: outside the print area and the black mask.
+        if (masks) {
+            QImage spare = fit(m[1]);
+            if (g_InvertBlack) spare = Inverted(spare);
+            c = Combined(Inverted(fit(m[0])), spare, true);
+        } else {
+            c.fill(g_InvertBlack ? Qt::white : Qt::black);
+        }
+    } else {
+        // The overlay: inside the print area and the overlay mask.
+        if (masks) {
+            QImage spare = fit(m[2]);
+            if (!g_InvertOverlay) spare = Inverted(spare);
+            c = Inverted(Combined(fit(m[0]), spare, false));
+        } else {
+            c.fill(g_InvertOverlay ? Qt::white : Qt::black);
+        }
+    }
+    QPainter p(&c);
+    p.scale(scale, scale);
+    for (CWObj* e : panel == 4 ? lists.overlay : lists.fluorescent) {
+        if (!e || e->IsDeleted() || !e->GetGraphic()) continue;
+        e->SetShowMarks(screen ? 1 : 0);
+        e->Draw(&p);
+        e->SetShowMarks(1);
+        if (e->GetType() == ET_BARCODE) PlaceHandles(e);
+    }
+    return c;
 }
 
 int CDesignView::OnPreparePrinting(PrintJobInfo& info) {
