@@ -561,6 +561,7 @@ void CDesignView::RenderFrame(QImage& canvas) {
     p.fillRect(QRect(w, 5, 5, h), Qt::black);
     if (ViewGlobals().lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
+    if (GetViewFrameLinks().syncRulers) GetViewFrameLinks().syncRulers();
     if (ViewGlobals().currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
         p.resetTransform();
         QPen pen(Qt::black);

@@ -77,6 +77,8 @@ struct ViewFrameLinks {
     std::function<void(int id)> setLanguage;
     std::function<int()> getLanguageId;
     std::function<void(int percent)> setZoomText;
+    // The rulers follow the view after each screen paint.
+    std::function<void()> syncRulers;
     // Print, laser and file steps of the frame and the other dialogs.
     std::function<void()> saveProject;
     std::function<void()> newDesign;

@@ -126,6 +126,7 @@ void InstallFrameLinks() {
     l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
     l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
     l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
+    l.syncRulers = [frame] { if (frame()) frame()->SyncRulers(); };
     // Yes saves the design where it is, No prints it as it stands; the
     // design stays either way. Cancel prints nothing.
     l.offerSaveDesign = [] {
