@@ -691,6 +691,7 @@ void CToolSelect::OnKeyUp(int key, int repeat, int flags) {
 // ---- drawing tool ----
 
 void CToolDraw::OnLButtonDown(int flags, QPoint p) {
+    m_right = false;
     CToolBase::OnLButtonDown(flags, p);
     AdjustForScroll(p);
     SnapPoint(p);
@@ -735,6 +736,7 @@ void DragNew(CWObj* e, QPoint p, int modifiers) {
 }  // namespace
 
 void CToolDraw::OnMouseMove(int flags, QPoint p) {
+    if (m_right) flags &= ~(MK_SHIFT | MK_CONTROL);
     CToolBase::OnMouseMove(flags, p);
     if ((flags & (MK_LBUTTON | MK_RBUTTON)) && m_button && m_element) {
         AdjustForScroll(p);
@@ -775,6 +777,20 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
     m_moved = 0;
     m_element = nullptr;
     ViewGlobals().currentTool = &SelectTool();
+}
+
+void CToolDraw::OnRButtonDown(int flags, QPoint p) {
+    OnLButtonDown(MK_LBUTTON | (flags & MK_RBUTTON), p);
+    m_right = true;
+}
+
+void CToolDraw::OnRButtonUp(int flags, QPoint p) {
+    const bool drawing = m_button && m_element;
+    OnLButtonUp(MK_LBUTTON | (flags & MK_RBUTTON), p);
+    m_right = false;
+    if (!drawing) return;
+    AdjustForScroll(p);
+    if (CDesignView* v = View()) v->TrimContextMenu(p);
 }
 
 void CToolDraw::OnKeyDown(int key, int repeat, int flags) {

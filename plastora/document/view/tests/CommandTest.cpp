@@ -6,6 +6,8 @@
 #include "model/DocServices.h"
 #include "framework/ColorDialog.h"
 #include "testing/ScriptedDialogs.h"
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace edit_test;
@@ -353,6 +355,28 @@ TEST_F(CommandFixture, ClickedTextTakesTheMeasuredHeight) {
     EXPECT_GT(expected, 40);
     ASSERT_EQ(g_Undo.UndoCount(), 1u);
     EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
+}
+
+TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
+    view->resize(1032, 656);
+    view->show();
+    view->grab();
+    DrawTool().SetType(ET_RECT);
+    ViewGlobals().currentTool = &DrawTool();
+    QWidget* vp = view->viewport();
+    QTest::mousePress(vp, Qt::RightButton, Qt::ShiftModifier, view->DesignToWindow({80, 80}));
+    QMouseEvent move(QEvent::MouseMove, QPointF(view->DesignToWindow({300, 160})), QPointF(), Qt::RightButton,
+                     Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::RightButton, Qt::ShiftModifier, view->DesignToWindow({300, 160}));
+    ASSERT_FALSE(ElementLists.sides[0].main.empty());
+    CWObj* e = ElementLists.sides[0].main.back();
+    const CGBase* g = e->GetGraphic();
+    EXPECT_NE(g->m_width, g->m_height) << "Shift does not constrain a right drag";
+    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    ASSERT_NE(view->LastContextMenu(), nullptr);
+    EXPECT_TRUE(IsSelected(e));
+    view->LastContextMenu()->close();
 }
 
 TEST_F(CommandFixture, BindingInDesignOnlyModeOffersANewProject) {
