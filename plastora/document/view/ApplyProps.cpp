@@ -128,7 +128,10 @@ void ApplyBarcode(CGBar* b, const PropMask& m) {
     if (m.Test(PB_OPTION1)) b->m_option1 = int16_t(r.option1Value);
     if (m.Test(PB_OPTION2)) b->m_option2 = int16_t(r.option2Value);
     // New barcodes take the fit-to-frame choice the user made last.
-    if (r.fitWidth == 0 || r.fitWidth == 1) SetBarcodeSizeByFrame(r.fitWidth);
+    if (r.fitWidth == 0 || r.fitWidth == 1) {
+        SetBarcodeSizeByFrame(r.fitWidth);
+        if (GetViewFrameLinks().writeConfig) GetViewFrameLinks().writeConfig();
+    }
     if (m.Test(PB_DATALENGTH) || m.Test(PB_DATA)) {
         const QString data = DataContent();
         b->SetData(data.toStdU16String());

@@ -636,7 +636,9 @@ void CDesignView::OnEditElementData() {
         }
         const int field = e->GetGraphic()->GetFieldIndex();
         if ((t || b) && field >= 0) SetFieldValueAndRefresh(field, text);
-    } else if (t || b) {
+    } else if ((t || b) && !g_Undo.GetJoinFlag()) {
+        // Under the join flag the edit belongs to the drawing's insert
+        // step, which stays.
         g_Undo.DropLast();
     }
     FinishCommand();

@@ -13,6 +13,7 @@
 
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
+#include "document/DocDevManager.h"
 #include "document/PrinterLookup.h"
 #include "document/view/Tools.h"
 #include "document/view/Undo.h"
@@ -355,7 +356,7 @@ void CDesignView::OnCommand(int id) {
         return;
     case 1086: OnDelete(); return;
     default:
-        if (!OnEditCommand(id)) OnSideCommand(id);
+        if (!OnEditCommand(id) && !OnSideCommand(id)) OnPrintCommand(id);
         return;
     }
 }
@@ -400,7 +401,8 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = false;
         return true;
     }
-    return OnUpdateEditCommand(id, enabled, checked) || OnUpdateSideCommand(id, enabled, checked);
+    return OnUpdateEditCommand(id, enabled, checked) || OnUpdateSideCommand(id, enabled, checked) ||
+           OnUpdatePrintCommand(id, enabled, checked);
 }
 
 bool CDesignView::IsViewCommand(int id) const {
@@ -454,23 +456,62 @@ void CDesignView::OnNewDesign() {
 void CDesignView::PaintCard(QPainter& p, int side, bool screen) {
     side &= 3;
     auto& s = ElementLists.sides[side];
-    const int mask = screen ? m_visible[side] : 15;
+    CDDoc* doc = GetDocument();
+    const int mask = m_visible[side];
+    const QSize card = g_CardMetrics.szPaper;
     std::vector<CWObj*>* main = screen && side == (m_currentSide & 3) && ViewGlobals().lists[0] ? ViewGlobals().lists[0] : &s.main;
-    auto draw = [&](std::vector<CWObj*>& list, bool filter) {
-        for (CWObj* e : list) {
-            if (e->IsDeleted() || !e->GetGraphic()) continue;
-            if (filter && (e->GetGraphic()->GetLayer() & mask) == 0) continue;
-            e->SetShowMarks(screen ? 1 : 0);
-            e->Draw(&p);
+    for (CWObj* e : *main) {
+        if (e->IsDeleted() || !e->GetGraphic()) continue;
+        if (main != &s.background && (e->GetGraphic()->GetLayer() & mask) == 0) continue;
+        e->SetShowMarks(screen ? 1 : 0);
+        e->Draw(&p);
+    }
+    // Outside the print area the card shows white.
+    if (!m_masks[side][0].isNull()) {
+        QImage outside = m_masks[side][0].convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < outside.height(); ++y) {
+            auto* px = reinterpret_cast<uint32_t*>(outside.scanLine(y));
+            for (int x = 0; x < outside.width(); ++x) px[x] = (px[x] & 0xFF) < 128 ? 0xFFFFFFFFu : 0u;
         }
-    };
-    draw(*main, main != &s.background);
-    if (!screen || (mask & 4)) draw(s.overlay, false);
-    if (!screen || (mask & 8)) draw(s.fluorescent, false);
+        p.drawImage(QRect(QPoint(0, 0), card), outside);
+    }
     if (!screen) return;
+    const int layers = doc ? (doc->GetLayerEnabled(side, 4) ? 4 : 0) | (doc->GetLayerEnabled(side, 8) ? 8 : 0) : 12;
+    // The black and overlay panels are shown as tints over the card.
+    if (layers & mask & 4) {
+        p.save();
+        p.setOpacity(63.0 / 255.0);
+        p.drawImage(QRect(QPoint(0, 0), card), PanelCanvas(side, 4, card, 1.0, true));
+        p.restore();
+    }
+    if (layers & mask & 8) {
+        QImage c = PanelCanvas(side, 8, card, 1.0, true);
+        for (int y = 0; y < c.height(); ++y) {
+            auto* px = reinterpret_cast<uint32_t*>(c.scanLine(y));
+            for (int x = 0; x < c.width(); ++x) px[x] |= 0xFF0000FFu;  // blue over the panel
+        }
+        p.save();
+        p.setOpacity(63.0 / 255.0);
+        p.drawImage(QRect(QPoint(0, 0), card), c);
+        p.restore();
+    }
+    if (g_DocDevManager && g_DocDevManager->isTSize) {
+        // The wider card's unprinted border, as dark bands.
+        const int m = 14, W = card.width(), H = card.height();
+        const bool portrait = doc && doc->Block().Orientation() == 1;
+        p.save();
+        p.setOpacity(63.0 / 255.0);
+        for (const QRect& r : {QRect(0, 0, W, m), QRect(0, m, m, H - m), QRect(m, H - m, W - m, m),
+                               portrait ? QRect(W - m, m, m, H - m) : QRect(W - m, m, m, H - 2 * m)})
+            p.fillRect(r, Qt::black);
+        p.restore();
+    }
     for (CWObj* e : GetSelList()) {
-        if (e->IsDeleted()) continue;
+        if (e->IsDeleted() || !e->GetGraphic() || (e->GetGraphic()->GetLayer() & mask) == 0) continue;
         if (e->IsEditing()) e->DrawShadow(&p);
+    }
+    for (CWObj* e : GetSelList()) {
+        if (e->IsDeleted() || !e->GetGraphic() || (e->GetGraphic()->GetLayer() & mask) == 0) continue;
         e->DrawTracker(&p);
     }
 }
@@ -520,6 +561,7 @@ void CDesignView::RenderFrame(QImage& canvas) {
     p.fillRect(QRect(w, 5, 5, h), Qt::black);
     if (ViewGlobals().lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
+    if (GetViewFrameLinks().syncRulers) GetViewFrameLinks().syncRulers();
     if (ViewGlobals().currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
         p.resetTransform();
         QPen pen(Qt::black);

@@ -23,6 +23,9 @@
 #include "model/PropMask.h"
 
 class CDDoc;
+namespace brelo::printsys {
+class PrinterDC;
+}
 class CGBase;
 class CWObj;
 class CToolBase;
@@ -74,11 +77,31 @@ struct ViewFrameLinks {
     std::function<void(int id)> setLanguage;
     std::function<int()> getLanguageId;
     std::function<void(int percent)> setZoomText;
+    // The rulers follow the view after each screen paint.
+    std::function<void()> syncRulers;
+    // Print, laser and file steps of the frame and the other dialogs.
+    std::function<void()> saveProject;
+    std::function<void()> newDesign;
+    // Offers to save the modified design; false when the user cancels.
+    std::function<bool()> offerSaveDesign;
+    // The print-and-continue dialog on the laser printer (modal).
+    std::function<void()> printAndContinue;
+    std::function<void()> laserSetupDialog;
+    // The magnetic set-up dialog; true on OK.
+    std::function<bool()> magneticSetupDialog;
     // The input value dialog: text (and for MaxiCode the postal code);
     // IDOK or IDCANCEL.
     std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
 };
 ViewFrameLinks& GetViewFrameLinks();
+
+// One print job of the view: the printer chosen in the print dialog, its
+// settings record and the number of pages.
+struct PrintJobInfo {
+    std::u16string device;
+    DevModeHandle devMode;
+    int maxPage = 1;
+};
 
 // What the font-face combo shows: enabled, whether to set its text, the
 // text and the gallery mode (1 faces, 2 linear, 3 two-dimensional).
@@ -199,6 +222,27 @@ public:
     void OnSelectTool(int id);
     void OnToolChosen(int itemId);
     int CurrentToolCommand() const;
+    // Printing through the driver: the view's print loop; returns the
+    // pages printed.
+    int RunPrintJob();
+    int OnPreparePrinting(PrintJobInfo& info);
+    void OnBeginPrinting(brelo::printsys::PrinterDC& dc, PrintJobInfo& info);
+    // The card side a page prints (a BRELO-P maps pages through its
+    // settings; the job's page count may change).
+    int SideOfPage(const PrintJobInfo& info, int page, int* maxPage) const;
+    // The panels of one printed side: "m", then "r", "i", "o", "u" as the
+    // side offers them, each copied after its escape.
+    void PrintPage(brelo::printsys::PrinterDC& dc, int side);
+    QSize PrinterCardSize() const;
+    // The black (4) or overlay (8) panel of a side at a size: its base from
+    // the side masks and inversion flags, with the panel's elements.
+    QImage PanelCanvas(int side, int panel, QSize size, double scale, bool screen);
+    void OnFilePrint();
+    void OnMagneticOnlyPrint();
+    void OnLaserModule();
+    void OnSaveAs();
+    bool OnPrintCommand(int id);
+    bool OnUpdatePrintCommand(int id, bool& enabled, bool& checked) const;
     // Whether a command id is the view's (for the frame's routing).
     bool IsViewCommand(int id) const;
     // Marks the document modified and redraws the design.
@@ -306,6 +350,7 @@ private:
     brelo::LRESULT WindowMessage(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
     void Refit();
     void FollowFrame(CWObj* e);
+    void DrawElementsForPrint(QPainter& p, std::vector<CWObj*>& list, int layerFilter);
     bool StackRule(bool top) const;
     void UseSideLists(int side);
     void Request();

@@ -428,6 +428,8 @@ void GridEdit::Text() {
     case 1399: {
         const uint32_t colour = ReadColour(item_.value);
         Each(UA_TEXTCOLOR, ET_TEXT, [&](CWObj* e) { As<CGTxt>(e)->m_textColor = colour; return true; });
+        // The ribbon's font colour follows.
+        if (changed_ && GetViewFrameLinks().setFontColor) GetViewFrameLinks().setFontColor(colour);
         return;
     }
     case 1404:

@@ -61,15 +61,17 @@ void CDesignView::OnReplacePicture() {
     if (!img) return;
     g_Undo.AddUndo(1, UA_REPLACEPIC, e, &GetSelList());
     QString path;
+    // Under the join flag the step is the drawing's insert step: it stays.
+    const bool own = !g_Undo.GetJoinFlag();
     if (!OpenImageFileDialog(QString::fromStdString(img->GetFullPath()), &path)) {
-        g_Undo.DropLast();
+        if (own) g_Undo.DropLast();
         FinishCommand();
         return;
     }
     // A file that cannot be read leaves the picture as it was.
     CGImg probe;
     if (!probe.LoadImageFile(path.toStdString())) {
-        g_Undo.DropLast();
+        if (own) g_Undo.DropLast();
         ShowErrorMsgBox(LookupResText(2268));
         FinishCommand();
         return;

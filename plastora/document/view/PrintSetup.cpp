@@ -18,6 +18,7 @@
 #include "document/DriverSettings.h"
 #include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"
+#include "document/view/ViewEdit.h"
 #include "driver/DataFolder.h"
 #include "driver/PrintSystem.h"
 #include "framework/PrintSetupDialog.h"
@@ -34,17 +35,8 @@
 
 namespace {
 
-DocDevBlock Installed() {
-    DocDevBlock b{};
-    if (g_DocDevManager) g_DocDevManager->GetDocDev(&b);
-    else if (g_Document) b = g_Document->Block();
-    return b;
-}
-
-void InstallBlock(const DocDevBlock& b) {
-    if (g_DocDevManager) g_DocDevManager->SetDocDev(b);
-    else if (g_Document) g_Document->Block() = b;
-}
+DocDevBlock Installed() { return InstalledSetup(); }
+void InstallBlock(const DocDevBlock& b) { InstallSetup(b); }
 
 bool PublicPartOf(DevModeHandle& h) { return h.bytes.size() >= std::size_t(kDevModePublicSize); }
 

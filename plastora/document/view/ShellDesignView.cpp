@@ -10,6 +10,8 @@
 #include "properties/links/PropertyDialogLinks.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
+#include "platform/MessageBox.h"
+#include "shell/core/MsgText.h"
 
 namespace {
 
@@ -123,6 +125,18 @@ void InstallFrameLinks() {
     };
     l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
     l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
+    l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
+    l.syncRulers = [frame] { if (frame()) frame()->SyncRulers(); };
+    // Yes saves the design where it is, No prints it as it stands; the
+    // design stays either way. Cancel prints nothing.
+    l.offerSaveDesign = [] {
+        const int answer = brelo::MessageBox(LookupMsgText("W0040").toStdU16String(), u"",
+                                             brelo::MB_YESNOCANCEL | brelo::MB_ICONQUESTION);
+        if (answer == brelo::IDCANCEL) return false;
+        if (answer == brelo::IDYES && g_Document && !g_Document->GetPathName().isEmpty())
+            g_Document->OnSaveDocument(g_Document->GetPathName());
+        return true;
+    };
 }
 
 }  // namespace

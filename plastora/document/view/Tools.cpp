@@ -1,5 +1,8 @@
 #include "document/view/Tools.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
+#include "model/BarcodeTable.h"
 #include "model/CGImg.h"
 #include "model/CGShapes.h"
 #include "model/CGTrack.h"
@@ -56,6 +60,20 @@ QSize DefaultSize(int type) {
     case ET_TEXT: return {280, 0};
     default: return {240, 160};
     }
+}
+// A clicked text's height: one line of a sample in the ribbon's face and
+// size (else the text's face, else Arial, and 12) with margins of 4.
+int ClickedTextHeight(CGTxt* t) {
+    const ViewFrameLinks& f = GetViewFrameLinks();
+    QString face = f.getFontFaceText ? f.getFontFaceText() : QString();
+    if (face.isEmpty() || BarcodeKindByName(face.toStdU16String().c_str()) >= 0) face = t->GetFace();
+    if (face.isEmpty()) face = QStringLiteral("Arial");
+    int size = f.getFontSizeValue ? f.getFontSizeValue() : 0;
+    if (size < 1) size = 12;
+    const std::u16string fc = face.toStdU16String();
+    QImage dc(1, 1, QImage::Format_RGB32);
+    QPainter p(&dc);
+    return CGTxt::MeasureText(&p, u" 1Ag|", fc.c_str(), size, 4, 4, 4, 4, 0, 0, 0).height();
 }
 }  // namespace
 
@@ -673,6 +691,7 @@ void CToolSelect::OnKeyUp(int key, int repeat, int flags) {
 // ---- drawing tool ----
 
 void CToolDraw::OnLButtonDown(int flags, QPoint p) {
+    m_right = false;
     CToolBase::OnLButtonDown(flags, p);
     AdjustForScroll(p);
     SnapPoint(p);
@@ -717,6 +736,7 @@ void DragNew(CWObj* e, QPoint p, int modifiers) {
 }  // namespace
 
 void CToolDraw::OnMouseMove(int flags, QPoint p) {
+    if (m_right) flags &= ~(MK_SHIFT | MK_CONTROL);
     CToolBase::OnMouseMove(flags, p);
     if ((flags & (MK_LBUTTON | MK_RBUTTON)) && m_button && m_element) {
         AdjustForScroll(p);
@@ -739,7 +759,7 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
         CGBase* g = e->GetGraphic();
         if (g->m_width <= 1 && g->m_height <= 1) {
             QSize s = DefaultSize(e->GetType());
-            if (e->GetType() == ET_TEXT) s.setHeight(std::max(1, g->m_height));
+            if (auto* t = dynamic_cast<CGTxt*>(g)) s.setHeight(std::max(1, ClickedTextHeight(t)));
             g->SetRect(g->m_x, g->m_y, g->m_x + s.width(), g->m_y + s.height(), 1);
             if (CGTrack* t = e->GetTracker()) t->UpdateHandles();
         }
@@ -757,6 +777,20 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
     m_moved = 0;
     m_element = nullptr;
     ViewGlobals().currentTool = &SelectTool();
+}
+
+void CToolDraw::OnRButtonDown(int flags, QPoint p) {
+    OnLButtonDown(MK_LBUTTON | (flags & MK_RBUTTON), p);
+    m_right = true;
+}
+
+void CToolDraw::OnRButtonUp(int flags, QPoint p) {
+    const bool drawing = m_button && m_element;
+    OnLButtonUp(MK_LBUTTON | (flags & MK_RBUTTON), p);
+    m_right = false;
+    if (!drawing) return;
+    AdjustForScroll(p);
+    if (CDesignView* v = View()) v->TrimContextMenu(p);
 }
 
 void CToolDraw::OnKeyDown(int key, int repeat, int flags) {

@@ -84,6 +84,10 @@ public:
     CToolDraw() : CToolBase(1) {}
     void OnLButtonDown(int flags, QPoint p) override;
     void OnLButtonUp(int flags, QPoint p) override;
+    // The right button draws as the left one, without Shift and Ctrl; a
+    // drawing it ends opens the context menu of the new element.
+    void OnRButtonDown(int flags, QPoint p) override;
+    void OnRButtonUp(int flags, QPoint p) override;
     void OnMouseMove(int flags, QPoint p) override;
     void OnKeyDown(int key, int repeat, int flags) override;
     int GetType() const { return m_type; }
@@ -94,6 +98,7 @@ private:
     int m_type = 0;
     CWObj* m_element = nullptr;
     QPoint m_press;
+    bool m_right = false;  // the drawing runs on the right button
 };
 
 CToolSelect& SelectTool();

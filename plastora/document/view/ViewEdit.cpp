@@ -1,10 +1,25 @@
 #include "document/view/ViewEdit.h"
 
+#include "document/CDDoc.h"
+#include "document/DocDevManager.h"
+
 #include "model/CGBar.h"
 #include "model/CGFld.h"
 #include "model/CGTrack.h"
 #include "model/CGTxt.h"
 #include "model/ElementLists.h"
+
+DocDevBlock InstalledSetup() {
+    DocDevBlock b{};
+    if (g_DocDevManager) g_DocDevManager->GetDocDev(&b);
+    else if (g_Document) b = g_Document->Block();
+    return b;
+}
+
+void InstallSetup(const DocDevBlock& b) {
+    if (g_DocDevManager) g_DocDevManager->SetDocDev(b);
+    else if (g_Document) g_Document->Block() = b;
+}
 
 namespace viewedit {
 

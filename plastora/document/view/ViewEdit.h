@@ -6,6 +6,12 @@
 #include "model/CGBase.h"
 #include "model/CWObj.h"
 
+#include "document/DocDevBlock.h"
+
+// The document's installed printer setup, and installing one.
+DocDevBlock InstalledSetup();
+void InstallSetup(const DocDevBlock& block);
+
 namespace viewedit {
 
 // The element's graphic as one kind, or null.

@@ -12,6 +12,7 @@
 
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
+#include "document/DocDevManager.h"
 #include "document/view/DesignView.h"
 #include "framework/PrintSetupDialog.h"
 #include <QDialog>
@@ -129,4 +130,54 @@ TEST(ViewScreenshot, PrintSetupDialog) {
     EXPECT_EQ(r.printer, request.printer);
     EXPECT_EQ(r.orientation, 2);
     delete dlg;
+}
+
+// The black panel and the overlay show as tints: a black panel without
+// masks has a black base (white where an element is), the overlay tints
+// its panel blue.
+TEST(ViewScreenshot, PanelTints) {
+    CDDoc doc;
+    g_Document = &doc;
+    doc.OnNewDocument();
+    g_CardMetrics.szPaper = QSize(1012, 636);
+    SideBackgroundColor(0) = 0x00FFFFFF;
+    doc.SetSideLayers(0, 1, 0, 1, 1);
+    const int invertBlack = g_InvertBlack, invertOverlay = g_InvertOverlay;
+    g_InvertBlack = 1;  // white base: only the black-panel elements tint
+    g_InvertOverlay = 1;
+    Add(ET_RECT, {60, 60, 400, 300}, 0x000000C0);
+    CWObj* black = CreateElement(0, 4, 0, ET_RECT, RectRecord{450, 60, 950, 300}, PenRecord{255, 1, 0},
+                                 FillRecord{1, 0x000000, 0}, TextPropsRecord{}, LaserRecord{});
+    ElementLists.sides[0].overlay.push_back(black);
+    CWObj* overlay = CreateElement(0, 8, 0, ET_OVAL, RectRecord{300, 350, 800, 600}, PenRecord{255, 1, 0},
+                                   FillRecord{1, 0x000000, 0}, TextPropsRecord{}, LaserRecord{});
+    ElementLists.sides[0].fluorescent.push_back(overlay);
+    CDesignView view;
+    view.resize(1100, 740);
+    view.setWindowTitle("Panels");
+    view.show();
+    Pump(200);
+    view.OnInitialUpdate();
+    view.DeleteSideMasks();
+    view.ShowSide(0, 1 | 4 | 8, 1, 1);
+    Pump(300);
+    QImage shot = view.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/designview_panels.png"));
+    const QPoint o = view.CardOrigin();
+    const int z = view.ZoomPercent();
+    auto at = [&](int x, int y) { return QColor(shot.pixel(o + QPoint(x * z / 100, y * z / 100))); };
+    EXPECT_EQ(at(500, 10), QColor(Qt::white)) << "no tint on a white base";
+    const QColor tinted = at(700, 200);
+    EXPECT_LT(tinted.red(), 230) << "the black-panel element tints the card";
+    EXPECT_GT(tinted.red(), 150);
+    const QColor blue = at(550, 475);
+    EXPECT_GT(blue.blue(), blue.red()) << "the overlay tints blue";
+    g_InvertBlack = invertBlack;
+    g_InvertOverlay = invertOverlay;
+    ClearSelection();
+    ClearAllElementLists();
+    g_Document = nullptr;
 }

@@ -6,6 +6,9 @@
 #include "model/DocServices.h"
 #include "framework/ColorDialog.h"
 #include "testing/ScriptedDialogs.h"
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 
 using namespace edit_test;
 
@@ -330,6 +333,50 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
     const std::size_t steps = g_Undo.UndoCount();
     view->OnCommand(1097);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
+}
+
+// A clicked text gets the measured height of one line; cancelling its
+// text keeps the drawing's insert step.
+TEST_F(CommandFixture, ClickedTextTakesTheMeasuredHeight) {
+    GetViewFrameLinks().inputValueDialog = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
+    GetViewFrameLinks().getFontSizeValue = [] { return 24; };
+    view->resize(1032, 656);
+    view->show();
+    view->grab();
+    DrawTool().SetType(ET_TEXT);
+    ViewGlobals().currentTool = &DrawTool();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DesignToWindow({80, 80}));
+    ASSERT_FALSE(ElementLists.sides[0].main.empty());
+    CWObj* t = ElementLists.sides[0].main.back();
+    ASSERT_EQ(t->GetType(), ET_TEXT);
+    const int expected = CGTxt::MeasureText(nullptr, u" 1Ag|", u"Arial", 24, 4, 4, 4, 4, 0, 0, 0).height();
+    EXPECT_EQ(t->GetGraphic()->m_width, 280);
+    EXPECT_EQ(t->GetGraphic()->m_height, expected);
+    EXPECT_GT(expected, 40);
+    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
+}
+
+TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
+    view->resize(1032, 656);
+    view->show();
+    view->grab();
+    DrawTool().SetType(ET_RECT);
+    ViewGlobals().currentTool = &DrawTool();
+    QWidget* vp = view->viewport();
+    QTest::mousePress(vp, Qt::RightButton, Qt::ShiftModifier, view->DesignToWindow({80, 80}));
+    QMouseEvent move(QEvent::MouseMove, QPointF(view->DesignToWindow({300, 160})), QPointF(), Qt::RightButton,
+                     Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::RightButton, Qt::ShiftModifier, view->DesignToWindow({300, 160}));
+    ASSERT_FALSE(ElementLists.sides[0].main.empty());
+    CWObj* e = ElementLists.sides[0].main.back();
+    const CGBase* g = e->GetGraphic();
+    EXPECT_NE(g->m_width, g->m_height) << "Shift does not constrain a right drag";
+    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    ASSERT_NE(view->LastContextMenu(), nullptr);
+    EXPECT_TRUE(IsSelected(e));
+    view->LastContextMenu()->close();
 }
 
 TEST_F(CommandFixture, BindingInDesignOnlyModeOffersANewProject) {
