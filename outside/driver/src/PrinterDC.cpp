@@ -1,5 +1,6 @@
 #include "driver/PrinterDC.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <atomic>
@@ -98,7 +99,7 @@ bool PrinterDC::EndDoc() {
         vprinter::driverprint::EndJob(Utf8(m_queue), m_job);
     } else if (!m_pdfPages.empty()) {
         const std::string folder = vprinter::driverprint::OutputFolder();
-        if (!folder.empty()) {
+        if (!folder.empty() && QDir().mkpath(QString::fromStdString(folder))) {
             const QString path = QString::fromStdString(folder + "/job" + std::to_string(m_job) + ".pdf");
             QPdfWriter pdf(path);
             pdf.setResolution(m_dpi);

@@ -10,6 +10,8 @@
 #include "document/DriverSettings.h"
 #include "document/view/DesignView.h"
 #include "driver/PrintSystem.h"
+#include "driver/PrinterDC.h"
+#include <QFile>
 #include "framework/PrintDialog.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
@@ -310,6 +312,28 @@ TEST_F(PrintFixture, RefusalsPrintNothing) {
     boxes.AllowUnexpected(true);
     EXPECT_EQ(view->RunPrintJob(), 0);
     EXPECT_EQ(g_DeviceName, u"Vantro BRELO-P Card Printer");
+}
+
+// A printer of another make takes the page image into a PDF file.
+TEST_F(PrintFixture, OtherPrintersGetAPdf) {
+    Bind(u"Vantro BRELO-N Card Printer", "pdf");
+    auto dc = brelo::printsys::PrinterDC::Create(u"Office Laser", {});
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(dc->IsFamily());
+    EXPECT_FALSE(dc->PanelEscape('i')) << "no panel escapes";
+    const int job = dc->StartDoc(u"Card");
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(dc->StartPage());
+    QImage page(200, 100, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    dc->BlitPanel(page);
+    EXPECT_EQ(dc->Page().pixel(10, 10), qRgb(255, 0, 0));
+    ASSERT_TRUE(dc->EndPage());
+    ASSERT_TRUE(dc->EndDoc());
+    QFile pdf(QString::fromStdString(out + "/job" + std::to_string(job) + ".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(dp::Log().empty()) << "nothing reaches the family printer";
 }
 
 TEST_F(PrintFixture, MagneticOnlyPrintSendsOneEmptyPageWithTheTracks) {
