@@ -113,7 +113,7 @@ void CAddCardDlg::BuildFieldGrid() {
     m_grid.SetMaxRows(0);
     m_grid.SetMaxRows(100);
     // A little wider than the names need, so the button captions fit.
-    const double widths[4] = {15, 8, 27, 5};
+    const double widths[4] = {18, 8, 26, 5};
     const char* heads[4] = {"Name", "Type", "Value", "   "};
     for (int c = 1; c <= 4; ++c) {
         m_grid.SetColWidth(c, widths[c - 1]);

@@ -1,6 +1,7 @@
 #include "dataio/ConnectFieldDlg.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
@@ -99,6 +100,11 @@ bool CConnectFieldDlg::OnInitDialog() {
     }
 
     m_columns.SetSelectMode(false);
+    // A plain list: its first row is its header, and the spacer rows are
+    // thinner than a line of text.
+    m_columns.horizontalHeader()->hide();
+    m_columns.verticalHeader()->hide();
+    m_columns.verticalHeader()->setMinimumSectionSize(2);
     m_columns.SetMaxCols(1);
     m_columns.SetColWidth(1, 18);
     m_columns.SetMaxRows(1 + 3 * static_cast<int>(items_.size()));

@@ -270,6 +270,7 @@ TEST_F(AddCard, PicturesFromAFileAndTheCapturesEnterResized) {
     d->OnBnClickedBtnAddcardCapture();
     EXPECT_TRUE(IsPicture(d->m_grid, 2));
     EXPECT_EQ(d->m_bBusy, 0);
+    Shot(d->widget(), "add_card_captured");
     d->m_grid.SetActiveCell(3, 1);  // a text row: nothing is asked
     answer = -1;
     d->OnBnClickedBtnAddcardCapture();

@@ -78,6 +78,12 @@ TEST_F(AddNewField, ALongNameIsKeptToThirtyOneCharactersAndOnlyOnce) {
 
 TEST_F(AddNewField, TheDesignIsSavedAndReloadsWithTheNewFieldBound) {
     const int before = GetFieldCount();
+    {
+        CAddNewFieldDlg shown;
+        ASSERT_TRUE(shown.Create());
+        shown.SetDlgItemText(CAddNewFieldDlg::IDC_NAME, QStringLiteral("TITLE"));
+        Shot(shown.widget(), "add_new_field");
+    }
     EXPECT_EQ(Add(QStringLiteral("TITLE")), brelo::IDOK);
     EXPECT_EQ(checks_, 1);
     const CGFld* added = FindFieldByName(u"TITLE");
