@@ -21,6 +21,10 @@ public:
     // CImportTextDlg::SetFilePath, then run modally.
     virtual void ImportTextSetFilePath(const QString& path) = 0;
     virtual int RunImportText() = 0;
+    // CAddCardDlg (command 1166) and CConnectFieldDlg (command 1415), run
+    // modally; 0 when the subsystem does not offer them.
+    virtual int RunAddCard() { return 0; }
+    virtual int RunConnectField() { return 0; }
 };
 
 // The installed dialogs (null: none); the caller keeps ownership.

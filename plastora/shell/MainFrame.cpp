@@ -1,4 +1,5 @@
 #include "shell/MainFrame.h"
+#include "shell/DataDialogs.h"
 #include "shell/BackstagePages.h"
 #include "shell/RecentFiles.h"
 
@@ -302,6 +303,12 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     case 1179: SaveProject(); return;
+    case 1166:
+        if (DataDialogs()) DataDialogs()->RunAddCard();
+        return;
+    case 1415:
+        if (DataDialogs()) DataDialogs()->RunConnectField();
+        return;
     case 57680:
     case 57681: {
         // Next or previous pane: the view and the visible docking panes.

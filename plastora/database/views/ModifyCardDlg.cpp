@@ -10,6 +10,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/views/DialogSupport.h"
+#include "database/views/RecordPictures.h"
 #include "database/views/ViewHooks.h"
 #include "framework/DialogServices.h"
 #include "printlib/BreloComm2Commander.h"
@@ -26,8 +27,6 @@ constexpr brelo::COLORREF kFixedRowColor = 0xD3D6FF;
 constexpr int kPluginRecordSize = 2132;
 constexpr int kPluginFileNameAt = 84;
 constexpr int kPluginFileNameUnits = 100;  // the name as the plug-in host writes it back
-const char* const kImageFilter =
-    "Image Files (*.jpg;*.jpeg;*.gif;*.bmp;*.png;)|*.jpg;*.jpeg;*.gif;*.bmp;*.png;|All Files (*.*)|*.*||";
 
 brelo::DialogTemplate EditTemplate() {
     brelo::DialogTemplate t;
@@ -290,31 +289,16 @@ void CModifyCardDlg::StoreRowPicture(int row, const QString& path) {
 void CModifyCardDlg::ChoosePictureFile(int row) {
     if (RowType(row) == QLatin1String("Image")) {
         EnableCapture(true);
-        brelo::FileDialogRequest req;
-        req.kind = brelo::FileDialogKind::Open;
-        req.filter = QString::fromLatin1(kImageFilter);
-        req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_PATHMUSTEXIST;
-        const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
-        if (r.ok && !r.path().isEmpty()) {
-            const QString resized = Utils::ImageResize(r.path());
-            if (!resized.isEmpty()) {
-                m_picture_path = resized;
-                m_grid.SetCol(3), m_grid.SetRow(row), m_grid.SetTypePictPicture(resized);
-                m_grid.SetRowHeight(row, 50);
-                StoreRowPicture(row, resized);
-            }
+        const QString resized = ChooseRowPicture(m_grid, row);
+        if (!resized.isEmpty()) {
+            m_picture_path = resized;
+            StoreRowPicture(row, resized);
         }
     }
     m_grid.SelectSingleRow(row);
 }
 
-QString CModifyCardDlg::CaptureFolder() const {
-    QString folder = g_BreloDB.m_project_dir.str();
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
-    folder += QStringLiteral("CaptureFiles/");
-    QDir().mkpath(folder);
-    return folder;
-}
+QString CModifyCardDlg::CaptureFolder() const { return RecordCaptureFolder(); }
 
 void CModifyCardDlg::ShowCapturedPicture(int row, const QString& folder, const QString& returned) {
     const QString name = CaptureFileName(returned);
@@ -336,13 +320,14 @@ void CModifyCardDlg::OnCapture() {
     }
     {
         FrameWaitCursor wait;
-        const QString folder = CaptureFolder();
-        QString name;
-        const int r = DbViews().show_capture ? DbViews().show_capture(GetSafeHwnd(), folder, name) : -1;
-        if (r == -1)
+        QString path;
+        const int r = CaptureThroughCamera(GetSafeHwnd(), CaptureFolder(), path);
+        if (r == -1) {
             ShowErrorMsgBox(LookupResText(1275));
-        else if (r != 0)
-            ShowCapturedPicture(row, folder, name);
+        } else if (r != 0 && !path.isEmpty()) {
+            m_grid.SetCol(3), m_grid.SetRow(row), m_grid.SetTypePictPicture(path);
+            StoreRowPicture(row, path);
+        }
     }
     m_busy = 0;
 }

@@ -5,12 +5,20 @@
 
 #include <memory>
 
+#include "dataio/AddCardDlg.h"
+#include "dataio/AddNewFieldDlg.h"
+#include "dataio/ConnectFieldDlg.h"
 #include "dataio/ConvertDBDlg.h"
 #include "dataio/ExportRecords.h"
 #include "dataio/ImportDB.h"
 #include "dataio/ImportExcel.h"
 #include "dataio/ImportText.h"
 #include "shell/MainFrame.h"
+#ifdef BRELO_HAVE_DESIGN_VIEW
+#include "database/CBreloDB.h"
+#include "document/CDDoc.h"
+#include "document/view/DesignView.h"
+#endif
 
 namespace {
 
@@ -44,6 +52,8 @@ public:
         text_->SetFilePath(path);
     }
     int RunImportText() override { return Run(text_); }
+    int RunAddCard() override { return ::RunAddCard(); }
+    int RunConnectField() override { return ::RunConnectField(); }
 
 private:
     template <class Dlg>
@@ -60,8 +70,35 @@ private:
 
 }  // namespace
 
+// The add-new-field dialog of the design view's command 1146, over the
+// frame's active design view.
+void InstallAddFieldDialog() {
+#ifdef BRELO_HAVE_DESIGN_VIEW
+    auto view = [] { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); };
+    AddFieldLinks& links = GetAddFieldLinks();
+    links.refreshAfterFieldChange = [view] {
+        if (CDesignView* v = view()) v->OnRefreshAfterFieldChange();
+    };
+    links.bindFieldToSelection = [view](const QString& name) {
+        if (CDesignView* v = view()) v->BindFieldToSelection(name);
+    };
+    links.saveDesign = [view] {
+        CDesignView* v = view();
+        return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
+    };
+    links.checkCBDInfo = [] {
+        if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
+    };
+    GetViewFrameLinks().addFieldDialog = [] {
+        CAddNewFieldDlg dlg(CMainFrame::Instance());
+        dlg.DoModal();
+    };
+#endif
+}
+
 void InstallProgramDataDialogs() {
     static ProgramDataDialogs dialogs;
     SetDataDialogs(&dialogs);
+    InstallAddFieldDialog();
     InstallAccessConversionOffer();
 }

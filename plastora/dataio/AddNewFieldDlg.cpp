@@ -1,0 +1,92 @@
+#include "dataio/AddNewFieldDlg.h"
+
+#include "database/CBreloDB.h"
+#include "model/CGFld.h"
+#include "shell/FieldBindings.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+
+namespace {
+
+using brelo::Ctl;
+
+constexpr int kStoredNameLength = 31;
+
+brelo::DialogTemplate NewFieldTemplate() {
+    brelo::DialogTemplate t;
+    t.id = CAddNewFieldDlg::IDD;
+    t.caption = u"Add New Field";
+    t.cx = 200;
+    t.cy = 58;
+    t.controls = {
+        {Ctl::Static, brelo::IDC_STATIC, u"Input Field : ", 7, 12, 50, 10},
+        {Ctl::Edit, CAddNewFieldDlg::IDC_NAME, u"", 60, 10, 133, 13},
+        {Ctl::Button, CAddNewFieldDlg::IDC_OK, u"OK", 88, 36, 50, 15, brelo::CTL_DEFAULT},
+        {Ctl::Button, CAddNewFieldDlg::IDC_CANCEL, u"CANCEL", 143, 36, 50, 15},
+    };
+    return t;
+}
+
+}  // namespace
+
+AddFieldLinks& GetAddFieldLinks() {
+    static AddFieldLinks links;
+    return links;
+}
+
+QString CheckNewFieldName(const QString& typed, QString* stored) {
+    if (typed.isEmpty()) return QStringLiteral("M0058");
+    if (!CBreloDB::IsReservedFieldName(typed) || typed.contains(u' ')) return QStringLiteral("M0071");
+    if (typed[0] >= u'0' && typed[0] <= u'9') return QStringLiteral("M0091");
+    // Two long names that agree in what is kept would make two fields of
+    // one name: the kept name is the one that must be new.
+    const QString kept = typed.left(kStoredNameLength);
+    if (stored) *stored = kept;
+    const std::u16string name = kept.toStdU16String();
+    if (FindFieldByName(name.c_str())) return QStringLiteral("M0042");
+    return {};
+}
+
+CAddNewFieldDlg::CAddNewFieldDlg(QWidget* parent) : Dialog(NewFieldTemplate(), parent) {}
+
+void CAddNewFieldDlg::OnBnClickedOk() {
+    QString name;
+    const QString refused = CheckNewFieldName(GetDlgItemText(IDC_NAME), &name);
+    if (!refused.isEmpty()) {
+        ShowErrorMsgBox(LookupMsgText(refused));
+        return;
+    }
+    auto* field = new CGFld;
+    field->m_index = GetFieldCount() + 1;
+    IncFieldCount();
+    GetFieldList().AddTail(field);
+    const std::u16string stored = name.toStdU16String();
+    field->SetName(stored.c_str());
+    field->SetValue(u"");
+    RefreshFieldBindings(*field);
+    AddFieldLinks& links = GetAddFieldLinks();
+    if (links.refreshAfterFieldChange) links.refreshAfterFieldChange();
+    if (links.bindFieldToSelection) links.bindFieldToSelection(name);
+
+    CBreloDB& db = g_BreloDB;
+    if (links.saveDesign) links.saveDesign();
+    db.SaveCBP();
+    if (!db.OpenDB()) return;
+    SQLiteWrapper& sql = *db.m_card_db;
+    if (sql.IsBeforeQueryEmpty())
+        sql.DataSelect(SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(db.m_tbl_name))),
+                       db.m_page_first, db.m_page_last);
+    else
+        sql.DataSelect(sql.GetBeforeQuery(), db.m_page_first, db.m_page_last);
+    if (links.checkCBDInfo) links.checkCBDInfo();
+    EndDialog(brelo::IDOK);
+}
+
+bool CAddNewFieldDlg::OnCommand(int id, int code) {
+    (void)code;
+    switch (id) {
+    case IDC_OK: OnBnClickedOk(); return true;
+    case IDC_CANCEL: EndDialog(brelo::IDCANCEL); return true;
+    default: return false;
+    }
+}
