@@ -248,10 +248,10 @@ bool CMainFrame::OnCreate() {
         clipboard_joined_ = true;
     }
     // 21. The hidden print manager window.
-    g_PrintManager = nullptr;
+    g_pPrintManager = nullptr;
     print_manager_ = std::make_unique<CPrintManager>();
     print_manager_->Create(this, 100);
-    g_PrintManager = print_manager_.get();
+    g_pPrintManager = print_manager_.get();
     // 22. Trace switch and clean-up.
     InitTraceLogFromSettings();
     setAcceptDrops(true);
@@ -363,8 +363,8 @@ bool CMainFrame::LoadPrinterLibraries() {
 
 bool CMainFrame::OnClose() {
     WriteTraceLog(u"CMainFrame::OnClose", u"################# PLASTORA CLOSE #################");
-    if (g_PrintManager) {
-        const auto dialogs = g_PrintManager->PrintDialogs();
+    if (g_pPrintManager) {
+        const auto dialogs = g_pPrintManager->PrintDialogs();
         if (!dialogs.empty()) {
             WriteTraceLog(u"CMainFrame::OnClose", u"HAS PRINTING DATA :(");
             for (CBreloPrintDlg* d : dialogs) {
@@ -439,7 +439,7 @@ void CMainFrame::OnDestroy() {
     // 5. Cursors; 6. the bar layout is saved when the window closes.
     DestroyCursors();
     // 7. The print manager.
-    g_PrintManager = nullptr;
+    g_pPrintManager = nullptr;
     print_manager_.reset();
     // 8. The document device manager belongs to the document (nothing kept here).
     // 9. The printer libraries, BreloComm2 first.
@@ -671,6 +671,7 @@ bool CMainFrame::SetLanguage(int id) {
         WriteTraceLog(u"CMainFrame::SetLanguage", u"lang id = %d", id);
         language_id_ = id;
         g_BreloDB.SetLanguage(id);
+        if (g_pPrintManager) g_pPrintManager->UpdatePrintDlgSetting();
         // Texts of the frame's own parts follow the language.
         if (properties_pane_) properties_pane_->setWindowTitle(GetCaptionPiece(1280));
         if (status_bar_)

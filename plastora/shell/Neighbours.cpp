@@ -12,33 +12,6 @@
 #include "shell/SpreadList.h"
 #include "shell/core/MsgText.h"
 
-CPrintManager* g_PrintManager = nullptr;
-
-CPrintManager::~CPrintManager() { DestroyHandle(); }
-
-bool CPrintManager::Create(QWidget* parent, int id) {
-    setParent(parent);
-    id_ = id;
-    setObjectName(QStringLiteral("printManager"));
-    hide();
-    return CreateHandle() != nullptr;
-}
-
-void CPrintManager::AddPrintDlg(CBreloPrintDlg* dlg) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    dialogs_.push_back(dlg);
-}
-
-void CPrintManager::RemovePrintDlg(CBreloPrintDlg* dlg) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    dialogs_.erase(std::remove(dialogs_.begin(), dialogs_.end(), dlg), dialogs_.end());
-}
-
-std::vector<CBreloPrintDlg*> CPrintManager::PrintDialogs() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return dialogs_;
-}
-
 CObjPropertiesPane::CObjPropertiesPane(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
 // The least of the neighbouring subsystems that the main frame creates and
-// calls, under the names their own subsystems use: the print manager with
-// its print run dialogs, the object property pane, the card-data view, the
-// "Preview / Fields" pane and the wizard hooks. Each subsystem's own issue
-// fills these in.
+// calls, under the names their own subsystems use: the object property
+// pane, the card-data view, the "Preview / Fields" pane and the wizard
+// hooks. Each subsystem's own issue fills these in. The print manager and
+// its print run dialogs are the issuing subsystem's.
 #pragma once
 #include <QWidget>
 #include <atomic>
@@ -14,6 +14,8 @@
 #include "database/views/DataView.h"  // the card-data view
 #include "database/views/PaneDlg.h"   // the "Preview / Fields" pane
 #include "framework/Messages.h"
+#include "issuing/BreloPrintDlg.h"
+#include "issuing/PrintManager.h"
 
 class QLabel;
 class QTabBar;
@@ -21,39 +23,6 @@ class QTableWidget;
 class QTreeWidget;
 class SpreadList;
 
-// A print run dialog: one per used print slot.
-class CBreloPrintDlg {
-public:
-    virtual ~CBreloPrintDlg() = default;
-    // TRUE while the dialog's issuing engine still has jobs.
-    virtual bool HasJobs() const { return m_has_jobs.load(); }
-    std::atomic<bool> m_has_jobs{false};
-};
-
-// The print manager: a hidden child window of the frame (control id 100)
-// holding the print run dialogs.
-class CPrintManager : public QWidget, public brelo::MessageWindow {
-public:
-    CPrintManager() = default;
-    ~CPrintManager() override;
-    // Creates the hidden child window.
-    bool Create(QWidget* parent, int id);
-    int Id() const { return id_; }
-    void AddPrintDlg(CBreloPrintDlg* dlg);
-    void RemovePrintDlg(CBreloPrintDlg* dlg);
-    // A copy of the list, in slot order.
-    std::vector<CBreloPrintDlg*> PrintDialogs() const;
-
-protected:
-    brelo::LRESULT WindowProc(brelo::UINT, brelo::WPARAM, brelo::LPARAM) override { return 0; }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<CBreloPrintDlg*> dialogs_;
-    int id_ = 0;
-};
-
-extern CPrintManager* g_PrintManager;
 
 // The docking property pane's window: the selection's properties.
 class CObjPropertiesPane : public QWidget {

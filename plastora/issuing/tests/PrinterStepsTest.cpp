@@ -176,7 +176,8 @@ TEST_F(StepsTest, ExternalHopperFoundOpenedUsedAndClosed) {
                           "Modules=0x10,0x40,0x70\n"
                           "[Printer2]\nLibrary=P\nName=Hopper\nDeviceName=") +
               c.device + "\nProductId=0x1200\nModules=0x12\n");
-        manager = CPrintManager{};
+        manager.m_strHopperDevice.clear();
+        manager.m_nHopperModule = 0;
         PrintProcess e;
         Load(e);
         EXPECT_EQ(manager.m_strHopperDevice, brelo::Utf8ToU16(c.device));

@@ -135,13 +135,20 @@ TEST_F(FrameTest, RecordTimerLoadsTheProjectRecordsOnce) {
     EXPECT_EQ(frame->RecordLoadArmCount(), 1);
 }
 
+// A print run dialog whose engine is busy or idle as the test says.
+struct RunDialog : CBreloPrintDlg {
+    bool busy = false;
+    bool HasJobs() const override { return busy; }
+};
+
 TEST_F(FrameTest, CloseIsRefusedWhilePrintRunsHaveJobs) {
     auto frame = MakeFrame();
-    ASSERT_NE(g_PrintManager, nullptr);
-    CBreloPrintDlg idle, busy;
-    busy.m_has_jobs = true;
-    g_PrintManager->AddPrintDlg(&idle);
-    g_PrintManager->AddPrintDlg(&busy);
+    ASSERT_NE(g_pPrintManager, nullptr);
+    auto* idle = new RunDialog;
+    auto* busy = new RunDialog;
+    busy->busy = true;
+    g_pPrintManager->AddPrintDlg(idle);
+    g_pPrintManager->AddPrintDlg(busy);
     frame->SelectRibbonTab(5);
     dialogs_ = nullptr;
     {
@@ -152,13 +159,12 @@ TEST_F(FrameTest, CloseIsRefusedWhilePrintRunsHaveJobs) {
     }
     // Nothing else happened: the database tab is still selected.
     EXPECT_EQ(frame->Ribbon()->SelectedTab(), 5);
-    busy.m_has_jobs = false;
+    busy->busy = false;
     EXPECT_TRUE(frame->OnClose());
     EXPECT_EQ(frame->Ribbon()->SelectedTab(), 0);
-    g_PrintManager->RemovePrintDlg(&idle);
-    g_PrintManager->RemovePrintDlg(&busy);
+    // The manager owns its dialogs and frees them with itself.
     frame->OnDestroy();
-    EXPECT_EQ(g_PrintManager, nullptr);
+    EXPECT_EQ(g_pPrintManager, nullptr);
 }
 
 TEST_F(FrameTest, ClosingWithAnOpenProjectSavesItsProjectFile) {

@@ -1,0 +1,255 @@
+#include "issuing/BreloPrintDlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "issuing/PrintManager.h"
+#include "issuing/PrintProcess.h"
+#include "shell/SpreadList.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+#include "shell/core/TraceLog.h"
+
+namespace {
+
+struct StateRow {
+    const char16_t* letter;
+    std::uint32_t color;
+};
+constexpr StateRow kStates[] = {
+    {u"R", 0xFFFFFF}, {u"P", 0x00FF00}, {u"D", 0xC0F4FA}, {u"S", 0xF0F0F0},
+    {u"H", 0x00F2FF}, {u"C", 0x0066FF}, {u"E", 0x0000FF},
+};
+constexpr int kFixedCols = 2;       // RId and St.
+constexpr int kColWidthPixels = 100;
+
+}  // namespace
+
+QString JobRowStateLetter(int state) {
+    if (state < 0 || state >= static_cast<int>(std::size(kStates))) return {};
+    return QString::fromUtf16(kStates[state].letter);
+}
+
+std::uint32_t JobRowStateColor(int state) {
+    if (state < 0 || state >= static_cast<int>(std::size(kStates))) return 0xFFFFFF;
+    return kStates[state].color;
+}
+
+int JobRowStateOf(const QString& letter) {
+    for (int i = 0; i < static_cast<int>(std::size(kStates)); ++i)
+        if (letter == QString::fromUtf16(kStates[i].letter)) return i;
+    return -1;
+}
+
+CBreloPrintDlg::CBreloPrintDlg() : brelo::Dialog(Template2171()) {}
+
+CBreloPrintDlg::~CBreloPrintDlg() {
+    Shutdown();
+    // The engine's window goes before the dialog's.
+    m_pEngine.reset();
+}
+
+brelo::DialogTemplate CBreloPrintDlg::Template2171() {
+    using namespace brelo;
+    DialogTemplate t;
+    t.id = IDD_PRINTRUN;
+    t.caption = u"Brelo Print";
+    t.cx = 413;
+    t.cy = 205;
+    t.controls = {
+        {Ctl::Custom, IDC_PRINTRUN_GRID, u"", 9, 23, 397, 143, 0},
+        {Ctl::Button, IDC_PRINTRUN_PRINT, u"Print ", 62, 170, 95, 14, 0},
+        {Ctl::Button, IDCANCEL, u"Close", 254, 170, 95, 14, 0},
+    };
+    return t;
+}
+
+bool CBreloPrintDlg::OnInitDialog() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    SetDlgItemText(IDC_PRINTRUN_PRINT, LookupMsgText("W0004"));
+    SetDlgItemText(brelo::IDCANCEL, LookupMsgText("W0032"));
+    if (!m_grid) {
+        m_grid = new SpreadList();
+        m_grid->setObjectName(QStringLiteral("jobGrid"));
+        if (!m_grid->Attach(*this, IDC_PRINTRUN_GRID)) {
+            delete m_grid;
+            m_grid = nullptr;
+        }
+    }
+    if (!m_pEngine) {
+        m_pEngine = std::make_unique<PrintProcess>();
+        m_pEngine->Create();
+        // The engine reports every job's result to the print manager and
+        // hands its records to this dialog.
+        m_pEngine->m_bManaged = true;
+        m_pEngine->m_hRunDlgWnd = GetSafeHwnd();
+    }
+    ClearJobGrid();
+    RefreshCloseButton();
+    EndFrameWaitCursor();
+    return true;
+}
+
+int CBreloPrintDlg::StartEngine(brelo::HWND manager, const std::u16string& printer, std::int32_t slotId,
+                                int language) {
+    m_szPrinterName = printer.substr(0, 49);
+    SetWindowText(QString::fromStdU16String(m_szPrinterName));
+    m_nLangIndex = language;
+    if (!m_pEngine) return -1;
+    m_pEngine->m_hManagerWnd = manager;
+    const bool selected = m_pEngine->SelectModel(m_szPrinterName, slotId);
+    // The engine announces its window whatever the selection gave.
+    m_pEngine->m_nSlotId = slotId;
+    m_pEngine->SendHello();
+    return selected ? 0 : -1;
+}
+
+void CBreloPrintDlg::SetSpoolAllowed(int allowed) {
+    m_nSpoolAllowed = allowed;
+    if (m_pEngine) m_pEngine->m_nSpoolAllowed = allowed;
+}
+
+void CBreloPrintDlg::ClearJobGrid() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_grid) return;
+    m_grid->SetMaxCols(0);
+    m_grid->SetMaxRows(0);
+    m_grid->SetOption10(true);
+    m_grid->SetOption11(true);
+}
+
+void CBreloPrintDlg::ShowRun() {
+    if (widget()) widget()->show();
+    RefreshCloseButton();
+}
+
+void CBreloPrintDlg::RefreshCloseButton() { EnableDlgItem(brelo::IDCANCEL, !IsPrinting()); }
+
+int CBreloPrintDlg::UpdateButtonTexts() {
+    SetDlgItemText(IDC_PRINTRUN_PRINT, LookupMsgText("W0004"));
+    SetDlgItemText(brelo::IDCANCEL, LookupMsgText("W0003"));
+    return 1;
+}
+
+bool CBreloPrintDlg::IsPrinting() const { return m_pEngine && m_pEngine->m_nRunState == 1; }
+
+bool CBreloPrintDlg::HasJobs() const { return IsPrinting(); }
+
+QString CBreloPrintDlg::GetRunStateText() const {
+    static const char* const kTexts[] = {"READY", "PRINTING", "PAUSED", "TERMINATED"};
+    const int s = m_pEngine ? m_pEngine->m_nRunState : -1;
+    return s >= 0 && s <= 3 ? QString::fromLatin1(kTexts[s]) : QStringLiteral("NONE");
+}
+
+int CBreloPrintDlg::GetRowState(int row) const {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_grid) return -1;
+    return JobRowStateOf(m_grid->GetCellText(2, row));
+}
+
+int CBreloPrintDlg::CountReadyRows() const {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_grid) return 0;
+    int n = 0;
+    for (int r = 1; r <= m_grid->GetMaxRows(); ++r)
+        if (GetRowState(r) == 0) ++n;
+    return n;
+}
+
+void CBreloPrintDlg::OnPrint() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cs);
+        if (!m_grid || m_grid->GetMaxRows() == 0 || CountReadyRows() == 0) {
+            ShowErrorMsgBox(LookupMsgText("M0078"));
+            return;
+        }
+    }
+}
+
+bool CBreloPrintDlg::OnCommand(int id, int code) {
+    if (id == IDC_PRINTRUN_PRINT && code == brelo::BN_CLICKED) {
+        OnPrint();
+        return true;
+    }
+    return false;
+}
+
+// Close only hides the dialog: jobs handed to the engine go on printing.
+void CBreloPrintDlg::OnCancel() {
+    if (widget()) widget()->hide();
+}
+
+void CBreloPrintDlg::Shutdown() {
+    if (m_bShutdown) return;
+    m_bShutdown = true;
+    if (m_pEngine) m_pEngine->SendTerminate(3);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cs);
+        if (m_grid) m_grid->SetMaxCols(0);
+    }
+    if (g_pCurPrintDlg == this) g_pCurPrintDlg = nullptr;
+    if (g_pPrintManager) g_pPrintManager->ReleasePrintDlg(this);
+}
+
+brelo::LRESULT CBreloPrintDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+    if (msg == brelo::WM_COPYDATA) return OnCopyData(reinterpret_cast<const brelo::COPYDATASTRUCT*>(lParam));
+    return brelo::Dialog::WindowProc(msg, wParam, lParam);
+}
+
+brelo::LRESULT CBreloPrintDlg::OnCopyData(const brelo::COPYDATASTRUCT* cds) {
+    if (cds == nullptr) return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_grid || !m_pEngine) return 0;
+    if (cds->dwData == MID_FIELDINFO) {
+        SetFieldColumns();
+    } else if (cds->dwData == MID_FIELDDATA && cds->lpData) {
+        AddRecordRow(static_cast<const std::uint8_t*>(cds->lpData), cds->cbData);
+    }
+    return 0;
+}
+
+void CBreloPrintDlg::SetFieldColumns() {
+    const int fields = std::clamp(m_pEngine->m_nFieldCount, 0, kEngineFieldSlots);
+    const int cols = fields + kFixedCols;
+    m_grid->SetMaxCols(cols);
+    for (int c = 1; c <= cols; ++c) m_grid->SetColWidthInPixels(c, kColWidthPixels);
+    m_grid->TSpread::SetText(1, 0, QStringLiteral("RId"));
+    m_grid->TSpread::SetText(2, 0, QStringLiteral("St."));
+    m_grid->SetColFlag(1, true);
+    m_grid->SetColFlag(2, true);
+    for (int i = 0; i < fields; ++i) {
+        const QString name = m_pEngine->FieldName(i);
+        m_grid->TSpread::SetText(i + 3, 0, name);
+        m_grid->SetCellNote(i + 3, 0, name);
+        m_grid->SetColFlag(i + 3, false);
+    }
+}
+
+void CBreloPrintDlg::AddRecordRow(const std::uint8_t* data, std::size_t size) {
+    MidFieldDataHead head;
+    if (size < 8) return;
+    std::memcpy(&head, data, 8);
+    if (widget() && widget()->isMinimized()) widget()->showNormal();
+    const int fields = std::clamp(head.count, 0, kEngineFieldSlots);
+    const int r = m_grid->GetMaxRows() + 1;
+    m_grid->SetMaxRows(r);
+    m_grid->SetLockRange(0, r, fields + 3, r, true);
+    m_grid->TSpread::SetText(2, r, JobRowStateLetter(0));
+    m_grid->SetRowCellsColor(r, 0, m_grid->GetMaxCols(), JobRowStateColor(0));
+    m_grid->TSpread::SetText(1, r, QString::number(head.rowId));
+    for (int i = 0; i < fields; ++i) m_grid->TSpread::SetText(i + 3, r, m_pEngine->FieldValue(i));
+    WidenColumns();
+}
+
+void CBreloPrintDlg::WidenColumns() {
+    for (int c = 1; c <= m_grid->GetMaxCols(); ++c) {
+        if (m_grid->IsColHidden(c)) continue;
+        int widest = 0;
+        for (int r = 1; r <= m_grid->GetMaxRows(); ++r) widest = std::max(widest, m_grid->GetMaxTextCellSize(c, r));
+        if (m_grid->GetColWidthInPixels(c) < widest) m_grid->SetColWidthInPixels(c, widest);
+    }
+}
