@@ -110,7 +110,8 @@ int CBreloPrintDlg::StartEngine(brelo::HWND manager, const std::u16string& print
 
 void CBreloPrintDlg::SetSpoolAllowed(int allowed) {
     m_nSpoolAllowed = allowed;
-    if (m_pEngine) m_pEngine->m_nSpoolAllowed = allowed;
+    // The engine takes it at the next start of its run.
+    if (m_pEngine) m_pEngine->m_bSpool = allowed != 0;
 }
 
 void CBreloPrintDlg::ClearJobGrid() {

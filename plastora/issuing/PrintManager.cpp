@@ -109,6 +109,17 @@ bool PluginPowerSkip(const QString& plugin) {
     return false;
 }
 
+// True when the card table has a column of that name. A name that is not a
+// column would read back as itself (SQLite takes an unknown quoted name for
+// a text).
+bool HasTableColumn(const QString& name) {
+    const int n = std::clamp(g_BreloDB.m_dao_fieldcnt, 0, kMaxDesignFields);
+    for (int i = 0; i < n; ++i)
+        if (g_BreloDB.m_columns[static_cast<std::size_t>(i)].name.str().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool SameNameIgnoringCase(const std::u16string& a, const std::u16string& b) {
     return QString::fromStdU16String(a).compare(QString::fromStdU16String(b), Qt::CaseInsensitive) == 0;
 }
@@ -204,8 +215,8 @@ int CPrintManager::Send(int slot, std::uint32_t id, const void* data, std::size_
 int CPrintManager::SetDocInfo(int slot, const QString& path) {
     std::lock_guard<std::recursive_mutex> lock(m_cs);
     Trace(u"CPrintManager::SetDocInfo", u"(%s, %d, %s)", QStringLiteral("WM_COPYDATA"), slot, path);
-    if (slot < 0 || slot >= kPrintSlotCount) return PM_BADSLOT;
     if (path.isEmpty()) return PM_NODOC;
+    if (slot < 0 || slot >= kPrintSlotCount) return PM_BADSLOT;
     const std::vector<std::uint8_t> r = mgrrec::DocInfoRecord(path.toStdU16String());
     return Send(slot, MID_DOCINFO, r.data(), r.size());
 }
@@ -213,8 +224,8 @@ int CPrintManager::SetDocInfo(int slot, const QString& path) {
 int CPrintManager::SetFieldInfo(int slot, int count, int index, const QString& name, const QString* config) {
     std::lock_guard<std::recursive_mutex> lock(m_cs);
     Trace(u"CPrintManager::SetFieldInfo", u"(%d, %d, %d, %s)", slot, count, index, name);
-    if (slot < 0 || slot >= kPrintSlotCount) return PM_BADSLOT;
     if (count <= 0 || index < 0 || index >= count) return PM_BADINDEX;
+    if (slot < 0 || slot >= kPrintSlotCount) return PM_BADSLOT;
     if (m_pFieldInfo.empty() || (count != m_nFieldInfoCnt && index == 0)) {
         m_pFieldInfo.assign(static_cast<std::size_t>(count), FieldNameEntry{});
         m_pFieldData.assign(static_cast<std::size_t>(count), FieldValueEntry{});
@@ -233,8 +244,8 @@ int CPrintManager::SetFieldData(int slot, int /*count*/, int index, std::int64_t
     std::lock_guard<std::recursive_mutex> lock(m_cs);
     Trace(u"CPrintManager::SetFieldData", u"(%d, %d, %d, %d, %s)", slot, m_nFieldInfoCnt, index,
           static_cast<long long>(row), value);
-    if (slot < 0 || slot >= kPrintSlotCount) return PM_BADSLOT;
     if (index < 0 || index >= static_cast<int>(m_pFieldData.size())) return PM_BADINDEX;
+    if (slot < 0 || slot >= kPrintSlotCount) return PM_BADSLOT;
     FieldValueEntry& e = m_pFieldData[static_cast<std::size_t>(index)];
     e.row = static_cast<std::int32_t>(row);
     mgrrec::CopyCut(e.value, value.toStdU16String());
@@ -436,8 +447,9 @@ int CPrintManager::PrintProcess() {
         for (int i = 0, next = bound; i < bound; ++i) {
             const BindingEntry& b = db.m_bindings[static_cast<std::size_t>(i)];
             if (b.column_kind != 11) continue;
-            const QString value = db.m_card_db->GetCellText(
-                table, b.field_name.str() + QStringLiteral("_CONFIG"), static_cast<int>(key));
+            const QString config = b.field_name.str() + QStringLiteral("_CONFIG");
+            const QString value =
+                HasTableColumn(config) ? db.m_card_db->GetCellText(table, config, static_cast<int>(key)) : QString();
             if (SetFieldData(slot, n, next++, key, value) != 0) Trace(tag, u"Failed SetFieldData()");
         }
         if (SendFieldData(slot) != 0) Trace(tag, u"Failed SendFieldData()");
@@ -457,8 +469,10 @@ void CPrintManager::SetSpoolAllowedOf(CBreloPrintDlg* dlg) {
 int CPrintManager::FindPrintDlg(const std::u16string& printer) const {
     std::lock_guard<std::recursive_mutex> lock(m_cs);
     const std::u16string name = printer.substr(0, 49);
+    // Compared as the slots are, without regard to case, so a live slot
+    // always finds its dialog.
     for (std::size_t i = 0; i < m_printDlgs.size(); ++i)
-        if (m_printDlgs[i]->PrinterName() == name) return static_cast<int>(i);
+        if (SameNameIgnoringCase(m_printDlgs[i]->PrinterName(), name)) return static_cast<int>(i);
     return -1;
 }
 
@@ -788,7 +802,11 @@ void CPrintManager::AddPrintDlg(CBreloPrintDlg* dlg) {
 }
 
 void CPrintManager::DeleteLater(CBreloPrintDlg* dlg) {
-    QTimer::singleShot(0, this, [dlg] { delete dlg; });
+    // Not inside its own handlers: on the next turn of the event loop.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [dlg] { delete dlg; });
+    else
+        delete dlg;
 }
 
 void CPrintManager::ReleasePrintDlg(CBreloPrintDlg* dlg) {

@@ -231,7 +231,6 @@ public:
     std::array<std::int32_t, 2> m_nOrgRibbon{-1, -1};
     bool m_bDocOpen = false;
     bool m_bSpool = false;
-    std::int32_t m_nSpoolAllowed = 0;  // requested spool permission, taken at the next run start
     bool m_bHopperOpen = false;
     std::u16string m_szPrinterName;
     std::string m_strModuleChain;

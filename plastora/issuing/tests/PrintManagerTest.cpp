@@ -1,0 +1,431 @@
+// The print manager: its records against hand-built bytes, and print runs
+// on virtual printers with a temp project (slots and run dialogs per
+// printer, the field list, results and encoded values applied by record
+// key, slot ends). The card table is read back with the sqlite3 CLI.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "DbTestSupport.h"
+#include "IssuingSupport.h"
+#include "database/CBreloDB.h"
+#include "document/CDDoc.h"
+#include "issuing/BreloPrintDlg.h"
+#include "issuing/ManagerRecords.h"
+#include "issuing/PrintManager.h"
+#include "issuing/PrintProcess.h"
+#include "model/CGFld.h"
+#include "model/ElementLists.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "shell/Globals.h"
+#include "shell/SpreadList.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempDir.h"
+#include "vprinter/VirtualPrinter.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian int32 and UTF-16 units, written by hand.
+Bytes I32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
+            static_cast<std::uint8_t>(u >> 24)};
+}
+Bytes U16(const char* ascii, int nuls = 0) {
+    Bytes b;
+    for (const char* p = ascii; *p; ++p) b.insert(b.end(), {static_cast<std::uint8_t>(*p), 0});
+    for (int i = 0; i < nuls; ++i) b.insert(b.end(), {0, 0});
+    return b;
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+FieldNameEntry Name(const char16_t* name, const char16_t* config = u"") {
+    FieldNameEntry e;
+    mgrrec::CopyCut(e.name, name);
+    mgrrec::CopyCut(e.config, config);
+    e.hasConfig = *config ? 1 : 0;
+    return e;
+}
+FieldValueEntry Value(std::int32_t row, const char16_t* value) {
+    FieldValueEntry e;
+    e.row = row;
+    mgrrec::CopyCut(e.value, value);
+    return e;
+}
+
+}  // namespace
+
+TEST(ManagerRecords, MessageRecordsByteForByte) {
+    // One field NAME without configuration: 24 bytes.
+    EXPECT_EQ(mgrrec::FieldInfoRecord({Name(u"NAME")}), Cat({I32(1), I32(16), U16("NAME", 4)}));
+    // A picture's configuration entry carries the field it configures.
+    EXPECT_EQ(mgrrec::FieldInfoRecord({Name(u"ID"), Name(u"PHOTO_CONFIG", u"PHOTO")}),
+              Cat({I32(2), I32(50), U16("ID", 2), U16("PHOTO_CONFIG", 1), U16("PHOTO", 3)}));
+    // Two values "A" and "": 20 bytes, the row of entry 0.
+    EXPECT_EQ(mgrrec::FieldDataRecord({Value(7, u"A"), Value(7, u"")}), Cat({I32(2), I32(7), I32(8), U16("A", 3)}));
+    EXPECT_EQ(mgrrec::DocInfoRecord(u"/p/a.cbd"), Cat({I32(18), U16("/p/a.cbd", 1)}));
+
+    const MidPluginInfo info = mgrrec::PluginInfoRecord(2, 0, std::u16string(70, u'x'), u"UHF");
+    Bytes raw(sizeof info);
+    std::memcpy(raw.data(), &info, sizeof info);
+    ASSERT_EQ(raw.size(), 264u);
+    Bytes want = Cat({I32(2), I32(0)});
+    want.resize(264, 0);
+    for (int i = 0; i < 63; ++i) want[8 + 2 * i] = 'x';  // cut to 63 characters and the NUL
+    want[136] = 'U', want[138] = 'H', want[140] = 'F';
+    EXPECT_EQ(raw, want);
+}
+
+TEST(ManagerRecords, EncodingRecordsFromInputFieldLists) {
+    struct Case {
+        std::string list;
+        std::vector<std::pair<std::string, std::string>> records;
+    };
+    const std::string long100(100, 'n');
+    const Case cases[] = {
+        {"", {}},
+        {"ID|Integer|100#NAME|String|100", {{"ID", "Integer"}, {"NAME", "String"}}},
+        {"A|Raw Data|100##B", {{"A", "Raw Data"}, {"", ""}, {"B", ""}}},  // an empty piece counts
+        {"UID|Raw Data Hex|100", {{"UID", "Raw Data "}}},                 // type cut to 9
+        {long100 + "|T", {{long100.substr(0, 99), "T"}}},        // name cut to 99
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const QString list = QString::fromStdString(c.list);
+        const std::vector<EncodingRecord> recs = mgrrec::MakeEncodingRecords(list);
+        EXPECT_EQ(mgrrec::CountListEntries(list), static_cast<int>(c.records.size()));
+        ASSERT_EQ(recs.size(), c.records.size());
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            EXPECT_EQ(QString::fromUtf16(recs[i].name).toStdString(), c.records[i].first);
+            EXPECT_EQ(QString::fromUtf16(recs[i].type).toStdString(), c.records[i].second);
+            EXPECT_EQ(recs[i].name[99], 0);
+            EXPECT_EQ(recs[i].type[9], 0);
+        }
+    }
+}
+
+namespace {
+
+const char* kPrinters =
+    "[Printers]\nCount=3\n"
+    "[Printer1]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 1\nProductId=0x0300\n"
+    "[Printer2]\nLibrary=2\nName=T\nDeviceName=BRELO-T USB 2\nProductId=0x0800\n"
+    "[Printer3]\nLibrary=2\nName=Off\nDeviceName=BRELO-K USB 3\nProductId=0x0300\nStatus=OFFLINE\n";
+
+class ManagerRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbtest::InstallIdTexts();
+        issuingtest::KeyTexts({"M0024", "M0073", "M0078", "M0082", "W0003", "W0004", "W0032"});
+        brelo::SetSleepScale(0);
+        brelo::WriteFileAtomic(root.path() + "/printers.ini", kPrinters);
+        ASSERT_TRUE(brelo::vprinter::VirtualPrinter::Instance().Configure(root.path() + "/printers.ini"));
+        ASSERT_TRUE(g_BreloComm2Commander.Load(brelo::testing::BinDir() + "/BreloComm2.so"));
+        project = std::make_unique<dbtest::Project>(rows);
+        Sql("ALTER TABLE Staff_tbl ADD COLUMN Photo_CONFIG TEXT;");
+        QDir().mkpath(QString::fromStdString(project->Folder()) + "ImageTmp");
+        g_BreloDB.AttachGrid(&grid);
+        g_BreloDB.m_cbd_imagecnt = 2;
+        g_BreloDB.m_field_info[0] = DesignFieldEntry{};
+        g_BreloDB.m_field_info[0].name = QStringLiteral("Name");
+        g_BreloDB.m_field_info[0].kind = 32;
+        g_BreloDB.m_field_info[1] = DesignFieldEntry{};
+        g_BreloDB.m_field_info[1].name = QStringLiteral("Photo");
+        g_BreloDB.m_field_info[1].kind = 16;
+        ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1);
+        ASSERT_EQ(grid.GetMaxRows(), rows);
+        // The design the engines open.
+        CDDoc doc;
+        doc.OnNewDocument();
+        for (const char16_t* name : {u"Name", u"Photo"}) {
+            auto* field = new CGFld;
+            field->SetName(name);
+            GetFieldList().AddTail(field);
+        }
+        RenumberFields();
+        ASSERT_EQ(doc.OnSaveDocument(g_BreloDB.m_cbd_path), 1);
+        ASSERT_TRUE(manager.Create(nullptr, 100));
+        g_pPrintManager = &manager;
+    }
+    void TearDown() override {
+        manager.CloseAllPrintDlgs();
+        brelo::PumpMessages();
+        g_pPrintManager = nullptr;
+        g_pCurPrintDlg = nullptr;
+        g_BreloDB.AttachGrid(nullptr);
+        project.reset();
+        g_BreloComm2Commander.Unload();
+        brelo::SetSleepScale(1);
+    }
+    std::string Sql(const std::string& sql) {
+        return dbtest::Sqlite3(project->DbPath(), sql);
+    }
+    int Run(std::vector<int> chosen, const std::u16string& printer) {
+        manager.SetPrintRows(chosen.data(), static_cast<int>(chosen.size()), printer);
+        return manager.PrintProcess();
+    }
+    // The engine of the current run reports a result of a record.
+    void Report(std::int64_t key, int result) {
+        g_pCurPrintDlg->Engine()->SendPrintResult(static_cast<std::int32_t>(key), result);
+        brelo::PumpMessages();
+    }
+    // A record as an engine sends it to the manager.
+    void SendToManager(std::uint32_t id, std::int32_t value) {
+        brelo::COPYDATASTRUCT cds;
+        cds.dwData = id;
+        cds.cbData = sizeof value;
+        cds.lpData = &value;
+        brelo::SendMessage(manager.GetSafeHwnd(), brelo::WM_COPYDATA, 0, reinterpret_cast<brelo::LPARAM>(&cds));
+        brelo::PumpMessages();
+    }
+    std::uint32_t Back(int row) const {
+        brelo::COLORREF back = 0, fore = 0;
+        grid.GetColor(3, row, &back, &fore);
+        return back;
+    }
+
+    int rows = 5;
+    brelo::testing::ScopedBreloRoot root;
+    std::unique_ptr<dbtest::Project> project;
+    SpreadList grid;
+    CPrintManager manager;
+};
+
+}  // namespace
+
+TEST_F(ManagerRun, OfflinePrinterGetsNothing) {
+    brelo::testing::ScriptedDialogs boxes;
+    boxes.AnswerMessageBox(brelo::IDOK, u"M0024");
+    EXPECT_EQ(Run({1, 2}, u"BRELO-K USB 3"), 0);
+    EXPECT_EQ(boxes.UnexpectedCount(), 0);
+    EXPECT_TRUE(manager.PrintDialogs().empty());
+    EXPECT_EQ(manager.Slot(0).pid, 0);
+    EXPECT_TRUE(manager.PrintStates().empty());
+}
+
+TEST_F(ManagerRun, SlotsPerPrinterFieldListAndRecordsByKey) {
+    Sql("UPDATE Staff_tbl SET Photo = X'89504E470D0A1A0A', Photo_CONFIG = '1;2;3;4;5;6;7;8;9;10' WHERE INDEX_ = 2;");
+    // Rows beyond the grid are skipped.
+    ASSERT_EQ(Run({2, 4, 9}, u"BRELO-K USB 1"), 1);
+    CBreloPrintDlg* first = g_pCurPrintDlg;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager.CurrentSlot(), 0);
+    EXPECT_EQ(manager.Slot(0).pid, 100);
+    EXPECT_EQ(manager.Slot(0).hwnd, first->Engine()->GetSafeHwnd());
+    EXPECT_EQ(first->GetWindowText(), QStringLiteral("BRELO-K USB 1"));
+    EXPECT_EQ(first->SpoolAllowed(), 1);
+
+    // The field list: the design fields, then the picture's configuration entry.
+    PrintProcess* engine = first->Engine();
+    ASSERT_EQ(engine->m_nFieldCount, 3);
+    EXPECT_EQ(engine->FieldName(0), QStringLiteral("Name"));
+    EXPECT_EQ(engine->FieldName(1), QStringLiteral("Photo"));
+    EXPECT_EQ(engine->FieldName(2), QStringLiteral("Photo_CONFIG"));
+    // One READY row per record, its RId the record's key.
+    SpreadList* jobs = first->Grid();
+    ASSERT_EQ(jobs->GetMaxRows(), 2);
+    ASSERT_EQ(jobs->GetMaxCols(), 5);
+    EXPECT_EQ(jobs->GetCellText(1, 0), QStringLiteral("RId"));
+    EXPECT_EQ(jobs->GetCellText(5, 0), QStringLiteral("Photo_CONFIG"));
+    EXPECT_EQ(jobs->GetCellText(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(jobs->GetCellText(2, 1), QStringLiteral("R"));
+    EXPECT_EQ(jobs->GetCellText(3, 1), QStringLiteral("name2"));
+    EXPECT_EQ(jobs->GetCellText(5, 1), QStringLiteral("1;2;3;4;5;6;7;8;9;10"));
+    EXPECT_EQ(jobs->GetCellText(1, 2), QStringLiteral("4"));
+    EXPECT_EQ(jobs->GetCellText(5, 2), QString());
+    // The picture travels as a scratch file of the project.
+    const QString picture = jobs->GetCellText(4, 1);
+    EXPECT_TRUE(picture.startsWith(QString::fromStdString(project->Folder()) + "ImageTmp/PRT_img_temp_Photo_"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray::fromHex("89504E470D0A1A0A"));
+    EXPECT_EQ(first->CountReadyRows(), 2);
+    // The dialog as the user sees it, kept for a person to look at.
+    if (const char* bin = std::getenv("BRELO_BIN_DIR")) {
+        const QString dir = QString::fromLocal8Bit(bin) + "/../artifacts";
+        QDir().mkpath(dir);
+        first->widget()->grab().save(dir + "/print_run_dialog.png");
+    }
+    // Handed rows are grey until their results come.
+    EXPECT_EQ(Back(2), kRowSentColor);
+    EXPECT_EQ(Back(1), 0xFFFFFFu);
+    ASSERT_EQ(manager.PrintStates().size(), 2u);
+
+    // A second printer: the next slot and its own dialog.
+    ASSERT_EQ(Run({1}, u"BRELO-T USB 2"), 1);
+    CBreloPrintDlg* second = g_pCurPrintDlg;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(manager.Slot(1).pid, 101);
+    EXPECT_EQ(manager.PrintDialogs().size(), 2u);
+    // Back to the first printer: its live slot and dialog, the grid started
+    // afresh. When its engine cannot open the design again nothing is sent.
+    const QString design = g_BreloDB.m_cbd_path;
+    ASSERT_TRUE(QFile::rename(design, design + ".away"));
+    {
+        brelo::testing::ScriptedDialogs boxes;
+        boxes.AnswerMessageBox(brelo::IDOK, u"M0082");
+        EXPECT_EQ(Run({3}, u"BRELO-K USB 1"), 0);
+        EXPECT_EQ(boxes.UnexpectedCount(), 0);
+    }
+    EXPECT_EQ(g_pCurPrintDlg, first);
+    EXPECT_EQ(jobs->GetMaxRows(), 0);
+    ASSERT_TRUE(QFile::rename(design + ".away", design));
+    ASSERT_EQ(Run({3}, u"brelo-k usb 1"), 1);
+    EXPECT_EQ(g_pCurPrintDlg, first);
+    EXPECT_EQ(manager.CurrentSlot(), 0);
+    EXPECT_EQ(first->Engine(), engine);
+    ASSERT_EQ(jobs->GetMaxRows(), 1);
+    EXPECT_EQ(jobs->GetCellText(1, 1), QStringLiteral("3"));
+}
+
+TEST_F(ManagerRun, ResultsMarkTheirRecordsAndColourTheirRows) {
+    ASSERT_EQ(Run({1, 2, 3, 4}, u"BRELO-K USB 1"), 1);
+    // Sent keeps the record out and marks nothing; printed marks it.
+    Report(1, PRINTRESULT_SENT);
+    EXPECT_EQ(Sql("SELECT PRTMARK FROM Staff_tbl WHERE INDEX_ = 1;"), "0");
+    EXPECT_EQ(Back(1), kRowSentColor);
+    Report(1, PRINTRESULT_SUCCESS);
+    Report(2, PRINTRESULT_ERROR);
+    Report(3, PRINTRESULT_RESET);
+    EXPECT_EQ(Sql("SELECT INDEX_ || ':' || PRTMARK FROM Staff_tbl WHERE INDEX_ <= 4;"), "1:*\n2:\n3:\n4:0");
+    EXPECT_EQ(Back(1), kRowPrintedColor);
+    EXPECT_EQ(Back(2), kRowFailedColor);
+    EXPECT_EQ(Back(3), kRowResetColor);
+    EXPECT_EQ(manager.QueuedResults(), 0u);
+    // Failed and reset records are out again on their slot; the printed one is not.
+    std::vector<std::int64_t> out;
+    for (const PRINTSTATE& s : manager.PrintStates()) out.push_back(s.rowid);
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(out, (std::vector<std::int64_t>{2, 3, 3, 4}));
+
+    // A result from a slot no engine holds is ignored.
+    PrintProcess stranger;
+    stranger.Create();
+    stranger.m_hManagerWnd = manager.GetSafeHwnd();
+    stranger.m_nSlotId = 117;
+    stranger.SendPrintResult(4, PRINTRESULT_SUCCESS);
+    brelo::PumpMessages();
+    EXPECT_EQ(Sql("SELECT PRTMARK FROM Staff_tbl WHERE INDEX_ = 4;"), "0");
+
+    // An end that is not final whitens the slot's rows and keeps the slot.
+    g_pCurPrintDlg->Engine()->SendTerminate(2);
+    EXPECT_TRUE(manager.PrintStates().empty());
+    EXPECT_EQ(Back(4), kRowResetColor);
+    EXPECT_EQ(manager.Slot(0).pid, 100);
+    // The dialog's end frees the slot and leaves the list.
+    g_pCurPrintDlg->Shutdown();
+    EXPECT_EQ(manager.Slot(0).pid, 0);
+    EXPECT_TRUE(manager.Slot(0).name.empty());
+    EXPECT_TRUE(manager.PrintDialogs().empty());
+    EXPECT_EQ(g_pCurPrintDlg, nullptr);
+    brelo::PumpMessages();
+}
+
+TEST_F(ManagerRun, ResultsAndEncodedValuesLandOnTheirRecordsAfterSortFilterOrPage) {
+    ASSERT_EQ(Run({1, 2, 3}, u"BRELO-K USB 1"), 1);
+    // The grid now shows the records in reverse order.
+    ASSERT_EQ(g_BreloDB.SQLite_GetRecordSet(
+                  SqlQuery(QStringLiteral("SELECT * FROM \"Staff_tbl\" WHERE INDEX_ >= 0 ORDER BY INDEX_ DESC"))),
+              1);
+    ASSERT_EQ(grid.GetCellText(2, 1), QStringLiteral("name5"));
+    Report(2, PRINTRESULT_SUCCESS);
+    EXPECT_EQ(Sql("SELECT group_concat(INDEX_, ',') FROM Staff_tbl WHERE PRTMARK = '*';"), "2");
+    EXPECT_EQ(Back(4), kRowPrintedColor);  // key 2 is the fourth row now
+    EXPECT_NE(Back(2), kRowPrintedColor);
+
+    // Encoded values of key 4 go to record 4 and to the grid row showing it.
+    auto setColumn = [](const char* name, const char* value) {
+        for (TableColumnEntry& c : g_BreloDB.m_columns)
+            if (c.name.str() == QLatin1String(name)) c.value = QString::fromLatin1(value);
+    };
+    setColumn("Name", "encoded");
+    SendToManager(MID_ADDITEM, 4);
+    EXPECT_EQ(Sql("SELECT Name FROM Staff_tbl WHERE INDEX_ = 4;"), "encoded");
+    EXPECT_EQ(grid.GetCellText(2, 2), QStringLiteral("encoded"));
+    for (const TableColumnEntry& c : g_BreloDB.m_columns) EXPECT_TRUE(c.value.IsEmpty());
+    // With every value empty nothing is written.
+    SendToManager(MID_ADDITEM, 5);
+    EXPECT_EQ(Sql("SELECT Name FROM Staff_tbl WHERE INDEX_ = 5;"), "name5");
+
+    // Filtered: the record that is not shown still gets its mark, and no row is coloured.
+    ASSERT_EQ(g_BreloDB.SQLite_GetRecordSet(
+                  SqlQuery(QStringLiteral("SELECT * FROM \"Staff_tbl\" WHERE INDEX_ >= 4"))),
+              1);
+    ASSERT_EQ(grid.GetMaxRows(), 2);
+    Report(1, PRINTRESULT_SUCCESS);
+    EXPECT_EQ(Sql("SELECT group_concat(INDEX_, ',') FROM Staff_tbl WHERE PRTMARK = '*';"), "1,2");
+    EXPECT_NE(Back(1), kRowPrintedColor);
+}
+
+TEST_F(ManagerRun, AResultWaitsWhileTheCardDatabaseIsAwayAndIsAppliedOnce) {
+    ASSERT_EQ(Run({1}, u"BRELO-K USB 1"), 1);
+    g_BreloDB.CloseDB();
+    const QString db = QString::fromStdString(project->DbPath());
+    ASSERT_TRUE(QFile::rename(db, db + ".away"));
+    Report(1, PRINTRESULT_SUCCESS);
+    EXPECT_EQ(manager.QueuedResults(), 1u);
+    EXPECT_EQ(manager.PrintStates().size(), 1u);  // nothing of it applied yet
+    ASSERT_TRUE(QFile::rename(db + ".away", db));
+    EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return manager.QueuedResults() == 0; }, 5000));
+    EXPECT_EQ(Sql("SELECT PRTMARK FROM Staff_tbl WHERE INDEX_ = 1;"), "*");
+    EXPECT_TRUE(manager.PrintStates().empty());
+    EXPECT_EQ(Back(1), kRowPrintedColor);
+}
+
+TEST_F(ManagerRun, ARunAskedForOnAnotherThreadRunsOnTheManagersThread) {
+    int result = -1;
+    std::atomic<bool> done{false};
+    const int chosen[] = {5};
+    manager.SetPrintRows(chosen, 1, u"BRELO-K USB 1");
+    std::thread worker([&] {
+        result = manager.PrintProcess();
+        done = true;
+    });
+    EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return done.load(); }, 10000));
+    worker.join();
+    EXPECT_EQ(result, 1);
+    ASSERT_NE(g_pCurPrintDlg, nullptr);
+    EXPECT_EQ(g_pCurPrintDlg->Grid()->GetCellText(1, 1), QStringLiteral("5"));
+}
+
+TEST(ManagerFieldTables, ResultCodesAndTableLife) {
+    CPrintManager m;
+    const QString photo = QStringLiteral("PHOTO");
+    struct Case {
+        int slot, count, index;
+        int want;
+    };
+    // A bad index wins over a bad slot.
+    for (const Case& c : {Case{32, 2, 0, 7}, Case{-1, 2, 0, 7}, Case{32, 0, 0, 5}, Case{0, 2, 2, 5},
+                          Case{0, 0, 0, 5}, Case{0, 2, -1, 5}, Case{0, 2, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.slot << "," << c.count << "," << c.index);
+        EXPECT_EQ(m.SetFieldInfo(c.slot, c.count, c.index, photo, nullptr), c.want);
+    }
+    EXPECT_EQ(m.SetDocInfo(0, QString()), 6);
+    EXPECT_EQ(m.SetDocInfo(40, QString()), 6);
+    EXPECT_EQ(m.SetDocInfo(40, QStringLiteral("/a.cbd")), 7);
+    EXPECT_EQ(m.SetDocInfo(0, QStringLiteral("/a.cbd")), 0);  // no engine: nothing delivered
+    EXPECT_EQ(m.SetFieldData(40, 2, 5, 1, QStringLiteral("x")), 5);
+    EXPECT_EQ(m.SetFieldData(40, 2, 1, 1, QStringLiteral("x")), 7);
+    EXPECT_EQ(m.SendPluginInfo(32, 0, 0, {}, {}), 7);
+    EXPECT_EQ(m.SendPluginInfo(0, 0, 0, {}, {}), 0);
+    EXPECT_EQ(m.FieldInfoCount(), 2);
+    // Same count keeps the tables; a new count at index 0 starts them afresh.
+    EXPECT_EQ(m.SetFieldInfo(0, 2, 0, QStringLiteral("ID"), &photo), 0);
+    EXPECT_EQ(m.FieldInfoCount(), 2);
+    EXPECT_EQ(m.SetFieldInfo(0, 3, 1, QStringLiteral("X"), nullptr), 0);
+    EXPECT_EQ(m.FieldInfoCount(), 2);
+    EXPECT_EQ(m.SetFieldInfo(0, 3, 0, QStringLiteral("X"), nullptr), 0);
+    EXPECT_EQ(m.FieldInfoCount(), 3);
+}
