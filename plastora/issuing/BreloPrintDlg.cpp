@@ -228,6 +228,7 @@ void CBreloPrintDlg::SetFieldColumns() {
         m_grid->SetCellNote(i + 3, 0, name);
         m_grid->SetColFlag(i + 3, false);
     }
+    for (int r = 1; r <= m_grid->GetMaxRows(); ++r) WidenColumns(r);
 }
 
 void CBreloPrintDlg::AddRecordRow(const std::uint8_t* data, std::size_t size) {
@@ -238,19 +239,23 @@ void CBreloPrintDlg::AddRecordRow(const std::uint8_t* data, std::size_t size) {
     const int fields = std::clamp(head.count, 0, kEngineFieldSlots);
     const int r = m_grid->GetMaxRows() + 1;
     m_grid->SetMaxRows(r);
-    m_grid->SetLockRange(0, r, fields + 3, r, true);
+    // Cell by cell: a range change would refresh the whole grid per record.
+    const int cols = m_grid->GetMaxCols();
+    for (int c = 0; c <= fields + 3; ++c) m_grid->TSpread::SetLock(c, r, true);
     m_grid->TSpread::SetText(2, r, JobRowStateLetter(0));
-    m_grid->SetRowCellsColor(r, 0, m_grid->GetMaxCols(), JobRowStateColor(0));
+    for (int c = 0; c <= cols; ++c) m_grid->SetColor(c, r, JobRowStateColor(0), brelo::SS_COLOR_WINDOWTEXT);
     m_grid->TSpread::SetText(1, r, QString::number(head.rowId));
     for (int i = 0; i < fields; ++i) m_grid->TSpread::SetText(i + 3, r, m_pEngine->FieldValue(i));
-    WidenColumns();
+    WidenColumns(r);
 }
 
-void CBreloPrintDlg::WidenColumns() {
+// Every shown column is as wide as its widest cell text. Columns only ever
+// grow while rows are added, so each new row's cells are measured once
+// against the widths found so far.
+void CBreloPrintDlg::WidenColumns(int row) {
     for (int c = 1; c <= m_grid->GetMaxCols(); ++c) {
         if (m_grid->IsColHidden(c)) continue;
-        int widest = 0;
-        for (int r = 1; r <= m_grid->GetMaxRows(); ++r) widest = std::max(widest, m_grid->GetMaxTextCellSize(c, r));
+        const int widest = m_grid->GetMaxTextCellSize(c, row);
         if (m_grid->GetColWidthInPixels(c) < widest) m_grid->SetColWidthInPixels(c, widest);
     }
 }

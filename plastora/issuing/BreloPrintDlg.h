@@ -65,7 +65,7 @@ private:
     brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
     void SetFieldColumns();
     void AddRecordRow(const std::uint8_t* data, std::size_t size);
-    void WidenColumns();
+    void WidenColumns(int row);
 
     mutable std::recursive_mutex m_cs;
     std::unique_ptr<PrintProcess> m_pEngine;

@@ -434,8 +434,11 @@ int CPrintManager::PrintProcess() {
                 const brelo::LocalTime t = brelo::Now();
                 const QString stamp = QString::asprintf("%02d %02d_%02d_%02d_%03d", t.day, t.hour, t.minute,
                                                         t.second, t.millisecond);
-                const QString path =
-                    scratch + QStringLiteral("PRT_img_temp_%1_%2.png").arg(PlainFileName(column), stamp);
+                QString path = scratch + QStringLiteral("PRT_img_temp_%1_%2.png").arg(PlainFileName(column), stamp);
+                // Two records within one millisecond must not share a picture file.
+                for (int k = 1; QFileInfo::exists(path); ++k)
+                    path = scratch +
+                           QStringLiteral("PRT_img_temp_%1_%2_%3.png").arg(PlainFileName(column), stamp).arg(k);
                 if (!scratch.isEmpty() &&
                     db.m_card_db->SaveBlobToFile(path, db.m_db_path, table, column, static_cast<int>(key)))
                     value = path;

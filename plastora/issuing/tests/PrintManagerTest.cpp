@@ -215,7 +215,11 @@ TEST_F(ManagerRun, OfflinePrinterGetsNothing) {
 }
 
 TEST_F(ManagerRun, SlotsPerPrinterFieldListAndRecordsByKey) {
-    Sql("UPDATE Staff_tbl SET Photo = X'89504E470D0A1A0A', Photo_CONFIG = '1;2;3;4;5;6;7;8;9;10' WHERE INDEX_ = 2;");
+    Sql("UPDATE Staff_tbl SET Photo = X'89504E470D0A1A0A', Photo_CONFIG = '1;2;3;4;5;6;7;8;9;10' WHERE INDEX_ = 2;"
+        "UPDATE Staff_tbl SET Photo = X'FFD8FF' WHERE INDEX_ = 4;");
+    // Both records within the same millisecond.
+    const brelo::LocalTime now{2026, 5, 4, 10, 11, 12, 13, 1};
+    brelo::PinLocalTimeForTests(&now);
     // Rows beyond the grid are skipped.
     ASSERT_EQ(Run({2, 4, 9}, u"BRELO-K USB 1"), 1);
     CBreloPrintDlg* first = g_pCurPrintDlg;
@@ -250,6 +254,10 @@ TEST_F(ManagerRun, SlotsPerPrinterFieldListAndRecordsByKey) {
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray::fromHex("89504E470D0A1A0A"));
+    QFile other(jobs->GetCellText(4, 2));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray::fromHex("FFD8FF"));
+    brelo::PinLocalTimeForTests(nullptr);
     EXPECT_EQ(first->CountReadyRows(), 2);
     // The dialog as the user sees it, kept for a person to look at.
     if (const char* bin = std::getenv("BRELO_BIN_DIR")) {
