@@ -22,6 +22,7 @@
 #include "model/ElementLists.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "shell/Globals.h"
 #include "shell/SpreadList.h"
 #include "testing/ScriptedDialogs.h"
@@ -48,6 +49,18 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+// The NUL-terminated UTF-16 text at `p` (a packed record's field may sit at
+// an odd address), as 8-bit text.
+std::string Units(const void* p) {
+    std::string out;
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = 0;; i += 2) {
+        const unsigned c = b[i] | (b[i + 1] << 8);
+        if (c == 0) return out;
+        out.push_back(static_cast<char>(c));
+    }
 }
 
 FieldNameEntry Name(const char16_t* name, const char16_t* config = u"") {
@@ -118,10 +131,12 @@ TEST(ManagerRecords, EncodingRecordsFromInputFieldLists) {
 namespace {
 
 const char* kPrinters =
-    "[Printers]\nCount=3\n"
+    "[Printers]\nCount=4\n"
     "[Printer1]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 1\nProductId=0x0300\n"
     "[Printer2]\nLibrary=2\nName=T\nDeviceName=BRELO-T USB 2\nProductId=0x0800\n"
-    "[Printer3]\nLibrary=2\nName=Off\nDeviceName=BRELO-K USB 3\nProductId=0x0300\nStatus=OFFLINE\n";
+    "[Printer3]\nLibrary=2\nName=Off\nDeviceName=BRELO-K USB 3\nProductId=0x0300\nStatus=OFFLINE\n"
+    "[Printer4]\nLibrary=2\nName=Chip\nDeviceName=BRELO-K USB 4\nProductId=0x0300\nICReader1=Chip Reader A\n"
+    "ICReader2=Chip Reader B\nRFReader1=Mifare Reader\n";
 
 class ManagerRun : public ::testing::Test {
 protected:
@@ -317,6 +332,21 @@ TEST_F(ManagerRun, ResultsMarkTheirRecordsAndColourTheirRows) {
     std::sort(out.begin(), out.end());
     EXPECT_EQ(out, (std::vector<std::int64_t>{2, 3, 3, 4}));
 
+    // A result without a record leaves the queue and touches nothing.
+    Report(0, PRINTRESULT_SUCCESS);
+    EXPECT_EQ(manager.QueuedResults(), 0u);
+    EXPECT_EQ(Sql("SELECT count(*) FROM Staff_tbl WHERE PRTMARK = '*';"), "1");
+    // An end reported for a slot no printer holds changes nothing.
+    {
+        const MidReqTerminate end{131, 3};
+        brelo::COPYDATASTRUCT cds;
+        cds.dwData = MID_REQTERMINATE;
+        cds.cbData = sizeof end;
+        cds.lpData = const_cast<MidReqTerminate*>(&end);
+        brelo::SendMessage(manager.GetSafeHwnd(), brelo::WM_COPYDATA, 0, reinterpret_cast<brelo::LPARAM>(&cds));
+    }
+    EXPECT_EQ(manager.PrintStates().size(), 4u);
+    EXPECT_EQ(manager.Slot(0).pid, 100);
     // A result from a slot no engine holds is ignored.
     PrintProcess stranger;
     stranger.Create();
@@ -436,4 +466,67 @@ TEST(ManagerFieldTables, ResultCodesAndTableLife) {
     EXPECT_EQ(m.FieldInfoCount(), 2);
     EXPECT_EQ(m.SetFieldInfo(0, 3, 0, QStringLiteral("X"), nullptr), 0);
     EXPECT_EQ(m.FieldInfoCount(), 3);
+}
+
+TEST_F(ManagerRun, EncodingOfARunFollowsTheProjectAndTheReaders) {
+    struct Case {
+        const char* name;
+        int icSetup, rfSetup;
+        const char *icFields, *rfType, *printer;
+        int icRecords, rfRecords;
+        const char *icName, *rfName;  // the last plug-in information the engine got
+        int spool;
+    };
+    const Case cases[] = {
+        {"chip with readers", 1, 0, "ID|Integer|100#NAME|String|100", "", "BRELO-K USB 4", 2, 0, "ICPLUG", "RFPLUG", 0},
+        {"chip without readers", 1, 0, "ID|Integer|100", "", "BRELO-K USB 1", 0, 0, "", "", 0},
+        {"chip list empty", 1, 0, "", "", "BRELO-K USB 4", 0, 0, "Chip Reader B", "Mifare Reader", 0},
+        {"contactless UHF", 0, 1, "", "UHF Gen2", "BRELO-K USB 1", 0, 1, "ICPLUG", "UHF Gen2", 0},
+        {"nothing set up", 0, 0, "ID|Integer|100", "", "BRELO-K USB 4", 0, 0, "Chip Reader B", "Mifare Reader", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.CloseAllPrintDlgs();
+        brelo::PumpMessages();
+        g_BreloDB.m_ic_setup = c.icSetup;
+        g_BreloDB.m_rf_setup = c.rfSetup;
+        g_BreloDB.m_ic_fields = QString::fromLatin1(c.icFields);
+        g_BreloDB.m_rf_fields = QStringLiteral("UID|Raw Data|100");
+        g_BreloDB.m_ic_type = QStringLiteral("ICPLUG");
+        g_BreloDB.m_rf_type = c.rfType[0] ? QString::fromLatin1(c.rfType) : QStringLiteral("RFPLUG");
+        ASSERT_EQ(Run({1}, brelo::Utf8ToU16(c.printer)), 1);
+        PrintProcess* engine = g_pCurPrintDlg->Engine();
+        EXPECT_EQ(engine->m_nICCount, c.icRecords);
+        EXPECT_EQ(engine->m_nRFCount, c.rfRecords);
+        EXPECT_EQ(Units(engine->m_pluginNames.icPlugin), c.icName);
+        EXPECT_EQ(Units(engine->m_pluginNames.rfPlugin), c.rfName);
+        EXPECT_EQ(engine->m_pluginNames.icFieldCount, mgrrec::CountListEntries(g_BreloDB.m_ic_fields));
+        EXPECT_EQ(engine->m_pluginNames.rfFieldCount, 1);
+        EXPECT_EQ(g_pCurPrintDlg->SpoolAllowed(), c.spool);
+        ASSERT_EQ(engine->m_ICData.size(), static_cast<std::size_t>(c.icRecords) * 220);
+        if (c.icRecords > 0)
+            EXPECT_EQ(Units(engine->m_ICData.data() + 220), "NAME");
+    }
+    g_BreloDB.m_ic_setup = g_BreloDB.m_rf_setup = 0;
+}
+
+TEST_F(ManagerRun, LanguageChangeAndProjectResetReachTheRunDialogs) {
+    ASSERT_EQ(Run({1}, u"BRELO-K USB 1"), 1);
+    CBreloPrintDlg* dlg = g_pCurPrintDlg;
+    EXPECT_EQ(dlg->GetDlgItemText(brelo::IDCANCEL), QStringLiteral("W0032"));
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_PRINTRUN_PRINT), QStringLiteral("W0004"));
+    g_BreloDB.m_msg_maps[1]["W0003"] = QStringLiteral("Schliessen");
+    g_BreloDB.m_msg_maps[1]["W0004"] = QStringLiteral("Drucken");
+    g_BreloDB.m_language = 1;
+    manager.UpdatePrintDlgSetting();
+    EXPECT_EQ(dlg->GetDlgItemText(brelo::IDCANCEL), QStringLiteral("Schliessen"));
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_PRINTRUN_PRINT), QStringLiteral("Drucken"));
+    EXPECT_EQ(dlg->m_nLangIndex, 1);
+    g_BreloDB.m_language = 0;
+    // A project reset ends every run dialog: the slot is free again.
+    g_BreloDB.ResetProject();
+    EXPECT_TRUE(manager.PrintDialogs().empty());
+    EXPECT_EQ(manager.Slot(0).pid, 0);
+    EXPECT_EQ(g_pCurPrintDlg, nullptr);
+    brelo::PumpMessages();
 }
