@@ -530,3 +530,28 @@ TEST_F(ManagerRun, LanguageChangeAndProjectResetReachTheRunDialogs) {
     EXPECT_EQ(g_pCurPrintDlg, nullptr);
     brelo::PumpMessages();
 }
+
+TEST_F(ManagerRun, APluginsPowerSkipOptionTurnsItsEncodingOn) {
+    // A program folder of its own: the printer libraries and a plug-in
+    // settings file whose name differs in case from the plug-in's.
+    brelo::testing::TempDir program;
+    const std::string bin = brelo::testing::BinDir();
+    for (const char* lib : {"/BreloComm2.so", "/BreloCommP.so"})
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(bin + lib), QString::fromStdString(program.path() + lib)));
+    QDir().mkpath(QString::fromStdString(program.path() + "/plugin"));
+    brelo::WriteFileAtomic(program.path() + "/plugin/icplug.INI", "[Option]\nPowerSkip=true\n");
+    brelo::WriteFileAtomic(program.path() + "/plugin/RFPLUG.ini", "[Option]\nPowerSkip=false\n");
+    brelo::SetProgramFolderForTests(program.path() + "/");
+    g_BreloDB.m_ic_fields = QStringLiteral("ID|Integer|100");
+    g_BreloDB.m_rf_fields = QStringLiteral("UID|Raw Data|100");
+    g_BreloDB.m_ic_type = QStringLiteral("ICPLUG");
+    g_BreloDB.m_rf_type = QStringLiteral("RFPLUG");
+    // No readers and no plug-in encoding switched on: only the option counts.
+    const int r = Run({1}, u"BRELO-K USB 1");
+    brelo::SetProgramFolderForTests(bin + "/");
+    ASSERT_EQ(r, 1);
+    PrintProcess* engine = g_pCurPrintDlg->Engine();
+    EXPECT_EQ(engine->m_nICCount, 1);
+    EXPECT_EQ(engine->m_nRFCount, 0);
+    EXPECT_EQ(Units(engine->m_pluginNames.icPlugin), "ICPLUG");
+}
