@@ -13,6 +13,7 @@
 #include "database/CBreloDB.h"
 #include "document/PrinterLookup.h"
 #include "issuing/BreloPrintDlg.h"
+#include "issuing/PluginManager.h"
 #include "issuing/PrintProcess.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -94,19 +95,11 @@ QString PlainFileName(const QString& name) {
     return s;
 }
 
-// [Option] PowerSkip of a plug-in's settings file in the plug-in folder
-// (file names compared without regard to case).
+// [Option] PowerSkip="true" of a plug-in's settings file in the plug-in folder.
 bool PluginPowerSkip(const QString& plugin) {
     if (plugin.isEmpty()) return false;
-    const QDir dir(QString::fromStdString(brelo::ProgramFolder()) + QStringLiteral("plugin"));
-    const QString wanted = plugin + QStringLiteral(".ini");
-    for (const QString& f : dir.entryList(QDir::Files)) {
-        if (f.compare(wanted, Qt::CaseInsensitive) != 0) continue;
-        const std::u16string v =
-            brelo::GetPrivateProfileString(u"Option", u"PowerSkip", u"", dir.filePath(f).toStdString());
-        return v == u"true";
-    }
-    return false;
+    const std::string file = g_PluginManager.PluginSettingsFile(plugin);
+    return brelo::GetPrivateProfileString(u"Option", u"PowerSkip", u"", file) == u"true";
 }
 
 // True when the card table has a column of that name. A name that is not a
