@@ -48,6 +48,7 @@ int JobRowStateOf(const QString& letter) {
 CBreloPrintDlg::CBreloPrintDlg() : brelo::Dialog(Template2171()) {}
 
 CBreloPrintDlg::~CBreloPrintDlg() {
+    m_bDeleting = true;
     Shutdown();
     // The engine's window goes before the dialog's.
     m_pEngine.reset();
@@ -193,7 +194,7 @@ void CBreloPrintDlg::Shutdown() {
         if (m_grid) m_grid->SetMaxCols(0);
     }
     if (g_pCurPrintDlg == this) g_pCurPrintDlg = nullptr;
-    if (g_pPrintManager) g_pPrintManager->ReleasePrintDlg(this);
+    if (g_pPrintManager) g_pPrintManager->ReleasePrintDlg(this, !m_bDeleting);
 }
 
 brelo::LRESULT CBreloPrintDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {

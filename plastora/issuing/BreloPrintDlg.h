@@ -73,4 +73,5 @@ private:
     std::u16string m_szPrinterName;
     int m_nSpoolAllowed = 0;
     bool m_bShutdown = false;
+    bool m_bDeleting = false;
 };

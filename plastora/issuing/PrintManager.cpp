@@ -805,13 +805,13 @@ void CPrintManager::DeleteLater(CBreloPrintDlg* dlg) {
         delete dlg;
 }
 
-void CPrintManager::ReleasePrintDlg(CBreloPrintDlg* dlg) {
+void CPrintManager::ReleasePrintDlg(CBreloPrintDlg* dlg, bool free) {
     std::lock_guard<std::recursive_mutex> lock(m_cs);
     auto it = std::find(m_printDlgs.begin(), m_printDlgs.end(), dlg);
     if (it == m_printDlgs.end()) return;
     m_printDlgs.erase(it);
     if (g_pCurPrintDlg == dlg) g_pCurPrintDlg = nullptr;
-    DeleteLater(dlg);
+    if (free) DeleteLater(dlg);
 }
 
 void CPrintManager::CloseAllPrintDlgs() {

@@ -100,9 +100,9 @@ public:
     std::vector<CBreloPrintDlg*> PrintDialogs() const;
     // Appends a dialog to the list; the manager owns it from then on.
     void AddPrintDlg(CBreloPrintDlg* dlg);
-    // A dialog that ended itself leaves the list; it is freed later on the
-    // manager's thread.
-    void ReleasePrintDlg(CBreloPrintDlg* dlg);
+    // A dialog that ended itself leaves the list; unless it is being freed
+    // already, it is freed later on the manager's thread.
+    void ReleasePrintDlg(CBreloPrintDlg* dlg, bool free = true);
 
     // Opens a printer of the older library with the shared work buffers.
     std::int32_t DCLOpenDevice2(CBreloComm2Commander& comm, const char16_t* device, std::int32_t mode,

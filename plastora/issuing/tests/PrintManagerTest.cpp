@@ -500,8 +500,9 @@ TEST_F(ManagerRun, EncodingOfARunFollowsTheProjectAndTheReaders) {
         EXPECT_EQ(engine->m_nRFCount, c.rfRecords);
         EXPECT_EQ(Units(engine->m_pluginNames.icPlugin), c.icName);
         EXPECT_EQ(Units(engine->m_pluginNames.rfPlugin), c.rfName);
-        EXPECT_EQ(engine->m_pluginNames.icFieldCount, mgrrec::CountListEntries(g_BreloDB.m_ic_fields));
-        EXPECT_EQ(engine->m_pluginNames.rfFieldCount, 1);
+        const std::int32_t icCount = engine->m_pluginNames.icFieldCount, rfCount = engine->m_pluginNames.rfFieldCount;
+        EXPECT_EQ(icCount, mgrrec::CountListEntries(g_BreloDB.m_ic_fields));
+        EXPECT_EQ(rfCount, 1);
         EXPECT_EQ(g_pCurPrintDlg->SpoolAllowed(), c.spool);
         ASSERT_EQ(engine->m_ICData.size(), static_cast<std::size_t>(c.icRecords) * 220);
         if (c.icRecords > 0)
