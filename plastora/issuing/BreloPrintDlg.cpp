@@ -137,13 +137,13 @@ int CBreloPrintDlg::UpdateButtonTexts() {
     return 1;
 }
 
-bool CBreloPrintDlg::IsPrinting() const { return m_pEngine && m_pEngine->m_nRunState == 1; }
+bool CBreloPrintDlg::IsPrinting() const { return m_pEngine && m_pEngine->GetRunState() == 1; }
 
 bool CBreloPrintDlg::HasJobs() const { return IsPrinting(); }
 
 QString CBreloPrintDlg::GetRunStateText() const {
     static const char* const kTexts[] = {"READY", "PRINTING", "PAUSED", "TERMINATED"};
-    const int s = m_pEngine ? m_pEngine->m_nRunState : -1;
+    const int s = m_pEngine ? m_pEngine->GetRunState() : -1;
     return s >= 0 && s <= 3 ? QString::fromLatin1(kTexts[s]) : QStringLiteral("NONE");
 }
 
