@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QPushButton>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "issuing/PrintJob.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
 #include "shell/SpreadList.h"
@@ -139,7 +141,7 @@ int CBreloPrintDlg::UpdateButtonTexts() {
 
 bool CBreloPrintDlg::IsPrinting() const { return m_pEngine && m_pEngine->GetRunState() == 1; }
 
-bool CBreloPrintDlg::HasJobs() const { return IsPrinting(); }
+bool CBreloPrintDlg::HasJobs() const { return m_pEngine && m_pEngine->HasPrintingJob(); }
 
 QString CBreloPrintDlg::GetRunStateText() const {
     static const char* const kTexts[] = {"READY", "PRINTING", "PAUSED", "TERMINATED"};
@@ -165,10 +167,43 @@ int CBreloPrintDlg::CountReadyRows() const {
 void CBreloPrintDlg::OnPrint() {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cs);
-        if (!m_grid || m_grid->GetMaxRows() == 0 || CountReadyRows() == 0) {
+        if (!m_grid || !m_pEngine || m_grid->GetMaxRows() == 0 || CountReadyRows() == 0) {
             ShowErrorMsgBox(LookupMsgText("M0078"));
             return;
         }
+        BuildJobs();
+    }
+    // Not under the dialog's lock: the start reads the manager's state.
+    m_pEngine->StartPrinting();
+    if (widget()) widget()->hide();
+}
+
+// The number a RId cell starts with ("%d"), -1 when it has none.
+static std::int32_t RowIdOf(const QString& text) {
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+')) ++end;
+    const int digits = end;
+    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128) ++end;
+    if (end == digits) return -1;
+    bool ok = false;
+    const qlonglong v = t.left(end).toLongLong(&ok);
+    return ok && v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : -1;
+}
+
+void CBreloPrintDlg::BuildJobs() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_grid || !m_pEngine) return;
+    const int rows = m_grid->GetMaxRows();
+    const int cols = m_grid->GetMaxCols();
+    for (int r = 1; r <= rows; ++r) {
+        CPrintJob job;
+        for (int c = kFixedCols + 1; c <= cols; ++c)
+            job.AddFieldValue(CPrintJobField(m_grid->GetCellText(c, 0), m_grid->GetCellText(c, r)));
+        job.SetRowId(RowIdOf(m_grid->GetCellText(1, r)));
+        job.SetPrinterName(QString::fromStdU16String(m_szPrinterName));
+        job.SetQueueIndex(m_pEngine->GetJobCount());
+        m_pEngine->AddJob(job);
     }
 }
 

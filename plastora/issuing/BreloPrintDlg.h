@@ -43,8 +43,10 @@ public:
     QString GetRunStateText() const;
     int GetRowState(int row) const;
     int CountReadyRows() const;
-    // The Print button.
+    // The Print button: every row becomes a job of the engine, whose run
+    // starts; the dialog hides.
     void OnPrint();
+    void BuildJobs();
     // Ends the dialog: the engine reports the end of its slot and the
     // dialog leaves the manager's list. Once only.
     void Shutdown();

@@ -15,6 +15,8 @@
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
 #include "issuing/BreloPrintDlg.h"
+#include "issuing/ErrorBox.h"
+#include "issuing/PrintJob.h"
 #include "issuing/ManagerRecords.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
@@ -555,4 +557,99 @@ TEST_F(ManagerRun, APluginsPowerSkipOptionTurnsItsEncodingOn) {
     EXPECT_EQ(engine->m_nICCount, 1);
     EXPECT_EQ(engine->m_nRFCount, 0);
     EXPECT_EQ(Units(engine->m_pluginNames.icPlugin), "ICPLUG");
+}
+
+// The whole road: rows chosen in the main grid, the run dialog's Print, the
+// engine and the virtual printer, and the marks in the card table. A fault
+// at a card, or a failed encoding, leaves no record marked that was not
+// delivered; a contactless plug-in's output lands in its own record.
+TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
+    brelo::testing::TempDir program;
+    const std::string bin = brelo::testing::BinDir();
+    for (const char* lib : {"/BreloComm2.so", "/BreloCommP.so"})
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(bin + lib), QString::fromStdString(program.path() + lib)));
+    QDir().mkpath(QString::fromStdString(program.path() + "/plugin"));
+    for (const char* p : {"/EngineRF.so", "/EngineRFFail.so"}) {
+        const QString to = QString::fromStdString(program.path() + "/plugin" + p);
+        ASSERT_TRUE(QFile::copy(QString::fromLatin1(BRELO_ENGINE_TEST_PLUGINS) + p, to));
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ReadOther);
+    }
+    Sql("ALTER TABLE Staff_tbl ADD COLUMN CARD_NO TEXT;");
+    ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1);
+    SetPrinterErrorBoxScript([](CMsgBoxDlg& dlg) { dlg.EndDialog(brelo::IDOK); });
+    brelo::SetProgramFolderForTests(program.path() + "/");
+
+    struct Case {
+        const char* name;
+        const char* faults;
+        const char* plugin;
+        const char* marked;   // keys marked printed
+        const char* encoded;  // keys with a plug-in output
+        bool spool;
+    };
+    const Case cases[] = {
+        {"clean, spooled", "", "", "1,2,3", "", true},
+        {"clean", "", "", "1,2,3", "", false},
+        {"card jam", "PrintFaults=CardJam:2", "", "1,3", "", false},
+        {"ribbon out", "PrintFaults=RibbonOut:2", "", "1,3", "", false},
+        {"device gone", "PrintFaults=DeviceVanishes:2", "", "1", "", false},
+        {"plug-in output", "", "EngineRF", "1,2,3", "1,2,3", false},
+        {"encoding failure", "", "EngineRFFail", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.CloseAllPrintDlgs();
+        brelo::PumpMessages();
+        Sql("UPDATE Staff_tbl SET PRTMARK = '0', CARD_NO = NULL;");
+        QDir(QString::fromStdString(root.path() + "/cards")).removeRecursively();
+        brelo::WriteFileAtomic(root.path() + "/printers.ini",
+                               std::string("[Printers]\nCount=1\nOutput=cards\n[Printer1]\nLibrary=2\nName=K\n"
+                                           "DeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=1000\n"
+                                           "RFReader1=Contactless 1\n") +
+                                   c.faults + "\n");
+        ASSERT_TRUE(brelo::vprinter::VirtualPrinter::Instance().Configure(root.path() + "/printers.ini"));
+        g_BreloDB.m_rf_setup = c.plugin[0] ? 1 : 0;
+        g_BreloDB.m_rf_type = QString::fromLatin1(c.plugin);
+        g_BreloDB.m_rf_fields = QStringLiteral("Name|String|100");
+
+        ASSERT_EQ(Run({1, 2, 3}, u"BRELO-K USB 1"), 1);
+        CBreloPrintDlg* dlg = g_pCurPrintDlg;
+        PrintProcess* engine = dlg->Engine();
+        engine->m_nWaitLimitMs = engine->m_nRunWaitLimitMs = 20000000;
+        // Without any encoding the manager lets the engine spool; the
+        // fault cases run the engine's plain worker.
+        EXPECT_EQ(engine->m_bSpool, !c.plugin[0]);
+        if (!c.spool) engine->m_bSpool = false;
+        ASSERT_EQ(dlg->CountReadyRows(), 3);
+        dlg->OnPrint();
+        EXPECT_FALSE(dlg->widget()->isVisible());
+        ASSERT_EQ(engine->GetJobCount(), 3);
+        EXPECT_EQ(engine->GetJob(2)->GetRowId(), 3);
+        EXPECT_EQ(engine->GetJob(0)->GetFieldValueAt(0).GetName(), QStringLiteral("Name"));
+        ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !engine->HasThread() && manager.QueuedResults() == 0; },
+                                             30000));
+        brelo::PumpMessages();
+        // The delivered cards, by the name each carried.
+        QStringList delivered;
+        QFile log(QString::fromStdString(root.path() + "/cards/cards.log"));
+        if (log.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                if (line.contains(QStringLiteral("outcome=delivered"))) {
+                    const int at = line.indexOf(QStringLiteral("Name=name"));
+                    if (at >= 0) delivered << line.mid(at + 9, 1);
+                }
+        EXPECT_EQ(delivered.join(u',').toStdString(), c.marked);
+        EXPECT_EQ(Sql("SELECT ifnull(group_concat(INDEX_, ','), '') FROM Staff_tbl WHERE PRTMARK = '*';"), c.marked);
+        EXPECT_EQ(Sql("SELECT ifnull(group_concat(INDEX_, ','), '') FROM Staff_tbl WHERE CARD_NO LIKE 'NO-%';"),
+                  c.encoded);
+        for (int row : {1, 2, 3}) {
+            const bool printed = QString::fromLatin1(c.marked).contains(QString::number(row));
+            if (printed) EXPECT_EQ(Back(row), kRowPrintedColor) << row;
+            else EXPECT_NE(Back(row), kRowPrintedColor) << row;
+        }
+    }
+    brelo::SetProgramFolderForTests(bin + "/");
+    SetPrinterErrorBoxScript(nullptr);
+    g_BreloDB.m_rf_setup = 0;
 }
