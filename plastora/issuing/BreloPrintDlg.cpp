@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,19 @@ constexpr StateRow kStates[] = {
 };
 constexpr int kFixedCols = 2;       // RId and St.
 constexpr int kColWidthPixels = 100;
+
+// The number a RId cell starts with ("%d"), -1 when it has none.
+std::int32_t RowIdOf(const QString& text) {
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+')) ++end;
+    const int digits = end;
+    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128) ++end;
+    if (end == digits) return -1;
+    bool ok = false;
+    const qlonglong v = t.left(end).toLongLong(&ok);
+    return ok && v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : -1;
+}
 
 }  // namespace
 
@@ -178,19 +192,6 @@ void CBreloPrintDlg::OnPrint() {
     if (widget()) widget()->hide();
 }
 
-// The number a RId cell starts with ("%d"), -1 when it has none.
-static std::int32_t RowIdOf(const QString& text) {
-    const QString t = text.trimmed();
-    int end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+')) ++end;
-    const int digits = end;
-    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128) ++end;
-    if (end == digits) return -1;
-    bool ok = false;
-    const qlonglong v = t.left(end).toLongLong(&ok);
-    return ok && v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : -1;
-}
-
 void CBreloPrintDlg::BuildJobs() {
     std::lock_guard<std::recursive_mutex> lock(m_cs);
     if (!m_grid || !m_pEngine) return;
@@ -234,7 +235,29 @@ void CBreloPrintDlg::Shutdown() {
 
 brelo::LRESULT CBreloPrintDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
     if (msg == brelo::WM_COPYDATA) return OnCopyData(reinterpret_cast<const brelo::COPYDATASTRUCT*>(lParam));
+    if (msg == UWM_REFRESHJOBGRID) {
+        RefreshJobRows();
+        return 0;
+    }
     return brelo::Dialog::WindowProc(msg, wParam, lParam);
+}
+
+// The rows show their jobs' states: each job's state letter and colour go
+// to the row of its record, the latest job of a record winning.
+void CBreloPrintDlg::RefreshJobRows() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_grid || !m_pEngine) return;
+    std::map<std::int32_t, std::int32_t> states;
+    for (int i = 0; i < m_pEngine->GetJobCount(); ++i)
+        if (const auto job = m_pEngine->GetJob(i)) states[job->GetRowId()] = job->GetState();
+    const int cols = m_grid->GetMaxCols();
+    for (int r = 1; r <= m_grid->GetMaxRows(); ++r) {
+        const std::int32_t id = RowIdOf(m_grid->GetCellText(1, r));
+        const auto it = states.find(id);
+        if (id == -1 || it == states.end() || JobRowStateOf(m_grid->GetCellText(2, r)) == it->second) continue;
+        m_grid->TSpread::SetText(2, r, JobRowStateLetter(it->second));
+        for (int c = 0; c <= cols; ++c) m_grid->SetColor(c, r, JobRowStateColor(it->second), brelo::SS_COLOR_WINDOWTEXT);
+    }
 }
 
 brelo::LRESULT CBreloPrintDlg::OnCopyData(const brelo::COPYDATASTRUCT* cds) {

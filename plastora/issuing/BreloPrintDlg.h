@@ -47,6 +47,8 @@ public:
     // starts; the dialog hides.
     void OnPrint();
     void BuildJobs();
+    // The rows take their jobs' states (the engine asks for it).
+    void RefreshJobRows();
     // Ends the dialog: the engine reports the end of its slot and the
     // dialog leaves the manager's list. Once only.
     void Shutdown();

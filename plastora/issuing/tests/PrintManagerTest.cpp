@@ -507,8 +507,9 @@ TEST_F(ManagerRun, EncodingOfARunFollowsTheProjectAndTheReaders) {
         EXPECT_EQ(rfCount, 1);
         EXPECT_EQ(g_pCurPrintDlg->SpoolAllowed(), c.spool);
         ASSERT_EQ(engine->m_ICData.size(), static_cast<std::size_t>(c.icRecords) * 220);
-        if (c.icRecords > 0)
+        if (c.icRecords > 0) {
             EXPECT_EQ(Units(engine->m_ICData.data() + 220), "NAME");
+        }
     }
     g_BreloDB.m_ic_setup = g_BreloDB.m_rf_setup = 0;
 }
@@ -643,13 +644,58 @@ TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
         EXPECT_EQ(Sql("SELECT ifnull(group_concat(INDEX_, ','), '') FROM Staff_tbl WHERE PRTMARK = '*';"), c.marked);
         EXPECT_EQ(Sql("SELECT ifnull(group_concat(INDEX_, ','), '') FROM Staff_tbl WHERE CARD_NO LIKE 'NO-%';"),
                   c.encoded);
+        // The run dialog's rows show the jobs' end states.
+        dlg->RefreshJobRows();
         for (int row : {1, 2, 3}) {
             const bool printed = QString::fromLatin1(c.marked).contains(QString::number(row));
-            if (printed) EXPECT_EQ(Back(row), kRowPrintedColor) << row;
-            else EXPECT_NE(Back(row), kRowPrintedColor) << row;
+            EXPECT_EQ(Back(row) == kRowPrintedColor, printed) << row;
+            EXPECT_EQ(dlg->GetRowState(row) == JOB_SUCCESS, printed) << row;
         }
     }
     brelo::SetProgramFolderForTests(bin + "/");
     SetPrinterErrorBoxScript(nullptr);
     g_BreloDB.m_rf_setup = 0;
+}
+
+TEST(RunDialog, RowsBecomeJobsWithTheirRowIdsAndStates) {
+    brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
+    issuingtest::KeyTexts({"M0078", "W0004", "W0032"});
+    CBreloPrintDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    SpreadList* grid = dlg.Grid();
+    {
+        brelo::testing::ScriptedDialogs boxes;
+        boxes.AnswerMessageBox(brelo::IDOK, u"M0078");
+        dlg.OnPrint();  // nothing to print
+        EXPECT_EQ(boxes.UnexpectedCount(), 0);
+    }
+    EXPECT_EQ(dlg.Engine()->GetJobCount(), 0);
+    grid->SetMaxCols(4);
+    grid->TSpread::SetText(3, 0, QStringLiteral("NAME"));
+    grid->TSpread::SetText(4, 0, QStringLiteral("PHOTO"));
+    const char* ids[] = {"5", "9", "", "12x", "abc"};
+    const char* letters[] = {"R", "H", "", "D", "R"};
+    grid->SetMaxRows(5);
+    for (int r = 1; r <= 5; ++r) {
+        grid->TSpread::SetText(1, r, QString::fromLatin1(ids[r - 1]));
+        grid->TSpread::SetText(2, r, QString::fromLatin1(letters[r - 1]));
+        grid->TSpread::SetText(3, r, QStringLiteral("n%1").arg(r));
+    }
+    EXPECT_EQ(dlg.GetRowState(2), JOB_PAUSE);
+    EXPECT_EQ(dlg.GetRowState(3), -1);
+    EXPECT_EQ(dlg.CountReadyRows(), 2);
+    dlg.BuildJobs();
+    // Every row becomes a job, whatever its letter.
+    ASSERT_EQ(dlg.Engine()->GetJobCount(), 5);
+    const std::int32_t want[] = {5, 9, -1, 12, -1};
+    for (int i = 0; i < 5; ++i) {
+        const auto job = dlg.Engine()->GetJob(i);
+        EXPECT_EQ(job->GetRowId(), want[i]) << i;
+        EXPECT_EQ(job->GetQueueIndex(), i);
+        EXPECT_EQ(job->GetState(), JOB_READY);
+        ASSERT_EQ(job->GetFieldValueCount(), 2);
+        EXPECT_EQ(job->GetFieldValueAt(0).GetName(), QStringLiteral("NAME"));
+        EXPECT_EQ(job->GetFieldValueAt(0).GetValue(), QStringLiteral("n%1").arg(i + 1));
+        EXPECT_EQ(job->GetFieldValueAt(1).GetName(), QStringLiteral("PHOTO"));
+    }
 }
