@@ -244,7 +244,7 @@ public:
     std::uint64_t m_nStatusP = 0;
     std::vector<std::uint8_t> m_RFData, m_ICData;
     bool m_bHavePluginNames = false;
-    MidPluginInfo m_pluginNames{};
+    alignas(4) MidPluginInfo m_pluginNames{};  // its texts are read in place
     QString m_strDocPath;
     std::array<UnitInfo2, kEngineFieldSlots> m_unitField{};
     UnitInfo2 m_unitWork{};
