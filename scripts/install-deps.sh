@@ -21,6 +21,7 @@ PACKAGES=(
   libcups2-dev cups cups-client cups-filters
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl python3-xlwt python3-xlrd
+  imagemagick
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
   # the mouse-click hook library watches the X pointer

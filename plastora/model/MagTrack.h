@@ -47,6 +47,14 @@ public:
     void SetEnabled(int on) { m_inUse = on; }
     int GetDensity() const { return m_density; }
     int GetStandard() const { return m_standard; }
+    void SetDensity(int density) { m_density = density; }
+    void SetStandard(int standard) { m_standard = standard; }
+    int GetFormat() const { return m_format; }
+    void SetFormat(int format) { m_format = format; }
+    int GetAutoFill() const { return m_autoFill; }
+    void SetAutoFill(int on) { m_autoFill = on; }
+    uint8_t GetFillChar() const { return m_fillChar; }
+    void SetFillChar(uint8_t c) { m_fillChar = c; }
     MagCellList& GetCellList() { return m_cells; }
     const MagCellList& GetCellList() const { return m_cells; }
 
@@ -100,6 +108,10 @@ public:
     MagTrack* GetTrack(int index);
     uint8_t GetCoercivity() const { return m_coercivity; }
     uint8_t GetMode() const { return m_mode; }
+    void SetCoercivity(uint8_t v) { m_coercivity = v; }
+    void SetMode(uint8_t v) { m_mode = v; }
+    int GetJISOption() const { return m_jisOption; }
+    void SetJISOption(int v) { m_jisOption = v; }
     int RepairTracks();
     bool Serialize(brelo::Archive& ar);
 

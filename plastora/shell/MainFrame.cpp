@@ -35,6 +35,7 @@
 #include "shell/Neighbours.h"
 #include "database/views/ViewHooks.h"
 #include "shell/Menus.h"
+#include "properties/ObjPropertiesPane.h"
 #include "shell/SpreadList.h"
 #include "shell/RecentFiles.h"
 #include "shell/core/MsgBoxes.h"
@@ -943,7 +944,7 @@ void CMainFrame::ResetDataGrids() {
 }
 
 void CMainFrame::RefreshPropertiesPane() {
-    if (properties_window_) properties_window_->Refresh(true);
+    if (properties_window_) properties_window_->Refresh(1);
 }
 
 // ------------------------------------------------------------- projects

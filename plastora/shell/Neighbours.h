@@ -1,7 +1,6 @@
 // The least of the neighbouring subsystems that the main frame creates and
-// calls, under the names their own subsystems use: the object property
-// pane, the card-data view, the "Preview / Fields" pane and the wizard
-// hooks. Each subsystem's own issue fills these in. The print manager and
+// calls, under the names their own subsystems use: the card-data view,
+// the "Preview / Fields" pane and the wizard hooks. Each subsystem's own issue fills these in. The print manager and
 // its print run dialogs are the issuing subsystem's.
 #pragma once
 #include <QWidget>
@@ -20,22 +19,7 @@
 class QLabel;
 class QTabBar;
 class QTableWidget;
-class QTreeWidget;
 class SpreadList;
-
-
-// The docking property pane's window: the selection's properties.
-class CObjPropertiesPane : public QWidget {
-public:
-    explicit CObjPropertiesPane(QWidget* parent = nullptr);
-    // Rebuilds the grid (forced: also when nothing changed).
-    void Refresh(bool forced);
-    int RefreshCount() const { return refreshes_; }
-
-private:
-    QTreeWidget* grid_ = nullptr;
-    int refreshes_ = 0;
-};
 
 // Modal dialogs of other subsystems the frame runs: the new-project wizard
 // (IDOK when a project or a design was made) and the "New Project" dialog.

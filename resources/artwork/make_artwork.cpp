@@ -1,6 +1,7 @@
 // Draws the program's artwork into a folder: the command icon strips
 // (strip_<n>.png), the program icon (icon_1001.png), the status-bar icons
-// (icon_2194/2196/2197.png) and the splash picture (bitmap_1494.png).
+// (icon_2194/2196/2197.png), the field manager's usage icons
+// (icon_2183..2191.png) and the splash picture (bitmap_1494.png).
 //   make_artwork <output folder> <resstring.tsv>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <map>
 
+#include "properties/FieldIcons.h"
 #include "shell/IconStrips.h"
 
 namespace {
@@ -434,5 +436,8 @@ int main(int argc, char** argv) {
         ok = Save(mouse, out + QStringLiteral("/icon_2194.png")) && ok;
     }
     ok = Save(Splash(), out + QStringLiteral("/bitmap_1494.png")) && ok;
+    // The field manager's usage icons.
+    for (int id : {2183, 2184, 2185, 2186, 2187, 2188, 2189, 2190, 2191})
+        ok = Save(DrawFieldIcon(id), out + QStringLiteral("/icon_%1.png").arg(id)) && ok;
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "vprinter/Documents.h"
+#include "vprinter/PictureUnits.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "document/DesignFile.h"
 #include "model/CGBase.h"
 #include "model/CGFld.h"
+#include "model/CGImg.h"
 #include "model/CWObj.h"
 #include "model/DocServices.h"
 #include "model/ElementLists.h"
@@ -237,6 +239,7 @@ std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, Uni
         const int type = e->GetType();
         if (type != ET_IMAGE && type != ET_TEXT && type != ET_BARCODE) return;
         FillUnit(unit, e, info);
+        if (const auto* img = dynamic_cast<const CGImg*>(e->GetGraphic())) units::DescribePicture(*img, info);
         // A record set for the card reads back as set.
         const auto it = d->units.find(unit);
         if (it != d->units.end()) *info = it->second;
@@ -268,9 +271,15 @@ std::int32_t GetUnitDirect(Model& m, BHANDLE h, UnitInfo2* info) {
     if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
     UnitInfo2 design{};
     bool found = false;
+    std::u16string picture;  // the file the picture's automatic modes work on
     ForEachUnit([&](std::int32_t unit, CWObj* e) {
         if (unit != info->unitId) return;
         FillUnit(unit, e, &design);
+        if (const auto* img = dynamic_cast<const CGImg*>(e->GetGraphic())) {
+            units::DescribePicture(*img, &design);
+            for (const Field& f : d->fields)
+                if (f.index == img->m_fieldIndex) picture = f.value;
+        }
         found = true;
     });
     ClearDesignContent();
@@ -289,6 +298,7 @@ std::int32_t GetUnitDirect(Model& m, BHANDLE h, UnitInfo2* info) {
         u.zoomX = static_cast<std::int32_t>(u.zoomX * lo / hi);
         u.zoomY = static_cast<std::int32_t>(u.zoomY * lo / hi);
     }
+    units::ApplyAutomatic(&u, picture);
     *info = u;
     return BL_OK;
 }

@@ -1,6 +1,7 @@
 #include "document/view/ShellDesignView.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QPainter>
 #include <cstring>
 
@@ -8,12 +9,35 @@
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
 #include "properties/links/PropertyDialogLinks.h"
+#include "properties/FieldDlg.h"
+#include "properties/ObjPropertiesPane.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "platform/MessageBox.h"
 #include "shell/core/MsgText.h"
 
 namespace {
+
+// The view's one field manager: opening it again closes the old one and
+// reuses its place.
+QPointer<CFieldDlg> g_fieldDlg;
+
+void ShowFieldDialogOf(int mode) {
+    auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+    if (!view) return;
+    QPoint at;
+    const bool had = g_fieldDlg;
+    if (had) {
+        at = g_fieldDlg->pos();
+        g_fieldDlg->reject();
+        delete g_fieldDlg.data();
+    }
+    auto* dlg = new CFieldDlg(view, mode, view->window());
+    dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (had) dlg->move(at);
+    dlg->show();
+    g_fieldDlg = dlg;
+}
 
 class DocumentSide : public IDesignDocument {
 public:
@@ -72,7 +96,11 @@ public:
     void SetBackgroundEdit(int side, bool on) override { view_->SetBackgroundEdit(side, on ? 1 : 0); }
     void ResetColorPopups() override { view_->InvalidateDesign(); }
     bool IsPreviewPaneVisible() const override { return true; }
-    void ShowFieldDialog(int) override {}
+    // The frame re-creates the field manager after a language switch: only
+    // an open one is made again.
+    void ShowFieldDialog(int mode) override {
+        if (g_fieldDlg && g_fieldDlg->isVisible()) ShowFieldDialogOf(mode);
+    }
     void OnNewDesign() override { view_->OnNewDesign(); }
     bool OnCommand(int id) override {
         if (!view_->IsViewCommand(id)) return false;
@@ -123,6 +151,7 @@ void InstallFrameLinks() {
         frame()->SetLanguage(id);
         frame()->SetRibbonState(5);
     };
+    l.showFieldDialog = [](int mode) { ShowFieldDialogOf(mode); };
     l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
     l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
     l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
@@ -139,11 +168,24 @@ void InstallFrameLinks() {
     };
 }
 
+// What the property pane reads of the document and the active view.
+void InstallPaneLinks() {
+    ObjPaneLinks& l = GetObjPaneLinks();
+    l.docUsesSide = [](int side) { return side == 0 || (g_Document && g_Document->GetDocInt(side)); };
+    l.layerEnabled = [](int side, int code) { return !g_Document || g_Document->GetLayerEnabled(side, code); };
+    l.currentSide = [] { return CDView::GetActiveViewOfFrame() ? CDView::GetActiveViewOfFrame()->GetCurrentSide() : 0; };
+    l.frameMode = [] {
+        const CDView* v = CDView::GetActiveViewOfFrame();
+        return v && v->GetFrameValue(v->GetCurrentSide()) != 0;
+    };
+}
+
 }  // namespace
 
 void InstallDesignView() {
     InstallFrameLinks();
     InstallPropertyDialogLinks();
+    InstallPaneLinks();
     // The view's accelerators reach the frame's command routing.
     CDesignView::SetFrameCommandLink([](int id) {
         if (CMainFrame* frame = CMainFrame::Instance()) frame->OnCommand(id);
