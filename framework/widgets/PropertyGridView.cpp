@@ -74,6 +74,7 @@ private:
 PropertyGridView::PropertyGridView(PropertyGridModel* model, QWidget* parent) : QTreeWidget(parent), model_(model) {
     setColumnCount(2);
     setHeaderHidden(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRootIsDecorated(true);
     setIndentation(12);
     setUniformRowHeights(true);
@@ -177,6 +178,12 @@ void PropertyGridView::UpdateRow(int id) {
     const QColor fore = item->readOnly ? QColor(0xA0, 0xA0, 0xA0) : QColor(Qt::black);
     row->setForeground(0, fore);
     row->setForeground(1, fore);
+}
+
+void PropertyGridView::resizeEvent(QResizeEvent* e) {
+    QTreeWidget::resizeEvent(e);
+    // Captions take at most half of a narrow pane; values keep the rest.
+    header()->resizeSection(0, std::min(170, viewport()->width() / 2));
 }
 
 void PropertyGridView::mouseDoubleClickEvent(QMouseEvent* e) {
