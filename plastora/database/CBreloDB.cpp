@@ -32,9 +32,11 @@ bool Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(p
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+}  // namespace
+
 // Copies a file over another through a temp file and a rename, so the
 // target is never left half-written.
-bool CopyOver(const QString& from, const QString& to) {
+bool CopyFileOver(const QString& from, const QString& to) {
     if (!QFileInfo(from).isFile()) return false;
     const QString tmp = to + QStringLiteral(".part");
     QFile::remove(tmp);
@@ -55,7 +57,6 @@ bool CopyOver(const QString& from, const QString& to) {
     return true;
 }
 
-}  // namespace
 
 QString LanguageSuffix(int language) {
     if (language < 0 || language >= kLanguageCount) return {};
@@ -432,7 +433,7 @@ bool CBreloDB::RefreshPair(const QString& source, const QString& copy, bool isDb
     bool needCopy = !Exists(copy) || DigestsDiffer(*this, source, copy);
     if (!needCopy) return true;
     if (isDb && m_tbl_name.IsEmpty()) return false;
-    lastResult = CopyOver(source, copy);
+    lastResult = CopyFileOver(source, copy);
     return true;
 }
 
@@ -441,9 +442,9 @@ bool CBreloDB::BackupProject() {
     if (dir.isEmpty()) return false;
     if (!QFileInfo(dir).isDir()) {
         QDir().mkpath(dir);
-        CopyOver(m_cbp_path, m_backup_cbp);
-        CopyOver(m_cbd_path, m_backup_cbd);
-        return CopyOver(m_db_path, m_backup_db);
+        CopyFileOver(m_cbp_path, m_backup_cbp);
+        CopyFileOver(m_cbd_path, m_backup_cbd);
+        return CopyFileOver(m_db_path, m_backup_db);
     }
     bool last = true;
     if (!RefreshPair(m_cbp_path, m_backup_cbp, false, last)) return false;
@@ -457,7 +458,7 @@ bool CBreloDB::BackupCBD() {
     if (dir.isEmpty()) return false;
     if (!QFileInfo(dir).isDir()) {
         QDir().mkpath(dir);
-        return CopyOver(m_cbd_path, m_backup_cbd);
+        return CopyFileOver(m_cbd_path, m_backup_cbd);
     }
     bool last = true;
     if (!RefreshPair(m_cbd_path, m_backup_cbd, false, last)) return false;
@@ -468,12 +469,12 @@ bool CBreloDB::RestoreProject() {
     if (!QFileInfo(m_backup_dir.str()).isDir()) return false;
     // The card connection must not keep writing to the file being replaced.
     CloseDB();
-    CopyOver(m_backup_cbp, m_cbp_path);
-    CopyOver(m_backup_cbd, m_cbd_path);
-    return CopyOver(m_backup_db, m_db_path);
+    CopyFileOver(m_backup_cbp, m_cbp_path);
+    CopyFileOver(m_backup_cbd, m_cbd_path);
+    return CopyFileOver(m_backup_db, m_db_path);
 }
 
 bool CBreloDB::RestoreCBD() {
     if (!QFileInfo(m_backup_dir.str()).isDir()) return false;
-    return CopyOver(m_backup_cbd, m_cbd_path);
+    return CopyFileOver(m_backup_cbd, m_cbd_path);
 }

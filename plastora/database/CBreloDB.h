@@ -383,3 +383,8 @@ bool IsValidSeqFormat(const QString& format);
 QString FormatSeqValue(const QString& format, int value, int capacity = 4096);
 // The same into a caller's buffer of `size` characters; returns 1.
 int FormatText(char16_t* buffer, int size, const QString& format, int value);
+
+// Copies a file over another through a temp file and a rename, so the
+// target is never left half-written; false when the source is no file or
+// the copy failed.
+bool CopyFileOver(const QString& from, const QString& to);

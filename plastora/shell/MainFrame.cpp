@@ -292,24 +292,11 @@ void CMainFrame::OnCommand(int id) {
             ribbon_->SetChecked(59393, status_bar_->isVisibleTo(this));
         }
         return;
-    case 1178: {
-        brelo::FileDialogRequest req;
-        req.title = GetCaptionPiece(1178);
-        req.initialPath = TheApp().m_last_project.isEmpty() ? QString::fromStdString(brelo::DocumentsFolder())
-                                                            : QFileInfo(TheApp().m_last_project).absolutePath();
-        req.filter = QStringLiteral("Project (*.cbp)|*.cbp|Design (*.cbd)|*.cbd|");
-        req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
-        const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
-        if (r.ok) OpenProject(r.path());
-        return;
-    }
-    case 1179: SaveProject(); return;
-    case 1166:
-        if (DataDialogs()) DataDialogs()->RunAddCard();
-        return;
-    case 1415:
-        if (DataDialogs()) DataDialogs()->RunConnectField();
-        return;
+    case 1177: OnNewProject(); return;
+    case 1178: OnOpenProject(); return;
+    case 1179: OnSaveProject(); return;
+    case 1166: OnAddCard(); return;
+    case 1168: OnEditCard(); return;
     case 57680:
     case 57681: {
         // Next or previous pane: the view and the visible docking panes.
@@ -328,8 +315,9 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     default:
-        // The card database's dialogs.
+        // The card database's dialogs, then the frame's own commands.
         if (RunDatabaseCommand(id)) return;
+        if (OnFrameCommand(id)) return;
         WriteTraceLog(u"CMainFrame::OnCommand", u"command %d has no handler here", id);
         return;
     }
@@ -486,6 +474,14 @@ brelo::LRESULT CMainFrame::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, bre
     default:
         return 0;
     }
+}
+
+// The card records load 100 ms later, so the frame is drawn first.
+void CMainFrame::ArmRecordLoadTimer() {
+    if (IsTimerArmed(kRecordLoadTimer)) return;
+    window_->SetTimer(kRecordLoadTimer, 100);
+    armed_timers_.push_back(kRecordLoadTimer);
+    ++record_load_arms_;
 }
 
 bool CMainFrame::IsTimerArmed(brelo::UINT_PTR id) const {
@@ -821,11 +817,7 @@ bool CMainFrame::SetWorkspace(bool design) {
         m_iWorkspace = kDataWorkspace;
         SwitchView(1);
         ShowWorkspacePanes(false);
-        if (!g_BreloDB.m_recordset_loaded && g_BreloDB.m_open_type == 2 && !IsTimerArmed(kRecordLoadTimer)) {
-            window_->SetTimer(kRecordLoadTimer, 100);
-            armed_timers_.push_back(kRecordLoadTimer);
-            ++record_load_arms_;
-        }
+        if (!g_BreloDB.m_recordset_loaded && g_BreloDB.m_open_type == 2) ArmRecordLoadTimer();
     }
     return true;
 }
@@ -947,174 +939,7 @@ void CMainFrame::RefreshPropertiesPane() {
     if (properties_window_) properties_window_->Refresh(1);
 }
 
-// ------------------------------------------------------------- projects
-
-bool CMainFrame::OpenProject(const QString& path) {
-    WriteTraceLog(u"CMainFrame::OpenProject", u"OPEN PROJECT");
-    const QFileInfo fi(path);
-    if (!fi.isFile()) {
-        ShowErrorMsgBox(LookupMsgText("M0001").isEmpty() ? path : LookupMsgText("M0001"));
-        return false;
-    }
-    EnterDesignWorkspace();
-    if (g_BreloDB.m_open_state == 2) SaveProject();
-    g_BreloDB.ResetProject();
-    QString file = fi.absoluteFilePath();
-    bool design = IsDesignPath(file);
-    // A design whose folder holds the project file and card database of its
-    // name opens as that project.
-    if (design) {
-        const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
-        if (QFileInfo(stem + QStringLiteral(".cbp")).isFile() && QFileInfo(stem + QStringLiteral(".db")).isFile()) {
-            file = stem + QStringLiteral(".cbp");
-            design = false;
-        }
-    }
-    g_BreloDB.m_open_state = 2;
-    g_BreloDB.m_project_dir = fi.absolutePath() + QStringLiteral("/");
-    g_BreloDB.m_project_name = fi.completeBaseName();
-    g_BreloDB.MakeProjectPaths();
-    if (design) {
-        g_BreloDB.m_open_type = 1;
-        g_BreloDB.m_cbd_path = file;
-    } else {
-        g_BreloDB.m_open_type = 2;
-        g_BreloDB.LoadCBP(file, true);
-    }
-    bool ok;
-    if (design) {
-        ShowInfoMsgBox(LookupMsgText("M0116"));
-        ok = CheckCBDFile() && CheckCBDInfo();
-    } else {
-        ok = CheckCBDFile() && CheckCBDInfo();
-    }
-    if (!ok) {
-        CloseProject();
-        return false;
-    }
-    g_BreloDB.m_recordset_loaded = 0;
-    RecentFiles().Add(file);
-    RecentFiles().Save();
-    if (ribbon_) ribbon_->SetTabEnabled(2356, !design);  // the database tab
-    OnProjectOpened();
-    return true;
-}
-
-int CMainFrame::CheckCBDFile() {
-    WriteTraceLog(u"CMainFrame::CheckCBDFile", u"m_cbd_path = %s", QString(g_BreloDB.m_cbd_path).toStdU16String());
-    if (!QFileInfo(QString(g_BreloDB.m_cbd_path)).isFile()) {
-        ShowErrorMsgBox(LookupMsgText("M0055"));
-        return 0;
-    }
-    if (design_view_ && design_view_->Document() && !design_view_->Document()->OnOpenDocument(g_BreloDB.m_cbd_path))
-        return 0;
-    return 1;
-}
-
-int CMainFrame::CheckDBFile() {
-    g_BreloDB.CloseDB();
-    if (QString(g_BreloDB.m_tbl_name).isEmpty()) {
-        WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE NAME");
-        g_BreloDB.SetTableName();
-    }
-    // A project that still keeps its cards in an Access file is offered the
-    // conversion; declined, the card database is not created.
-    if (!QFileInfo(QString(g_BreloDB.m_db_path)).isFile() &&
-        QFileInfo(g_BreloDB.m_project_dir.str() + g_BreloDB.m_project_name.str() + QStringLiteral(".mdb")).isFile() &&
-        !g_BreloDB.CreateDatabase(QString())) {
-        ShowErrorMsgBox(LookupMsgText("M0033"));
-        return 0;
-    }
-    bool present = QFileInfo(QString(g_BreloDB.m_db_path)).isFile() && g_BreloDB.OpenDB() &&
-                   g_BreloDB.CheckTable(g_BreloDB.m_tbl_name);
-    if (!present) {
-        WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE");
-        if (!g_BreloDB.CreateCardTable()) {
-            ShowErrorMsgBox(LookupMsgText("M0026"));
-            return 0;
-        }
-    }
-    if (!g_BreloDB.OpenDB()) {
-        ShowErrorMsgBox(LookupMsgText("M0033"));
-        return 0;
-    }
-    return 1;
-}
-
-void CMainFrame::CloseProject() {
-    g_BreloDB.CloseDB();
-    g_BreloDB.ResetProject();
-    g_BreloDB.m_open_state = 1;
-    if (design_view_ && design_view_->Document()) design_view_->Document()->OnCloseDocument();
-}
-
-int CMainFrame::CreateProjectFolder(const QString& name, const QString& location) {
-    g_BreloDB.ResetProject();
-    if (name.isEmpty()) {
-        ShowErrorMsgBox(LookupMsgText("M0031"));
-        return 0;
-    }
-    if (name.contains(QLatin1Char(' ')) || !CBreloDB::IsReservedFieldName(name)) {
-        ShowInfoMsgBox(LookupMsgText("M0030"));
-        return 0;
-    }
-    g_BreloDB.m_project_name = name;
-    if (location.isEmpty()) {
-        ShowErrorMsgBox(LookupMsgText("M0029"));
-        return 0;
-    }
-    QString folder = location;
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    folder += name + QLatin1Char('/');
-    if (QFileInfo::exists(folder)) {
-        ShowInfoMsgBox(LookupMsgText("M0028"));
-        return 0;
-    }
-    g_BreloDB.m_project_dir = folder;
-    g_BreloDB.MakeProjectPaths();
-    return QDir().mkpath(folder + QStringLiteral("Backup")) ? 1 : 0;
-}
-
-void CMainFrame::OnProjectOpened() {
-    SetRibbonState(4);
-    if (design_view_ && design_view_->Document())
-        design_view_->Document()->SetTitle(g_BreloDB.m_open_type == 2 ? QString(g_BreloDB.m_project_name)
-                                                                      : QFileInfo(g_BreloDB.m_cbd_path).fileName());
-    QString title = GetProductNameText();
-    if (design_view_ && design_view_->Document() && !design_view_->Document()->GetTitle().isEmpty())
-        title = design_view_->Document()->GetTitle() + QStringLiteral(" - ") + title;
-    setWindowTitle(title);
-}
-
-void CMainFrame::SaveProject() {
-    if (g_BreloDB.m_open_state != 2) return;
-    if (design_view_ && design_view_->Document() && design_view_->Document()->IsModified())
-        design_view_->Document()->OnSaveDocument(g_BreloDB.m_cbd_path);
-    if (g_BreloDB.m_open_type == 2) g_BreloDB.SaveCBP();
-}
-
-bool CMainFrame::IsDesignModified() const {
-    return g_BreloDB.m_open_state != 2 && design_view_ && design_view_->Document() &&
-           design_view_->Document()->IsModified();
-}
-
-int CMainFrame::CheckCBDInfo() {
-    WriteTraceLog(u"CMainFrame::CheckCBDInfo", u"START");
-    // The database shows M0034 itself when the fields disagree.
-    if (!g_BreloDB.VerifyFieldInfo()) return 0;
-    if (g_BreloDB.m_open_type != 2) return 1;
-    if (!QFileInfo(QString(g_BreloDB.m_db_path)).isFile() && !CheckDBFile()) return 0;
-    if (!g_BreloDB.OpenDB()) {
-        ShowErrorMsgBox(LookupMsgText("M0033"));
-        return 0;
-    }
-    QString first;
-    if (g_BreloDB.m_card_db->GetFirstUserTable(first) && first != QString(g_BreloDB.m_tbl_name) &&
-        !g_BreloDB.RenameTable(first, g_BreloDB.m_tbl_name))
-        ShowErrorMsgBox(LookupMsgText("M0127"));
-    g_BreloDB.SQLite_ChangeFieldList();
-    return 1;
-}
+// Projects: MainFrameProject.cpp.
 
 QString CMainFrame::BrowseImageFolder() {
     brelo::FileDialogRequest req;

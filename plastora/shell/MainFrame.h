@@ -97,16 +97,50 @@ public:
     void RunTemplateWizard();
     static bool IsDesignPath(const QString& path);
     void FreePreviewBitmaps();
-    // Opens a project or design file (the least of the project road: paths,
-    // project file, design, ribbon state); false when it cannot be opened.
+    // Project commands: new, open, save, add and edit a card record.
+    void OnNewProject();
+    void OnOpenProject();
+    void OnSaveProject();
+    void OnAddCard();
+    void OnEditCard();
+    // Opens a project or design file with its checks; false when it cannot
+    // be opened (the half-opened project is closed again).
     bool OpenProject(const QString& path);
-    void OnProjectOpened();
-    void SaveProject();
+    int OpenCBP(const QString& path);
+    int OpenCBD(const QString& path);
+    int OnProjectOpened();
+    // Saves the open design or project, asking first when anything changed;
+    // Cancel takes back the design and project file from their backups and
+    // keeps the card database as it is. Always 1.
+    int SaveProject();
+    int SaveCBP();
+    // Saves when a file is open (1), else 0.
+    int SaveProjectIfOpen();
+    int SetProjectModeDesignOnly();
+    int CheckModifiedDocument();
     bool IsDesignModified() const;
     int CheckCBDInfo();
     int CheckCBDFile();
     int CheckDBFile();
-    void CloseProject();
+    int CloseProject();
+    void EnableRibbonTab(int tabId, bool enable);
+    // Runs the "New Project" dialog (IDOK when a project was made, -1 when
+    // it is not available).
+    int RunNewProjectDialog();
+    // The frame's card-database, record, printing and view commands; false
+    // for a command it does not handle.
+    bool OnFrameCommand(int id);
+    void OnCloseDatabase();
+    void OnReloadDatabase();
+    void OnPrintRecords();
+    void OnMarkRecords(int mark);
+    void OnRecordFilter(int id);
+    void OnDeleteRecords();
+    void OnPrintHistory();
+    void OnReplaceDesign();
+    // The check before card records are printed: 1 when the user chose a
+    // printer, 2 when refused (with its message) or cancelled.
+    int SelectPrinterForPrint();
     // Checks a new project's name and location and makes its folder (with
     // Backup); 0 with the check's message when refused.
     int CreateProjectFolder(const QString& name, const QString& location);
@@ -291,6 +325,7 @@ private:
     void SaveWindowState();
     void RestoreWindowState();
     QString ProfileKey() const;
+    void ArmRecordLoadTimer();
     // Points the project database object's hooks at this frame.
     void InstallDatabaseHooks();
 

@@ -8,6 +8,7 @@
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
+#include "shell/NewProjectDlg.h"
 #ifdef BRELO_HAVE_DESIGN_VIEW
 #include "document/view/ShellDesignView.h"
 #endif
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
 #endif
     InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
+    InstallProjectDialogs();
     CDApp theApp;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -1,0 +1,221 @@
+// The main frame's card-database, record, printing and view commands.
+#include "shell/MainFrame.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "database/CBreloDB.h"
+#include "framework/DialogServices.h"
+#include "platform/Profile.h"
+#include "shell/DataDialogs.h"
+#include "shell/Globals.h"
+#include "shell/Neighbours.h"
+#include "shell/SelPrinterDlg.h"
+#include "shell/SpreadList.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+#include "shell/core/TraceLog.h"
+
+namespace {
+
+struct WaitCursorScope {
+    WaitCursorScope() { BeginFrameWaitCursor(); }
+    ~WaitCursorScope() { EndFrameWaitCursor(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
+
+bool Asked(const char* key) { return ShowInfoOkCancelBox(LookupMsgText(key)) == brelo::IDOK; }
+
+}  // namespace
+
+std::function<bool(const QUrl&)> g_OpenWithDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+bool CMainFrame::OnFrameCommand(int id) {
+    switch (id) {
+    case 1474:
+        if (status_bar_) status_bar_->show();
+        ShowRulers(true);
+        return true;
+    case 1072: OnCloseDatabase(); return true;
+    case 1415:
+        if (DataDialogs()) DataDialogs()->RunConnectField();
+        if (data_view_) data_view_->MainView()->FillFilterCombos();
+        return true;
+    case 1414: OnReloadDatabase(); return true;
+    case 1077: RunFrameDialog(QStringLiteral("CSetPwdDlg")); return true;
+    case 2379: OnPrintRecords(); return true;
+    case 1176: RunFrameDialog(QStringLiteral("CPrintManager::ShowQueueDialog")); return true;
+    case 1173: OnMarkRecords(1); return true;
+    case 1174: OnMarkRecords(0); return true;
+    case 1170:
+    case 1171:
+    case 1172: OnRecordFilter(id); return true;
+    case 1181: g_BreloDB.FindNextByPrintMark(1); return true;
+    case 1183: g_BreloDB.FindNextByPrintMark(0); return true;
+    case 1167: OnDeleteRecords(); return true;
+    case 1052: OnPrintHistory(); return true;
+    case 1051: OnReplaceDesign(); return true;
+    case 1330:
+        EnterDesignWorkspace();
+        SendCommandToActiveView(57606);
+        return true;
+    case 1336: SendCommandToActiveView(57604); return true;
+    case 1053: RunTemplateWizard(); return true;
+    default: return false;
+    }
+}
+
+void CMainFrame::OnCloseDatabase() {
+    if (!Asked("M0054")) return;
+    g_BreloDB.CloseDB();
+    g_BreloDB.m_recordset_loaded = 0;
+    for (TableColumnEntry& c : g_BreloDB.m_columns) {
+        c.value.Clear();
+        c.type = 0;
+    }
+    const int fields = std::min(g_BreloDB.m_cbd_imagecnt, kMaxDesignFields);
+    for (int i = 0; i < fields; ++i) {
+        const std::u16string name = g_BreloDB.m_field_info[static_cast<size_t>(i)].name.str().toStdU16String();
+        if (g_BreloCommander.IsLoaded()) g_BreloCommander.SetFieldValue(name.c_str(), u"");
+    }
+    g_BreloDB.ResetRecordView();
+    SetRibbonState(2);
+    for (int page : {-1, -2, -3, -4}) LoadPreviewImage(page);
+}
+
+void CMainFrame::OnReloadDatabase() {
+    if (g_BreloDB.m_db_type != 1) {
+        ShowErrorMsgBox(LookupMsgText("M0053"));
+        return;
+    }
+    if (!Asked("M0052") || !Asked("M0051") || !Asked("M0045")) return;
+    if (data_view_) data_view_->MainView()->InitGrid();
+    WaitCursorScope wait;
+    g_BreloDB.VerifyFieldInfo();
+    g_BreloDB.ResetRecordView();
+    if (!g_BreloDB.OpenDB()) return;
+    if (g_BreloDB.SQLite_GetFieldListInTable() > 0) g_BreloDB.SQLite_GetRecordSet(SqlQuery());
+}
+
+void CMainFrame::OnPrintRecords() {
+    if (SelectPrinterForPrint() != 1) return;
+    if (RunFrameDialog(QStringLiteral("CPrintManager::PrintProcess")) < 0)
+        WriteTraceLog(u"CMainFrame::OnPrintRecords", u"no print manager");
+}
+
+int CMainFrame::SelectPrinterForPrint() {
+    CSelPrinterDlg dlg;
+    RecordGrid* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    const int r = dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander);
+    switch (r) {
+    case 1: ShowErrorMsgBox(LookupMsgText("M0036")); return 2;
+    case 2: {
+        const std::string ini = (g_ProgramFolder + QStringLiteral("BRELO_Plastora.ini")).toStdString();
+        std::u16string list = brelo::GetPrivateProfileString(u"IPLIST", u"IPLIST", u"", ini);
+        if (list.size() > 29999) list.resize(29999);
+        if (CountNetworkPrinters(QString::fromStdU16String(list)) == 0) {
+            ShowErrorMsgBox(LookupMsgText("M0035"));
+            return 2;
+        }
+        break;
+    }
+    case 3: ShowErrorMsgBox(LookupMsgText("M0050")); return 2;
+    case 4: ShowErrorMsgBox(LookupMsgText("M0001")); return 2;
+    default: break;
+    }
+    return dlg.DoModal();
+}
+
+void CMainFrame::OnMarkRecords(int mark) {
+    if (!Asked(mark ? "M0049" : "M0048")) return;
+    g_BreloDB.MarkSelectedRecords(mark);
+}
+
+void CMainFrame::OnRecordFilter(int id) {
+    const int kind = id - 1170;
+    for (int other : {1170, 1171, 1172}) {
+        if (other == id) continue;
+        ribbon_->SetChecked(other, false);
+    }
+    ribbon_->SetEnabled(id, true);
+    ribbon_->SetChecked(id, true);
+    g_BreloDB.VerifyFieldInfo();
+    if (SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr) grid->SetMaxRows(0);
+    g_BreloDB.m_print_filter = kind;
+    const QString table = QuoteIdent(g_BreloDB.m_tbl_name);
+    static const char* const kWhere[] = {"INDEX_ >= 0", "PRTMARK = '*'", "(PRTMARK <> '*' OR PRTMARK IS NULL)"};
+    const SqlQuery query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, QLatin1String(kWhere[kind])));
+    if (kind != 0 && query.sql != g_BreloDB.m_card_db->GetBeforeQuery().sql) {
+        g_BreloDB.m_page_first = 1;
+        g_BreloDB.m_page_last = 50;
+    }
+    g_BreloDB.SQLite_GetRecordSet(query);
+}
+
+void CMainFrame::OnDeleteRecords() {
+    WaitCursorScope wait;
+    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    if (grid && grid->GetBackColor() == 0x0000FF00) {
+        ShowErrorMsgBox(LookupMsgText("M0046"));
+        return;
+    }
+    g_BreloDB.VerifyFieldInfo();
+    g_BreloDB.DeleteRecords();
+    g_BreloDB.SQLite_ViewRecordSet(1);
+    if (grid && grid->GetMaxRows() < 1) UpdatePreviewPage();
+    g_BreloDB.ResetFieldGrid();
+    g_BreloDB.CloseDB();
+}
+
+void CMainFrame::OnPrintHistory() {
+    const QString folder = g_BreloDB.m_project_dir;
+    if (folder.isEmpty()) return;
+    const QDate today = QDate::currentDate();
+    const QString name = QString::asprintf("Print-%04d%02d.log", today.year(), today.month());
+    brelo::FileDialogRequest req;
+    req.initialPath = folder + QStringLiteral("PrintLog/") + name;
+    req.defaultExt = QStringLiteral("*.log");
+    req.filter = QStringLiteral("Log Files(*.log)|*.log|");
+    req.flags = brelo::OFN_HIDEREADONLY;
+    const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
+    QDir::setCurrent(folder);
+    if (!r.ok) return;
+    // Only a print log is handed to the desktop: another chosen file could
+    // be a program, which the desktop would run.
+    const QFileInfo chosen(r.path());
+    if (!chosen.isFile() || chosen.suffix().compare(QLatin1String("log"), Qt::CaseInsensitive) != 0) {
+        WriteTraceLog(u"CMainFrame::OnPrintHistory", u"not a print log: %s", r.path().toStdU16String());
+        return;
+    }
+    g_OpenWithDesktop(QUrl::fromLocalFile(chosen.absoluteFilePath()));
+}
+
+void CMainFrame::OnReplaceDesign() {
+    if (g_BreloDB.m_cbp_path.IsEmpty()) return;
+    if (g_BreloDB.m_cbd_imagecnt > 0) {
+        ShowErrorMsgBox(LookupMsgText("M0044"));
+        return;
+    }
+    if (ribbon_ && ribbon_->SelectedTab() == 5) SelectRibbonTab(0);
+    brelo::FileDialogRequest req;
+    req.defaultExt = QStringLiteral("cbd");
+    req.initialPath = QStringLiteral("*.cbd");
+    req.filter = QStringLiteral("Brelo Design Files (*.cbd)|*.cbd|");
+    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
+    const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
+    if (!r.ok || r.path().isEmpty()) return;
+    if (design_view_) design_view_->OnNewDesign();
+    IDesignDocument* doc = design_view_ ? design_view_->Document() : nullptr;
+    const QString target = g_BreloDB.m_cbd_path;
+    // The chosen design must open before it takes the project design's
+    // place; a design that cannot be read leaves the project's own file.
+    const bool readable = !doc || doc->OnOpenDocument(r.path());
+    const bool replaced = readable && QFileInfo(r.path()).absoluteFilePath() != QFileInfo(target).absoluteFilePath()
+                              ? CopyFileOver(r.path(), target)
+                              : readable;
+    if (!replaced || (doc && !doc->OnOpenDocument(target))) g_BreloDB.m_reload_flag = 1;
+}

@@ -1,0 +1,370 @@
+// The main frame's side of a project's life: the new, open, save, add and
+// edit commands, opening by path with the checks that the design, its data
+// fields and the card table agree, saving with the backup copies, closing,
+// and the new project folder.
+#include "shell/MainFrame.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "database/CBreloDB.h"
+#include "database/views/ModifyCardDlg.h"
+#include "platform/Paths.h"
+#include "framework/DialogServices.h"
+#include "shell/Application.h"
+#include "shell/DataDialogs.h"
+#include "shell/Neighbours.h"
+#include "shell/RecentFiles.h"
+#include "shell/SpreadList.h"
+#include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
+#include "shell/core/TraceLog.h"
+#include "shell/core/Utils.h"
+
+namespace {
+
+// Begins the frame's wait cursor and ends it on every way out.
+struct WaitCursorScope {
+    WaitCursorScope() { BeginFrameWaitCursor(); }
+    ~WaitCursorScope() { EndFrameWaitCursor(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
+
+IDesignDocument* Doc(IDesignView* view) { return view ? view->Document() : nullptr; }
+
+}  // namespace
+
+void CMainFrame::OnNewProject() {
+    EnterDesignWorkspace();
+    RunNewProjectDialog();
+}
+
+int CMainFrame::RunNewProjectDialog() { return RunNewProjectDialogHook(); }
+
+void CMainFrame::OnOpenProject() {
+    EnterDesignWorkspace();
+    IDesignDocument* doc = Doc(design_view_.get());
+    if (g_BreloDB.m_open_state == 1 && doc && doc->IsModified()) {
+        if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
+            if (design_view_) design_view_->OnNewDesign();
+        } else {
+            doc->SetModifiedFlag(false);
+        }
+    }
+    brelo::FileDialogRequest req;
+    req.title = GetCaptionPiece(1178);
+    req.initialPath = TheApp().m_last_project.isEmpty() ? QString::fromStdString(brelo::DocumentsFolder())
+                                                        : TheApp().m_last_project;
+    req.defaultExt = QStringLiteral("cbp");
+    req.filter = QStringLiteral("cbp, cbd files (*.cbp,*.cbd)|*.cbp;*.cbd|");
+    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
+    const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
+    if (!r.ok || r.path().isEmpty()) return;
+    const QString chosen = QFileInfo(r.path()).absoluteFilePath();
+    if (g_BreloDB.m_open_state == 2) {
+        const QString open = g_BreloDB.m_open_type == 1 ? g_BreloDB.m_cbd_path.str() : g_BreloDB.m_cbp_path.str();
+        if (chosen == open) {
+            ShowErrorMsgBox(LookupMsgText("M0070"));
+            return;
+        }
+    }
+    OpenProject(chosen);
+}
+
+void CMainFrame::OnSaveProject() {
+    EnterDesignWorkspace();
+    if (g_BreloDB.m_open_state == 1) {
+        // A modified free design becomes a project.
+        IDesignDocument* doc = Doc(design_view_.get());
+        if (doc && doc->IsModified()) RunNewProjectDialog();
+    } else if (g_BreloDB.m_open_state == 2) {
+        SaveProject();
+    }
+}
+
+bool CMainFrame::OpenProject(const QString& path) {
+    WriteTraceLog(u"CMainFrame::OpenProject", u"OPEN PROJECT");
+    const QFileInfo fi(path);
+    if (!fi.isFile()) {
+        ShowErrorMsgBox(LookupMsgText("M0001").isEmpty() ? path : LookupMsgText("M0001"));
+        return false;
+    }
+    WaitCursorScope wait;
+    EnterDesignWorkspace();
+    if (SaveProjectIfOpen()) CloseProject();
+    g_BreloDB.m_open_state = 2;
+    g_BreloDB.ResetProject();
+    QString file = fi.absoluteFilePath();
+    bool design = IsDesignPath(file);
+    TheApp().m_last_project = file;
+    g_BreloDB.m_project_dir = fi.absolutePath() + QStringLiteral("/");
+    g_BreloDB.m_project_name = fi.completeBaseName();
+    g_BreloDB.MakeProjectPaths();
+    // A design whose folder holds the project file and card database of its
+    // name opens as that project.
+    if (design && QFileInfo(g_BreloDB.m_cbp_path.str()).isFile() && QFileInfo(g_BreloDB.m_db_path.str()).isFile()) {
+        file = g_BreloDB.m_cbp_path.str();
+        design = false;
+    }
+    if (design) g_BreloDB.m_cbd_path = file;
+    g_BreloDB.LoadCBP(file, !design);
+    int ok;
+    if (design) {
+        ShowInfoMsgBox(LookupMsgText("M0116"));
+        ok = OpenCBD(file);
+    } else {
+        ok = OpenCBP(file);
+    }
+    if (!ok) {
+        CloseProject();
+        return false;
+    }
+    EnableRibbonTab(2356, !design);  // the database tab
+    OnProjectOpened();
+    return true;
+}
+
+int CMainFrame::OpenCBD(const QString&) {
+    WriteTraceLog(u"CMainFrame::OpenCBD", u"OPEN CBD");
+    g_BreloDB.m_open_type = 1;
+    return CheckCBDFile() && CheckCBDInfo() ? 1 : 0;
+}
+
+int CMainFrame::OpenCBP(const QString& path) {
+    WriteTraceLog(u"CMainFrame::OpenCBP", u"OPEN CBP");
+    g_BreloDB.m_open_type = 2;
+    if (!data_view_) SwitchView(2);
+    RecentFiles().Add(path);
+    RecentFiles().Save();
+    if (!CheckCBDFile() || !CheckCBDInfo()) return 0;
+    g_BreloDB.m_recordset_loaded = 0;
+    if (m_iWorkspace == kDataWorkspace) ArmRecordLoadTimer();
+    return 1;
+}
+
+int CMainFrame::CheckCBDFile() {
+    WriteTraceLog(u"CMainFrame::CheckCBDFile", u"m_cbd_path = %s", g_BreloDB.m_cbd_path.str().toStdU16String());
+    if (!QFileInfo(g_BreloDB.m_cbd_path.str()).isFile()) {
+        ShowErrorMsgBox(LookupMsgText("M0055"));
+        return 0;
+    }
+    IDesignDocument* doc = Doc(design_view_.get());
+    if (doc && !doc->OnOpenDocument(g_BreloDB.m_cbd_path)) return 0;
+    return 1;
+}
+
+int CMainFrame::CheckCBDInfo() {
+    WriteTraceLog(u"CMainFrame::CheckCBDInfo", u"START");
+    // The database shows M0034 itself when the fields disagree.
+    if (!g_BreloDB.VerifyFieldInfo()) return 0;
+    if (g_BreloDB.m_open_type != 2) return 1;
+    if (!QFileInfo(g_BreloDB.m_db_path.str()).isFile() && !CheckDBFile()) return 0;
+    if (!g_BreloDB.OpenDB()) {
+        ShowErrorMsgBox(LookupMsgText("M0033"));
+        return 0;
+    }
+    QString first;
+    if (g_BreloDB.m_card_db->GetFirstUserTable(first) && first != g_BreloDB.m_tbl_name.str() &&
+        !g_BreloDB.RenameTable(first, g_BreloDB.m_tbl_name))
+        ShowErrorMsgBox(LookupMsgText("M0127"));
+    g_BreloDB.SQLite_ChangeFieldList();
+    return 1;
+}
+
+int CMainFrame::CheckDBFile() {
+    g_BreloDB.CloseDB();
+    if (g_BreloDB.m_tbl_name.IsEmpty()) {
+        WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE NAME");
+        g_BreloDB.SetTableName();
+    }
+    // A project that still keeps its cards in an Access file is offered the
+    // conversion; declined, the card database is not created.
+    if (!QFileInfo(g_BreloDB.m_db_path.str()).isFile() &&
+        QFileInfo(g_BreloDB.m_project_dir.str() + g_BreloDB.m_project_name.str() + QStringLiteral(".mdb")).isFile() &&
+        !g_BreloDB.CreateDatabase(QString())) {
+        ShowErrorMsgBox(LookupMsgText("M0033"));
+        return 0;
+    }
+    const bool present = QFileInfo(g_BreloDB.m_db_path.str()).isFile() && g_BreloDB.OpenDB() &&
+                         g_BreloDB.CheckTable(g_BreloDB.m_tbl_name);
+    if (!present) {
+        WriteTraceLog(u"CMainFrame::CheckDBFile", u"NOT EXIST TABLE");
+        if (!g_BreloDB.CreateCardTable()) {
+            ShowErrorMsgBox(LookupMsgText("M0026"));
+            return 0;
+        }
+    }
+    if (!g_BreloDB.OpenDB()) {
+        ShowErrorMsgBox(LookupMsgText("M0033"));
+        return 0;
+    }
+    return 1;
+}
+
+int CMainFrame::OnProjectOpened() {
+    SetRibbonState(4);
+    IDesignDocument* doc = Doc(design_view_.get());
+    const QString name = g_BreloDB.m_project_name;
+    if (doc) doc->SetTitle(name + (g_BreloDB.m_open_type == 2 ? QStringLiteral(".cbp") : QStringLiteral(".cbd")));
+    QString title = GetProductNameText();
+    if (doc && !doc->GetTitle().isEmpty()) title = doc->GetTitle() + QStringLiteral(" - ") + title;
+    setWindowTitle(title);
+    return 1;
+}
+
+int CMainFrame::CheckModifiedDocument() {
+    IDesignDocument* doc = Doc(design_view_.get());
+    const int modified = doc && doc->IsModified() ? 1 : 0;
+    WriteTraceLog(u"CMainFrame::CheckModifiedDocument", u"isModify = %d", modified);
+    return modified;
+}
+
+bool CMainFrame::IsDesignModified() const {
+    return g_BreloDB.m_open_state == 1 && g_BreloDB.m_cbp_name.IsEmpty() && design_view_ && design_view_->Document() &&
+           design_view_->Document()->IsModified();
+}
+
+int CMainFrame::SaveProjectIfOpen() {
+    if (g_BreloDB.m_open_state != 2) return 0;
+    SaveProject();
+    return 1;
+}
+
+int CMainFrame::SaveProject() {
+    WriteTraceLog(u"CMainFrame::SaveProject", u"SAVE PROJECT");
+    WaitCursorScope wait;
+    IDesignDocument* doc = Doc(design_view_.get());
+    const bool modified = CheckModifiedDocument() != 0;
+    if (g_BreloDB.m_open_type == 1) {
+        WriteTraceLog(u"CMainFrame::SaveProject", u"IT'S CBD");
+        if (!g_BreloDB.IsCBDChanged() && !modified) return 1;
+        if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
+            if (doc) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
+            if (!g_BreloDB.BackupCBD()) ShowErrorMsgBox(LookupMsgText("M0115"));
+        } else {
+            if (doc) doc->SetModifiedFlag(false);
+            if (g_BreloDB.RestoreCBD()) {
+                const int side = design_view_ ? design_view_->CurrentSide() : 0;
+                if (doc) doc->OnOpenDocument(g_BreloDB.m_cbd_path);
+                if (design_view_ && side > 0) design_view_->SetBackgroundEdit(side, false);
+            } else {
+                ShowErrorMsgBox(LookupMsgText("M0124"));
+            }
+        }
+        return 1;
+    }
+    WriteTraceLog(u"CMainFrame::SaveProject", u"IT'S CBP");
+    g_BreloDB.RefreshRecordPage();
+    const bool changed = g_BreloDB.IsCBDChanged() || g_BreloDB.IsCBPChanged() || g_BreloDB.IsDBChanged();
+    if (!changed && !modified) return 1;
+    if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
+        SaveCBP();
+        return 1;
+    }
+    // Cancel takes back the design and the project file. The card database
+    // keeps its records and print marks: taking back its copy would forget
+    // the cards printed since the project was opened.
+    if (doc) doc->SetModifiedFlag(false);
+    g_BreloDB.CloseDB();
+    const bool designBack = CopyFileOver(g_BreloDB.m_backup_cbd, g_BreloDB.m_cbd_path);
+    const bool projectBack = CopyFileOver(g_BreloDB.m_backup_cbp, g_BreloDB.m_cbp_path);
+    if (!designBack || !projectBack) ShowErrorMsgBox(LookupMsgText("M0124"));
+    // The view shows what the design file now holds.
+    if (designBack && doc) doc->OnOpenDocument(g_BreloDB.m_cbd_path);
+    g_BreloDB.m_backup_flag = 1;
+    g_BreloDB.SaveCBP();
+    return 1;
+}
+
+int CMainFrame::SaveCBP() {
+    WriteTraceLog(u"CMainFrame::SaveCBP", u"SAVE CBP");
+    g_BreloDB.VerifyFieldInfo();
+    if (IDesignDocument* doc = Doc(design_view_.get())) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
+    g_BreloDB.m_backup_flag = 1;
+    g_BreloDB.SaveCBP();
+    if (!g_BreloDB.BackupProject()) ShowErrorMsgBox(LookupMsgText("M0115"));
+    return 1;
+}
+
+int CMainFrame::SetProjectModeDesignOnly() {
+    g_BreloDB.m_open_state = 1;
+    g_BreloDB.ResetProject();
+    return 1;
+}
+
+int CMainFrame::CloseProject() {
+    SetProjectModeDesignOnly();
+    g_BreloDB.CloseDB();
+    if (IDesignDocument* doc = Doc(design_view_.get())) doc->OnCloseDocument();
+    return 1;
+}
+
+void CMainFrame::EnableRibbonTab(int tabId, bool enable) {
+    if (ribbon_) ribbon_->SetTabEnabled(tabId, enable);
+}
+
+int CMainFrame::CreateProjectFolder(const QString& name, const QString& location) {
+    g_BreloDB.ResetProject();
+    if (name.isEmpty()) {
+        ShowErrorMsgBox(LookupMsgText("M0031"));
+        return 0;
+    }
+    // The name check refuses separators, dots and the other marks, so a name
+    // never leaves the location.
+    if (name.contains(QLatin1Char(' ')) || !CBreloDB::IsReservedFieldName(name)) {
+        ShowInfoMsgBox(LookupMsgText("M0030"));
+        return 0;
+    }
+    g_BreloDB.m_project_name = name;
+    if (location.isEmpty()) {
+        ShowErrorMsgBox(LookupMsgText("M0029"));
+        return 0;
+    }
+    QString folder = location;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    folder += name + QLatin1Char('/');
+    if (QFileInfo::exists(folder)) {
+        ShowInfoMsgBox(LookupMsgText("M0028"));
+        return 0;
+    }
+    g_BreloDB.m_project_dir = folder;
+    g_BreloDB.MakeProjectPaths();
+    return QDir().mkpath(folder + QStringLiteral("Backup")) && QDir().mkpath(folder + QStringLiteral("ImageTmp")) ? 1
+                                                                                                              : 0;
+}
+
+void CMainFrame::OnAddCard() {
+    // The add-record dialog selects the grid row of the last record it wrote.
+    if (!DataDialogs() || !DataDialogs()->RunAddCard()) {
+        WriteTraceLog(u"CMainFrame::OnAddCard", u"no add-record dialog");
+        return;
+    }
+    g_BreloDB.VerifyFieldInfo();
+    if (SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr) {
+        grid->viewport()->repaint();
+        if (grid->GetActiveRow() > 0) g_BreloDB.LoadRecordPage(grid->GetActiveRow());
+    }
+    g_BreloDB.CloseDB();
+}
+
+void CMainFrame::OnEditCard() {
+    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    if (!grid) return;
+    std::vector<int> rows;
+    for (int row = grid->GetNextSelRow(0); row > 0 && rows.size() < 2; row = grid->GetNextSelRow(row))
+        rows.push_back(row);
+    if (rows.empty() && grid->GetActiveRow() > 0) rows.push_back(grid->GetActiveRow());
+    if (rows.size() > 1) {
+        ShowErrorMsgBox(LookupMsgText("M0047"));
+        return;
+    }
+    if (rows.empty()) return;
+    g_BreloDB.m_cur_row = rows.front();
+    // An installed record-edit dialog takes the place of the card
+    // database's own.
+    if (RunFrameDialog(QStringLiteral("CModifyCardDlg")) < 0) {
+        CModifyCardDlg dlg;
+        dlg.DoModal();
+    }
+}
