@@ -9,7 +9,6 @@
 
 #include "database/CBreloDB.h"
 #include "framework/DialogServices.h"
-#include "platform/Profile.h"
 #include "shell/DataDialogs.h"
 #include "shell/Globals.h"
 #include "shell/Neighbours.h"
@@ -111,22 +110,7 @@ int CMainFrame::SelectPrinterForPrint() {
     CSelPrinterDlg dlg;
     RecordGrid* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
     const int r = dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander);
-    switch (r) {
-    case 1: ShowErrorMsgBox(LookupMsgText("M0036")); return 2;
-    case 2: {
-        const std::string ini = (g_ProgramFolder + QStringLiteral("BRELO_Plastora.ini")).toStdString();
-        std::u16string list = brelo::GetPrivateProfileString(u"IPLIST", u"IPLIST", u"", ini);
-        if (list.size() > 29999) list.resize(29999);
-        if (CountNetworkPrinters(QString::fromStdU16String(list)) == 0) {
-            ShowErrorMsgBox(LookupMsgText("M0035"));
-            return 2;
-        }
-        break;
-    }
-    case 3: ShowErrorMsgBox(LookupMsgText("M0050")); return 2;
-    case 4: ShowErrorMsgBox(LookupMsgText("M0001")); return 2;
-    default: break;
-    }
+    if (!PrinterCheckAllowsDialog(r, (g_ProgramFolder + QStringLiteral("BRELO_Plastora.ini")).toStdString())) return 2;
     return dlg.DoModal();
 }
 

@@ -7,7 +7,9 @@
 #include "printlib/BreloCommander.h"
 #include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
+#include "platform/Profile.h"
 #include "shell/core/MsgBoxes.h"
+#include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
 
 namespace {
@@ -94,3 +96,21 @@ int CSelPrinterDlg::DoModal() {
 }
 
 int CountNetworkPrinters(const QString& ipList) { return ipList.isEmpty() ? 0 : static_cast<int>(ipList.count(u'|')) + 1; }
+
+bool PrinterCheckAllowsDialog(int initCheck, const std::string& settingsFile) {
+    switch (initCheck) {
+    case 1: ShowErrorMsgBox(LookupMsgText("M0036")); return false;
+    case 2: {
+        // Without a local printer the network printers of the settings file
+        // may still be chosen.
+        std::u16string list = brelo::GetPrivateProfileString(u"IPLIST", u"IPLIST", u"", settingsFile);
+        if (list.size() > 29999) list.resize(29999);
+        if (CountNetworkPrinters(QString::fromStdU16String(list)) > 0) return true;
+        ShowErrorMsgBox(LookupMsgText("M0035"));
+        return false;
+    }
+    case 3: ShowErrorMsgBox(LookupMsgText("M0050")); return false;
+    case 4: ShowErrorMsgBox(LookupMsgText("M0001")); return false;
+    default: return true;
+    }
+}

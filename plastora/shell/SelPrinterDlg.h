@@ -4,6 +4,7 @@
 // which installs it as the frame dialog "CSelPrinterDlg".
 #pragma once
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "printlib/BreloTypes.h"
@@ -33,3 +34,9 @@ public:
 // The number of network printer entries of an [IPLIST] IPLIST value: the
 // pieces between "|" marks, empty ones included; 0 for an empty value.
 int CountNetworkPrinters(const QString& ipList);
+
+// What the result of InitCheck means for the user: false when printing is
+// refused (its message shown), true when the selection dialog runs. A
+// device-list result of 2 still allows the network printers listed in
+// the settings file.
+bool PrinterCheckAllowsDialog(int initCheck, const std::string& settingsFile);

@@ -1,0 +1,387 @@
+// Saving a project with its backup copies, the backup dialog of a project
+// whose files differ from them, the open dialog, the "New Project" dialog,
+// the printer check and the frame's card-database and record commands.
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QDate>
+#include <QUrl>
+
+#include "FrameFixture.h"
+#include "framework/Messages.h"
+#include "platform/Profile.h"
+#include "shell/BackupDlg.h"
+#include "shell/Globals.h"
+#include "shell/Neighbours.h"
+#include "shell/NewProjectDlg.h"
+#include "shell/SelPrinterDlg.h"
+#include "shell/SpreadList.h"
+
+extern std::function<bool(const QUrl&)> g_OpenWithDesktop;
+
+namespace {
+
+int BoxesSaying(const brelo::testing::ScriptedDialogs& d, const char* key) {
+    const std::u16string text = LookupMsgText(key).toStdU16String();
+    int n = 0;
+    for (const auto& b : d.MessageBoxes()) n += b.text == text;
+    return n;
+}
+
+QString Sqlite3(const QString& db, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {db, sql});
+    if (!p.waitForFinished(30000)) return QStringLiteral("<timeout>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QByteArray Md5(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+}
+
+QString BackupKey(const QString& cbp) {
+    return QString::fromStdU16String(
+        brelo::GetPrivateProfileString(u"BACKUP", u"Backup", u"", QFile::encodeName(cbp).toStdString()));
+}
+
+}  // namespace
+
+TEST_F(FrameTest, SaveAsksOnlyWhenSomethingChangedAndCancelKeepsThePrintMarks) {
+    auto frame = MakeFrame();
+    const QString cbp = CopyDemo();
+    ASSERT_TRUE(frame->OpenProject(cbp));
+    const QString db = g_BreloDB.m_db_path, cbd = g_BreloDB.m_cbd_path;
+    const QString backupDb = g_BreloDB.m_backup_db;
+    // Opening marks the project file as not properly closed; OK saves and
+    // refreshes every backup copy, after which saving asks nothing.
+    EXPECT_EQ(BackupKey(cbp), "FALSE");
+    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0045").toStdU16String());
+    frame->SaveProject();
+    EXPECT_EQ(BackupKey(cbp), "TRUE");
+    EXPECT_EQ(Md5(cbp), Md5(g_BreloDB.m_backup_cbp.str()));
+    frame->SaveProject();
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0045"), 1);
+
+    // A card printed since: Cancel takes back design and project file but
+    // never the card database, so the mark stays.
+    g_BreloDB.CloseDB();
+    ASSERT_EQ(Sqlite3(db, "UPDATE Demo_tbl SET PRTMARK='*' WHERE INDEX_=1; SELECT changes();"), "1");
+    QFile::remove(cbd);
+    ASSERT_TRUE(QFile::copy(g_BreloDB.m_backup_cbd.str(), cbd));
+    frame->DesignView()->Document()->SetModifiedFlag(true);
+    dialogs_->AnswerMessageBox(brelo::IDCANCEL, LookupMsgText("M0045").toStdU16String());
+    EXPECT_EQ(frame->SaveProject(), 1);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0045"), 2);
+    EXPECT_FALSE(frame->DesignView()->Document()->IsModified());
+    EXPECT_EQ(Sqlite3(db, "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_=1;"), "*");
+    EXPECT_EQ(Sqlite3(backupDb, "SELECT IFNULL(PRTMARK,'') FROM Demo_tbl WHERE INDEX_=1;"), "");
+    EXPECT_EQ(Md5(cbd), Md5(g_BreloDB.m_backup_cbd.str()));
+    EXPECT_EQ(BackupKey(cbp), "TRUE");
+
+    // OK now takes the printed card into the backup as well.
+    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0045").toStdU16String());
+    frame->DesignView()->Document()->SetModifiedFlag(true);
+    frame->SaveProject();
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0045"), 3);
+    EXPECT_EQ(Sqlite3(backupDb, "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_=1;"), "*");
+    EXPECT_EQ(FrameWaitCursorDepth(), 0);
+}
+
+TEST_F(FrameTest, OpenDialogRefusesTheProjectAlreadyOpen) {
+    auto frame = MakeFrame();
+    const QString cbp = CopyDemo();
+    ASSERT_TRUE(frame->OpenProject(cbp));
+    dialogs_->AnswerFileDialog({cbp});
+    frame->OnCommand(1178);
+    ASSERT_EQ(dialogs_->FileDialogs().size(), 1u);
+    const auto req = dialogs_->FileDialogs().front();
+    EXPECT_EQ(req.filter, "cbp, cbd files (*.cbp,*.cbd)|*.cbp;*.cbd|");
+    EXPECT_EQ(req.defaultExt, "cbp");
+    EXPECT_EQ(req.initialPath, cbp);  // the last project
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0070"), 1);
+    EXPECT_EQ(g_BreloDB.m_open_state, 2);
+    EXPECT_EQ(QString(g_BreloDB.m_cbp_path), cbp);
+}
+
+TEST_F(FrameTest, BackupDialogTakesBackOnlyTickedFilesThatDiffer) {
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OpenProject(CopyDemo()));
+    frame->SaveCBP();  // every file equals its backup copy
+    g_BreloDB.CloseDB();
+    const QString db = g_BreloDB.m_db_path, cbd = g_BreloDB.m_cbd_path, cbp = g_BreloDB.m_cbp_path;
+    ASSERT_EQ(Sqlite3(db, "DELETE FROM Demo_tbl WHERE INDEX_=2; SELECT changes();"), "1");
+    const QByteArray cbdBefore = Md5(cbd);
+    g_bTraceLog = true;
+    {
+        CBackupDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(dlg.m_differs, (std::array<bool, 3>{false, false, true}));
+        EXPECT_EQ(dlg.GetDlgItemText(2390), "Same File");
+        EXPECT_EQ(dlg.GetDlgItemText(2393), "Same File");
+        EXPECT_TRUE(dlg.GetDlgItemText(2394).startsWith("Current Folder: 20"));
+        EXPECT_TRUE(dlg.GetDlgItemText(2395).startsWith("Backup Folder: 20"));
+        EXPECT_EQ(dlg.IsDlgButtonChecked(2394), brelo::BST_CHECKED);  // keep, unless told
+        // A restore ticked for a file that does not differ copies nothing.
+        dlg.CheckRadioButton(2390, 2391, 2391);
+        dlg.CheckRadioButton(2394, 2395, 2395);
+        dlg.OnButtonOKClicked();
+    }
+    EXPECT_EQ(Sqlite3(db, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
+    EXPECT_EQ(Md5(cbd), cbdBefore);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0124"), 0);
+    const QStringList trace = TraceLines();
+    EXPECT_FALSE(trace.filter("COPY CBD").size());
+    EXPECT_EQ(trace.filter("COPY DB").size(), 1);
+
+    // The design cannot be replaced (a folder stands in its place), the
+    // project file can: both are tried, M0124 is told once.
+    QFile::remove(cbd);
+    QDir().mkpath(cbd);
+    QFile f(cbp);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    {
+        CBackupDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_TRUE(dlg.m_differs[0] && dlg.m_differs[1]);
+        dlg.CheckRadioButton(2390, 2391, 2391);
+        dlg.CheckRadioButton(2392, 2393, 2393);
+        dlg.OnButtonOKClicked();
+    }
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0124"), 1);
+    EXPECT_EQ(Md5(cbp), Md5(g_BreloDB.m_backup_cbp.str()));
+    QDir(cbd).removeRecursively();
+}
+
+TEST(PrinterCheck, ResultsOfTheInitialCheck) {
+    brelo::testing::TempDir dir;
+    brelo::testing::ScriptedDialogs dialogs;
+    dialogs.AllowUnexpected(true);
+    const std::string ini = dir.path() + "/BRELO_Plastora.ini";
+    struct Case {
+        int check;
+        const char16_t* ipList;  // null: no settings file
+        bool dialog;
+        const char* message;
+    } cases[] = {
+        {0, nullptr, true, nullptr},   {1, u"a|b", false, "M0036"},  {2, u"10.0.0.5|10.0.0.6", true, nullptr},
+        {2, u"|", true, nullptr},      {2, u"", false, "M0035"},     {2, nullptr, false, "M0035"},
+        {3, nullptr, false, "M0050"},  {4, nullptr, false, "M0001"}, {-7, nullptr, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(QString::fromStdString(ini));
+        if (c.ipList) brelo::WritePrivateProfileString(u"IPLIST", u"IPLIST", c.ipList, ini);
+        const size_t before = dialogs.MessageBoxes().size();
+        EXPECT_EQ(PrinterCheckAllowsDialog(c.check, ini), c.dialog) << c.check;
+        const auto boxes = dialogs.MessageBoxes();
+        if (c.message) {
+            ASSERT_EQ(boxes.size(), before + 1) << c.check;
+            EXPECT_EQ(boxes.back().text, LookupMsgText(c.message).toStdU16String()) << c.check;
+        } else {
+            EXPECT_EQ(boxes.size(), before) << c.check;
+        }
+    }
+}
+
+TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
+    auto frame = MakeFrame();
+    // No records: M0050 and nothing printed.
+    int selections = 0;
+    SetFrameDialogHook("CSelPrinterDlg", [&] {
+        ++selections;
+        return brelo::IDCANCEL;
+    });
+    EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0050"), 1);
+    EXPECT_EQ(selections, 0);
+
+    ASSERT_TRUE(frame->OpenProject(CopyDemo()));
+    frame->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    SpreadList* grid = frame->DataView()->MainView()->Grid();
+    ASSERT_GE(grid->GetMaxRows(), 8);
+    // Every selected row is being printed: M0001.
+    grid->SelectSingleRow(2);
+    grid->SetRow(2);
+    grid->SetRowColor(0x0000FF00);
+    CSelPrinterDlg dlg;
+    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 4);
+    // A row to print: the libraries' lists are read and the dialog runs;
+    // its Cancel prints nothing.
+    grid->SelectSingleRow(3);
+    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 0);
+    EXPECT_EQ(dlg.m_rows, std::vector<int>{3});
+    EXPECT_EQ(frame->SelectPrinterForPrint(), brelo::IDCANCEL);
+    EXPECT_EQ(selections, 1);
+    SetFrameDialogHook("CSelPrinterDlg", {});
+    EXPECT_EQ(FrameWaitCursorDepth(), 0);
+}
+
+TEST_F(FrameTest, RecordCommandsOfTheFrame) {
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OpenProject(CopyDemo()));
+    frame->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    SpreadList* grid = frame->DataView()->MainView()->Grid();
+
+    // Filters: the printed filter after another resets the page; its query
+    // quotes the table.
+    g_BreloDB.m_page_first = 7;
+    frame->OnCommand(1172);
+    EXPECT_EQ(g_BreloDB.m_print_filter, 2);
+    EXPECT_TRUE(frame->Ribbon()->IsChecked(1172));
+    frame->OnCommand(1171);
+    EXPECT_EQ(g_BreloDB.m_print_filter, 1);
+    EXPECT_FALSE(frame->Ribbon()->IsChecked(1172));
+    EXPECT_TRUE(g_BreloDB.m_card_db->GetBeforeQuery().sql.contains("\"Demo_tbl\""));
+    frame->OnCommand(1170);
+    EXPECT_GE(grid->GetMaxRows(), 8);
+
+    // Deleting while the current row is being printed: M0046, nothing gone.
+    grid->SetRow(1);
+    grid->SetCol(1);
+    grid->SetRowColor(0x0000FF00);
+    frame->OnCommand(1167);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0046"), 1);
+    EXPECT_EQ(FrameWaitCursorDepth(), 0);
+    EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
+
+    // Edit card: two selected rows are refused; the cursor's row is edited.
+    int edited = -1;
+    SetFrameDialogHook("CModifyCardDlg", [&] {
+        edited = g_BreloDB.m_cur_row;
+        return brelo::IDOK;
+    });
+    grid->SelectSingleRow(2);
+    grid->SelModeSendMessage(6, 1, 2, 3);
+    frame->OnCommand(1168);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0047"), 1);
+    EXPECT_EQ(edited, -1);
+    grid->SelModeSendMessage(1, 0, 0, 0);
+    grid->SetActiveCell(1, 4);
+    frame->OnCommand(1168);
+    EXPECT_EQ(edited, grid->GetActiveRow());
+    SetFrameDialogHook("CModifyCardDlg", {});
+
+    // Print history: the dialog starts at this month's log even without a
+    // log folder; only a log file goes to the desktop.
+    std::vector<QUrl> opened;
+    auto oldOpen = g_OpenWithDesktop;
+    g_OpenWithDesktop = [&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    };
+    const QString dir = g_BreloDB.m_project_dir;
+    const QString script = dir + "run.sh";
+    QFile s(script);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.close();
+    QFile log(dir + "old.log");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    dialogs_->AnswerFileDialog({script});
+    dialogs_->AnswerFileDialog({dir + "old.log"});
+    const QString cwd = QDir::currentPath();
+    frame->OnCommand(1052);
+    frame->OnCommand(1052);
+    EXPECT_EQ(QDir::currentPath() + "/", dir);
+    QDir::setCurrent(cwd);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(dialogs_->FileDialogs().front().initialPath,
+              dir + QString::asprintf("PrintLog/Print-%04d%02d.log", today.year(), today.month()));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().toLocalFile(), dir + "old.log");
+    g_OpenWithDesktop = oldOpen;
+
+    // A design with data fields is never replaced.
+    ASSERT_GT(g_BreloDB.m_cbd_imagecnt, 0);
+    frame->OnCommand(1051);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0044"), 1);
+
+    // Closing the card database empties the previews.
+    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0054").toStdU16String());
+    frame->OnCommand(1072);
+    EXPECT_EQ(g_BreloDB.m_recordset_loaded, 0);
+    for (const void* p : g_BreloDB.m_preview) EXPECT_EQ(p, nullptr);
+}
+
+TEST_F(FrameTest, ReplacingTheDesignChecksTheNewFileFirst) {
+    auto frame = MakeFrame();
+    const QString cbp = CopyDemo();
+    const QString dir = QFileInfo(cbp).absolutePath() + "/";
+    // A project of a design without data fields.
+    g_BreloDB.m_open_state = 2;
+    ASSERT_TRUE(frame->OpenProject(cbp));
+    g_BreloDB.m_cbd_imagecnt = 0;
+    const QByteArray before = Md5(g_BreloDB.m_cbd_path);
+    // A chosen file that cannot be opened leaves the project's design.
+    dialogs_->AnswerFileDialog({dir + "gone.cbd"});
+    frame->OnCommand(1051);
+    EXPECT_EQ(Md5(g_BreloDB.m_cbd_path), before);
+    EXPECT_EQ(g_BreloDB.m_reload_flag, 1);
+}
+
+TEST_F(FrameTest, NewProjectDialogChecksAndCreates) {
+    auto frame = MakeFrame();
+    const QString loc = QString::fromStdString(root_.path()) + "/Projects/";
+    QDir().mkpath(loc + "Taken");
+    const QString design = QFileInfo(CopyDemo()).absolutePath() + "/Demo.cbd";
+    CNewProjectDlg dlg(frame.get());
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetDlgItemText(1825), "<Enter_Name>");
+    EXPECT_TRUE(dlg.GetDlgItemText(1824).endsWith("/"));
+    EXPECT_FALSE(dlg.GetDlgItem(1780)->isEnabled());
+    // A click into the untouched name empties it.
+    QTest::mouseClick(dlg.GetDlgItem(1825), Qt::LeftButton);
+    EXPECT_EQ(dlg.GetDlgItemText(1825), "");
+    dlg.SetDlgItemText(1825, "<Enter_Name>");
+    // Unchecking the import box empties the chosen file.
+    dlg.CheckDlgButton(1653, brelo::BST_CHECKED);
+    dlg.OnBnClickedCheckImport();
+    EXPECT_TRUE(dlg.GetDlgItem(1555)->isEnabled());
+    dialogs_->AnswerFileDialog({design});
+    dlg.OnBnClickedBtnImportFile();
+    EXPECT_EQ(dlg.GetDlgItemText(1780), design);
+    dlg.CheckDlgButton(1653, brelo::BST_UNCHECKED);
+    dlg.OnBnClickedCheckImport();
+    EXPECT_EQ(dlg.GetDlgItemText(1780), "");
+
+    // The placeholder name and a folder that exists come back to the user.
+    dialogs_->AnswerFileDialog({loc});
+    dlg.OnBnClickedBtnLocation();
+    EXPECT_EQ(dlg.GetDlgItemText(1824), loc);
+    struct Case {
+        const char* name;
+        const char* message;
+    } refused[] = {{"<Enter_Name>", "M0030"}, {"Taken", "M0028"}, {"", "M0031"}};
+    for (const auto& c : refused) {
+        dlg.SetDlgItemText(1825, c.name);
+        dlg.OnBnClickedBtnSetProject();
+        EXPECT_EQ(BoxesSaying(*dialogs_, c.message), 1) << c.name;
+        EXPECT_TRUE(dlg.widget()->isVisible()) << c.name;
+        EXPECT_EQ(g_BreloDB.m_open_state, 1) << c.name;
+    }
+    // With an imported design: the folder, its files and the card table.
+    dlg.CheckDlgButton(1653, brelo::BST_CHECKED);
+    dlg.OnBnClickedCheckImport();
+    dlg.SetDlgItemText(1780, design);
+    dlg.SetDlgItemText(1825, "Badge");
+    dlg.OnBnClickedBtnSetProject();
+    EXPECT_EQ(dlg.Result(), brelo::IDOK);
+    EXPECT_EQ(g_BreloDB.m_open_state, 2);
+    EXPECT_EQ(g_BreloDB.m_open_type, 2);
+    for (const char* f : {"Badge.cbd", "Badge.cbp", "Badge.db", "Backup", "ImageTmp"})
+        EXPECT_TRUE(QFileInfo::exists(loc + "Badge/" + f)) << f;
+    EXPECT_EQ(Md5(loc + "Badge/Badge.cbd"), Md5(design));
+    EXPECT_EQ(Sqlite3(loc + "Badge/Badge.db", "SELECT name FROM sqlite_master WHERE type='table';"), "Badge_tbl");
+    EXPECT_TRUE(frame->Ribbon()->IsTabEnabled(2356));
+    EXPECT_EQ(FrameWaitCursorDepth(), 0);
+}
