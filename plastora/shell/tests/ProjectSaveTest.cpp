@@ -46,6 +46,14 @@ QByteArray Md5(const QString& path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
 }
 
+// The user's home in the test's own folder, so the dialogs' documents
+// folder is made there.
+struct ScopedHome {
+    explicit ScopedHome(const std::string& dir) : old_(qgetenv("HOME")) { qputenv("HOME", QByteArray::fromStdString(dir)); }
+    ~ScopedHome() { qputenv("HOME", old_); }
+    QByteArray old_;
+};
+
 QString BackupKey(const QString& cbp) {
     return QString::fromStdU16String(
         brelo::GetPrivateProfileString(u"BACKUP", u"Backup", u"", QFile::encodeName(cbp).toStdString()));
@@ -330,6 +338,7 @@ TEST_F(FrameTest, ReplacingTheDesignChecksTheNewFileFirst) {
 }
 
 TEST_F(FrameTest, NewProjectDialogChecksAndCreates) {
+    ScopedHome home(root_.path());
     auto frame = MakeFrame();
     const QString loc = QString::fromStdString(root_.path()) + "/Projects/";
     QDir().mkpath(loc + "Taken");
@@ -337,7 +346,7 @@ TEST_F(FrameTest, NewProjectDialogChecksAndCreates) {
     CNewProjectDlg dlg(frame.get());
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.GetDlgItemText(1825), "<Enter_Name>");
-    EXPECT_TRUE(dlg.GetDlgItemText(1824).endsWith("/"));
+    EXPECT_EQ(dlg.GetDlgItemText(1824), QString::fromStdString(root_.path()) + "/Documents/" + GetProductNameText() + "/");
     EXPECT_FALSE(dlg.GetDlgItem(1780)->isEnabled());
     // A click into the untouched name empties it.
     QTest::mouseClick(dlg.GetDlgItem(1825), Qt::LeftButton);

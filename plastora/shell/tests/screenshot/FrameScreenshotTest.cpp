@@ -17,7 +17,9 @@
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
 #include "shell/Application.h"
+#include "shell/BackupDlg.h"
 #include "shell/MainFrame.h"
+#include "shell/NewProjectDlg.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -179,6 +181,23 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
             loading.Step();
             Pump(300);
             EXPECT_TRUE(loading.grab().save(ArtifactsDir() + QStringLiteral("/plastora_loading.png")));
+        }
+        {
+            const QByteArray home = qgetenv("HOME");
+            qputenv("HOME", QByteArray::fromStdString(root.path()));
+            CNewProjectDlg dlg(frame);
+            ASSERT_TRUE(dlg.Create());
+            Pump(300);
+            EXPECT_TRUE(dlg.widget()->grab().save(ArtifactsDir() + QStringLiteral("/plastora_new_project.png")));
+            dlg.EndDialog(2);
+            qputenv("HOME", home);
+        }
+        {
+            CBackupDlg dlg;
+            ASSERT_TRUE(dlg.Create());
+            Pump(300);
+            EXPECT_TRUE(dlg.widget()->grab().save(ArtifactsDir() + QStringLiteral("/plastora_backup.png")));
+            dlg.EndDialog(2);
         }
         frame->close();
         app.ExitInstance();
