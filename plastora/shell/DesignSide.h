@@ -72,6 +72,13 @@ public:
     virtual void OnClipboardChanged() = 0;
     // Renders a card side, background included, into the painter.
     virtual void RenderSide(int side, QPainter& painter) = 0;
+    // Shows a card side (0..3) as the current one.
+    virtual void ShowSide(int side) { (void)side; }
+    // Makes the data fields the project's encodings need (the magnetic
+    // tracks too when asked) and lays the card out for the wizard's type.
+    virtual void EnsureEncodingFields(int withMagnetic) { (void)withMagnetic; }
+    // Binds the design to the printer of its set-up (0: without dialog).
+    virtual void DoPrintSetup(int showDialog) { (void)showDialog; }
 };
 
 using DesignViewFactory = std::function<std::unique_ptr<IDesignView>(QWidget* parent)>;

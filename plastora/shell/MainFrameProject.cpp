@@ -247,7 +247,7 @@ int CMainFrame::SaveProject() {
             if (g_BreloDB.RestoreCBD()) {
                 const int side = design_view_ ? design_view_->CurrentSide() : 0;
                 if (doc) doc->OnOpenDocument(g_BreloDB.m_cbd_path);
-                if (design_view_ && side > 0) design_view_->SetBackgroundEdit(side, false);
+                if (design_view_) design_view_->ShowSide(side);
             } else {
                 ShowErrorMsgBox(LookupMsgText("M0124"));
             }

@@ -17,6 +17,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
+#include "shell/TemplateWizard.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
@@ -228,6 +229,11 @@ void InstallProjectDialogs() {
     SetNewProjectDialogHook([] {
         CMainFrame* frame = CMainFrame::Instance();
         CNewProjectDlg dlg(frame, frame);
+        return dlg.DoModal();
+    });
+    SetTemplateWizardHook([] {
+        CMainFrame* frame = CMainFrame::Instance();
+        CTemplateDlg dlg(frame, frame);
         return dlg.DoModal();
     });
     InstallBackupDialog();

@@ -246,6 +246,14 @@ std::int32_t FieldLinkedUnitInfo2(Model& m, BHANDLE h, const char16_t* name, Uni
         result = BL_OK;
     });
     ClearDesignContent();
+    if (result != BL_OK) {
+        // A field of the design that no object shows (an encoding field, a
+        // magnetic track) is still a field: its record says so by unit -1.
+        std::memset(info, 0, sizeof(*info));
+        info->request = 2;
+        info->unitId = -1;
+        result = BL_OK;
+    }
     return result;
 }
 

@@ -116,6 +116,11 @@ public:
     }
     void OnClipboardChanged() override {}
     void RenderSide(int side, QPainter& painter) override { view_->RenderSide(side, painter); }
+    void ShowSide(int side) override {
+        view_->ShowSide(side & 3, view_->GetVisibleMask(side), view_->GetDrawingLayer(side), 1);
+    }
+    void EnsureEncodingFields(int withMagnetic) override { view_->EnsureEncodingFields(withMagnetic); }
+    void DoPrintSetup(int showDialog) override { view_->DoPrintSetup(showDialog); }
 
 private:
     CDesignView* view_;
