@@ -217,7 +217,12 @@ CTemplateStripPage::CTemplateStripPage(CTemplateDlg* wizard, QWidget* parent)
 
 CTemplateStripPage::~CTemplateStripPage() { DestroyHandle(); }
 
-void CTemplateStripPage::resizeEvent(QResizeEvent*) { strip_->setGeometry(rect()); }
+void CTemplateStripPage::resizeEvent(QResizeEvent*) {
+    strip_->setGeometry(rect());
+    // Items added before the page had its size are laid out again.
+    strip_->LayoutItems();
+    strip_->UpdateScrollBars();
+}
 
 brelo::LRESULT CTemplateStripPage::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM) {
     auto* button = reinterpret_cast<CImageButton*>(wParam);

@@ -227,13 +227,14 @@ bool Poster(const TemplateSpec& t, const QString& path, bool on) {
 
 // The card type pictures: landscape or portrait, one or two sides.
 bool TypePicture(const QString& path, bool portrait, bool dual, bool on) {
-    QImage img(QSize(200, 150), QImage::Format_ARGB32);
+    QImage img(QSize(120, 88), QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    const QSize c = portrait ? QSize(64, 100) : QSize(110, 70);
+    const QSize c = portrait ? QSize(46, 70) : QSize(84, 54);
     const QColor band = on ? QColor(0x1e, 0x78, 0xd7) : QColor(0x9a, 0xa4, 0xb0);
-    if (dual) DrawCard(p, QRect(QPoint(30, 20), c), band.lighter(150), on);
-    DrawCard(p, QRect(QPoint(dual ? 50 : 40, dual ? 38 : 28), c), band, on);
+    const int x = portrait ? 30 : 10;
+    if (dual) DrawCard(p, QRect(QPoint(x, 4), c), band.lighter(150), on);
+    DrawCard(p, QRect(QPoint(dual ? x + 16 : x + 8, dual ? 14 : 9), c), band, on);
     p.end();
     return img.save(path);
 }

@@ -20,6 +20,7 @@
 #include "shell/BackupDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/NewProjectDlg.h"
+#include "shell/TemplateWizard.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -189,6 +190,19 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
             ASSERT_TRUE(dlg.Create());
             Pump(300);
             EXPECT_TRUE(dlg.widget()->grab().save(ArtifactsDir() + QStringLiteral("/plastora_new_project.png")));
+            dlg.EndDialog(2);
+            qputenv("HOME", home);
+        }
+        {
+            const QByteArray home = qgetenv("HOME");
+            qputenv("HOME", QByteArray::fromStdString(root.path()));
+            CTemplateDlg dlg(frame);
+            ASSERT_TRUE(dlg.Create());
+            for (int step = 1; step <= 4; ++step) {
+                Pump(300);
+                EXPECT_TRUE(dlg.widget()->grab().save(ArtifactsDir() + QStringLiteral("/plastora_wizard_%1.png").arg(step)));
+                if (step < 4) dlg.OnNext();
+            }
             dlg.EndDialog(2);
             qputenv("HOME", home);
         }
