@@ -138,6 +138,8 @@ public:
     void OnDeleteRecords();
     void OnPrintHistory();
     void OnReplaceDesign();
+    // A plug-in chosen in one of the ribbon's plug-in popups.
+    void OnPluginCommand(int id);
     // The check before card records are printed: 1 when the user chose a
     // printer, 2 when refused (with its message) or cancelled.
     int SelectPrinterForPrint();

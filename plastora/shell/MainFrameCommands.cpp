@@ -5,9 +5,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QUrl>
+#include <cstring>
 
 #include "database/CBreloDB.h"
+#include "document/DocDevBlock.h"
+#include "document/PrinterLookup.h"
 #include "framework/DialogServices.h"
 #include "shell/DataDialogs.h"
 #include "shell/Globals.h"
@@ -64,7 +68,12 @@ bool CMainFrame::OnFrameCommand(int id) {
         return true;
     case 1336: SendCommandToActiveView(57604); return true;
     case 1053: RunTemplateWizard(); return true;
-    default: return false;
+    default:
+        if ((id >= 62211 && id <= 62220) || (id >= 62308 && id <= 62317) || (id >= 62409 && id <= 62508)) {
+            OnPluginCommand(id);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -202,4 +211,42 @@ void CMainFrame::OnReplaceDesign() {
                               ? CopyFileOver(r.path(), target)
                               : readable;
     if (!replaced || (doc && !doc->OnOpenDocument(target))) g_BreloDB.m_reload_flag = 1;
+}
+
+void CMainFrame::OnPluginCommand(int id) {
+    const FramePluginLinks& links = GetFramePluginLinks();
+    const int popupId = id <= 62220 ? 2211 : id <= 62317 ? 2208 : 2209;
+    brelo::ribbon::Control* popup = ribbon_ ? ribbon_->FindControl(popupId, brelo::ribbon::ControlType::Popup) : nullptr;
+    QString name;
+    if (popup && popup->popup)
+        for (QAction* a : popup->popup->actions())
+            if (a->data().toInt() == id) name = a->text().left(512);
+    if (popupId == 2211) {
+        if (links.selectPlugin) links.selectPlugin(popup, id, 1);
+    } else {
+        // The name becomes a settings file name in the plug-in folder: a
+        // name that could leave the folder is not taken.
+        if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String(".."))) return;
+        const bool contact = popupId == 2208;
+        FixedText<1024>& plugin = contact ? g_BreloDB.m_ic_type : g_BreloDB.m_rf_type;
+        FixedText<1024>& settings = contact ? g_BreloDB.m_ic_ini_path : g_BreloDB.m_rf_ini_path;
+        plugin = name;
+        settings = g_ProgramFolder + QStringLiteral("plugin/") + name + QStringLiteral(".ini");
+        const int r = RunFrameDialog(contact ? QStringLiteral("CContactCardDlg") : QStringLiteral("CContactlessCardDlg"));
+        if (r == brelo::IDOK) {
+            const bool on = (contact ? g_BreloDB.m_ic_setup : g_BreloDB.m_rf_setup) != 0;
+            if (links.selectPlugin) links.selectPlugin(popup, id, on ? 1 : 0);
+            if (!on) plugin.Clear();
+        }
+    }
+    // A BRELO-P design carries whether the chips are encoded in its set-up.
+    IDesignDocument* doc = design_view_ ? design_view_->Document() : nullptr;
+    if (!doc) return;
+    QByteArray bytes = doc->GetDocDev();
+    if (bytes.size() != static_cast<int>(sizeof(DocDevBlock))) return;
+    DocDevBlock block;
+    std::memcpy(&block, bytes.constData(), sizeof block);
+    if (!IsBreloPPrinterName(block.DeviceName())) return;
+    block.SetDword(300, g_BreloDB.m_ic_setup || g_BreloDB.m_rf_setup ? 15u : 0u);
+    doc->SetDocDev(QByteArray(reinterpret_cast<const char*>(&block), sizeof block));
 }

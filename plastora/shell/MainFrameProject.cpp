@@ -204,6 +204,8 @@ int CMainFrame::CheckDBFile() {
 
 int CMainFrame::OnProjectOpened() {
     SetRibbonState(4);
+    if (const auto& links = GetFramePluginLinks(); links.fillRibbonMenus && ribbon_ && plugin_group_)
+        links.fillRibbonMenus(*ribbon_, plugin_group_);
     IDesignDocument* doc = Doc(design_view_.get());
     const QString name = g_BreloDB.m_project_name;
     if (doc) doc->SetTitle(name + (g_BreloDB.m_open_type == 2 ? QStringLiteral(".cbp") : QStringLiteral(".cbd")));

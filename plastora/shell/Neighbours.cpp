@@ -48,3 +48,13 @@ int RunFrameDialog(const QString& dialogClass) {
     const std::function<int()> hook = it->second;
     return hook();
 }
+
+namespace {
+FramePluginLinks& PluginLinks() {
+    static FramePluginLinks links;
+    return links;
+}
+}  // namespace
+
+void SetFramePluginLinks(FramePluginLinks links) { PluginLinks() = std::move(links); }
+const FramePluginLinks& GetFramePluginLinks() { return PluginLinks(); }

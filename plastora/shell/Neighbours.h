@@ -38,3 +38,20 @@ int RunNewProjectDialogHook();
 void SetFrameDialogHook(const QString& dialogClass, std::function<int()> hook);
 // -1 when the dialog is not available in this build.
 int RunFrameDialog(const QString& dialogClass);
+
+namespace brelo::ribbon {
+class RibbonModel;
+struct Group;
+struct Control;
+}  // namespace brelo::ribbon
+
+// What the frame uses of the plug-in manager, installed by the printing
+// subsystem: refilling the ribbon's three plug-in popups of the plug-in
+// group, and checking or unchecking a plug-in in a popup (which stores
+// the choice in the project). Unset members do nothing.
+struct FramePluginLinks {
+    std::function<int(brelo::ribbon::RibbonModel&, brelo::ribbon::Group*)> fillRibbonMenus;
+    std::function<int(brelo::ribbon::Control*, int, int)> selectPlugin;
+};
+void SetFramePluginLinks(FramePluginLinks links);
+const FramePluginLinks& GetFramePluginLinks();

@@ -12,6 +12,9 @@
 #ifdef BRELO_HAVE_DESIGN_VIEW
 #include "document/view/ShellDesignView.h"
 #endif
+#ifdef BRELO_HAVE_ISSUING
+#include "issuing/FramePluginLinks.h"
+#endif
 
 namespace {
 
@@ -43,6 +46,9 @@ int main(int argc, char** argv) {
     InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
     InstallProjectDialogs();
+#ifdef BRELO_HAVE_ISSUING
+    InstallFramePluginLinks();
+#endif
     CDApp theApp;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QDate>
 #include <QUrl>
+#include <cstring>
 
 #include "FrameFixture.h"
+#include "document/DocDevBlock.h"
 #include "framework/Messages.h"
 #include "platform/Profile.h"
 #include "shell/BackupDlg.h"
@@ -393,4 +396,58 @@ TEST_F(FrameTest, NewProjectDialogChecksAndCreates) {
     EXPECT_EQ(Sqlite3(loc + "Badge/Badge.db", "SELECT name FROM sqlite_master WHERE type='table';"), "Badge_tbl");
     EXPECT_TRUE(frame->Ribbon()->IsTabEnabled(2356));
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
+}
+
+TEST_F(FrameTest, ChoosingAChipPlugInFollowsItsEncodingSetUp) {
+    auto frame = MakeFrame();
+    brelo::ribbon::Control* popup = frame->Ribbon()->FindControl(2208, brelo::ribbon::ControlType::Popup);
+    ASSERT_TRUE(popup && popup->popup);
+    QAction* item = popup->popup->addAction("Ulmera");
+    item->setData(62308);
+    std::vector<std::pair<int, int>> selected;
+    FramePluginLinks links;
+    links.selectPlugin = [&](brelo::ribbon::Control* p, int id, int check) {
+        EXPECT_EQ(p, popup);
+        selected.emplace_back(id, check);
+        return 1;
+    };
+    SetFramePluginLinks(links);
+    int setupOn = 0;
+    SetFrameDialogHook("CContactCardDlg", [&] {
+        // The dialog sees the plug-in and its settings file.
+        EXPECT_EQ(QString(g_BreloDB.m_ic_type), "Ulmera");
+        EXPECT_TRUE(QString(g_BreloDB.m_ic_ini_path).endsWith("plugin/Ulmera.ini"));
+        g_BreloDB.m_ic_setup = setupOn;
+        return brelo::IDOK;
+    });
+    auto deviceBlock = [&](const std::u16string& printer, std::uint32_t word) {
+        DocDevBlock block{};
+        block.SetDeviceName(printer);
+        block.SetDword(300, word);
+        frame->DesignView()->Document()->SetDocDev(QByteArray(reinterpret_cast<const char*>(&block), sizeof block));
+    };
+    auto word = [&] {
+        DocDevBlock block{};
+        const QByteArray bytes = frame->DesignView()->Document()->GetDocDev();
+        std::memcpy(&block, bytes.constData(), sizeof block);
+        return block.Dword(300);
+    };
+    // Encoding left off: nothing chosen, and a BRELO-P design's word is 0.
+    deviceBlock(u"Vantro BRELO-P Card Printer", 15);
+    frame->OnCommand(62308);
+    EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{62308, 0}}));
+    EXPECT_TRUE(g_BreloDB.m_ic_type.IsEmpty());
+    EXPECT_EQ(word(), 0u);
+    // Encoding on: checked, the word 15.
+    setupOn = 1;
+    frame->OnCommand(62308);
+    EXPECT_EQ(selected.back(), std::make_pair(62308, 1));
+    EXPECT_EQ(QString(g_BreloDB.m_ic_type), "Ulmera");
+    EXPECT_EQ(word(), 15u);
+    // Another printer's set-up is not written.
+    deviceBlock(u"Vantro BRELO-N Card Printer", 7);
+    frame->OnCommand(62308);
+    EXPECT_EQ(word(), 7u);
+    SetFrameDialogHook("CContactCardDlg", {});
+    SetFramePluginLinks({});
 }
