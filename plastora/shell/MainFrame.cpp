@@ -404,6 +404,7 @@ void CMainFrame::InstallDatabaseHooks() {
     DbViews().frame_command = [this](int id) { OnCommand(id); };
     DbViews().context_menu = [] { return BuildRecordContextMenu(); };
     DbViews().update_preview_page = [this] { UpdatePreviewPage(); };
+    DbViews().select_printer_for_print = [this] { return SelectPrinterForPrint() == 1; };
 }
 
 void CMainFrame::OnDestroy() {
