@@ -11,6 +11,8 @@
 #include "shell/NewProjectDlg.h"
 #ifdef BRELO_HAVE_DESIGN_VIEW
 #include "document/view/ShellDesignView.h"
+#include "properties/SetPwdDlg.h"
+#include "shell/Neighbours.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING
 #include "issuing/FramePluginLinks.h"
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
     brelo::InstallQtDialogServices();
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallDesignView();
+    // The ribbon's "Set Password" command.
+    SetFrameDialogHook(QStringLiteral("CSetPwdDlg"), [] {
+        CSetPwdDlg dlg(CMainFrame::Instance());
+        return dlg.DoModal();
+    });
 #endif
     InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
