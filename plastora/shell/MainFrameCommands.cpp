@@ -13,6 +13,7 @@
 #include "document/DocDevBlock.h"
 #include "document/PrinterLookup.h"
 #include "framework/DialogServices.h"
+#include "issuing/PrintManager.h"
 #include "shell/DataDialogs.h"
 #include "shell/Globals.h"
 #include "shell/Neighbours.h"
@@ -111,8 +112,7 @@ void CMainFrame::OnReloadDatabase() {
 
 void CMainFrame::OnPrintRecords() {
     if (SelectPrinterForPrint() != 1) return;
-    if (RunFrameDialog(QStringLiteral("CPrintManager::PrintProcess")) < 0)
-        WriteTraceLog(u"CMainFrame::OnPrintRecords", u"no print manager");
+    if (g_pPrintManager) g_pPrintManager->PrintProcess();
 }
 
 int CMainFrame::SelectPrinterForPrint() {

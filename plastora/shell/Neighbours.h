@@ -32,8 +32,8 @@ int RunNewProjectDialogHook();
 
 // The modal dialogs of other subsystems that the frame's commands run, by
 // their class names ("CModifyCardDlg", "CSetPwdDlg", "CContactCardDlg",
-// "CContactlessCardDlg", "CSelPrinterDlg", "CPrintManager::PrintProcess",
-// "CPrintManager::ShowQueueDialog"). Each subsystem installs its dialog;
+// "CContactlessCardDlg", "CSelPrinterDlg", "CPrintManager::ShowQueueDialog").
+// Each subsystem installs its dialog;
 // the hook returns the dialog's result. An empty hook removes it.
 void SetFrameDialogHook(const QString& dialogClass, std::function<int()> hook);
 // -1 when the dialog is not available in this build.
