@@ -9,16 +9,23 @@
 #include "properties/InputValueDlg.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/SeqDlg.h"
+#include "shell/MainFrame.h"
 
 namespace {
 
 QWidget* ActiveWindow() { return QApplication::activeWindow(); }
 
+// The main frame's command icons, for the rows of the colour pop-ups.
+QPixmap FrameIcon(int commandId) {
+    const CMainFrame* frame = CMainFrame::Instance();
+    return frame && frame->Ribbon() ? frame->Ribbon()->Images().Image(commandId, 16) : QPixmap();
+}
+
 }  // namespace
 
 void InstallPropertyDialogLinks() {
     CDesignView::SetPropertyDialogRunner(
-        [](CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd()); });
+        [](CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), &FrameIcon); });
     ViewFrameLinks& links = GetViewFrameLinks();
     links.inputValueDialog = [](QString& text, QString& zip, bool maxiCode) {
         CInputValueDlg dlg(ActiveWindow());
