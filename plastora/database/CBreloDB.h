@@ -95,6 +95,10 @@ public:
     int m_language = 0;
     int m_ic_setup = 0;
     int m_rf_setup = 0;
+    // "Skip electricity supply" of the chip and contactless plug-ins (their
+    // settings files keep it; not saved with the project).
+    int m_ic_power_skip = 0;
+    int m_rf_power_skip = 0;
     int m_pwd_flag = 0;
     int m_backup_flag = 0;
 
