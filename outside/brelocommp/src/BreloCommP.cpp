@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "printlib/BreloExports.h"
 #include "vprinter/CardTests.h"
+#include "vprinter/LaserUnit.h"
 #include "vprinter/Scanner.h"
 #include "vprinter/StandIn.h"
 
@@ -156,6 +157,7 @@ std::int32_t BreloP_ExGetDevParam2(BHANDLE h, std::uint8_t module, const char16_
         if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
         // The size is in bytes: never more than the caller's buffer is written.
         auto* out = static_cast<std::uint8_t*>(value);
+        if (module == 0x62) return ReadLaserParam(d, id, out, static_cast<std::size_t>(size)), BL_OK;
         std::memset(out, 0, static_cast<std::size_t>(size));
         const auto& stored = d.devParam2[id];
         std::copy_n(stored.begin(), std::min<std::size_t>(stored.size(), static_cast<std::size_t>(size)), out);
@@ -168,6 +170,7 @@ std::int32_t BreloP_ExSetDevParam2(BHANDLE h, std::uint8_t module, const char16_
         if (value == nullptr || size <= 0) return BL_F_INVALIDPARAM;
         if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
         const auto* in = static_cast<const std::uint8_t*>(value);
+        if (module == 0x62) return WriteLaserParam(d, id, in, static_cast<std::size_t>(size)), BL_OK;
         d.devParam2[id].assign(in, in + size);
         return BL_OK;
     });

@@ -1,5 +1,6 @@
 // Configuration, call log, injected results and scheduled faults.
 #include "vprinter/VirtualPrinter.h"
+#include "vprinter/LaserUnit.h"
 #include "vprinter/Documents.h"
 #include "vprinter/PrintJobs.h"
 #include "vprinter/Scanner.h"
@@ -191,6 +192,7 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
     }
     ReadFirmwareSettings(s, path, *d, problems);
     scanner::ReadSettings(s, path, *d, problems);
+    ReadLaserUnitSettings(s, path, *d, problems);
     return d;
 }
 
