@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         issuingtest::KeyTexts({"M0084", "M0096", "M0100", "M0101", "M0102", "M0110", "M0111", "M0112", "M0113",
                                "M0114"});
+        oldFolder = brelo::ProgramFolder();
         brelo::SetProgramFolderForTests(dir.path() + "/");
         ASSERT_TRUE(g_BreloCommander.Load(brelo::testing::BinDir() + "/BreloCommP.so"));
         g_BreloDB.m_commp = &g_BreloCommander;
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         g_BreloDB.m_commp = nullptr;
         g_BreloCommander.Unload();
-        brelo::SetProgramFolderForTests("");
+        brelo::SetProgramFolderForTests(oldFolder);
     }
     void Configure(const std::string& laserKeys) {
         dir.Write("printers.ini", Printers(laserKeys));
@@ -68,6 +69,7 @@ protected:
     }
     QString Text(CLaserConfDlg& d, int id) { return d.GetDlgItemText(id); }
     brelo::testing::TempDir dir;
+    std::string oldFolder;  // the program folder before the test
 };
 
 TEST_F(LaserConf, ShowsTheUnitsBlocks) {

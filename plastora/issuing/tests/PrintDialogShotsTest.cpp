@@ -42,6 +42,7 @@ bool Drawn(brelo::Dialog& d, const char* name) {
 
 TEST(PrintDialogShots, EveryDialogIsDrawn) {
     brelo::testing::TempDir dir;
+    const std::string oldFolder = brelo::ProgramFolder();
     brelo::SetProgramFolderForTests(dir.path() + "/");
     dir.Write("printers.ini",
               "[Printers]\nCount=2\n"
@@ -96,7 +97,7 @@ TEST(PrintDialogShots, EveryDialogIsDrawn) {
     }
     g_BreloCommander.Unload();
     g_BreloComm2Commander.Unload();
-    brelo::SetProgramFolderForTests("");
+    brelo::SetProgramFolderForTests(oldFolder);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class SelPrinter : public ::testing::Test {
 protected:
     void SetUp() override {
         issuingtest::KeyTexts({"M0021"});
+        oldFolder = brelo::ProgramFolder();
         brelo::SetProgramFolderForTests(dir.path() + "/");
         Configure(kPrinters);
         ASSERT_TRUE(g_BreloCommander.Load(brelo::testing::BinDir() + "/BreloCommP.so"));
@@ -46,7 +47,7 @@ protected:
     void TearDown() override {
         g_BreloCommander.Unload();
         g_BreloComm2Commander.Unload();
-        brelo::SetProgramFolderForTests("");
+        brelo::SetProgramFolderForTests(oldFolder);
     }
     void Configure(const std::string& ini) {
         dir.Write("printers.ini", ini);
@@ -70,6 +71,7 @@ protected:
         return items;
     }
     brelo::testing::TempDir dir;
+    std::string oldFolder;  // the program folder before the test
     SpreadList grid;
 };
 
