@@ -1,4 +1,5 @@
 #include "issuing/PrintManager.h"
+#include "issuing/JobStateDisplay.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -63,9 +64,12 @@ private:
     bool open_ = false;
 };
 
-// The grid row that shows the record with this key now, 0 for none.
+}  // namespace
+
 int GridRowOfKey(std::int64_t key) {
-    if (key <= 0 || !g_BreloDB.m_card_db->IsOpen()) return 0;
+    if (key <= 0) return 0;
+    const CardDbScope db;
+    if (!db.IsOpen()) return 0;
     int row = 0;
     if (const std::vector<std::int64_t>* keys = g_BreloDB.m_card_db->QueryKeys()) {
         auto it = std::find(keys->begin(), keys->end(), key);
@@ -77,6 +81,8 @@ int GridRowOfKey(std::int64_t key) {
     if (row > 0 && grid && row > grid->GetMaxRows()) return 0;
     return row;
 }
+
+namespace {
 
 // The record keys of the record set the grid shows, in grid order.
 std::vector<std::int64_t> GridKeys() {
@@ -161,6 +167,7 @@ bool CPrintManager::Create(QWidget* parent, int id) {
     m_pDevBuf1.reset(new std::uint8_t[kDevBufSize]);
     m_pDevBuf2.reset(new std::uint8_t[kDevBufSize]);
     if (g_pPrintManager == nullptr) g_pPrintManager = this;
+    InstallJobStateDisplay();
     g_BreloDB.m_on_close_print_dialogs = [this] { CloseAllPrintDlgs(); };
     return true;
 }

@@ -162,6 +162,10 @@ private:
     bool m_bRetryArmed = false;
 };
 
+// The main data grid's row that shows the record with this key now, 0 for
+// none (the card database is opened for the look-up when it is closed).
+int GridRowOfKey(std::int64_t key);
+
 // The program's print manager (null until the main frame made it).
 extern CPrintManager* g_pPrintManager;
 // The print run dialog of the last run (null for none).
