@@ -165,29 +165,6 @@ int ChoosePrinterItem(const QStringList& items, const QString& designPrinter) {
     return selected < 0 ? 0 : selected;
 }
 
-std::int32_t OpenEmptyDevice() {
-    WriteTraceLog(u"OpenEmptyDevice", u"START");
-    if (!g_BreloCommander.IsOpened()) {
-        const std::int32_t r = g_BreloCommander.OpenDevice(0, 0);
-        if (r != 0) {
-            g_BreloCommander.CloseDevice();
-            return r;
-        }
-    }
-    if (g_BreloComm2Commander.IsOpened()) return 0;
-    const std::int32_t r = g_BreloComm2Commander.OpenDevice2(0, 0);
-    if (r != 0) {
-        g_BreloComm2Commander.CloseDevice();
-        return r;
-    }
-    return 0;
-}
-
-void CloseEmptyDevice() {
-    g_BreloComm2Commander.CloseDevice();
-    g_BreloCommander.CloseDevice();
-}
-
 CSelPrinterDlg::CSelPrinterDlg(QWidget* parent)
     : Dialog(SelPrinterTemplate(), parent), m_devices(std::make_unique<BreloDeviceList>()) {
     *m_devices = BreloDeviceList{};

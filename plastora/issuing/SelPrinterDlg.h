@@ -40,12 +40,6 @@ bool IsPrinterPortReady(const QString& name, const QString& port);
 // name: the rules of the printer selection; 0 without a candidate.
 int ChoosePrinterItem(const QStringList& items, const QString& designPrinter);
 
-// Opens both shared printer-library bindings without a device, so the
-// design document can be opened in them for previews and field lists: 0,
-// or the result code of the open that failed.
-std::int32_t OpenEmptyDevice();
-void CloseEmptyDevice();
-
 class CSelPrinterDlg : public brelo::Dialog {
 public:
     explicit CSelPrinterDlg(QWidget* parent = nullptr);

@@ -1,11 +1,12 @@
-// The printer library opened without a device, for document-only work (a
-// design opened, its objects asked about). The library is the program's
-// loaded BreloCommP.
+// The printer libraries opened without a device, for document-only work (a
+// design opened for previews and field lists): the program's BreloCommP
+// binding, then the older library's shared binding.
 #pragma once
 
 class CBreloCommander;
 
-// 0 when the library is open for documents.
+// 0 when both are open for documents, or the result code of the open that
+// failed (whose binding is closed again).
 int OpenEmptyDevice();
 void CloseEmptyDevice();
 // The library OpenEmptyDevice opens; null when the program has none loaded.

@@ -9,6 +9,7 @@
 #include "database/CBreloDB.h"
 #include "driver/PrintSystem.h"
 #include "issuing/SelPrinterDlg.h"
+#include "properties/EmptyDevice.h"
 #include "issuing/tests/IssuingSupport.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -175,6 +176,7 @@ TEST_F(SelPrinter, PreselectsTheDesignsPrinter) {
 }
 
 TEST_F(SelPrinter, DocumentOnlyDevicesOpenBothBindings) {
+    g_BreloDB.m_commp = &g_BreloCommander;
     EXPECT_EQ(OpenEmptyDevice(), 0);
     EXPECT_TRUE(g_BreloCommander.IsOpened());
     EXPECT_TRUE(g_BreloComm2Commander.IsOpened());
@@ -187,6 +189,7 @@ TEST_F(SelPrinter, DocumentOnlyDevicesOpenBothBindings) {
     EXPECT_TRUE(g_BreloCommander.IsOpened());
     EXPECT_FALSE(g_BreloComm2Commander.IsOpened());
     CloseEmptyDevice();
+    g_BreloDB.m_commp = nullptr;
 }
 
 }  // namespace
