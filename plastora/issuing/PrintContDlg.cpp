@@ -19,10 +19,7 @@
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 
-#if __has_include("issuing/PrintManager.h")
 #include "issuing/PrintManager.h"
-#define BRELO_HAS_PRINT_MANAGER 1
-#endif
 
 using namespace brelo;
 
@@ -153,12 +150,10 @@ QImage CPrintContDlg::PagePicture(int page) const {
 void CPrintContDlg::OnBnClickedPrint() {
     if (!m_bHosted) {
         EndDialog(0);
-#ifdef BRELO_HAS_PRINT_MANAGER
         // The run starts on the user-interface thread once the dialog is gone.
         QTimer::singleShot(0, qApp, [] {
             if (g_pPrintManager) g_pPrintManager->PrintProcess();
         });
-#endif
         return;
     }
     if (m_pEngine) return;  // a run of this dialog is already under way

@@ -16,13 +16,8 @@
 #include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"
 
-#if __has_include("issuing/PrintManager.h")
 #include "issuing/BreloPrintDlg.h"
 #include "issuing/PrintManager.h"
-#define BRELO_HAS_PRINT_MANAGER 1
-#else
-#include "issuing/PrintManagerLinks.h"
-#endif
 
 using namespace brelo;
 
@@ -94,23 +89,17 @@ QString ReadIpList() {
 // manager's order.
 QStringList LaserRunPrinters() {
     QStringList names;
-#ifdef BRELO_HAS_PRINT_MANAGER
     if (!g_pPrintManager) return names;
     for (CBreloPrintDlg* dlg : g_pPrintManager->PrintDialogs()) {
         if (!dlg) continue;
         const QString name = QString::fromStdU16String(dlg->PrinterName());
         if (name.contains(QLatin1String("Graver 5"))) names << name;
     }
-#endif
     return names;
 }
 
 void HandRowsToManager(const std::vector<int>& rows, int count, const std::u16string& printer) {
-#ifdef BRELO_HAS_PRINT_MANAGER
     if (g_pPrintManager) g_pPrintManager->SetPrintRows(rows.data(), count, printer);
-#else
-    (void)rows, (void)count, (void)printer;
-#endif
 }
 
 }  // namespace
