@@ -1,5 +1,6 @@
 #include "issuing/PrintManager.h"
 #include "issuing/JobStateDisplay.h"
+#include "issuing/SelPrinterDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -168,6 +169,7 @@ bool CPrintManager::Create(QWidget* parent, int id) {
     m_pDevBuf2.reset(new std::uint8_t[kDevBufSize]);
     if (g_pPrintManager == nullptr) g_pPrintManager = this;
     InstallJobStateDisplay();
+    issuing::InstallSelPrinterDialog();
     g_BreloDB.m_on_close_print_dialogs = [this] { CloseAllPrintDlgs(); };
     return true;
 }

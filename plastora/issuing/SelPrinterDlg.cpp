@@ -11,6 +11,7 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "shell/Globals.h"
+#include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -81,7 +82,7 @@ void TraceNames(const BreloDeviceList& l) {
 
 QString ReadIpList() {
     return QString::fromStdU16String(GetPrivateProfileString(u"IPLIST", u"IPLIST", u"",
-                                                             CSelPrinterDlg::SettingsPath().toStdString()))
+                                                             issuing::CSelPrinterDlg::SettingsPath().toStdString()))
         .left(30000);
 }
 
@@ -153,6 +154,8 @@ int ChoosePrinterItem(const QStringList& items, const QString& designPrinter) {
     }
     return selected < 0 ? 0 : selected;
 }
+
+namespace issuing {
 
 CSelPrinterDlg::CSelPrinterDlg(QWidget* parent)
     : Dialog(SelPrinterTemplate(), parent), m_devices(std::make_unique<BreloDeviceList>()) {
@@ -286,3 +289,13 @@ bool CSelPrinterDlg::OnCommand(int id, int code) {
     }
     return false;
 }
+
+void InstallSelPrinterDialog() {
+    SetFrameDialogHook(QStringLiteral("CSelPrinterDlg"), [] {
+        CSelPrinterDlg dlg;
+        if (dlg.InitCheck() != 0) return 2;
+        return dlg.DoModal() == IDOK ? 1 : 2;
+    });
+}
+
+}  // namespace issuing

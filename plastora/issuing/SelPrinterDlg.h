@@ -40,6 +40,10 @@ bool IsPrinterPortReady(const QString& name, const QString& port);
 // name: the rules of the printer selection; 0 without a candidate.
 int ChoosePrinterItem(const QStringList& items, const QString& designPrinter);
 
+// The dialog lives in a namespace of its own: the frame keeps a class of
+// the same name that runs it through its frame-dialog hook.
+namespace issuing {
+
 class CSelPrinterDlg : public brelo::Dialog {
 public:
     explicit CSelPrinterDlg(QWidget* parent = nullptr);
@@ -68,3 +72,8 @@ private:
     void FillPrinterCombo();
     void FreeRows();
 };
+
+// Makes the frame's printer selection show this dialog.
+void InstallSelPrinterDialog();
+
+}  // namespace issuing

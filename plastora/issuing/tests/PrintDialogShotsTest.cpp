@@ -23,6 +23,8 @@
 
 namespace {
 
+using issuing::CSelPrinterDlg;
+
 // True when the picture holds more than one colour; kept as a file when
 // screenshots are asked for.
 bool Drawn(brelo::Dialog& d, const char* name) {

@@ -23,6 +23,8 @@
 
 namespace {
 
+using issuing::CSelPrinterDlg;
+
 using brelo::testing::ScriptedDialogs;
 
 const char* kPrinters =
