@@ -2,6 +2,7 @@
 // three import windows of the data import subsystem, and the offer to
 // convert an older project's Access card database.
 #include "app/ProgramDataDialogs.h"
+#include "app/ProgramLinks.h"
 
 #include <memory>
 
@@ -36,12 +37,14 @@ public:
     }
     int ImportDBSetSourcePath(const QString& path) override {
         db_ = std::make_unique<CImportDBDlg>(CMainFrame::Instance());
+        LinkImportDialog(*db_);
         db_->SetSourcePath(path);
         return 1;
     }
     int RunImportDB() override { return Run(db_); }
     int ImportExcelSetInfo(const QString& path) override {
         excel_ = std::make_unique<CImportExcelDlg>(CMainFrame::Instance());
+        LinkImportDialog(*excel_);
         const int ok = excel_->SetInfo(path);
         if (ok != 1) excel_.reset();
         return ok == 1 ? 1 : 0;
@@ -49,6 +52,7 @@ public:
     int RunImportExcel() override { return Run(excel_); }
     void ImportTextSetFilePath(const QString& path) override {
         text_ = std::make_unique<CImportTextDlg>(CMainFrame::Instance());
+        LinkImportDialog(*text_);
         text_->SetFilePath(path);
     }
     int RunImportText() override { return Run(text_); }

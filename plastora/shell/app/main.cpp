@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ProgramDataDialogs.h"
+#include "app/ProgramLinks.h"
 #include "app/RecordCaptureHooks.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
 #ifdef BRELO_HAVE_ISSUING
     InstallFramePluginLinks();
 #endif
+    InstallProgramLinks();
     CDApp theApp;
     QStringList args = QApplication::arguments();
     args.removeFirst();

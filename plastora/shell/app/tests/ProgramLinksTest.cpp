@@ -1,0 +1,156 @@
+// The running program's links between views, dialogs and frame: after the
+// program's start-up steps and the real frame's creation every link a view
+// or a dialog reads is set, and commands reach the real dialogs.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "app/ProgramDataDialogs.h"
+#include "app/ProgramLinks.h"
+#include "app/RecordCaptureHooks.h"
+#include "database/views/ViewHooks.h"
+#include "dataio/AddNewFieldDlg.h"
+#include "dataio/ImportText.h"
+#include "document/DocFrameLinks.h"
+#include "document/view/DesignView.h"
+#include "document/view/ShellDesignView.h"
+#include "shell/DataDialogs.h"
+
+namespace {
+
+struct LinkRow {
+    const char* name;
+    std::function<bool()> set;
+};
+
+#define LINK(table, field) LinkRow{#table "." #field, [] { return bool(table.field); }}
+
+std::vector<LinkRow> ProgramLinkTable() {
+    return {
+        LINK(GetViewFrameLinks(), getFontColor),
+        LINK(GetViewFrameLinks(), getBackColor),
+        LINK(GetViewFrameLinks(), getLineColor),
+        LINK(GetViewFrameLinks(), setFontColor),
+        LINK(GetViewFrameLinks(), setBackColor),
+        LINK(GetViewFrameLinks(), setLineColor),
+        LINK(GetViewFrameLinks(), getFontFaceText),
+        LINK(GetViewFrameLinks(), getFontSizeValue),
+        LINK(GetViewFrameLinks(), refreshTabCaptions),
+        LINK(GetViewFrameLinks(), writeConfig),
+        LINK(GetViewFrameLinks(), addFieldDialog),
+        LINK(GetViewFrameLinks(), pictureStepsDialog),
+        LINK(GetViewFrameLinks(), refreshPropertiesPane),
+        LINK(GetViewFrameLinks(), toggleSidePanes),
+        LINK(GetViewFrameLinks(), updateToolButtons),
+        LINK(GetViewFrameLinks(), chosenToolItem),
+        LINK(GetViewFrameLinks(), setLanguage),
+        LINK(GetViewFrameLinks(), getLanguageId),
+        LINK(GetViewFrameLinks(), setZoomText),
+        LINK(GetViewFrameLinks(), syncRulers),
+        LINK(GetViewFrameLinks(), saveProject),
+        LINK(GetViewFrameLinks(), offerSaveDesign),
+        LINK(GetViewFrameLinks(), inputValueDialog),
+        LINK(DbViews(), frame_command),
+        LINK(DbViews(), context_menu),
+        LINK(DbViews(), update_preview_page),
+        LINK(DbViews(), seq_dialog),
+        LINK(DbViews(), show_capture),
+        LINK(DbViews(), capture_plugin),
+        LINK(DbViews(), plugin_ready),
+        LINK(DbViews(), plugin_start),
+        LINK(DbViews(), plugin_release),
+        LINK(GetAddFieldLinks(), refreshAfterFieldChange),
+        LINK(GetAddFieldLinks(), bindFieldToSelection),
+        LINK(GetAddFieldLinks(), saveDesign),
+        LINK(GetAddFieldLinks(), checkCBDInfo),
+        LINK(GetDocFrameLinks(), openProject),
+        LINK(GetDocFrameLinks(), refreshTabCaptions),
+        LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
+    };
+}
+
+#undef LINK
+
+class ProgramLinksTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        // The program's start-up steps, in the program's order.
+        InstallDesignView();
+        InstallProgramDataDialogs();
+        InstallRecordCaptureHooks();
+        InstallProgramLinks();
+        frame_ = MakeFrame();
+    }
+    void TearDown() override {
+        if (frame_) frame_->OnDestroy();
+        frame_.reset();
+        FrameTest::TearDown();
+    }
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+// The window title and the control ids of the modal dialog a command opens,
+// read and closed from the event loop the dialog runs.
+struct SeenDialog {
+    QString title;
+    bool hasControl(int id) const { return ids.contains(id); }
+    QList<int> ids;
+};
+
+void CloseNextModal(SeenDialog& seen) {
+    QTimer::singleShot(0, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        seen.title = modal->windowTitle();
+        for (QWidget* w : modal->findChildren<QWidget*>())
+            if (w->property("brelo_ctl_id").isValid()) seen.ids << w->property("brelo_ctl_id").toInt();
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    });
+}
+
+}  // namespace
+
+TEST_F(ProgramLinksTest, EveryLinkIsSetInTheRunningProgram) {
+    ASSERT_TRUE(frame_->IsCreated());
+    for (const LinkRow& row : ProgramLinkTable()) EXPECT_TRUE(row.set()) << row.name << " is not installed";
+}
+
+TEST_F(ProgramLinksTest, AddFieldCommandOpensTheAddNewFieldDialog) {
+    g_BreloDB.m_open_state = 2;  // a project is open
+    SeenDialog seen;
+    CloseNextModal(seen);
+    frame_->OnCommand(1146);
+    EXPECT_TRUE(seen.hasControl(CAddNewFieldDlg::IDC_NAME)) << seen.title.toStdString();
+    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+}
+
+TEST_F(ProgramLinksTest, ToolGalleryFollowsTheViewsTool) {
+    auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+    ASSERT_NE(view, nullptr);
+    // The gallery's chosen drawing tool becomes the view's tool, and the
+    // gallery shows it checked; choosing it again returns to selection.
+    frame_->UpdateToolButtons(1, 2);
+    frame_->OnCommand(1161);
+    EXPECT_EQ(view->CurrentToolCommand(), 1429);
+    EXPECT_EQ(frame_->GetDrawToolCommand(), 1429);
+    frame_->OnCommand(1161);
+    EXPECT_EQ(view->CurrentToolCommand(), 1440);
+    EXPECT_EQ(frame_->GetDrawToolCommand(), 1440);
+}
+
+TEST_F(ProgramLinksTest, ImportWindowsGetTheFrameServices) {
+    CImportTextDlg dlg(frame_.get());
+    LinkImportDialog(dlg);
+    EXPECT_TRUE(dlg.m_checkCBDInfo);
+    ASSERT_TRUE(dlg.m_browseImageFolder);
+    dialogs_->AnswerFileDialog({QStringLiteral("/tmp/pictures")});
+    EXPECT_EQ(dlg.m_browseImageFolder(), QStringLiteral("/tmp/pictures"));
+    dialogs_->CancelFileDialog();
+    EXPECT_EQ(dlg.m_browseImageFolder(), QString());
+    ASSERT_EQ(dialogs_->FileDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_->FileDialogs()[0].kind, brelo::FileDialogKind::Folder);
+}
