@@ -36,6 +36,11 @@ void InstallToolGalleryLinks() {
         CMainFrame* frame = CMainFrame::Instance();
         return frame ? frame->GetDrawToolCommand() : 0;
     };
+    // The panes command's check mark shows the frame's side pane.
+    CDesignView::SetPaneVisibleLink([] {
+        CMainFrame* frame = CMainFrame::Instance();
+        return !frame || frame->IsPaneVisible();
+    });
 }
 #endif
 

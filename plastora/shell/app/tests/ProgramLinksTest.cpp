@@ -142,6 +142,19 @@ TEST_F(ProgramLinksTest, ToolGalleryFollowsTheViewsTool) {
     EXPECT_EQ(frame_->GetDrawToolCommand(), 1440);
 }
 
+TEST_F(ProgramLinksTest, PanesCommandShowsTheFramesPane) {
+    auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+    ASSERT_NE(view, nullptr);
+    frame_->show();
+    const bool shownAtStart = frame_->IsPaneVisible();
+    for (int round = 0; round < 2; ++round) {
+        bool enabled = false, checked = false;
+        ASSERT_TRUE(view->OnUpdateSideCommand(1461, enabled, checked));
+        EXPECT_EQ(checked, round == 0 ? shownAtStart : !shownAtStart) << "round " << round;
+        frame_->OnCommand(1461);
+    }
+}
+
 TEST_F(ProgramLinksTest, ImportWindowsGetTheFrameServices) {
     CImportTextDlg dlg(frame_.get());
     LinkImportDialog(dlg);
