@@ -2,6 +2,7 @@
 // program's start-up steps and the real frame's creation every link a view
 // or a dialog reads is set, and commands reach the real dialogs.
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
@@ -101,10 +102,19 @@ struct SeenDialog {
     QList<int> ids;
 };
 
-void CloseNextModal(SeenDialog& seen) {
-    QTimer::singleShot(0, [&seen] {
+// Kept as a picture when the run asks for artifacts.
+void KeepPicture(QWidget* w, const QString& name) {
+    const QByteArray dir = qgetenv("BRELO_ARTIFACT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void CloseNextModal(SeenDialog& seen, const QString& pictureName = {}) {
+    QTimer::singleShot(0, [&seen, pictureName] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
+        if (!pictureName.isEmpty()) KeepPicture(modal, pictureName);
         seen.title = modal->windowTitle();
         for (QWidget* w : modal->findChildren<QWidget*>())
             if (w->property("brelo_ctl_id").isValid()) seen.ids << w->property("brelo_ctl_id").toInt();
@@ -122,7 +132,7 @@ TEST_F(ProgramLinksTest, EveryLinkIsSetInTheRunningProgram) {
 TEST_F(ProgramLinksTest, AddFieldCommandOpensTheAddNewFieldDialog) {
     g_BreloDB.m_open_state = 2;  // a project is open
     SeenDialog seen;
-    CloseNextModal(seen);
+    CloseNextModal(seen, QStringLiteral("add_new_field_from_frame"));
     frame_->OnCommand(1146);
     EXPECT_TRUE(seen.hasControl(CAddNewFieldDlg::IDC_NAME)) << seen.title.toStdString();
     EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
