@@ -8,7 +8,14 @@
 #include "framework/DialogServices.h"
 #include "shell/MainFrame.h"
 #ifdef BRELO_HAVE_DESIGN_VIEW
+#include <QTimer>
+
+#include "database/views/ViewHooks.h"
+#include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"
+#include "properties/FieldDlg.h"
+#include "properties/ImageEditDlg.h"
+#include "properties/MagEditDlg.h"
 #endif
 
 namespace {
@@ -42,6 +49,49 @@ void InstallToolGalleryLinks() {
         return !frame || frame->IsPaneVisible();
     });
 }
+
+// The open field manager follows deleted elements (its usage icons).
+void InstallFieldManagerLinks() {
+    GetViewFrameLinks().refreshFieldDialog = [] {
+        CMainFrame* frame = CMainFrame::Instance();
+        if (!frame) return;
+        for (CFieldDlg* dlg : frame->findChildren<CFieldDlg*>())
+            if (dlg->isVisible()) dlg->RefreshList();
+    };
+}
+
+// The magnetic set-up dialog of command 1318 over the design's printer.
+void InstallMagneticSetupLinks() {
+    MagDialogLinks& m = GetMagDialogLinks();
+    m.printerModel = [] { return g_BreloDB.m_model_code; };
+    m.printerName = [] { return g_BreloDB.m_printer.device.str(); };
+    m.isBreloPName = [](const QString& name) { return IsBreloPPrinterName(name.toStdU16String()); };
+    // "Encoding": the design view's magnetic-only print.
+    m.encoding = [] {
+        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
+    };
+    GetViewFrameLinks().magneticSetupDialog = [] {
+        CDlgMagEdit dlg(CMainFrame::Instance());
+        return dlg.exec() == QDialog::Accepted;
+    };
+}
+
+// The record pane's picture editor: the ten settings go to their words of
+// the settings block; the dialog shows only when the printer library has
+// put the record's picture into the field's object.
+void InstallPictureEditorLink() {
+    DbViews().image_editor = [](const QString&, const QString& field, const QString& file,
+                                const std::array<int, 10>& settings) {
+        static constexpr int kWords[10] = {2, 3, 4, 5, 6, 7, 8, 9, 16, 17};
+        ImageSettingsBlock block{};
+        for (int i = 0; i < 10; ++i) block[size_t(kWords[i])] = settings[size_t(i)];
+        CImageEditDlg dlg(CMainFrame::Instance());
+        if (dlg.Init(g_BreloDB.m_cbd_path.str(), field, file, block) != 1) return 0;
+        dlg.SetRecordIndex(static_cast<int>(g_BreloDB.RowKey(g_BreloDB.m_cur_row)));
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.Open(); });
+        return dlg.exec();
+    };
+}
 #endif
 
 // What the design document asks of the frame.
@@ -60,6 +110,9 @@ void InstallDocumentLinks() {
 void InstallProgramLinks() {
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallToolGalleryLinks();
+    InstallFieldManagerLinks();
+    InstallMagneticSetupLinks();
+    InstallPictureEditorLink();
 #endif
     InstallDocumentLinks();
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "FrameFixture.h"
@@ -18,6 +20,7 @@
 #include "document/DocFrameLinks.h"
 #include "document/view/DesignView.h"
 #include "document/view/ShellDesignView.h"
+#include "properties/MagEditDlg.h"
 #include "shell/DataDialogs.h"
 
 namespace {
@@ -54,6 +57,14 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetViewFrameLinks(), saveProject),
         LINK(GetViewFrameLinks(), offerSaveDesign),
         LINK(GetViewFrameLinks(), inputValueDialog),
+        LINK(GetViewFrameLinks(), showFieldDialog),
+        LINK(GetViewFrameLinks(), refreshFieldDialog),
+        LINK(GetViewFrameLinks(), magneticSetupDialog),
+        LINK(GetMagDialogLinks(), printerModel),
+        LINK(GetMagDialogLinks(), printerName),
+        LINK(GetMagDialogLinks(), isBreloPName),
+        LINK(GetMagDialogLinks(), encoding),
+        LINK(DbViews(), image_editor),
         LINK(DbViews(), frame_command),
         LINK(DbViews(), context_menu),
         LINK(DbViews(), update_preview_page),
@@ -98,6 +109,7 @@ protected:
 // read and closed from the event loop the dialog runs.
 struct SeenDialog {
     QString title;
+    std::string type;  // the dialog's C++ type
     bool hasControl(int id) const { return ids.contains(id); }
     QList<int> ids;
 };
@@ -116,6 +128,7 @@ void CloseNextModal(SeenDialog& seen, const QString& pictureName = {}) {
         if (!modal) return;
         if (!pictureName.isEmpty()) KeepPicture(modal, pictureName);
         seen.title = modal->windowTitle();
+        seen.type = typeid(*modal).name();
         for (QWidget* w : modal->findChildren<QWidget*>())
             if (w->property("brelo_ctl_id").isValid()) seen.ids << w->property("brelo_ctl_id").toInt();
         if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
@@ -136,6 +149,13 @@ TEST_F(ProgramLinksTest, AddFieldCommandOpensTheAddNewFieldDialog) {
     frame_->OnCommand(1146);
     EXPECT_TRUE(seen.hasControl(CAddNewFieldDlg::IDC_NAME)) << seen.title.toStdString();
     EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+}
+
+TEST_F(ProgramLinksTest, MagneticSetupCommandOpensTheMagneticSetupDialog) {
+    SeenDialog seen;
+    CloseNextModal(seen, QStringLiteral("magnetic_setup_from_frame"));
+    frame_->OnCommand(1318);
+    EXPECT_EQ(seen.type, typeid(CDlgMagEdit).name()) << seen.title.toStdString();
 }
 
 TEST_F(ProgramLinksTest, ToolGalleryFollowsTheViewsTool) {
