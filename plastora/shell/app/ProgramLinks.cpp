@@ -1,5 +1,9 @@
 #include "app/ProgramLinks.h"
 
+#include "app/ProgramDataDialogs.h"
+#include "app/RecordCaptureHooks.h"
+#include "shell/NewProjectDlg.h"
+
 #include <iterator>
 
 #include "database/CBreloDB.h"
@@ -16,6 +20,12 @@
 #include "properties/FieldDlg.h"
 #include "properties/ImageEditDlg.h"
 #include "properties/MagEditDlg.h"
+#include "properties/SetPwdDlg.h"
+#include "document/view/ShellDesignView.h"
+#include "shell/Neighbours.h"
+#endif
+#ifdef BRELO_HAVE_ISSUING
+#include "issuing/FramePluginLinks.h"
 #endif
 
 namespace {
@@ -48,6 +58,13 @@ void InstallToolGalleryLinks() {
         CMainFrame* frame = CMainFrame::Instance();
         return !frame || frame->IsPaneVisible();
     });
+}
+
+// A field command without an open project offers the New Project dialog.
+void InstallNewProjectLink() {
+    GetViewFrameLinks().newProjectDialog = [] {
+        if (CMainFrame* frame = CMainFrame::Instance()) frame->OnNewProject();
+    };
 }
 
 // The open field manager follows deleted elements (its usage icons).
@@ -109,7 +126,22 @@ void InstallDocumentLinks() {
 
 void InstallProgramLinks() {
 #ifdef BRELO_HAVE_DESIGN_VIEW
+    InstallDesignView();
+    // The ribbon's "Set Password" command.
+    SetFrameDialogHook(QStringLiteral("CSetPwdDlg"), [] {
+        CSetPwdDlg dlg(CMainFrame::Instance());
+        return dlg.DoModal();
+    });
+#endif
+    InstallProgramDataDialogs();
+    InstallRecordCaptureHooks();
+    InstallProjectDialogs();
+#ifdef BRELO_HAVE_ISSUING
+    InstallFramePluginLinks();
+#endif
+#ifdef BRELO_HAVE_DESIGN_VIEW
     InstallToolGalleryLinks();
+    InstallNewProjectLink();
     InstallFieldManagerLinks();
     InstallMagneticSetupLinks();
     InstallPictureEditorLink();

@@ -3,21 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
-#include "app/RecordCaptureHooks.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
-#include "shell/MainFrame.h"
-#include "shell/NewProjectDlg.h"
-#ifdef BRELO_HAVE_DESIGN_VIEW
-#include "document/view/ShellDesignView.h"
-#include "properties/SetPwdDlg.h"
-#include "shell/Neighbours.h"
-#endif
-#ifdef BRELO_HAVE_ISSUING
-#include "issuing/FramePluginLinks.h"
-#endif
 
 namespace {
 
@@ -43,20 +31,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plastora"));
     brelo::InstallQtDialogServices();
-#ifdef BRELO_HAVE_DESIGN_VIEW
-    InstallDesignView();
-    // The ribbon's "Set Password" command.
-    SetFrameDialogHook(QStringLiteral("CSetPwdDlg"), [] {
-        CSetPwdDlg dlg(CMainFrame::Instance());
-        return dlg.DoModal();
-    });
-#endif
-    InstallProgramDataDialogs();
-    InstallRecordCaptureHooks();
-    InstallProjectDialogs();
-#ifdef BRELO_HAVE_ISSUING
-    InstallFramePluginLinks();
-#endif
     InstallProgramLinks();
     CDApp theApp;
     QStringList args = QApplication::arguments();

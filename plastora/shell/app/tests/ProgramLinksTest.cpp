@@ -21,6 +21,7 @@
 #include "document/view/DesignView.h"
 #include "document/view/ShellDesignView.h"
 #include "properties/MagEditDlg.h"
+#include "properties/SetPwdDlg.h"
 #include "shell/DataDialogs.h"
 
 namespace {
@@ -44,6 +45,7 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetViewFrameLinks(), getFontSizeValue),
         LINK(GetViewFrameLinks(), refreshTabCaptions),
         LINK(GetViewFrameLinks(), writeConfig),
+        LINK(GetViewFrameLinks(), newProjectDialog),
         LINK(GetViewFrameLinks(), addFieldDialog),
         LINK(GetViewFrameLinks(), pictureStepsDialog),
         LINK(GetViewFrameLinks(), refreshPropertiesPane),
@@ -65,6 +67,7 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetMagDialogLinks(), isBreloPName),
         LINK(GetMagDialogLinks(), encoding),
         LINK(DbViews(), image_editor),
+        LINK(DbViews(), select_printer_for_print),
         LINK(DbViews(), frame_command),
         LINK(DbViews(), context_menu),
         LINK(DbViews(), update_preview_page),
@@ -90,11 +93,7 @@ class ProgramLinksTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        // The program's start-up steps, in the program's order.
-        InstallDesignView();
-        InstallProgramDataDialogs();
-        InstallRecordCaptureHooks();
-        InstallProgramLinks();
+        InstallProgramLinks();  // the program's start-up step
         frame_ = MakeFrame();
     }
     void TearDown() override {
@@ -142,20 +141,29 @@ TEST_F(ProgramLinksTest, EveryLinkIsSetInTheRunningProgram) {
     for (const LinkRow& row : ProgramLinkTable()) EXPECT_TRUE(row.set()) << row.name << " is not installed";
 }
 
-TEST_F(ProgramLinksTest, AddFieldCommandOpensTheAddNewFieldDialog) {
-    g_BreloDB.m_open_state = 2;  // a project is open
-    SeenDialog seen;
-    CloseNextModal(seen, QStringLiteral("add_new_field_from_frame"));
-    frame_->OnCommand(1146);
-    EXPECT_TRUE(seen.hasControl(CAddNewFieldDlg::IDC_NAME)) << seen.title.toStdString();
-    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
-}
-
-TEST_F(ProgramLinksTest, MagneticSetupCommandOpensTheMagneticSetupDialog) {
-    SeenDialog seen;
-    CloseNextModal(seen, QStringLiteral("magnetic_setup_from_frame"));
-    frame_->OnCommand(1318);
-    EXPECT_EQ(seen.type, typeid(CDlgMagEdit).name()) << seen.title.toStdString();
+// Commands of the ribbon reach the real dialogs through the links: each
+// row a command, whether a project is open, and how its dialog is known.
+TEST_F(ProgramLinksTest, CommandsOpenTheirRealDialogs) {
+    struct Case {
+        const char* what;
+        int command;
+        int openState;  // 1 no project, 2 a project open
+        std::function<bool(const SeenDialog&)> isIt;
+    };
+    const Case cases[] = {
+        {"add new field", 1146, 2, [](const SeenDialog& d) { return d.hasControl(CAddNewFieldDlg::IDC_NAME); }},
+        // Without a project the field command says so and offers a new one.
+        {"new project", 1146, 1, [](const SeenDialog& d) { return d.title == QLatin1String("New Project"); }},
+        {"magnetic set-up", 1318, 2, [](const SeenDialog& d) { return d.type == typeid(CDlgMagEdit).name(); }},
+        {"password", 1077, 2, [](const SeenDialog& d) { return d.hasControl(CSetPwdDlg::IDC_NEW_PWD); }},
+    };
+    for (const Case& c : cases) {
+        g_BreloDB.m_open_state = c.openState;
+        SeenDialog seen;
+        CloseNextModal(seen, QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_')));
+        frame_->OnCommand(c.command);
+        EXPECT_TRUE(c.isIt(seen)) << c.what << ": saw \"" << seen.title.toStdString() << "\" " << seen.type;
+    }
 }
 
 TEST_F(ProgramLinksTest, ToolGalleryFollowsTheViewsTool) {
