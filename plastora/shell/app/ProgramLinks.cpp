@@ -25,7 +25,10 @@
 #include "shell/Neighbours.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING
+#include "issuing/EncodingSetupDlg.h"
 #include "issuing/FramePluginLinks.h"
+#include "issuing/LaserConfDlg.h"
+#include "issuing/PrintContDlg.h"
 #endif
 
 namespace {
@@ -111,6 +114,40 @@ void InstallPictureEditorLink() {
 }
 #endif
 
+#ifdef BRELO_HAVE_ISSUING
+// The print dialogs the views and the frame open: Print & Continue after
+// the printer check of the record dialogs, and on the laser printer for
+// the design view's print in laser mode (its run hosted in the dialog);
+// the laser set-up; the chip and contactless encoding set-ups.
+void InstallPrintDialogLinks() {
+    DbViews().run_print_cont = [] {
+        CPrintContDlg dlg;
+        dlg.DoModal();
+    };
+#ifdef BRELO_HAVE_DESIGN_VIEW
+    ViewFrameLinks& l = GetViewFrameLinks();
+    l.printAndContinue = [] {
+        CPrintContDlg dlg;
+        dlg.SelectLaserPrinter();
+        dlg.m_bHosted = 1;
+        dlg.DoModal();
+    };
+    l.laserSetupDialog = [] {
+        CLaserConfDlg dlg(CMainFrame::Instance());
+        dlg.DoModal();
+    };
+#endif
+    SetFrameDialogHook(QStringLiteral("CContactCardDlg"), [] {
+        CContactCardDlg dlg(CMainFrame::Instance());
+        return dlg.DoModal();
+    });
+    SetFrameDialogHook(QStringLiteral("CContactlessCardDlg"), [] {
+        CContactlessCardDlg dlg(CMainFrame::Instance());
+        return dlg.DoModal();
+    });
+}
+#endif
+
 // What the design document asks of the frame.
 void InstallDocumentLinks() {
     DocFrameLinks& l = GetDocFrameLinks();
@@ -147,6 +184,9 @@ void InstallProgramLinks() {
     InstallPictureEditorLink();
 #endif
     InstallDocumentLinks();
+#ifdef BRELO_HAVE_ISSUING
+    InstallPrintDialogLinks();
+#endif
 }
 
 void LinkImportDialog(CImportDlgBase& dlg) {

@@ -68,6 +68,9 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetMagDialogLinks(), encoding),
         LINK(DbViews(), image_editor),
         LINK(DbViews(), select_printer_for_print),
+        LINK(DbViews(), run_print_cont),
+        LINK(GetViewFrameLinks(), printAndContinue),
+        LINK(GetViewFrameLinks(), laserSetupDialog),
         LINK(DbViews(), frame_command),
         LINK(DbViews(), context_menu),
         LINK(DbViews(), update_preview_page),
@@ -149,19 +152,24 @@ TEST_F(ProgramLinksTest, CommandsOpenTheirRealDialogs) {
         int command;
         int openState;  // 1 no project, 2 a project open
         std::function<bool(const SeenDialog&)> isIt;
+        int laserOn = 0;
     };
     const Case cases[] = {
         {"add new field", 1146, 2, [](const SeenDialog& d) { return d.hasControl(CAddNewFieldDlg::IDC_NAME); }},
         // Without a project the field command says so and offers a new one.
         {"new project", 1146, 1, [](const SeenDialog& d) { return d.title == QLatin1String("New Project"); }},
         {"magnetic set-up", 1318, 2, [](const SeenDialog& d) { return d.type == typeid(CDlgMagEdit).name(); }},
+        // Print in laser mode: Print & Continue on the laser printer.
+        {"laser print", 57607, 1, [](const SeenDialog& d) { return d.hasControl(1624); }, 1},
         {"password", 1077, 2, [](const SeenDialog& d) { return d.hasControl(CSetPwdDlg::IDC_NEW_PWD); }},
     };
     for (const Case& c : cases) {
         g_BreloDB.m_open_state = c.openState;
+        g_BreloDB.m_laser_on = c.laserOn;
         SeenDialog seen;
         CloseNextModal(seen, QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_')));
         frame_->OnCommand(c.command);
+        QCoreApplication::processEvents();  // no modal ran: the probe finds none
         EXPECT_TRUE(c.isIt(seen)) << c.what << ": saw \"" << seen.title.toStdString() << "\" " << seen.type;
     }
 }
