@@ -216,6 +216,9 @@ QString PrintProcess::GetErrorText(std::int32_t kind) {
 
 void PrintProcess::SendErrorResult(CPrintJob* job, std::int32_t& result) {
     WriteTraceLog(u"PrintProcess::SendErrorResult", u"nResult => %08x", static_cast<std::uint32_t>(result));
+    // The cards a BRELO-P printer finished before the fault were delivered:
+    // they are marked before the reset fails the ones it still holds.
+    if (job && UsesBreloCommP()) TakeFinishedJobs();
     if (job) SetJobState(*job, JOB_ERROR);
     CheckPrinterStatus(false);
     ShowPrinterError(m_nModel, result, GetStatusWord());

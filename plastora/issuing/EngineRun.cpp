@@ -308,6 +308,16 @@ int PrintProcess::Comm2Sequence(CPrintJob& job, bool spool, bool back) {
         m_comm2.ExSetConfig(37, 0);
         return r;
     }
+    // One card prints at a time: the one sent before is finished (or failed)
+    // before this one goes. A failed card is reported; this job stays READY
+    // for the next pass.
+    if (const auto printing = FindPrintingJob()) {
+        r = Comm2_FinishSpooled(*printing);
+        if (r != 0) {
+            SendErrorResult(printing.get(), r);
+            return 0;
+        }
+    }
     m_comm2.ExSetConfig(31, 1);
     m_comm2.ExSetConfig(6, 0);
     ApplyJobFields(job);
@@ -317,35 +327,31 @@ int PrintProcess::Comm2Sequence(CPrintJob& job, bool spool, bool back) {
         SetJobState(job, JOB_SPOOL);
         WriteTraceLog(u"PrintProcess::PrintThread", u"#### SEND PRINT !!! ####");
         r = m_comm2.DCLPrint(printFlag);
-        // The print returns once the card before it has left: that card is
-        // done when the printer is fit. A failed print keeps its own code.
-        if (const auto printing = FindPrintingJob()) {
-            const std::int32_t s = CheckPrinterStatus(true, false);
-            if (s == 0) SetJobState(*printing, JOB_SUCCESS);
-            if (r == 0) r = s;
-        }
         if (r == 0) {
             WriteTraceLog(u"PrintProcess::PrintThread", u"#### SEND SUCCESS ####");
             r = Comm2_WaitPrinting(true);
             if (r == 0)
                 if (const auto spooled = FindSpoolJob()) SetJobState(*spooled, JOB_PRINTING);
         }
-        if (r == 0 && !HasReadyJob()) {
-            // A wait that ended without the card printed (its bound, a
-            // printer gone) is not made good by the status check.
-            r = Comm2_WaitPrinting(false);
-            if (r == 0 || r == kPrintFailedCode) r = CheckPrinterStatus(true, false);
-            if (r == 0) SetJobState(job, JOB_SUCCESS);
-        }
     } else if (m_nQueueMode == 2) {
         SetJobState(job, JOB_PRINTING);
         r = m_comm2.DCLPrint(printFlag);
-        if (const auto printing = FindPrintingJob(); printing && printing.get() != &job) {
-            const std::int32_t s = CheckPrinterStatus(true, false);
-            if (s == 0) SetJobState(*printing, JOB_SUCCESS);
-            if (r == 0) r = s;
-        }
     }
+    // The last card is done once the printer has finished it.
+    if (r == 0 && !HasReadyJob() && job.GetState() == JOB_PRINTING) r = Comm2_FinishSpooled(job);
+    return r;
+}
+
+std::int32_t PrintProcess::Comm2_FinishSpooled(CPrintJob& card) {
+    // The printer has finished the card when it prints no more; a fault
+    // shows in its status until a reset. A wait that ended otherwise (its
+    // bound, a printer gone) has no card delivered either.
+    std::int32_t r = Comm2_WaitPrinting(false);
+    if (r == kPrintFailedCode) {
+        const std::int32_t s = CheckPrinterStatus(false, false);
+        if (s != 0) r = s;
+    }
+    if (r == 0) SetJobState(card, JOB_SUCCESS);
     return r;
 }
 
@@ -410,6 +416,9 @@ int PrintProcess::BreloPSpoolSequence(CPrintJob& job) {
             job.SetJobId(m_nJobId);
             WriteTraceLog(tag, u"#### JOB ID = %d ####", m_nJobId);
             WriteTraceLog(tag, u"#### SEND SUCCESS ####");
+            // The print returned once the card before had left: it is taken
+            // now, as the next print may hold the printer past a fault.
+            TakeFinishedJobs();
             SetJobState(job, HasPrintingJob() ? JOB_SPOOL : JOB_PRINTING);
         }
     } else if (m_nQueueMode == 2) {
@@ -435,9 +444,11 @@ int PrintProcess::FinishedJobThread() {
         if (HasPrintingJob()) {
             std::lock_guard<std::recursive_mutex> lock(m_printerLock);
             GetRecentlyFinished();
-        } else if (!HasReadyJob() && !HasSpoolJob() && !HasPrintingJob()) {
+        } else if ((!m_hThread || !HasReadyJob()) && !HasSpoolJob() && !HasPrintingJob()) {
             // Asked in the order a job moves on (READY, SPOOL, PRINTING), so a
-            // job the worker moves meanwhile is seen in one of them.
+            // job the worker moves meanwhile is seen in one of them. A worker
+            // that ended (a printer fault at its loop head) sends no READY
+            // job any more.
             break;
         }
         // A printer that finishes nothing for the wait bound has lost its cards.
@@ -461,7 +472,9 @@ int PrintProcess::FinishedJobThread() {
 }
 
 void PrintProcess::GetRecentlyFinished() {
-    const std::u16string tag = u"PrintProcess::BRELOP_GetRecentlyFinished_QueueType";
+    if (!FindPrintingJob()) return;
+    // What the printer finished before a fault was delivered.
+    TakeFinishedJobs();
     const auto printing = FindPrintingJob();
     if (!printing) return;
     if (CheckPrinterStatus(true, true) != 0) {
@@ -469,8 +482,11 @@ void PrintProcess::GetRecentlyFinished() {
         BRELOP_ResetProcess();
         // The reset drops the cards the printer still held.
         FailUnfinishedJobs();
-        if (printing->GetState() == JOB_ERROR) return;
     }
+}
+
+void PrintProcess::TakeFinishedJobs() {
+    const std::u16string tag = u"PrintProcess::BRELOP_GetRecentlyFinished_QueueType";
     std::uint16_t id = 0;
     if (m_commP.GetRecentlyFinished(&id) != 0) return;
     WriteTraceLog(tag, u"nJobId = %d", static_cast<int>(id));

@@ -289,6 +289,12 @@ private:
     int BreloPSpoolSequence(CPrintJob& job);
     int FinishedJobThread();
     void GetRecentlyFinished();
+    // Marks the cards the BRELO-P printer reports finished (its recently
+    // finished id and the cards sent before it) printed.
+    void TakeFinishedJobs();
+    // A spooled BreloComm2 card is printed once the printer has finished it
+    // with no fault showing; a failed one is reported and the printer reset.
+    std::int32_t Comm2_FinishSpooled(CPrintJob& card);
     int HostedThread();
     std::int32_t RunPluginStep(CPrintJob& job, bool contactless, std::u16string_view reader, std::int32_t readerFlag,
                                bool takeOutput, const std::uint8_t* answer, std::int32_t answerLength);

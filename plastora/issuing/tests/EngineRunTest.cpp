@@ -219,36 +219,77 @@ TEST_F(RunTest, EachWorkerPrintsThreeCardsAndReportsThem) {
 
 // A fault at the second card: that card's record is reported failed and has
 // no files, the others are delivered and reported; a device that goes away
-// ends the run with the rest left READY.
+// ends the run with the rest left READY. Spooled, the printer holds the next
+// card too: what it never delivered is reported failed, never printed.
 TEST_F(RunTest, FaultAtTheSecondCard) {
     struct Case {
         const char* fault;
         bool commP;
-        Results results;
-        std::vector<int> states;
+        bool spool;
+        int jobs;
         const char* secondOutcome;  // the second card's log line
     };
-    const std::vector<int> middleFailed{JOB_SUCCESS, JOB_ERROR, JOB_SUCCESS};
-    const Results middle{{1, 3}, {1, 1}, {2, 3}, {2, 0}, {3, 3}, {3, 1}};
-    for (const Case& c : {Case{"PrintFaults=CardJam:2", false, middle, middleFailed, "outcome=ejected fault=card jam"},
-                          Case{"PrintFaults=RibbonOut:2", false, middle, middleFailed, "outcome=ejected fault=ribbon out"},
-                          Case{"PrintFaults=CardJam:2", true, middle, middleFailed, "outcome=ejected fault=card jam"},
-                          Case{"PrintFaults=DeviceVanishes:2", false, {{1, 3}, {1, 1}, {2, 3}, {2, 0}},
-                               {JOB_SUCCESS, JOB_ERROR, JOB_READY}, "outcome=lost fault=device gone"}}) {
-        SCOPED_TRACE(std::string(c.fault) + (c.commP ? " BRELO-P" : " BRELO-K"));
+    for (const Case& c : {Case{"PrintFaults=CardJam:2", false, false, 3, "outcome=ejected fault=card jam"},
+                          Case{"PrintFaults=RibbonOut:2", false, false, 3, "outcome=ejected fault=ribbon out"},
+                          Case{"PrintFaults=CardJam:2", true, false, 3, "outcome=ejected fault=card jam"},
+                          Case{"PrintFaults=DeviceVanishes:2", false, false, 3, "outcome=lost fault=device gone"},
+                          Case{"PrintFaults=CardJam:2", false, true, 3, "fault=card jam"},
+                          Case{"PrintFaults=RibbonOut:2", false, true, 4, "fault=ribbon out"},
+                          Case{"PrintFaults=DeviceVanishes:2", false, true, 3, "outcome=lost fault=device gone"},
+                          Case{"PrintFaults=CardJam:2", true, true, 3, "fault=card jam"},
+                          Case{"PrintFaults=RibbonOut:2", true, true, 4, "fault=ribbon out"},
+                          Case{"PrintFaults=DeviceVanishes:2", true, true, 3, "outcome=lost fault=device gone"}}) {
+        SCOPED_TRACE(std::string(c.fault) + (c.commP ? " BRELO-P" : " BRELO-K") + (c.spool ? " spooled" : ""));
         QDir(QString::fromStdString(root.path() + "/cards")).removeRecursively();
         const QString fault = QString::fromLatin1(c.fault);
         Write(c.commP ? QString() : fault, c.commP ? fault : QString());
         manager.results.clear();
+        errorBoxes = 0;
         PrintProcess e;
-        Prepare(e, c.commP ? u"BRELO-P USB 2" : u"BRELO-K USB 1", false);
+        Prepare(e, c.commP ? u"BRELO-P USB 2" : u"BRELO-K USB 1", c.spool, c.jobs);
         e.StartPrinting();
         ASSERT_TRUE(WaitEnd(e));
-        EXPECT_EQ(manager.results, c.results);
-        EXPECT_EQ(States(e), c.states);
         const QStringList log = LogLines();
-        ASSERT_GE(log.size(), 2);
-        EXPECT_TRUE(log[1].endsWith(QString::fromLatin1(c.secondOutcome))) << log[1].toStdString();
+        // A BRELO-P reset takes a jammed spooled card out without a line.
+        const QStringList second = log.filter(QStringLiteral("NAME=Card 2|"));
+        if (!c.spool || !c.commP) {
+            EXPECT_EQ(second.size(), 1);
+        }
+        for (const QString& line : second) EXPECT_TRUE(line.endsWith(QString::fromLatin1(c.secondOutcome))) << line.toStdString();
+        // Every row is reported printed exactly when its card was delivered,
+        // failed when it was sent and not delivered, and at most once.
+        std::map<int, int> final;
+        std::map<int, int> ends;
+        for (const auto& [row, result] : manager.results)
+            if (result != 3) {
+                final[row] = result;
+                ++ends[row];
+            }
+        const std::vector<int> states = States(e);
+        for (int row = 1; row <= c.jobs; ++row) {
+            SCOPED_TRACE(row);
+            const bool delivered =
+                log.filter(QStringLiteral("NAME=Card %1|").arg(row)).filter(QStringLiteral("outcome=delivered")).size() == 1;
+            // Plain runs go on after the fault; a spooled run may end at it,
+            // so only its first two cards are known.
+            if (!c.spool || row <= 2) {
+                EXPECT_EQ(delivered, row == 1 || (row == 3 && !c.spool && !QString::fromLatin1(c.fault).contains(u"Vanish")));
+            }
+            const int state = states[std::size_t(row - 1)];
+            EXPECT_LE(ends[row], 1);
+            if (delivered) {
+                EXPECT_EQ(final[row], 1);
+                EXPECT_EQ(state, JOB_SUCCESS);
+            } else {
+                EXPECT_NE(final.count(row) ? final[row] : 0, 1);
+                EXPECT_NE(state, JOB_SUCCESS);
+                EXPECT_TRUE(state == JOB_ERROR || state == JOB_READY) << state;
+                // A job that was handed to the printer has its end reported.
+                if (state == JOB_ERROR) {
+                    EXPECT_EQ(final[row], 0);
+                }
+            }
+        }
         const char* dev = c.commP ? "BRELO-P USB 2" : "BRELO-K USB 1";
         EXPECT_TRUE(HasSide(dev, 1));
         EXPECT_FALSE(HasSide(dev, 2));

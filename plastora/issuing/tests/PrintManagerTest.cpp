@@ -595,6 +595,9 @@ TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
         {"card jam", "PrintFaults=CardJam:2", "", "1,3", "", false},
         {"ribbon out", "PrintFaults=RibbonOut:2", "", "1,3", "", false},
         {"device gone", "PrintFaults=DeviceVanishes:2", "", "1", "", false},
+        {"card jam, spooled", "PrintFaults=CardJam:2", "", "1,3", "", true},
+        {"ribbon out, spooled", "PrintFaults=RibbonOut:2", "", "1,3", "", true},
+        {"device gone, spooled", "PrintFaults=DeviceVanishes:2", "", "1", "", true},
         {"plug-in output", "", "EngineRF", "1,2,3", "1,2,3", false},
         {"encoding failure", "", "EngineRFFail", "", "", false},
     };
@@ -619,7 +622,7 @@ TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
         PrintProcess* engine = dlg->Engine();
         engine->m_nWaitLimitMs = engine->m_nRunWaitLimitMs = 20000000;
         // Without any encoding the manager lets the engine spool; the
-        // fault cases run the engine's plain worker.
+        // fault cases run spooled and on the engine's plain worker.
         EXPECT_EQ(engine->m_bSpool, !c.plugin[0]);
         if (!c.spool) engine->m_bSpool = false;
         ASSERT_EQ(dlg->CountReadyRows(), 3);
