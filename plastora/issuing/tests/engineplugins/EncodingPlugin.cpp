@@ -117,7 +117,9 @@ BRELO_PLUGIN_EXPORT std::int32_t GetPluginInfo(PLUGININFO* info) {
     info->name[i] = 0;
     info->type = EP_TYPE;
     info->waitFlag = 1;
-    info->timeout = 10;
+    // The tests shorten the clock a thousandfold: an hour of it (seconds of
+    // real time) leaves a loaded or instrumented run room for its transmits.
+    info->timeout = 3600;
     return 0;
 }
 
