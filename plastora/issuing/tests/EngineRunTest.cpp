@@ -498,7 +498,9 @@ TEST_F(RunTest, ReadBackFailureRetryAndCancel) {
         EXPECT_EQ(std::count(names.begin(), names.end(), "BreloComm_MagWriteAction2"), c.writes);
         EXPECT_EQ(std::count(names.begin(), names.end(), "BreloComm_MagGetAllBufferEx"), c.reads);
         EXPECT_TRUE(boxes.contains(QStringLiteral("M0117")));
-        if (c.results.size() == 1) EXPECT_TRUE(boxes.contains(QStringLiteral("M0083")));
+        if (c.results.size() == 1) {
+            EXPECT_TRUE(boxes.contains(QStringLiteral("M0083")));
+        }
         boxes.clear();
     }
 }
