@@ -117,7 +117,9 @@ bool WriteDesign(const TemplateSpec& t, const QString& path) {
         }
     }
     ElementLists.sides[0].main = elements;
-    return doc.OnSaveDocument(path) == 1;
+    const bool saved = doc.OnSaveDocument(path) == 1;
+    doc.DeleteContents();  // the elements and fields belong to the document
+    return saved;
 }
 
 bool WriteCardTable(const TemplateSpec& t, const QString& path) {
