@@ -133,6 +133,8 @@ void CBreloPrintQueueDlg::OnCancel() {
 }
 
 void CBreloPrintQueueDlg::RefreshAll() {
+    // The menu bar spans the window's top edge at its final size.
+    if (m_menu && !widget()->layout()) m_menu->setGeometry(0, 0, widget()->width(), m_menu->sizeHint().height());
     UpdateTitle();
     ResetGrid();
     BuildHeader();
