@@ -6,6 +6,7 @@
 #include "database/CBreloDB.h"
 #include "database/RecordGrid.h"
 #include "issuing/PrintManager.h"
+#include "issuing/PrintQueueDlg.h"
 
 void ShowJobState(const CPrintJob::StateChange& change) {
     // READY and SUCCESS leave the row to the print manager's result marks.
@@ -21,6 +22,9 @@ void InstallJobStateDisplay() {
     CPrintJob::SetStateListener([](const CPrintJob::StateChange& change) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
-        QMetaObject::invokeMethod(app, [change] { ShowJobState(change); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [change] {
+            ShowJobState(change);
+            QueueJobState(change);
+        }, Qt::QueuedConnection);
     });
 }

@@ -1,4 +1,5 @@
 #include "issuing/PrintManager.h"
+#include "issuing/PrintQueueDlg.h"
 #include "issuing/JobStateDisplay.h"
 #include "issuing/SelPrinterDlg.h"
 
@@ -140,6 +141,7 @@ brelo::HWND HandleFromNumber(std::uint32_t number) {
 CPrintManager::CPrintManager() = default;
 
 CPrintManager::~CPrintManager() {
+    DestroyPrintQueueDialog();
     DestroyHandle();
     if (g_BreloDB.m_on_close_print_dialogs) g_BreloDB.m_on_close_print_dialogs = nullptr;
     std::vector<CBreloPrintDlg*> dialogs;
@@ -170,6 +172,7 @@ bool CPrintManager::Create(QWidget* parent, int id) {
     if (g_pPrintManager == nullptr) g_pPrintManager = this;
     InstallJobStateDisplay();
     issuing::InstallSelPrinterDialog();
+    InstallPrintQueueDialog();
     g_BreloDB.m_on_close_print_dialogs = [this] { CloseAllPrintDlgs(); };
     return true;
 }
@@ -860,8 +863,8 @@ bool CPrintManager::IsWow64() {
 }
 
 bool CPrintManager::IsQueueDlgVisible() const {
-    std::lock_guard<std::recursive_mutex> lock(m_cs);
-    return false;
+    CBreloPrintQueueDlg* dlg = PrintQueueDialog();
+    return dlg && dlg->widget() && dlg->widget()->isVisible();
 }
 
 int CPrintManager::GetQueueDlgIndex() const {
