@@ -183,10 +183,7 @@ std::int32_t PrintProcess::ContactlessTransmitProc(std::uint32_t deviceId, std::
 std::int32_t PrintProcess::DoICEncoding(CPrintJob& job) {
     WriteTraceLog(u"PrintProcess::DoICEncoding", u"#### DoICEncoding ####");
     if (m_modChip == 0xFF) {
-        if (UsesBreloCommP())
-            m_commP.CardEject(m_modCurrent);
-        else
-            m_comm2.CardOut();
+        EjectCurrentCard();
         return -1;
     }
     m_nCurRowId = job.GetRowId();
@@ -296,10 +293,7 @@ std::int32_t PrintProcess::RunChipPlugin(CPrintJob& job) {
 std::int32_t PrintProcess::DoRFEncoding(CPrintJob& job) {
     WriteTraceLog(u"PrintProcess::DoRFEncoding", u"#### DoRFEncoding ####");
     if (m_modEncoderStation == 0xFF) {
-        if (UsesBreloCommP())
-            m_commP.CardEject(m_modCurrent);
-        else
-            m_comm2.CardOut();
+        EjectCurrentCard();
         return -1;
     }
     m_nCurRowId = job.GetRowId();

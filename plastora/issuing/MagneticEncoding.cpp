@@ -180,13 +180,17 @@ int PrintProcess::GetTrackAnsi(const CPrintJob& job, char* buffer, int track, bo
     return 1;
 }
 
+void PrintProcess::EjectCurrentCard() {
+    if (UsesBreloCommP())
+        m_commP.CardEject(m_modCurrent);
+    else
+        m_comm2.CardOut();
+}
+
 std::int32_t PrintProcess::DoMSEncoding(CPrintJob& job) {
     WriteTraceLog(u"PrintProcess::DoMSEncoding", u"#### DoMSEncoding ####");
     if (m_modMagnetic == 0xFF) {
-        if (UsesBreloCommP())
-            m_commP.CardEject(m_modCurrent);
-        else
-            m_comm2.CardOut();
+        EjectCurrentCard();
         return -1;
     }
     m_nCurRowId = job.GetRowId();

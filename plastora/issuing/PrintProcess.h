@@ -167,6 +167,8 @@ public:
 
     // Magnetic stripe encoding.
     std::int32_t DoMSEncoding(CPrintJob& job);
+    // Sends the card out when the printer lacks the module a step needs.
+    void EjectCurrentCard();
     std::u16string GetTrackValue(const CPrintJob& job, int track);
     int GetTrackWide(const CPrintJob& job, char16_t* buffer, int track);
     int GetTrackAnsi(const CPrintJob& job, char* buffer, int track, bool bitMode);
