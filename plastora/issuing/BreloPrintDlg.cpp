@@ -1,9 +1,14 @@
 #include "issuing/BreloPrintDlg.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <map>
 #include <cstring>
@@ -12,6 +17,9 @@
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
+#include "database/CBreloDB.h"
+#include "database/RecordGrid.h"
+#include "database/views/DialogSupport.h"
 #include "shell/SpreadList.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -42,6 +50,25 @@ std::int32_t RowIdOf(const QString& text) {
     const qlonglong v = t.left(end).toLongLong(&ok);
     return ok && v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : -1;
 }
+
+// Keeps the dialog's normal rectangle up to date and opens the job grid's
+// context menu.
+class RunWindowHook : public QObject {
+public:
+    RunWindowHook(QObject* parent, CBreloPrintDlg& dlg) : QObject(parent), m_dlg(dlg) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ContextMenu && watched != m_dlg.widget()) {
+            m_dlg.ShowGridMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && watched == m_dlg.widget())
+            m_dlg.TrackGeometry();
+        return false;
+    }
+
+private:
+    CBreloPrintDlg& m_dlg;
+};
 
 }  // namespace
 
@@ -106,6 +133,19 @@ bool CBreloPrintDlg::OnInitDialog() {
         m_pEngine->m_hRunDlgWnd = GetSafeHwnd();
     }
     ClearJobGrid();
+    if (!m_windowHook) {
+        // The grid's right button opens the dialog's menu; neither Enter nor
+        // Escape closes the dialog or presses a button.
+        m_windowHook = new RunWindowHook(widget(), *this);
+        widget()->installEventFilter(m_windowHook);
+        if (m_grid) {
+            m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
+            m_grid->installEventFilter(m_windowHook);
+            m_grid->viewport()->installEventFilter(m_windowHook);
+        }
+        PlainButtons(*this);
+        SwallowEnterAndEscape(*this);
+    }
     RefreshCloseButton();
     EndFrameWaitCursor();
     return true;
@@ -213,12 +253,152 @@ bool CBreloPrintDlg::OnCommand(int id, int code) {
         OnPrint();
         return true;
     }
+    if (id == ID_RUN_RESETROWS) {
+        ResetSelectedRows();
+        return true;
+    }
     return false;
 }
 
 // Close only hides the dialog: jobs handed to the engine go on printing.
 void CBreloPrintDlg::OnCancel() {
+    if (ShowInfoOkCancelBox(LookupMsgText("M0072")) == brelo::IDCANCEL) return;
     if (widget()) widget()->hide();
+    ClearCardRowColours();
+}
+
+void CBreloPrintDlg::EndRun() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (m_pEngine) m_pEngine->EndRun();
+}
+
+void CBreloPrintDlg::PauseResume() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (m_pEngine) m_pEngine->PauseThread();
+}
+
+std::shared_ptr<CPrintJob> CBreloPrintDlg::GetJob(int index) const {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    return m_pEngine ? m_pEngine->GetJob(index) : nullptr;
+}
+
+void CBreloPrintDlg::RemoveJob(int index) {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_pEngine) return;
+    m_pEngine->RemoveJob(index);
+    // Later state changes find their rows by queue index.
+    for (int i = std::max(index, 0); i < m_pEngine->GetJobCount(); ++i)
+        if (auto job = m_pEngine->GetJob(i)) job->SetQueueIndex(i);
+}
+
+void CBreloPrintDlg::DropReadyJobs() { DropJobs(false); }
+
+void CBreloPrintDlg::DropPendingJobs() { DropJobs(true); }
+
+// Walks the list from its head; a dropped job that names a record gives
+// that record's row its white back again.
+void CBreloPrintDlg::DropJobs(bool pending) {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (!m_pEngine) return;
+    for (int i = 0; i < m_pEngine->GetJobCount();) {
+        const auto job = m_pEngine->GetJob(i);
+        const int s = job ? job->GetState() : JOB_READY;
+        if (s != JOB_READY && !(pending && s == JOB_SPOOL)) {
+            ++i;
+            continue;
+        }
+        if (job && job->GetRowId() != -1) ClearCardRowColour(job->GetRowId());
+        RemoveJob(i);
+    }
+}
+
+void CBreloPrintDlg::ClearCardRowColour(std::int32_t rowId) {
+    auto whiten = [rowId] {
+        RecordGrid* grid = g_BreloDB.m_grid;
+        const int row = grid ? GridRowOfKey(rowId) : -1;
+        if (row > 0) grid->SetRowCellsColor(row, 2, grid->GetMaxCols(), 0xFFFFFF);
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        whiten();
+    else
+        // Never waits for the user-interface thread: it may be waiting for
+        // this dialog's lock.
+        QMetaObject::invokeMethod(app, whiten, Qt::QueuedConnection);
+}
+
+void CBreloPrintDlg::ClearCardRowColours() {
+    std::vector<std::int32_t> ids;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cs);
+        if (!m_grid) return;
+        for (int r = 1; r <= m_grid->GetMaxRows(); ++r) {
+            const std::int32_t id = RowIdOf(m_grid->GetCellText(1, r));
+            if (id != -1) ids.push_back(id);
+        }
+    }
+    for (std::int32_t id : ids) ClearCardRowColour(id);
+}
+
+std::vector<int> CBreloPrintDlg::SelectedGridRows() const {
+    std::vector<int> rows;
+    if (!m_grid || m_grid->GetMaxRows() == 0) return rows;
+    for (int r = m_grid->GetNextSelRow(0); r > 0 && r <= m_grid->GetMaxRows(); r = m_grid->GetNextSelRow(r))
+        rows.push_back(r);
+    if (m_grid->currentIndex().isValid()) {
+        const int active = m_grid->currentIndex().row() + 1;
+        if (std::find(rows.begin(), rows.end(), active) == rows.end()) rows.push_back(active);
+    }
+    return rows;
+}
+
+int CBreloPrintDlg::GetSelectionState() const {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    const std::vector<int> rows = SelectedGridRows();
+    if (rows.empty()) return -1;
+    const int state = GetRowState(rows.front());
+    for (int r : rows)
+        if (GetRowState(r) != state) return -1;
+    return state;
+}
+
+void CBreloPrintDlg::ResetSelectedRows() {
+    std::vector<std::int32_t> ids;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cs);
+        if (!m_grid) return;
+        const int cols = m_grid->GetMaxCols();
+        for (int r : SelectedGridRows()) {
+            m_grid->TSpread::SetText(2, r, JobRowStateLetter(JOB_READY));
+            for (int c = 0; c <= cols; ++c)
+                m_grid->SetColor(c, r, JobRowStateColor(JOB_READY), brelo::SS_COLOR_WINDOWTEXT);
+            ids.push_back(RowIdOf(m_grid->GetCellText(1, r)));
+        }
+    }
+    // The manager's answer may come back to this dialog: sent unlocked.
+    for (std::int32_t id : ids)
+        if (m_pEngine) m_pEngine->SendPrintResult(id, PRINTRESULT_RESET);
+}
+
+// Offered while the engine is not printing: reset the selected rows to
+// READY, resume a paused printer, cancel the jobs still waiting.
+void CBreloPrintDlg::ShowGridMenu(const QPoint& global) {
+    if (!m_pEngine || !m_grid) return;
+    const int run = m_pEngine->GetRunState();
+    if (run != 0 && run != 2) return;
+    const int state = GetSelectionState();
+    QMenu menu(widget());
+    QAction* reset = menu.addAction(LookupResText(ID_RUN_RESETROWS));
+    reset->setEnabled(state != JOB_READY && !SelectedGridRows().empty());
+    menu.addSeparator();
+    QAction* resume = menu.addAction(LookupResText(1335));
+    resume->setEnabled(run == 2);
+    QAction* cancel = menu.addAction(LookupResText(1331));
+    cancel->setEnabled(m_pEngine->GetJobCount() > 0);
+    QObject::connect(reset, &QAction::triggered, [this] { OnCommand(ID_RUN_RESETROWS, brelo::BN_CLICKED); });
+    QObject::connect(resume, &QAction::triggered, [this] { PauseResume(); });
+    QObject::connect(cancel, &QAction::triggered, [this] { DropReadyJobs(); });
+    menu.exec(global);
 }
 
 void CBreloPrintDlg::Shutdown() {
@@ -294,7 +474,11 @@ void CBreloPrintDlg::AddRecordRow(const std::uint8_t* data, std::size_t size) {
     MidFieldDataHead head;
     if (size < 8) return;
     std::memcpy(&head, data, 8);
-    if (widget() && widget()->isMinimized()) widget()->showNormal();
+    if (widget() && widget()->isMinimized()) {
+        // Back at its last normal place first.
+        widget()->showNormal();
+        if (m_rcNormal.isValid()) widget()->setGeometry(m_rcNormal);
+    }
     const int fields = std::clamp(head.count, 0, kEngineFieldSlots);
     const int r = m_grid->GetMaxRows() + 1;
     m_grid->SetMaxRows(r);
@@ -317,4 +501,9 @@ void CBreloPrintDlg::WidenColumns(int row) {
         const int widest = m_grid->GetMaxTextCellSize(c, row);
         if (m_grid->GetColWidthInPixels(c) < widest) m_grid->SetColWidthInPixels(c, widest);
     }
+}
+
+void CBreloPrintDlg::TrackGeometry() {
+    QWidget* w = widget();
+    if (w && !w->isMinimized() && !w->isMaximized()) m_rcNormal = w->geometry();
 }

@@ -175,11 +175,7 @@ CLaserConfDlg::CLaserConfDlg(QWidget* parent) : Dialog(LaserTemplate(), parent) 
 
 bool CLaserConfDlg::OnInitDialog() {
     // Neither Enter nor Escape closes the dialog or presses a button.
-    auto* keys = new KeyHook(widget(), [](QKeyEvent* k) {
-        return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
-    });
-    widget()->installEventFilter(keys);
-    for (QWidget* w : widget()->findChildren<QWidget*>()) w->installEventFilter(keys);
+    SwallowEnterAndEscape(*this);
     PlainButtons(*this);
 
     BeginFrameWaitCursor();

@@ -39,18 +39,7 @@ std::unique_ptr<CBreloPrintQueueDlg>& QueueDialogSlot() {
 
 // Whitens the main data grid's row of a job that did not finish.
 void ClearCardRowColour(const CPrintJob& job) {
-    if (job.GetState() == JOB_SUCCESS || job.GetRowId() == -1) return;
-    RecordGrid* grid = g_BreloDB.m_grid;
-    if (!grid) return;
-    const int row = GridRowOfKey(job.GetRowId());
-    if (row > 0) grid->SetRowCellsColor(row, 2, grid->GetMaxCols(), 0xFFFFFF);
-}
-
-// Removes the job from the engine's list and renumbers the rest.
-void RemoveJobAt(PrintProcess& engine, int index) {
-    engine.RemoveJob(index);
-    for (int i = index; i < engine.GetJobCount(); ++i)
-        if (auto job = engine.GetJob(i)) job->SetQueueIndex(i);
+    if (job.GetState() != JOB_SUCCESS && job.GetRowId() != -1) CBreloPrintDlg::ClearCardRowColour(job.GetRowId());
 }
 
 class QueueWindowFilter : public QObject {
@@ -205,7 +194,9 @@ void CBreloPrintQueueDlg::ShowPrinterJobs(int index) {
     if (index == -1 || !g_pPrintManager || !m_grid) return;
     const auto dlgs = g_pPrintManager->PrintDialogs();
     if (index >= static_cast<int>(dlgs.size()) || !dlgs[static_cast<std::size_t>(index)]) return;
-    PrintProcess* engine = dlgs[static_cast<std::size_t>(index)]->Engine();
+    CBreloPrintDlg* run = dlgs[static_cast<std::size_t>(index)];
+    PrintProcess* engine = run->Engine();
+    const auto jobsLock = run->LockJobList();
     if (!engine || engine->GetJobCount() == 0) return;
     if (QComboBox* list = PrinterList()) list->setCurrentIndex(index);
     BuildHeader();
@@ -214,7 +205,7 @@ void CBreloPrintQueueDlg::ShowPrinterJobs(int index) {
     m_grid->SetMaxRows(count);
     const int cols = m_grid->GetMaxCols();
     for (int j = 0; j < count; ++j) {
-        auto shared = engine->GetJob(j);
+        auto shared = run->GetJob(j);
         if (!shared) continue;
         const CPrintJob job(*shared);
         const int r = j + 1;
@@ -252,16 +243,17 @@ void CBreloPrintQueueDlg::NotPrintingCellRemove() {
     CBreloPrintDlg* dlg = ShownDialog();
     PrintProcess* engine = dlg ? dlg->Engine() : nullptr;
     if (!engine) return;
+    const auto jobsLock = dlg->LockJobList();
     try {
         for (int i = 0; i < engine->GetJobCount();) {
-            auto job = engine->GetJob(i);
+            auto job = dlg->GetJob(i);
             const int s = job ? job->GetState() : JOB_READY;
             if (s == JOB_PRINTING || s == JOB_SPOOL) {
                 ++i;
                 continue;
             }
             if (job) ClearCardRowColour(*job);
-            RemoveJobAt(*engine, i);
+            dlg->RemoveJob(i);
         }
     } catch (...) {
         WriteTraceLog(u"CBreloPrintQueueDlg::NotPrintingCellRemove", u"ERROR");
@@ -280,7 +272,7 @@ std::shared_ptr<CPrintJob> CBreloPrintQueueDlg::SelectedJob() const {
     if (!dlg || !dlg->Engine() || !m_grid) return nullptr;
     const int r = ActiveGridRow();
     if (r <= 0) return nullptr;
-    return dlg->Engine()->GetJob(r - 1);
+    return dlg->GetJob(r - 1);
 }
 
 void CBreloPrintQueueDlg::SetSelectedState(int state) {
@@ -314,20 +306,12 @@ bool CBreloPrintQueueDlg::RunCommand(int id) {
     switch (id) {
         case 1334:
         case 1335:
-            engine->PauseThread();
+            dlg->PauseResume();
             if (id == 1335 && engine->UsesBreloCommP()) engine->BRELOP_ResetProcess();
             UpdateTitle();
             break;
         case 1331:
-            for (int i = 0; i < engine->GetJobCount();) {
-                auto job = engine->GetJob(i);
-                if (job && job->GetState() == JOB_READY) {
-                    ClearCardRowColour(*job);
-                    RemoveJobAt(*engine, i);
-                } else {
-                    ++i;
-                }
-            }
+            dlg->DropReadyJobs();
             RefreshJobs();
             break;
         case 1332:
@@ -340,7 +324,7 @@ bool CBreloPrintQueueDlg::RunCommand(int id) {
         case 1081:
             if (auto job = SelectedJob()) {
                 ClearCardRowColour(*job);
-                RemoveJobAt(*engine, ActiveGridRow() - 1);
+                dlg->RemoveJob(ActiveGridRow() - 1);
                 RefreshJobs();
             }
             break;

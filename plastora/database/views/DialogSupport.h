@@ -31,6 +31,17 @@ private:
     std::function<bool(QKeyEvent*)> handle_;
 };
 
+// Neither Enter nor Escape reaches the dialog or its controls: no key closes
+// it or presses a button. Controls added later take the returned hook.
+inline KeyHook* SwallowEnterAndEscape(brelo::Dialog& dialog) {
+    auto* keys = new KeyHook(dialog.widget(), [](QKeyEvent* k) {
+        return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+    });
+    dialog.widget()->installEventFilter(keys);
+    for (QWidget* w : dialog.widget()->findChildren<QWidget*>()) w->installEventFilter(keys);
+    return keys;
+}
+
 struct FrameWaitCursor {
     FrameWaitCursor() { BeginFrameWaitCursor(); }
     ~FrameWaitCursor() { EndFrameWaitCursor(); }

@@ -73,11 +73,7 @@ bool CManageDBDlg::IsChoice(const QString& name) { return IsListedName(name); }
 bool CManageDBDlg::OnInitDialog() {
     PlainButtons(*this);
     // Neither Enter nor Escape closes the dialog.
-    auto* keys = new KeyHook(widget(), [](QKeyEvent* k) {
-        return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
-    });
-    widget()->installEventFilter(keys);
-    for (QWidget* w : widget()->findChildren<QWidget*>()) w->installEventFilter(keys);
+    KeyHook* keys = SwallowEnterAndEscape(*this);
     m_field_grid.setObjectName(QStringLiteral("manageFieldGrid"));
     m_binding_grid.setObjectName(QStringLiteral("manageBindingGrid"));
     m_field_grid.Attach(*this, IDC_FIELD_GRID);

@@ -95,6 +95,9 @@ BENCHMARK(BM_HandRecordsToEngine)->Arg(1000)->Arg(kRecords)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The printer libraries sit beside the other programs of the build.
+    if (qEnvironmentVariableIsEmpty("BRELO_BIN_DIR"))
+        qputenv("BRELO_BIN_DIR", QDir(QCoreApplication::applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

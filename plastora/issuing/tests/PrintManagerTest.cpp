@@ -4,7 +4,13 @@
 // key, slot ends). The card table is read back with the sqlite3 CLI.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <cstdlib>
 #include <cstring>
@@ -533,6 +539,118 @@ TEST_F(ManagerRun, LanguageChangeAndProjectResetReachTheRunDialogs) {
     EXPECT_EQ(manager.Slot(0).pid, 0);
     EXPECT_EQ(g_pCurPrintDlg, nullptr);
     brelo::PumpMessages();
+}
+
+TEST_F(ManagerRun, RunDialogKeysCloseDropsAndRowMenu) {
+    issuingtest::KeyTexts({"M0072"});
+    ASSERT_EQ(Run({1, 2, 3}, u"BRELO-K USB 1"), 1);
+    CBreloPrintDlg* dlg = g_pCurPrintDlg;
+    QWidget* w = dlg->widget();
+    ASSERT_TRUE(w->isVisible());
+    for (int row : {1, 2, 3}) ASSERT_EQ(Back(row), kRowSentColor) << row;
+    {
+        // Neither Escape nor Enter closes the dialog or prints.
+        brelo::testing::ScriptedDialogs boxes;
+        QTest::keyClick(w, Qt::Key_Escape);
+        auto* print = qobject_cast<QPushButton*>(dlg->GetDlgItem(IDC_PRINTRUN_PRINT));
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Return);
+        QTest::keyClick(print, Qt::Key_Enter);
+        EXPECT_EQ(boxes.UnexpectedCount(), 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dlg->Engine()->GetJobCount(), 0);
+    }
+    {
+        // Close asks first: Cancel keeps everything, OK hides the dialog and
+        // gives the records' rows their white back.
+        brelo::testing::ScriptedDialogs boxes;
+        boxes.AnswerMessageBox(brelo::IDCANCEL, u"M0072");
+        brelo::SendMessage(dlg->GetSafeHwnd(), brelo::WM_CLOSE, 0, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(Back(2), kRowSentColor);
+        boxes.AnswerMessageBox(brelo::IDOK, u"M0072");
+        qobject_cast<QPushButton*>(dlg->GetDlgItem(brelo::IDCANCEL))->click();
+        EXPECT_EQ(boxes.UnexpectedCount(), 0);
+        EXPECT_EQ(boxes.PendingAnswers(), 0);
+        EXPECT_FALSE(w->isVisible());
+        for (int row : {1, 2, 3}) EXPECT_EQ(Back(row), 0xFFFFFFu) << row;
+        EXPECT_EQ(dlg->Grid()->GetMaxRows(), 3);
+    }
+
+    // Dropping the pending jobs from the engine's worker: READY and SPOOL
+    // go, their records' rows turn white on this thread, the rest move up.
+    PrintProcess* engine = dlg->Engine();
+    const std::int32_t states[] = {JOB_READY, JOB_PRINTING, JOB_SPOOL, JOB_ERROR};
+    for (int i = 0; i < 4; ++i) {
+        CPrintJob job;
+        job.SetRowId(i + 1);
+        job.SetPrinterName(QStringLiteral("BRELO-K USB 1"));
+        engine->AddJob(job);
+        engine->GetJob(i)->SetState(states[i]);
+    }
+    brelo::PumpMessages();
+    for (int row = 1; row <= 4; ++row) grid.SetRowCellsColor(row, 2, grid.GetMaxCols(), 0x123456);
+    std::thread worker([dlg] { dlg->DropPendingJobs(); });
+    worker.join();
+    ASSERT_EQ(engine->GetJobCount(), 2);
+    EXPECT_EQ(dlg->GetJob(0)->GetState(), JOB_PRINTING);
+    EXPECT_EQ(dlg->GetJob(0)->GetQueueIndex(), 0);
+    EXPECT_EQ(dlg->GetJob(1)->GetState(), JOB_ERROR);
+    EXPECT_EQ(dlg->GetJob(1)->GetQueueIndex(), 1);
+    EXPECT_EQ(Back(1), 0x123456u);  // handed over, not yet applied
+    brelo::PumpMessages();
+    const std::uint32_t after[] = {0xFFFFFF, 0x123456, 0xFFFFFF, 0x123456};
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(Back(row), after[row - 1]) << row;
+    dlg->DropReadyJobs();
+    EXPECT_EQ(engine->GetJobCount(), 2);
+    engine->ClearJobs();
+
+    // The rows' menu: the selected rows share a state; Reset makes them
+    // READY again and the manager whitens their records' rows.
+    SpreadList* jobs = dlg->Grid();
+    jobs->TSpread::SetText(2, 2, QStringLiteral("E"));
+    jobs->TSpread::SetText(2, 3, QStringLiteral("E"));
+    jobs->SelModeSendMessage(6, 1, 1, 2);
+    jobs->SetActiveCell(1, 1);
+    EXPECT_EQ(dlg->GetSelectionState(), -1);
+    jobs->SelModeSendMessage(6, 0, 1, 3);
+    jobs->SelModeSendMessage(6, 1, 2, 3);
+    jobs->SetActiveCell(1, 2);
+    EXPECT_EQ(dlg->GetSelectionState(), JOB_ERROR);
+    grid.SetRowCellsColor(2, 2, grid.GetMaxCols(), 0x0000FF);
+    grid.SetRowCellsColor(3, 2, grid.GetMaxCols(), 0x0000FF);
+    bool offered = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        const auto actions = menu->actions();
+        offered = actions.size() == 4 && actions[0]->isEnabled() && !actions[2]->isEnabled();
+        actions[0]->trigger();
+        menu->close();
+    });
+    // The right button on the grid opens it.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), jobs->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(jobs->viewport(), &click);
+    brelo::PumpMessages();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(dlg->GetRowState(2), JOB_READY);
+    EXPECT_EQ(dlg->GetRowState(3), JOB_READY);
+    EXPECT_EQ(Back(2), kRowResetColor);
+    EXPECT_EQ(Back(3), kRowResetColor);
+
+    // A record arriving while the dialog is minimised brings it back to its
+    // last normal place first.
+    w->show();
+    w->move(120, 90);
+    brelo::PumpMessages();
+    const QRect normal = dlg->NormalRect();
+    EXPECT_EQ(normal, w->geometry());
+    w->showMinimized();
+    brelo::PumpMessages();
+    EXPECT_EQ(dlg->NormalRect(), normal);
+    ASSERT_EQ(Run({1}, u"BRELO-K USB 1"), 1);
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_EQ(w->geometry(), normal);
 }
 
 TEST_F(ManagerRun, APluginsPowerSkipOptionTurnsItsEncodingOn) {
