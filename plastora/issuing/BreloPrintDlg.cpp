@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -60,6 +61,10 @@ public:
         if (e->type() == QEvent::ContextMenu && watched != m_dlg.widget()) {
             m_dlg.ShowGridMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
             return true;
+        }
+        if (e->type() == QEvent::Resize && watched == m_dlg.widget()) {
+            const QSize size = static_cast<QResizeEvent*>(e)->size();
+            m_dlg.OnSize(size.width(), size.height());
         }
         if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && watched == m_dlg.widget())
             m_dlg.TrackGeometry();
@@ -407,7 +412,14 @@ void CBreloPrintDlg::Shutdown() {
     if (m_pEngine) m_pEngine->SendTerminate(3);
     {
         std::lock_guard<std::recursive_mutex> lock(m_cs);
-        if (m_grid) m_grid->SetMaxCols(0);
+        if (m_grid) {
+            m_grid->SetMaxCols(0);
+            // The grid's own right-button handling is back.
+            if (m_windowHook) {
+                m_grid->removeEventFilter(m_windowHook);
+                m_grid->viewport()->removeEventFilter(m_windowHook);
+            }
+        }
     }
     if (g_pCurPrintDlg == this) g_pCurPrintDlg = nullptr;
     if (g_pPrintManager) g_pPrintManager->ReleasePrintDlg(this, !m_bDeleting);
@@ -506,4 +518,18 @@ void CBreloPrintDlg::WidenColumns(int row) {
 void CBreloPrintDlg::TrackGeometry() {
     QWidget* w = widget();
     if (w && !w->isMinimized() && !w->isMaximized()) m_rcNormal = w->geometry();
+}
+
+// The grid keeps its left and top edge with equal side margins and room
+// for the buttons below; Print sits left of the middle, Close keeps its
+// place.
+void CBreloPrintDlg::OnSize(int cx, int cy) {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    QWidget* grid = GetDlgItem(IDC_PRINTRUN_GRID);
+    QWidget* print = GetDlgItem(IDC_PRINTRUN_PRINT);
+    if (grid) {
+        const QRect r = grid->geometry();
+        grid->setGeometry(QRect(QPoint(r.left(), r.top()), QPoint(cx - r.left() - 1, cy - 74 - 1)));
+    }
+    if (print) print->move((cx - 3 * print->width() - 40) / 2, cy - 54);
 }

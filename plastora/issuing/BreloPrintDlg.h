@@ -79,6 +79,8 @@ public:
     void ResetSelectedRows();
     // The job grid's context menu at a screen position.
     void ShowGridMenu(const QPoint& global);
+    // Places the grid and Print for a client area of cx x cy pixels.
+    void OnSize(int cx, int cy);
     // Keeps the last normal rectangle after a move or resize.
     void TrackGeometry();
     QRect NormalRect() const { return m_rcNormal; }
