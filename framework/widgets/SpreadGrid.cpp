@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -790,11 +791,16 @@ void TSpread::SetEnhancedRowHeaderColors(const std::vector<COLORREF>& colors) {
 }
 
 int TSpread::GetMaxTextCellSize(int col, int row) const {
-    QFontMetrics fm(GetCellFont(col, row));
+    // Fractional widths: the view cuts a text short that is a fraction of a
+    // pixel wider than its room.
+    QFontMetricsF fm(GetCellFont(col, row));
     const QStringList lines = GetText(col, row).split(QLatin1Char('\n'));
-    int width = 0;
+    qreal width = 0;
     for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
-    return width;
+    // The view draws a cell's text inside a margin on either side, in the
+    // column's width less its grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return static_cast<int>(std::ceil(width)) + 2 * margin + (showGrid() ? 1 : 0);
 }
 
 // Locks and settings.

@@ -163,7 +163,8 @@ public:
     void SetEnhancedCornerColors(const std::vector<COLORREF>& colors) { cornerColors_ = colors; }
     void SetEnhancedColumnHeaderColors(const std::vector<COLORREF>& colors);
     void SetEnhancedRowHeaderColors(const std::vector<COLORREF>& colors);
-    // Width in pixels of the cell's text in its font.
+    // Width in pixels a column needs to show the cell's text whole: the
+    // text in its font and the cell's margins.
     int GetMaxTextCellSize(int col, int row) const;
 
     // Locks and settings.
