@@ -124,10 +124,12 @@ void CBreloPrintQueueDlg::OnCancel() {
 void CBreloPrintQueueDlg::RefreshAll() {
     // The menu bar spans the window's top edge at its final size.
     if (m_menu && !widget()->layout()) m_menu->setGeometry(0, 0, widget()->width(), m_menu->sizeHint().height());
-    UpdateTitle();
     ResetGrid();
     BuildHeader();
     FillPrinterList();
+    // After the list chose its printer, so the title carries that
+    // printer's run state from the first opening on.
+    UpdateTitle();
 }
 
 CBreloPrintDlg* CBreloPrintQueueDlg::ShownDialog() const {
