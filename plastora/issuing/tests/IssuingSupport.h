@@ -1,13 +1,20 @@
 // Shared helpers of the issuing tests: message texts equal to their keys,
-// and the day's trace lines of a private root.
+// the day's trace lines of a private root, the design an engine opens, and
+// window pictures.
 #pragma once
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <initializer_list>
 
 #include "database/CBreloDB.h"
+#include "document/CDDoc.h"
+#include "model/CGFld.h"
+#include "model/ElementLists.h"
 #include "platform/Paths.h"
 #include "shell/core/TraceLog.h"
 
@@ -34,6 +41,37 @@ inline QStringList TraceLines() {
         }
     }
     return lines;
+}
+
+// Saves a design with one field of each name as the project's design file
+// (the file the engines open); 1 on success.
+inline int SaveDesign(std::initializer_list<const char16_t*> fields) {
+    CDDoc doc;
+    doc.OnNewDocument();
+    for (const char16_t* name : fields) {
+        auto* field = new CGFld;
+        field->SetName(name);
+        GetFieldList().AddTail(field);
+    }
+    RenumberFields();
+    return doc.OnSaveDocument(g_BreloDB.m_cbd_path);
+}
+
+// True when the window's picture holds more than one colour (it is drawn,
+// not blank); kept as <name>.png when BRELO_SCREENSHOT_DIR names a folder.
+inline bool Drawn(QWidget* w, const char* name) {
+    const QImage shot = w->grab().toImage();
+    const QByteArray dir = qgetenv("BRELO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    if (shot.isNull()) return false;
+    const QRgb first = shot.pixel(0, 0);
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            if (shot.pixel(x, y) != first) return true;
+    return false;
 }
 
 }  // namespace issuingtest

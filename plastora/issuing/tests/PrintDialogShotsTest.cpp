@@ -3,9 +3,7 @@
 // files for a look under a real X server.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QPixmap>
 
 #include "database/CBreloDB.h"
 #include "issuing/EncodingSetupDlg.h"
@@ -25,22 +23,7 @@ namespace {
 
 using issuing::CSelPrinterDlg;
 
-// True when the picture holds more than one colour; kept as a file when
-// screenshots are asked for.
-bool Drawn(brelo::Dialog& d, const char* name) {
-    const QImage shot = d.widget()->grab().toImage();
-    const QByteArray dir = qgetenv("BRELO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-    }
-    if (shot.isNull()) return false;
-    const QRgb first = shot.pixel(0, 0);
-    for (int y = 0; y < shot.height(); y += 3)
-        for (int x = 0; x < shot.width(); x += 3)
-            if (shot.pixel(x, y) != first) return true;
-    return false;
-}
+bool Drawn(brelo::Dialog& d, const char* name) { return issuingtest::Drawn(d.widget(), name); }
 
 TEST(PrintDialogShots, EveryDialogIsDrawn) {
     brelo::testing::TempDir dir;

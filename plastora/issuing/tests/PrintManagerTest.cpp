@@ -169,15 +169,7 @@ protected:
         ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1);
         ASSERT_EQ(grid.GetMaxRows(), rows);
         // The design the engines open.
-        CDDoc doc;
-        doc.OnNewDocument();
-        for (const char16_t* name : {u"Name", u"Photo"}) {
-            auto* field = new CGFld;
-            field->SetName(name);
-            GetFieldList().AddTail(field);
-        }
-        RenumberFields();
-        ASSERT_EQ(doc.OnSaveDocument(g_BreloDB.m_cbd_path), 1);
+        ASSERT_EQ(issuingtest::SaveDesign({u"Name", u"Photo"}), 1);
         ASSERT_TRUE(manager.Create(nullptr, 100));
         g_pPrintManager = &manager;
     }

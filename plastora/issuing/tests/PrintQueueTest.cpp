@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
 
 #include "IssuingSupport.h"
 #include "database/CBreloDB.h"
@@ -130,26 +127,9 @@ TEST_F(PrintQueue, RemovingNotPrintingJobsKeepsPrintingAndSpooled) {
     EXPECT_EQ(manager.GetQueueDlgIndex(), -1);
 }
 
-// A grab that holds more than one colour; kept as a PNG file when
-// BRELO_SCREENSHOT_DIR names a folder.
-bool Drawn(QWidget* w, const char* name) {
-    const QImage shot = w->grab().toImage();
-    const QByteArray dir = qgetenv("BRELO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-    }
-    if (shot.isNull()) return false;
-    const QRgb first = shot.pixel(0, 0);
-    for (int y = 0; y < shot.height(); y += 3)
-        for (int x = 0; x < shot.width(); x += 3)
-            if (shot.pixel(x, y) != first) return true;
-    return false;
-}
-
 TEST_F(PrintQueue, QueueAndRunWindowsAreDrawn) {
-    EXPECT_TRUE(Drawn(dlg->widget(), "print_queue"));
-    EXPECT_TRUE(Drawn(manager.PrintDialogs()[0]->widget(), "print_run"));
+    EXPECT_TRUE(issuingtest::Drawn(dlg->widget(), "print_queue"));
+    EXPECT_TRUE(issuingtest::Drawn(manager.PrintDialogs()[0]->widget(), "print_run"));
 }
 
 }  // namespace
