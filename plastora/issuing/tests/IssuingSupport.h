@@ -13,6 +13,9 @@
 
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
+#include "issuing/BreloPrintDlg.h"
+#include "framework/Messages.h"
+#include "issuing/PrintManager.h"
 #include "model/CGFld.h"
 #include "model/ElementLists.h"
 #include "platform/Paths.h"
@@ -45,6 +48,16 @@ inline QStringList TraceLines() {
 
 // Saves a design with one field of each name as the project's design file
 // (the file the engines open); 1 on success.
+// Ends a print manager's runs and dialogs and puts the globals back; the
+// caller frees its project afterwards.
+inline void EndManager(CPrintManager& manager) {
+    manager.CloseAllPrintDlgs();
+    brelo::PumpMessages();
+    g_pPrintManager = nullptr;
+    g_pCurPrintDlg = nullptr;
+    g_BreloDB.AttachGrid(nullptr);
+}
+
 inline int SaveDesign(std::initializer_list<const char16_t*> fields) {
     CDDoc doc;
     doc.OnNewDocument();

@@ -174,11 +174,7 @@ protected:
         g_pPrintManager = &manager;
     }
     void TearDown() override {
-        manager.CloseAllPrintDlgs();
-        brelo::PumpMessages();
-        g_pPrintManager = nullptr;
-        g_pCurPrintDlg = nullptr;
-        g_BreloDB.AttachGrid(nullptr);
+        issuingtest::EndManager(manager);
         project.reset();
         g_BreloComm2Commander.Unload();
         brelo::SetSleepScale(1);

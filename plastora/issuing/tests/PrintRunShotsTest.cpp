@@ -125,11 +125,7 @@ protected:
         if (CBreloPrintDlg* dlg = g_pCurPrintDlg)
             brelo::PumpMessagesUntil([&] { return !dlg->Engine()->HasThread(); }, 30000);
         if (CBreloPrintQueueDlg* queue = PrintQueueDialog()) queue->RunCommand(1333);
-        manager.CloseAllPrintDlgs();
-        brelo::PumpMessages();
-        g_pPrintManager = nullptr;
-        g_pCurPrintDlg = nullptr;
-        g_BreloDB.AttachGrid(nullptr);
+        issuingtest::EndManager(manager);
         project.reset();
         g_BreloComm2Commander.Unload();
         brelo::SetSleepScale(1);
