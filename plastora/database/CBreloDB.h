@@ -277,6 +277,10 @@ public:
     int SQLite_GetFieldListInTable();
     int GetColumnTypes();
     int BuildCBDFieldBinding(bool keepFilterList);
+    // The binding of a design field: its index, -1 for none; the card-table
+    // column it is bound to, empty for none.
+    int FindBinding(const QString& fieldName) const;
+    QString BoundColumn(const QString& fieldName) const;
     int BuildColumnWidths();
     int VerifyAndQuery(const SqlQuery& query);
     // Brings bindings and columns in line with the design's fields.

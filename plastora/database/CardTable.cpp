@@ -165,6 +165,17 @@ int CBreloDB::GetColumnTypes() {
     return 1;
 }
 
+int CBreloDB::FindBinding(const QString& fieldName) const {
+    for (int b = 0; b < std::clamp(m_binding_len, 0, kMaxDesignFields); ++b)
+        if (QString(m_bindings[static_cast<size_t>(b)].field_name) == fieldName) return b;
+    return -1;
+}
+
+QString CBreloDB::BoundColumn(const QString& fieldName) const {
+    const int b = FindBinding(fieldName);
+    return b < 0 ? QString() : m_bindings[static_cast<size_t>(b)].column_name.str();
+}
+
 int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
     m_cbd_fields.clear();
     const int count = std::clamp(m_cbd_imagecnt, 0, kMaxDesignFields);

@@ -71,12 +71,6 @@ int FindColumn(const QString& name) {
     return -1;
 }
 
-int FindBinding(const QString& fieldName) {
-    for (int b = 0; b < BindingCount(); ++b)
-        if (QString(Binding(b).field_name) == fieldName) return b;
-    return -1;
-}
-
 }  // namespace
 
 std::int64_t SequenceLength(int start, int end, int step) {
@@ -187,7 +181,7 @@ void CAddCardDlg::BuildFieldGrid() {
 int CAddCardDlg::ColumnOfRow(int row) const {
     const QString name = RowName(row);
     if (m_bDBFields) return FindColumn(name);
-    const int b = FindBinding(name);
+    const int b = g_BreloDB.FindBinding(name);
     return b < 0 ? -1 : FindColumn(Binding(b).column_name.str());
 }
 
@@ -305,7 +299,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardAddPrint() {
                 for (int i = 0; i < BindingCount() && b < 0; ++i)
                     if (QString(Binding(i).column_name) == name) b = i;
             } else {
-                b = FindBinding(name);
+                b = g_BreloDB.FindBinding(name);
             }
             if (b < 0) continue;
             const QString type = RowType(r);

@@ -4,12 +4,10 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QThread>
 #include <algorithm>
-#include <functional>
 #include <climits>
 #include <map>
 #include <cstring>
@@ -18,8 +16,6 @@
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
-#include "database/CBreloDB.h"
-#include "database/RecordGrid.h"
 #include "database/views/DialogSupport.h"
 #include "shell/SpreadList.h"
 #include "shell/core/MsgBoxes.h"
@@ -62,12 +58,12 @@ public:
             m_dlg.ShowGridMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
             return true;
         }
-        if (e->type() == QEvent::Resize && watched == m_dlg.widget()) {
+        if (watched != m_dlg.widget()) return false;
+        if (e->type() == QEvent::Resize) {
             const QSize size = static_cast<QResizeEvent*>(e)->size();
             m_dlg.OnSize(size.width(), size.height());
         }
-        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && watched == m_dlg.widget())
-            m_dlg.TrackGeometry();
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize) m_dlg.TrackGeometry();
         return false;
     }
 
@@ -318,11 +314,7 @@ void CBreloPrintDlg::DropJobs(bool pending) {
 }
 
 void CBreloPrintDlg::ClearCardRowColour(std::int32_t rowId) {
-    auto whiten = [rowId] {
-        RecordGrid* grid = g_BreloDB.m_grid;
-        const int row = grid ? GridRowOfKey(rowId) : -1;
-        if (row > 0) grid->SetRowCellsColor(row, 2, grid->GetMaxCols(), 0xFFFFFF);
-    };
+    auto whiten = [rowId] { ColorKeyRow(rowId, 0xFFFFFF); };
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         whiten();
@@ -372,11 +364,8 @@ void CBreloPrintDlg::ResetSelectedRows() {
     {
         std::lock_guard<std::recursive_mutex> lock(m_cs);
         if (!m_grid) return;
-        const int cols = m_grid->GetMaxCols();
         for (int r : SelectedGridRows()) {
-            m_grid->TSpread::SetText(2, r, JobRowStateLetter(JOB_READY));
-            for (int c = 0; c <= cols; ++c)
-                m_grid->SetColor(c, r, JobRowStateColor(JOB_READY), brelo::SS_COLOR_WINDOWTEXT);
+            ShowRowState(r, JOB_READY);
             ids.push_back(RowIdOf(m_grid->GetCellText(1, r)));
         }
     }
@@ -442,13 +431,11 @@ void CBreloPrintDlg::RefreshJobRows() {
     std::map<std::int32_t, std::int32_t> states;
     for (int i = 0; i < m_pEngine->GetJobCount(); ++i)
         if (const auto job = m_pEngine->GetJob(i)) states[job->GetRowId()] = job->GetState();
-    const int cols = m_grid->GetMaxCols();
     for (int r = 1; r <= m_grid->GetMaxRows(); ++r) {
         const std::int32_t id = RowIdOf(m_grid->GetCellText(1, r));
         const auto it = states.find(id);
         if (id == -1 || it == states.end() || JobRowStateOf(m_grid->GetCellText(2, r)) == it->second) continue;
-        m_grid->TSpread::SetText(2, r, JobRowStateLetter(it->second));
-        for (int c = 0; c <= cols; ++c) m_grid->SetColor(c, r, JobRowStateColor(it->second), brelo::SS_COLOR_WINDOWTEXT);
+        ShowRowState(r, it->second);
     }
 }
 
@@ -495,10 +482,8 @@ void CBreloPrintDlg::AddRecordRow(const std::uint8_t* data, std::size_t size) {
     const int r = m_grid->GetMaxRows() + 1;
     m_grid->SetMaxRows(r);
     // Cell by cell: a range change would refresh the whole grid per record.
-    const int cols = m_grid->GetMaxCols();
     for (int c = 0; c <= fields + 3; ++c) m_grid->TSpread::SetLock(c, r, true);
-    m_grid->TSpread::SetText(2, r, JobRowStateLetter(0));
-    for (int c = 0; c <= cols; ++c) m_grid->SetColor(c, r, JobRowStateColor(0), brelo::SS_COLOR_WINDOWTEXT);
+    ShowRowState(r, JOB_READY);
     m_grid->TSpread::SetText(1, r, QString::number(head.rowId));
     for (int i = 0; i < fields; ++i) m_grid->TSpread::SetText(i + 3, r, m_pEngine->FieldValue(i));
     WidenColumns(r);
@@ -513,6 +498,14 @@ void CBreloPrintDlg::WidenColumns(int row) {
         const int widest = m_grid->GetMaxTextCellSize(c, row);
         if (m_grid->GetColWidthInPixels(c) < widest) m_grid->SetColWidthInPixels(c, widest);
     }
+}
+
+// The row's St. letter and colour. Cell by cell: a range change would
+// refresh the whole grid.
+void CBreloPrintDlg::ShowRowState(int row, int state) {
+    m_grid->TSpread::SetText(2, row, JobRowStateLetter(state));
+    const int cols = m_grid->GetMaxCols();
+    for (int c = 0; c <= cols; ++c) m_grid->SetColor(c, row, JobRowStateColor(state), brelo::SS_COLOR_WINDOWTEXT);
 }
 
 void CBreloPrintDlg::TrackGeometry() {

@@ -109,6 +109,7 @@ private:
     void AddRecordRow(const std::uint8_t* data, std::size_t size);
     void WidenColumns(int row);
     std::vector<int> SelectedGridRows() const;
+    void ShowRowState(int row, int state);
     void DropJobs(bool pending);
 
     mutable std::recursive_mutex m_cs;

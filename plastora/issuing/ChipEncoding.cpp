@@ -189,17 +189,7 @@ std::int32_t PrintProcess::DoICEncoding(CPrintJob& job) {
     m_nCurRowId = job.GetRowId();
     std::int32_t r = 0;
     if (m_nModel >= 1 && m_nModel <= 8) r = RunChipPlugin(job);
-    if (r != 0) {
-        job.SetState(JOB_ERROR);
-        CheckPrinterStatus(false);
-        ShowPrinterError(m_nModel, r, GetStatusWord());
-        return r;
-    }
-    if (UsesBreloCommP())
-        m_commP.CardMovePosition(m_modCurrent, 1);
-    else
-        m_comm2.Move(0);
-    return 0;
+    return EndEncodingStep(job, r);
 }
 
 std::int32_t PrintProcess::RunPluginStep(CPrintJob& job, bool contactless, std::u16string_view reader,

@@ -187,6 +187,22 @@ void PrintProcess::EjectCurrentCard() {
         m_comm2.CardOut();
 }
 
+// A failed step marks its job and shows the printer's error; a card that
+// was encoded goes back to the standby position.
+std::int32_t PrintProcess::EndEncodingStep(CPrintJob& job, std::int32_t r) {
+    if (r != 0) {
+        job.SetState(JOB_ERROR);
+        CheckPrinterStatus(false);
+        ShowPrinterError(m_nModel, r, GetStatusWord());
+        return r;
+    }
+    if (UsesBreloCommP())
+        m_commP.CardMovePosition(m_modCurrent, 1);
+    else
+        m_comm2.Move(0);
+    return 0;
+}
+
 std::int32_t PrintProcess::DoMSEncoding(CPrintJob& job) {
     WriteTraceLog(u"PrintProcess::DoMSEncoding", u"#### DoMSEncoding ####");
     if (m_modMagnetic == 0xFF) {
@@ -199,17 +215,7 @@ std::int32_t PrintProcess::DoMSEncoding(CPrintJob& job) {
         r = BreloP_MS_Encoding_QueueType(job);
     else if (m_nModel >= 1 && m_nModel <= 8)
         r = Brelo_MS_Encoding_QueueType(job);
-    if (r != 0) {
-        job.SetState(JOB_ERROR);
-        CheckPrinterStatus(false);
-        ShowPrinterError(m_nModel, r, GetStatusWord());
-        return r;
-    }
-    if (UsesBreloCommP())
-        m_commP.CardMovePosition(m_modCurrent, 1);
-    else
-        m_comm2.Move(0);
-    return 0;
+    return EndEncodingStep(job, r);
 }
 
 std::int32_t PrintProcess::BreloP_MS_Encoding_QueueType(CPrintJob& job) {

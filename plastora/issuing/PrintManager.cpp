@@ -151,7 +151,7 @@ CPrintManager::~CPrintManager() {
         dialogs.swap(m_printDlgs);
     }
     for (CBreloPrintDlg* d : dialogs) {
-        if (d->IsPrinting() && d->Engine()) d->Engine()->EndRun();
+        if (d->IsPrinting()) d->EndRun();
         delete d;
     }
     if (g_pCurPrintDlg && std::find(dialogs.begin(), dialogs.end(), g_pCurPrintDlg) != dialogs.end())
@@ -699,7 +699,7 @@ void CPrintManager::OnAddItem(std::int64_t rowid) {
 
 // ---------------------------------------------------------------- print states and results
 
-void CPrintManager::ColorKeyRow(std::int64_t key, std::uint32_t color) {
+void ColorKeyRow(std::int64_t key, std::uint32_t color) {
     RecordGrid* grid = g_BreloDB.m_grid;
     if (!grid) return;
     const int row = GridRowOfKey(key);

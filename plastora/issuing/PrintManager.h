@@ -137,7 +137,6 @@ private:
     void OnReqTerminate(std::int32_t pid, std::int32_t state);
     void OnAddItem(std::int64_t rowid);
     bool ApplyResult(const MLP_PRINTRESULT& r);
-    void ColorKeyRow(std::int64_t key, std::uint32_t color);
     void SetSpoolAllowedOf(CBreloPrintDlg* dlg);
     int Send(int slot, std::uint32_t id, const void* data, std::size_t size);
     void ClearSlot(PrintSlot& s);
@@ -165,6 +164,8 @@ private:
 // The main data grid's row that shows the record with this key now, 0 for
 // none (the card database is opened for the look-up when it is closed).
 int GridRowOfKey(std::int64_t key);
+// Gives that row the back colour from column 2 on, when a row shows it.
+void ColorKeyRow(std::int64_t key, std::uint32_t color);
 
 // The program's print manager (null until the main frame made it).
 extern CPrintManager* g_pPrintManager;

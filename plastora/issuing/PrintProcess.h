@@ -169,6 +169,8 @@ public:
     std::int32_t DoMSEncoding(CPrintJob& job);
     // Sends the card out when the printer lacks the module a step needs.
     void EjectCurrentCard();
+    // The end of an encoding step with its result r.
+    std::int32_t EndEncodingStep(CPrintJob& job, std::int32_t r);
     std::u16string GetTrackValue(const CPrintJob& job, int track);
     int GetTrackWide(const CPrintJob& job, char16_t* buffer, int track);
     int GetTrackAnsi(const CPrintJob& job, char* buffer, int track, bool bitMode);

@@ -231,16 +231,7 @@ int CModifyCardDlg::SaveRecord() {
         const QString name = RowName(r);
         const QString type = RowType(r);
         if (IsFixedName(name) || (type != QLatin1String("String") && type != QLatin1String("LString"))) continue;
-        QString column;
-        if (m_field_source == 1) {
-            column = name;
-        } else {
-            for (int b = 0; b < db.m_binding_len && b < kMaxDesignFields; ++b)
-                if (QString(db.m_bindings[static_cast<size_t>(b)].field_name) == name) {
-                    column = db.m_bindings[static_cast<size_t>(b)].column_name.str();
-                    break;
-                }
-        }
+        const QString column = m_field_source == 1 ? name : db.BoundColumn(name);
         if (column.isEmpty()) continue;
         int entry = -1;
         for (int i = 0; i < db.m_dao_fieldcnt && i < kMaxDesignFields; ++i)
@@ -268,16 +259,7 @@ int CModifyCardDlg::SaveRecord() {
 void CModifyCardDlg::StoreRowPicture(int row, const QString& path) {
     CBreloDB& db = g_BreloDB;
     const QString name = RowName(row);
-    QString column;
-    if (m_field_source == 1) {
-        column = name;
-    } else {
-        for (int b = 0; b < db.m_binding_len && b < kMaxDesignFields; ++b)
-            if (QString(db.m_bindings[static_cast<size_t>(b)].field_name) == name) {
-                column = db.m_bindings[static_cast<size_t>(b)].column_name.str();
-                break;
-            }
-    }
+    const QString column = m_field_source == 1 ? name : db.BoundColumn(name);
     if (column.isEmpty()) return;
     for (auto& e : db.m_columns)
         if (QString(e.name) == column) {

@@ -138,12 +138,8 @@ bool CBreloDBPaneDlg::OnPreviewDoubleClick(int x, int y) {
 int CBreloDBPaneDlg::EditFieldPicture(const QString& name) {
     CBreloDB& db = g_BreloDB;
     // The picture is that of the table column the design field is bound to.
-    QString column = name;
-    for (int i = 0; i < db.m_binding_len && i < kMaxDesignFields; ++i)
-        if (QString(db.m_bindings[static_cast<size_t>(i)].field_name) == name) {
-            column = db.m_bindings[static_cast<size_t>(i)].column_name.str();
-            break;
-        }
+    const int binding = db.FindBinding(name);
+    const QString column = binding < 0 ? name : db.m_bindings[static_cast<size_t>(binding)].column_name.str();
     const QString folder = GetImageTmpFolder();
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("preview_pane_img_temp_%1.png").arg(SafeFileNamePart(name));
