@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <map>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
 #include "database/views/DialogSupport.h"
+#include "shell/Menus.h"
 #include "shell/SpreadList.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
@@ -382,16 +384,20 @@ void CBreloPrintDlg::ShowGridMenu(const QPoint& global) {
     if (run != 0 && run != 2) return;
     const int state = GetSelectionState();
     QMenu menu(widget());
-    QAction* reset = menu.addAction(LookupResText(ID_RUN_RESETROWS));
-    reset->setEnabled(state != JOB_READY && !SelectedGridRows().empty());
-    menu.addSeparator();
-    QAction* resume = menu.addAction(LookupResText(1335));
-    resume->setEnabled(run == 2);
-    QAction* cancel = menu.addAction(LookupResText(1331));
-    cancel->setEnabled(m_pEngine->GetJobCount() > 0);
-    QObject::connect(reset, &QAction::triggered, [this] { OnCommand(ID_RUN_RESETROWS, brelo::BN_CLICKED); });
-    QObject::connect(resume, &QAction::triggered, [this] { PauseResume(); });
-    QObject::connect(cancel, &QAction::triggered, [this] { DropReadyJobs(); });
+    const bool enabled[] = {state != JOB_READY && !SelectedGridRows().empty(), run == 2, m_pEngine->GetJobCount() > 0};
+    const std::function<void()> actions[] = {
+        [this] { OnCommand(ID_RUN_RESETROWS, brelo::BN_CLICKED); },
+        [this] { PauseResume(); },
+        [this] { DropReadyJobs(); },
+    };
+    const int ids[] = {ID_RUN_RESETROWS, 1335, 1331};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1) menu.addSeparator();
+        if (QAction* item = AppendResTextMenuItem(&menu, ids[i])) {
+            item->setEnabled(enabled[i]);
+            QObject::connect(item, &QAction::triggered, actions[i]);
+        }
+    }
     menu.exec(global);
 }
 

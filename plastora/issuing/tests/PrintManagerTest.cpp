@@ -531,6 +531,8 @@ TEST_F(ManagerRun, LanguageChangeAndProjectResetReachTheRunDialogs) {
 
 TEST_F(ManagerRun, RunDialogKeysCloseDropsAndRowMenu) {
     issuingtest::KeyTexts({"M0072"});
+    for (const auto& [id, text] : {std::pair{1412, "Reset to Ready"}, {1335, "Resume Printer"}, {1331, "Cancel All Jobs"}})
+        g_BreloDB.m_res_maps[0][id] = QString::fromLatin1(text);
     ASSERT_EQ(Run({1, 2, 3}, u"BRELO-K USB 1"), 1);
     CBreloPrintDlg* dlg = g_pCurPrintDlg;
     QWidget* w = dlg->widget();
