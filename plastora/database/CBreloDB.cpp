@@ -408,8 +408,9 @@ namespace {
 bool DigestsDiffer(CBreloDB& db, const QString& a, const QString& b) {
     char da[32] = {}, dbuf[32] = {};
     int la = 0, lb = 0;
-    db.GetFileMD5(da, la, a);
-    db.GetFileMD5(dbuf, lb, b);
+    // A file that cannot be read is never taken as equal to anything:
+    // nothing is known about its content.
+    if (db.GetFileMD5(da, la, a) != 0 || db.GetFileMD5(dbuf, lb, b) != 0) return true;
     return !SameDigest(da, la, dbuf, lb);
 }
 
@@ -433,23 +434,39 @@ bool CBreloDB::RefreshPair(const QString& source, const QString& copy, bool isDb
     bool needCopy = !Exists(copy) || DigestsDiffer(*this, source, copy);
     if (!needCopy) return true;
     if (isDb && m_tbl_name.IsEmpty()) return false;
-    lastResult = CopyFileOver(source, copy);
+    // Every copy counts: one that failed is a backup that was not made.
+    if (!CopyFileOver(source, copy)) lastResult = false;
     return true;
+}
+
+bool CBreloDB::AwaitsAccessConversion() const {
+    return !Exists(m_db_path) && Exists(m_project_dir.str() + m_project_name.str() + QStringLiteral(".mdb"));
 }
 
 bool CBreloDB::BackupProject() {
     const QString dir = m_backup_dir;
     if (dir.isEmpty()) return false;
+    // The card database is copied as a whole file, never while a connection
+    // may still hold part of a change: the connection is closed first (the
+    // next database step opens it again). A connection that cannot be
+    // closed leaves no copy that could be trusted.
+    if (m_card_db->IsOpen() && !CloseDB()) return false;
+    // A project whose cards are still in an Access file has no card
+    // database yet: it is copied once the conversion made it.
+    const bool withDb = !AwaitsAccessConversion();
     if (!QFileInfo(dir).isDir()) {
         QDir().mkpath(dir);
-        CopyFileOver(m_cbp_path, m_backup_cbp);
-        CopyFileOver(m_cbd_path, m_backup_cbd);
-        return CopyFileOver(m_db_path, m_backup_db);
+        // A copy of a file that is there and could not be written fails
+        // the backup; the card database must be there.
+        const bool cbp = !Exists(m_cbp_path) || CopyFileOver(m_cbp_path, m_backup_cbp);
+        const bool cbd = !Exists(m_cbd_path) || CopyFileOver(m_cbd_path, m_backup_cbd);
+        const bool db = !withDb || CopyFileOver(m_db_path, m_backup_db);
+        return cbp && cbd && db;
     }
     bool last = true;
     if (!RefreshPair(m_cbp_path, m_backup_cbp, false, last)) return false;
     if (!RefreshPair(m_cbd_path, m_backup_cbd, false, last)) return false;
-    if (!RefreshPair(m_db_path, m_backup_db, true, last)) return false;
+    if (withDb && !RefreshPair(m_db_path, m_backup_db, true, last)) return false;
     return last;
 }
 

@@ -265,6 +265,8 @@ public:
     bool IsCBPChanged();
     bool IsDBChanged();
     bool BackupProject();
+    // True while the project has an Access card file and no card database yet.
+    bool AwaitsAccessConversion() const;
     bool BackupCBD();
     bool RestoreProject();
     bool RestoreCBD();
@@ -345,6 +347,18 @@ public:
     // Repair of a damaged card database; only the SQL layer calls it.
     bool RepairDatabase();
     bool IsRepairing() const { return m_repairing; }
+    // What the last successful repair did: the records carried over, the
+    // records it could not read (-1 when their number is not known), where
+    // the damaged file was kept.
+    struct RepairOutcome {
+        long long kept = 0;
+        long long unreadable = -1;
+        QString damagedCopy;
+    };
+    const RepairOutcome& LastRepair() const { return m_last_repair; }
+    // The text that tells the user what the last repair did and where the
+    // damaged file and the last good backup copy are.
+    QString RepairReportText() const;
 
     // Hooks to the shell and other subsystems (set by them; empty in tests
     // that do not need them).
@@ -374,6 +388,7 @@ private:
     bool UseCommP() const { return m_driver_model_type && m_driver_model_type() == 6; }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
+    RepairOutcome m_last_repair;
     std::thread::id m_owner_thread;  // the user-interface thread
 };
 

@@ -205,11 +205,16 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
         m_cbd_fields.chop(1);
         if (m_tbl_fields.isEmpty()) m_tbl_fields = m_cbd_fields;
         const QStringList items = m_tbl_fields.split(QLatin1Char('|'));
+        const QStringList fieldNames = m_cbd_fields.split(QLatin1Char('|'));
+        const int columns = std::min(m_dao_fieldcnt, kMaxDesignFields);
         if (items.size() == m_binding_len) {
             for (int j = 0; j < m_binding_len; ++j) {
                 const QString& item = items[j];
-                bool valid = m_cbd_fields.contains(item);
-                for (int c = 0; !valid && c < std::min(m_dao_fieldcnt, kMaxDesignFields); ++c)
+                // A binding holds when it names a column of the table; before
+                // the table's columns are known, when it names a design field.
+                // Whole names only: a part of another name binds to nothing.
+                bool valid = columns == 0 && fieldNames.contains(item);
+                for (int c = 0; !valid && c < columns; ++c)
                     valid = QString(m_columns[static_cast<size_t>(c)].name) == item;
                 if (!valid) {
                     bindOwnNames();

@@ -3,6 +3,7 @@
 // records saved as files.
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -170,7 +171,7 @@ bool CBreloDB::ApplyRecordToDesign(int row) {
             s = ParseSettings(config);
         } else {
             m_cfg_applied = 0;
-            restore(column);
+            restore(b.field_name);
         }
         const QString tmp = ImageTmpFolder(*this) + QStringLiteral("preview_img_temp.png");
         if (tmp.isEmpty() || !m_card_db->SaveBlobToFile(tmp, m_db_path, m_tbl_name, column, static_cast<int>(key)) ||
@@ -391,6 +392,7 @@ bool CBreloDB::SavePreviewImages(const std::vector<std::int64_t>& keys) {
     if (!lib.Ok() || !OpenDB()) return false;
     const QString folder = PreviewFolder(*this);
     static const char* const kPages[4] = {"p1front", "p1back", "p2front", "p2back"};
+    bool saved = true;
     for (std::int64_t k : keys) {
         // The scratch copies of the record's pictures go once its pages are
         // drawn: a library may read a picture only when it draws.
@@ -415,13 +417,18 @@ bool CBreloDB::SavePreviewImages(const std::vector<std::int64_t>& keys) {
             }
         }
         QDir().mkpath(folder);
-        for (int page = 0; page < lib.Pages(); ++page)
-            if (const BreloBitmapInfoHeader* dib = lib.Preview(page))
-                SaveDIBToFile(folder + QStringLiteral("index_%1_%2.bmp").arg(k).arg(QLatin1String(kPages[page])), dib);
+        // Every page of every record: one picture that was not drawn or
+        // not written makes the whole call fail.
+        for (int page = 0; page < lib.Pages(); ++page) {
+            const BreloBitmapInfoHeader* dib = lib.Preview(page);
+            if (!dib ||
+                !SaveDIBToFile(folder + QStringLiteral("index_%1_%2.bmp").arg(k).arg(QLatin1String(kPages[page])), dib))
+                saved = false;
+        }
         for (const QString& file : scratch) QFile::remove(file);
     }
     CloseDB();
-    return true;
+    return saved;
 }
 
 bool CBreloDB::SaveDIBToFile(const QString& path, const BreloBitmapInfoHeader* dib) {
@@ -462,14 +469,12 @@ bool CBreloDB::SaveDIBToFile(const QString& path, const BreloBitmapInfoHeader* d
         for (int x = 0; x < w; ++x) out.append(char(qBlue(row[x]))).append(char(qGreen(row[x]))).append(char(qRed(row[x])));
         while (static_cast<std::uint32_t>(out.size() - start) < stride) out.append('\0');
     }
-    // Through a temp file and a rename: an existing picture is replaced whole.
-    QFile tmp(path + QStringLiteral(".tmp"));
-    if (tmp.open(QIODevice::WriteOnly | QIODevice::Truncate) && tmp.write(out) == out.size()) {
-        tmp.close();
-        QFile::remove(path);
-        tmp.rename(path);
-    } else {
-        tmp.remove();
+    // Through a temp file and a rename: an existing picture is replaced
+    // whole, and a write, flush or rename that fails is a picture not saved.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) {
+        file.cancelWriting();
+        return false;
     }
-    return true;
+    return file.commit();
 }

@@ -1,6 +1,8 @@
 // Repair of a damaged card database: a fresh file with the card table's
 // columns and every record SQLite can still read; the damaged file is kept
-// beside it under a numbered name that never replaces an earlier one.
+// beside it under a numbered name that never replaces an earlier one. The
+// user is told how many records were kept and how many were lost, and where
+// the damaged file and the last good backup copy are.
 #include <sqlite3.h>
 
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/ShellServices.h"
+#include "platform/FormatQt.h"
 
 namespace {
 
@@ -77,8 +80,11 @@ constexpr long kMaxLookups = 1000000;
 // damaged page, a backward scan from the end down to the last one, and in
 // between a look-up of each rowid on its own (a row on a sound page is
 // found without touching a damaged one); from every row found the forward
-// scan goes on.
-void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols) {
+// scan goes on. The result is the number of records that could not be read:
+// the look-ups that ran into a damaged page (a rowid that was never used is
+// simply not found), or -1 when the end of the table could not be read and
+// so the range of the lost records is not known.
+long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols) {
     QStringList names, marks;
     for (const auto& c : cols) {
         names << QuoteIdent(c.name);
@@ -91,6 +97,7 @@ void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vecto
     const QString one = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?;").arg(list, QuoteIdent(table));
     sqlite3_stmt* i = nullptr;
     sqlite3_stmt* s = nullptr;
+    long long unreadable = 0;
     if (sqlite3_prepare16_v2(to, ins.utf16(), -1, &i, nullptr) == SQLITE_OK &&
         sqlite3_prepare16_v2(from, one.utf16(), -1, &s, nullptr) == SQLITE_OK) {
         sqlite3_int64 head = INT64_MIN;  // rows up to here are copied
@@ -101,11 +108,14 @@ void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vecto
             sqlite3_int64 id = head == INT64_MIN ? 0 : head + 1;
             for (long lookups = 0; id < tail && lookups < kMaxLookups; ++id, ++lookups) {
                 sqlite3_bind_int64(s, 1, id);
-                const bool found = sqlite3_step(s) == SQLITE_ROW;
+                const int rc = sqlite3_step(s);
+                const bool found = rc == SQLITE_ROW;
                 if (found) {
                     for (int c = 0; c < n; ++c) sqlite3_bind_value(i, c + 1, sqlite3_column_value(s, c + 1));
                     sqlite3_step(i);
                     sqlite3_reset(i);
+                } else if (rc != SQLITE_DONE) {
+                    ++unreadable;
                 }
                 sqlite3_reset(s);
                 if (found) {
@@ -114,10 +124,24 @@ void CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vecto
                     id = last;
                 }
             }
+            if (tail == INT64_MAX) unreadable = -1;
         }
+    } else {
+        unreadable = -1;
     }
     sqlite3_finalize(s);
     sqlite3_finalize(i);
+    return unreadable;
+}
+
+long long CountRows(sqlite3* db, const QString& table) {
+    sqlite3_stmt* st = nullptr;
+    long long n = 0;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QuoteIdent(table));
+    if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
 }
 
 // First free name of the kept damaged file: N_corrupted.db, N_corrupted_2.db, ...
@@ -145,6 +169,7 @@ bool CBreloDB::RepairDatabase() {
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     std::vector<ColumnDef> cols;
+    RepairOutcome outcome;
     QFile::remove(rebuilt);
     QFile::remove(rebuilt + QStringLiteral("-journal"));
     if (sqlite3_open_v2(dbPath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
@@ -160,8 +185,9 @@ bool CBreloDB::RepairDatabase() {
             defs += QStringLiteral(", ") + QuoteIdent(c.name) + (plain && !c.type.isEmpty() ? u' ' + c.type : QString());
         }
         if (Exec(to, QStringLiteral("CREATE TABLE %1 (%2);").arg(QuoteIdent(table), defs)) && Exec(to, QStringLiteral("BEGIN;"))) {
-            CopyRows(from, to, table, cols);
+            outcome.unreadable = CopyRows(from, to, table, cols);
             ok = Exec(to, QStringLiteral("COMMIT;"));
+            outcome.kept = ok ? CountRows(to, table) : 0;
         }
     }
     if (from) sqlite3_close(from);
@@ -170,6 +196,7 @@ bool CBreloDB::RepairDatabase() {
         std::error_code ec;
         const QString kept = KeptPath(folder, m_project_name);
         std::filesystem::rename(Local(dbPath), Local(kept), ec);
+        outcome.damagedCopy = kept;
         if (ec) {
             ok = false;
         } else {
@@ -182,7 +209,16 @@ bool CBreloDB::RepairDatabase() {
         }
     }
     if (!ok) QFile::remove(rebuilt);
+    if (ok) m_last_repair = outcome;
     dbsvc::EndWait();
     m_repairing = false;
     return ok;
+}
+
+QString CBreloDB::RepairReportText() const {
+    const RepairOutcome& r = m_last_repair;
+    const QString lost = r.unreadable < 0 ? MsgText("D0471") : QString::number(r.unreadable);
+    const QString backup = m_backup_db.IsEmpty() || !QFileInfo::exists(m_backup_db) ? MsgText("D0472")
+                                                                                     : QDir::toNativeSeparators(m_backup_db);
+    return brelo::QFormat(MsgText("M0121"), QString::number(r.kept), lost, QDir::toNativeSeparators(r.damagedCopy), backup);
 }

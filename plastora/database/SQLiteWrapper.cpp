@@ -1,5 +1,6 @@
 #include "database/SQLiteWrapper.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@
 #include "database/CBreloDB.h"
 #include "database/ShellServices.h"
 #include "platform/Clock.h"
+#include "platform/FormatQt.h"
 
 namespace {
 
@@ -58,6 +60,15 @@ bool IsPlainTypeName(const QString& type) {
         QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*(\\s+[A-Za-z_][A-Za-z0-9_]*)*"
                        "(\\s*\\(\\s*[+-]?\\d+\\s*(,\\s*[+-]?\\d+\\s*)?\\))?)?\\s*$"));
     return re.match(type).hasMatch();
+}
+
+// What the user is told after a repair: what it kept and lost and where the
+// damaged file and the last good copy are, or that it failed.
+void ShowRepairResult(bool ok) {
+    if (ok)
+        ShowDbText(g_BreloDB.RepairReportText(), true);
+    else
+        ShowDbMessage("M0027");
 }
 
 }  // namespace
@@ -116,23 +127,31 @@ SQLiteWrapper::Lock::~Lock() {
     }
     // Outermost operation done: show what it raised without holding the
     // connection, so a box marshalled to another thread cannot deadlock.
-    std::vector<std::pair<QString, bool>> pending;
+    std::vector<PendingMessage> pending;
     pending.swap(w_.m_pending);
     w_.m_mutex.unlock();
-    for (auto& [id, info] : pending) {
-        if (id == QLatin1String("#repair")) {
+    // Each message once, however many steps of the operation raised it.
+    std::vector<std::pair<QString, QString>> shown;
+    for (auto& m : pending) {
+        if (m.id == QLatin1String("#repair")) {
             // The repair runs on the thread that owns the project database
             // object and never inside another repair; elsewhere it waits.
             if (std::this_thread::get_id() == w_.m_owner_thread && !g_BreloDB.IsRepairing()) {
-                const bool ok = g_BreloDB.RepairDatabase();
-                ShowDbMessage(ok ? "M0121" : "M0027", ok);
+                ShowRepairResult(g_BreloDB.RepairDatabase());
             } else {
                 std::lock_guard<std::recursive_mutex> g(w_.m_mutex);
                 w_.m_repair_pending = true;
             }
             continue;
         }
-        ShowDbMessage(id.toLatin1().constData(), info);
+        const std::pair<QString, QString> key{m.id, m.file};
+        if (std::find(shown.begin(), shown.end(), key) != shown.end()) continue;
+        shown.push_back(key);
+        const QByteArray id = m.id.toLatin1();
+        if (m.file.isEmpty())
+            ShowDbMessage(id.constData(), m.info);
+        else
+            ShowDbText(brelo::QFormat(g_BreloDB.MsgText(id.toStdString()), QDir::toNativeSeparators(m.file)), m.info);
     }
     // A repair asked for on a worker thread runs at the owner's next operation.
     if (std::this_thread::get_id() == w_.m_owner_thread && !g_BreloDB.IsRepairing()) {
@@ -144,14 +163,29 @@ SQLiteWrapper::Lock::~Lock() {
                 run = true;
             }
         }
-        if (run) {
-            const bool ok = g_BreloDB.RepairDatabase();
-            ShowDbMessage(ok ? "M0121" : "M0027", ok);
-        }
+        if (run) ShowRepairResult(g_BreloDB.RepairDatabase());
     }
 }
 
-void SQLiteWrapper::Notify(const char* msgId, bool info) { m_pending.emplace_back(QString::fromLatin1(msgId), info); }
+void SQLiteWrapper::Notify(const char* msgId, bool info) { m_pending.push_back({QString::fromLatin1(msgId), info, {}}); }
+
+void SQLiteWrapper::NotifyFailure(Failure kind) {
+    // The message database keeps its one message: without it there are no
+    // other texts to show.
+    if (this == g_BreloDB.m_msg_db.get()) {
+        Notify("M0123");
+        return;
+    }
+    const char* id = "D0473";
+    switch (kind) {
+    case Failure::Prepare: id = "D0473"; break;
+    case Failure::Step: id = "D0474"; break;
+    case Failure::Read: id = "D0475"; break;
+    case Failure::Close: id = "D0476"; break;
+    case Failure::RollBack: id = "D0477"; break;
+    }
+    m_pending.push_back({QString::fromLatin1(id), false, m_path.isEmpty() ? QStringLiteral("?") : m_path});
+}
 
 // ---------------------------------------------------------------- life cycle
 
@@ -193,7 +227,7 @@ bool SQLiteWrapper::CloseHandle() {
     Lock lk(*this);
     if (!m_db || !m_open) return false;
     if (sqlite3_close(m_db) != SQLITE_OK) {
-        Notify("M0123");
+        NotifyFailure(Failure::Close);
         return false;
     }
     m_db = nullptr;
@@ -221,7 +255,7 @@ void SQLiteWrapper::Reset() {
 bool SQLiteWrapper::PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt) {
     stmt = nullptr;
     if (!m_db) {
-        Notify("M0123");
+        NotifyFailure(Failure::Prepare);
         return false;
     }
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -229,7 +263,7 @@ bool SQLiteWrapper::PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt) {
         stmt = nullptr;
         dbsvc::Trace(QStringLiteral("SQLiteWrapper::Prepare"), QStringLiteral("SQLITE ERROR = %s"),
                      QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
-        Notify("M0123");
+        NotifyFailure(Failure::Prepare);
         FailCloseIfFree();
         return false;
     }
@@ -260,7 +294,7 @@ bool SQLiteWrapper::EndRead(sqlite3_stmt*& stmt, int rc) {
     // A failed read: CheckStep has reported the codes it handles itself.
     const bool handled = stmt == nullptr;
     Finish(stmt);
-    if (!handled) Notify("M0123");
+    if (!handled) NotifyFailure(Failure::Read);
     FailCloseIfFree();
     return false;
 }
@@ -295,7 +329,7 @@ int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
     switch (rc) {
     case SQLITE_ERROR:
     case SQLITE_INTERRUPT:
-        Notify("M0123");
+        NotifyFailure(Failure::Step);
         RollBack();
         Finish(stmt);
         return rc;
@@ -328,10 +362,10 @@ int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
         Finish(stmt);
         // One report and one repair per damaged operation: the card
         // database only, and once this operation has let go of the connection.
-        if (std::find_if(m_pending.begin(), m_pending.end(), [](const auto& m) { return m.first == QLatin1String("M0119"); }) ==
+        if (std::find_if(m_pending.begin(), m_pending.end(), [](const auto& m) { return m.id == QLatin1String("M0119"); }) ==
             m_pending.end()) {
             Notify("M0119");
-            if (m_is_card_db && !g_BreloDB.IsRepairing()) m_pending.emplace_back(QStringLiteral("#repair"), false);
+            if (m_is_card_db && !g_BreloDB.IsRepairing()) Notify("#repair");
         }
         return rc;
     default:
@@ -349,7 +383,7 @@ bool SQLiteWrapper::RollBack() {
     dbsvc::Trace(QStringLiteral("SQLiteWrapper::RollBack"), QStringLiteral("SQLITE ERROR = %s"),
                  QString::fromUtf8(err ? err : sqlite3_errmsg(m_db)));
     sqlite3_free(err);
-    Notify("M0123");
+    NotifyFailure(Failure::RollBack);
     FailCloseIfFree();
     return false;
 }
@@ -424,7 +458,7 @@ bool SQLiteWrapper::CallbackRead(const SqlQuery& query, RowKind kind) {
     if (!stmt) return false;
     if (!BindParams(stmt, query.params)) {
         Finish(stmt);
-        Notify("M0123");
+        NotifyFailure(Failure::Prepare);
         FailCloseIfFree();
         return false;
     }
@@ -1033,7 +1067,7 @@ bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::functi
             if (rc != SQLITE_DONE) {
                 dbsvc::Trace(QStringLiteral("SQLiteWrapper::InsertRows"), QStringLiteral("SQLITE ERROR = %s"),
                              QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
-                Notify("M0123");
+                // The caller tells where the import stopped: one message.
                 ok = false;
                 break;
             }

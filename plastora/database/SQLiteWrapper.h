@@ -212,6 +212,9 @@ private:
     void FailCloseIfFree();
     SqlQuery DefaultQuery() const;
     void Notify(const char* msgId, bool info = false);
+    // The failures the layer reports itself, each with a message of its own.
+    enum class Failure { Prepare, Step, Read, Close, RollBack };
+    void NotifyFailure(Failure kind);
     void Unlocked();
 
     struct KeyList {
@@ -243,6 +246,11 @@ private:
     std::thread::id m_owner_thread;  // the thread the repair may run on
     std::recursive_mutex m_mutex;
     int m_depth = 0;                // nesting of held locks on the owning thread
-    std::vector<std::pair<QString, bool>> m_pending;  // messages to show after unlock (id, info)
+    struct PendingMessage {
+        QString id;
+        bool info = false;
+        QString file;  // the database file the message names
+    };
+    std::vector<PendingMessage> m_pending;  // messages to show after unlock
     bool m_repair_pending = false;
 };

@@ -240,7 +240,7 @@ int CExpRecordsDlg::OnBnClickedExport() {
         return 0;
     }
     const int count = m_pSelRows.empty() ? m_nTotal : static_cast<int>(m_pSelRows.size());
-    if (ShowErrorOkCancelBox(LookupMsgText("M0065") + u' ' + QString::number(count)) != 1) return 0;
+    if (ShowInfoOkCancelBox(LookupMsgText("M0065") + u' ' + QString::number(count)) != 1) return 0;
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Save;
     req.flags = brelo::OFN_HIDEREADONLY | brelo::OFN_OVERWRITEPROMPT;

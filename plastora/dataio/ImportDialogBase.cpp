@@ -448,7 +448,7 @@ bool CImportDlgBase::PrepareImport() {
         }
         count = m_rowCount - 1;
     }
-    if (ShowErrorOkCancelBox(LookupMsgText("M0069") + u' ' + QString::number(count)) != 1) {
+    if (ShowInfoOkCancelBox(LookupMsgText("M0069") + u' ' + QString::number(count)) != 1) {
         m_selRows.clear();
         return false;
     }

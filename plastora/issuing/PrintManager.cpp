@@ -455,7 +455,8 @@ int CPrintManager::PrintProcess() {
         for (int i = 0, next = bound; i < bound; ++i) {
             const BindingEntry& b = db.m_bindings[static_cast<std::size_t>(i)];
             if (b.column_kind != 11) continue;
-            const QString config = b.field_name.str() + QStringLiteral("_CONFIG");
+            // The settings of the bound column, whatever the field is named.
+            const QString config = b.column_name.str() + QStringLiteral("_CONFIG");
             const QString value =
                 HasTableColumn(config) ? db.m_card_db->GetCellText(table, config, static_cast<int>(key)) : QString();
             if (SetFieldData(slot, n, next++, key, value) != 0) Trace(tag, u"Failed SetFieldData()");

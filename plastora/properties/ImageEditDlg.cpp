@@ -572,9 +572,16 @@ void CImageEditDlg::OnApply() {
         return;
     }
     // A failing write is reported by the database layer itself.
-    db->UpdateCell(table, field_ + QStringLiteral("_CONFIG"), 10, recordIndex_, ConfigText(b));
+    db->UpdateCell(table, SettingsColumn(), 10, recordIndex_, ConfigText(b));
     Release();
     accept();
+}
+
+// The picture settings live beside the table column the field is bound to,
+// whatever that column is named.
+QString CImageEditDlg::SettingsColumn() const {
+    const QString column = g_BreloDB.BoundColumn(field_);
+    return (column.isEmpty() ? field_ : column) + QStringLiteral("_CONFIG");
 }
 
 void CImageEditDlg::OnApplyAll() {
@@ -620,7 +627,7 @@ void CImageEditDlg::OnApplyAll() {
     const QString table = g_BreloDB.m_tbl_name.str();
     for (int row : rows) {
         const int index = GetIndexColumnValue(row - g_BreloDB.m_page_first);
-        if (db) db->UpdateCell(table, field_ + QStringLiteral("_CONFIG"), 10, index, ConfigText(b));
+        if (db) db->UpdateCell(table, SettingsColumn(), 10, index, ConfigText(b));
     }
     if (!rows.isEmpty()) g_BreloDB.ShowRecord(rows.front());
     Release();

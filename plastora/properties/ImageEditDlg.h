@@ -91,6 +91,7 @@ private:
     void Release();
 
     CBreloCommander* lib_ = nullptr;
+    QString SettingsColumn() const;
     QString field_, path_;
     UnitInfo2 design_{}, saved_{}, working_{}, display_{};
     ImageSettingsBlock orig_{}, block_{};

@@ -358,8 +358,11 @@ std::uint64_t Model::StatusP(const Device& d, std::uint8_t module) const {
         s |= FirmwareStatusBits(d, module);
         if (d.cfg.magEncoder == module) s |= 1u << 15;
         if (module == 0x40) {
-            if (d.jammed) s |= 1ull << 33;       // failed to move card
-            if (d.ribbonEmpty) s |= 1ull << 54;  // ribbon is empty
+            if (d.jammed) s |= 1ull << 33;  // failed to move card
+            // An empty ribbon: the search for the next panel failed (bit 55)
+            // and the ribbon is empty (bit 54). The firmware sets bit 54
+            // only together with an error bit, as a real printer does.
+            if (d.ribbonEmpty) s |= (1ull << 54) | (1ull << 55);
             if (d.encodeFailed) s |= 1ull << 39;  // magnetic read/write failed
         }
     } else if (module == 0x62) {

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "DbTestSupport.h"
 #include "database/CBreloDB.h"
 #include "platform/Profile.h"
@@ -322,4 +324,73 @@ TEST_F(ProjectTest, ProjectFileRestoredInTheBackupDialogIsNotOverwritten) {
     EXPECT_EQ(Key(u"BIND", u"Col_Widths"), "120|80");
     EXPECT_EQ(Key(u"BACKUP", u"Backup"), "FALSE");
     EXPECT_EQ(ReadAll(g_BreloDB.m_cbd_path), "saved design");
+}
+
+// The card database is copied whole and as committed: a connection in the
+// middle of a change is closed (its change undone) before the copy, so the
+// backup never holds half a change.
+TEST_F(ProjectTest, BackupCopiesTheCardDatabaseAsCommitted) {
+    Project p(3);
+    p.dir().Write("Staff.cbd", "design");
+    g_BreloDB.SaveCBP();
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    sqlite3* db = g_BreloDB.m_card_db->Handle();
+    ASSERT_NE(db, nullptr);
+    // A change big enough that its pages reach the file before a commit.
+    sqlite3_exec(db, "PRAGMA cache_size = 1;", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "BEGIN; WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i+1 FROM n WHERE i<2100) "
+                           "INSERT INTO Staff_tbl (INDEX_, PRTMARK, Name) SELECT i, '0', printf('%.500c', 'y') FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.BackupProject());
+    EXPECT_TRUE(log.texts().empty()) << log.Joined();
+    EXPECT_EQ(dbtest::IntegrityCheck(g_BreloDB.m_backup_db.utf8()), "ok");
+    EXPECT_EQ(dbtest::Sqlite3(g_BreloDB.m_backup_db.utf8(), "SELECT COUNT(*) FROM Staff_tbl;"), "3");
+    EXPECT_FALSE(g_BreloDB.IsDBChanged());
+}
+
+// Files that cannot be read are never taken as equal, and a copy that could
+// not be written fails the backup even when a later copy succeeds.
+TEST_F(ProjectTest, UnreadableFilesDifferAndFailedCopiesFail) {
+    Project p(1);
+    g_BreloDB.SaveCBP();
+    p.dir().Write("Staff.cbd", "design");
+    ASSERT_TRUE(g_BreloDB.BackupProject());
+    // A folder where a file should be: it cannot be read.
+    QFile::remove(g_BreloDB.m_cbd_path);
+    QFile::remove(g_BreloDB.m_backup_cbd);
+    ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_cbd_path + "/x"));
+    ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_cbd + "/x"));
+    EXPECT_TRUE(g_BreloDB.IsCBDChanged());
+    QDir(g_BreloDB.m_cbd_path.str()).removeRecursively();
+    p.dir().Write("Staff.cbd", "design");
+    // The project file's copy cannot be replaced; the card database's can.
+    ASSERT_TRUE(QFile::remove(g_BreloDB.m_backup_cbp));
+    ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_cbp + "/x"));
+    dbtest::Sqlite3(p.DbPath(), "UPDATE Staff_tbl SET Name = 'changed';");
+    EXPECT_FALSE(g_BreloDB.BackupProject());
+    EXPECT_EQ(dbtest::Sqlite3(g_BreloDB.m_backup_db.utf8(), "SELECT Name FROM Staff_tbl;"), "changed");
+}
+
+// A project folder with an Access card file and no card database: the
+// conversion is offered later, and no backup error comes before it.
+TEST_F(ProjectTest, AccessProjectOpensWithoutABackupError) {
+    for (bool backupFolder : {false, true}) {
+        SCOPED_TRACE(backupFolder ? "with a Backup folder" : "first open");
+        Project p(0);
+        g_BreloDB.CloseDB();
+        ASSERT_TRUE(QFile::remove(g_BreloDB.m_db_path));
+        p.dir().Write("Staff.mdb", std::string(512, '\0'));
+        p.dir().Write("Staff.cbd", "design");
+        WriteCbp(p, "[BACKUP]\r\nBackup=TRUE\r\n");
+        if (backupFolder) ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_dir));
+        MessageLog log;
+        ASSERT_TRUE(g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true));
+        EXPECT_TRUE(log.texts().empty()) << log.Joined();
+        EXPECT_TRUE(g_BreloDB.AwaitsAccessConversion());
+        EXPECT_TRUE(QFileInfo::exists(g_BreloDB.m_backup_cbd));
+        EXPECT_FALSE(QFileInfo::exists(g_BreloDB.m_backup_db));
+    }
 }

@@ -173,8 +173,10 @@ TEST_F(CardTable, BindingListsFromTheProjectFile) {
         QStringList expected;
         QString tblAfter;
     } cases[] = {
-        // Both items occur in the design's list: kept, whether or not a column exists.
-        {"Name|Addr", {{"Name", 32}, {"Address", 32}}, {"Name=Name:10", "Address=Addr:10"}, "Name|Addr"},
+        // Addr is only a part of a design field's name and no column: the
+        // binding does not hold and every field binds its own name.
+        {"Name|Addr", {{"Name", 32}, {"Address", 32}}, {"Name=Name:10", "Address=Address:10"}, "Name|Address"},
+        {"Name|Pho", {{"Name", 32}, {"Picture", 16}}, {"Name=Name:10", "Picture=Picture:11"}, "Name|Picture"},
         // Fax is neither a design field nor a column: every field binds its own name.
         {"Name|Fax", {{"Name", 32}, {"Phone", 32}}, {"Name=Name:10", "Phone=Phone:10"}, "Name|Phone"},
         // Another count: replaced.

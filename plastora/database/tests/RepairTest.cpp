@@ -2,6 +2,8 @@
 // records carried over.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <thread>
 
@@ -133,4 +135,40 @@ TEST_F(RepairTest, RecordsBetweenDamagedPagesAreKept) {
     EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl WHERE \"Full Name\" <> 'name'||INDEX_||"
                                           "replace(printf('%60s',''),' ','x');"),
               "0");
+}
+
+// After a repair the user learns how many records were kept and how many
+// could not be read, where the damaged file was kept and where the last good
+// backup copy is.
+TEST_F(RepairTest, TheRepairTellsWhatWasKeptAndLost) {
+    Project p(0);
+    auto& texts = g_BreloDB.m_msg_maps[0];
+    texts["M0121"] = QStringLiteral("kept %s lost %s damaged %s backup %s");
+    texts["D0472"] = QStringLiteral("none");
+    const std::string lostFile = p.dir().File("lost.txt");
+    MakeDamagedDb(p.DbPath(), 2, lostFile);
+    std::string lost;
+    ASSERT_TRUE(brelo::ReadFile(lostFile, lost));
+    ASSERT_GT(std::stoi(lost), 10);
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    const std::string kept = dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl;");
+    EXPECT_EQ(std::stoi(kept), 2000 - std::stoi(lost));
+    ASSERT_EQ(log.texts().size(), 2u);
+    EXPECT_EQ(log.texts()[1], "kept " + kept + " lost " + lost + " damaged " + p.Folder() + "Staff_corrupted.db backup none");
+    EXPECT_EQ(log.captions()[1], "INFO");
+
+    // With a backup copy of the project, the box names it.
+    log.Clear();
+    ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_dir));
+    ASSERT_TRUE(QFile::copy(g_BreloDB.m_db_path, g_BreloDB.m_backup_db));
+    MakeDamagedDb(p.DbPath(), 1, lostFile);
+    ASSERT_TRUE(brelo::ReadFile(lostFile, lost));
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    ASSERT_EQ(log.texts().size(), 2u);
+    EXPECT_EQ(log.texts()[1], "kept " + std::to_string(2000 - std::stoi(lost)) + " lost " + lost + " damaged " +
+                                  p.Folder() + "Staff_corrupted_2.db backup " + g_BreloDB.m_backup_db.utf8());
+    texts["M0121"] = QStringLiteral("M0121");
 }

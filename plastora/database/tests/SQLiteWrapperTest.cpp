@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -102,7 +104,7 @@ TEST_F(WrapperTest, ConstraintIsOnlyLogged) {
 TEST_F(WrapperTest, SyntaxErrorShowsAndCloses) {
     MessageLog log;
     EXPECT_FALSE(w_.ExecuteSQL(SqlQuery("INSERT INTO nowhere VALUES (1)")));
-    EXPECT_EQ(log.Joined(), "M0123");
+    EXPECT_EQ(log.Joined(), "D0473");
     EXPECT_FALSE(w_.IsOpen());
 }
 
@@ -229,4 +231,49 @@ TEST(TextConversionTest, FitsOrFails) {
     EXPECT_EQ(SQLiteWrapper::WideToUtf8(narrow, u"Ün", 6), narrow);
     EXPECT_STREQ(narrow, "Ün");
     EXPECT_EQ(SQLiteWrapper::WideToUtf8(narrow, u"ÜÜÜ", 6), nullptr);  // 6 bytes + terminator
+}
+
+// Each failure of the layer has a message of its own that names the file,
+// shown once however many steps of one operation raised it; only the
+// message database keeps "the message database could not be read".
+TEST_F(WrapperTest, EachFailureShowsItsOwnMessageOnce) {
+    auto& texts = g_BreloDB.m_msg_maps[0];
+    const std::pair<const char*, const char*> own[] = {
+        {"D0473", "request failed on %s"}, {"D0474", "error in %s"}, {"D0476", "still in use: %s"}};
+    for (const auto& [id, text] : own) texts[id] = QString::fromLatin1(text);
+    const std::string file = QDir::toNativeSeparators(path_).toStdString();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string expected;
+    } cases[] = {
+        {"a statement that cannot be prepared", [&] { w_.ExecuteSQL(SqlQuery("INSERT INTO nowhere VALUES (1)")); },
+         "request failed on " + file},
+        {"a step that fails",
+         [&] { w_.ExecuteSQL(SqlQuery("INSERT INTO t VALUES (abs(-9223372036854775807 - 1), 'x')")); },
+         "error in " + file},
+        {"a close while a statement is alive",
+         [&] {
+             sqlite3_stmt* st = nullptr;
+             sqlite3_prepare_v2(w_.Handle(), "SELECT * FROM t", -1, &st, nullptr);
+             sqlite3_step(st);
+             EXPECT_FALSE(w_.CloseHandle());
+             sqlite3_finalize(st);
+         },
+         "still in use: " + file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!w_.IsOpen()) ASSERT_TRUE(w_.Open(path_));
+        MessageLog log;
+        c.run();
+        EXPECT_EQ(log.Joined(), c.expected);
+        EXPECT_EQ(log.captions(), std::vector<std::string>{"ERROR"});
+    }
+    // Several failed statements inside one outer operation: one box.
+    if (!w_.IsOpen()) ASSERT_TRUE(w_.Open(path_));
+    MessageLog log;
+    EXPECT_FALSE(w_.DropColumns(QStringLiteral("nowhere"), QStringLiteral("v")));
+    EXPECT_LE(log.texts().size(), 1u) << log.Joined();
+    for (const auto& [id, text] : own) texts[id] = QString::fromLatin1(id);
 }

@@ -276,7 +276,9 @@ bool CBreloDBMainView::RunCommand(int id) {
         return true;
     case 1306: {
         FrameWaitCursor wait;
-        g_BreloDB.SaveSelectedPreviews(1);
+        // A picture that was not written is told, not passed over.
+        if (!g_BreloDB.SaveSelectedPreviews(1) && grid_ && grid_->GetMaxRows() >= 1)
+            ShowErrorMsgBox(LookupMsgText("D0478"));
         return true;
     }
     default: return false;

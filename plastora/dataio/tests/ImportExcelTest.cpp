@@ -71,6 +71,7 @@ public:
         RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(workbook)});
         g_BreloDB.m_language = 0;
         g_BreloDB.m_msg_maps[0]["D0001"] = QStringLiteral("stopped at row %d, added %d");
+        g_BreloDB.m_msg_maps[0]["M0069"] = QStringLiteral("to import:");
     }
     ~ImportFixture() {
         g_BreloDB.CloseDB();
@@ -194,6 +195,14 @@ TEST(ImportExcel, FailureKeepsTheRowsBefore) {
     for (const auto& b : dialogs.MessageBoxes())
         told = told || b.text == u"stopped at row 4, added 3";
     EXPECT_TRUE(told);
+    // The failed write is told once, by the box that says where it stopped;
+    // the count before the import is an information.
+    std::vector<std::u16string> errors;
+    for (const auto& b : dialogs.MessageBoxes()) {
+        if (b.caption == u"ERROR") errors.push_back(b.text);
+        if (b.text.find(u"to import:") != std::u16string::npos) EXPECT_EQ(b.caption, u"INFO");
+    }
+    EXPECT_EQ(errors, std::vector<std::u16string>{u"stopped at row 4, added 3"});
     std::vector<int> selected;
     for (int r = d.m_preview.GetNextSelRow(0); r > 0; r = d.m_preview.GetNextSelRow(r)) selected.push_back(r);
     EXPECT_EQ(selected, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));

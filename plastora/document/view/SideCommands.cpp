@@ -2,6 +2,7 @@
 // background colour and picture, panel inversion, side panes, the user
 // manual, the interface language and the tool choice.
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -125,9 +126,14 @@ void CDesignView::OnInvertPanel(int overlay) {
 
 void CDesignView::OnOpenManual() {
     const QString path = GetUserManualPath();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    // A manual that is not installed, or that no viewer opens, is told.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ShowInfoMsgBox(LookupMsgTextF("D0479", QDir::toNativeSeparators(path)));
+        return;
+    }
     // One argument: the path as a local file, never a command line.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowInfoMsgBox(LookupMsgTextF("D0480", QDir::toNativeSeparators(path)));
 }
 
 void CDesignView::OnSelectTool(int id) {
@@ -204,11 +210,8 @@ bool CDesignView::OnUpdateSideCommand(int id, bool& enabled, bool& checked) cons
     case 1320: enabled = true; checked = m_snap != 0; return true;
     case 1461: enabled = true; checked = IsPaneVisibleLink(); return true;
     case 1485: case 1486: case 1157: enabled = true; return true;
-    case 1163: {
-        const QString path = GetUserManualPath();
-        enabled = !path.isEmpty() && QFileInfo(path).isFile();
-        return true;
-    }
+    // Always offered: without a manual the command says so.
+    case 1163: enabled = true; return true;
     case 1068: case 1069: case 1280: case 1315: case 1317: case 2370: case 2387: case 57607:
         enabled = true;
         return true;

@@ -308,6 +308,23 @@ TEST_F(ManagerRun, SlotsPerPrinterFieldListAndRecordsByKey) {
     EXPECT_EQ(jobs->GetCellText(1, 1), QStringLiteral("3"));
 }
 
+// A picture field bound to a column of another name sends the settings
+// stored beside that column, not those of a column named like the field.
+TEST_F(ManagerRun, PictureSettingsOfARenamedBindingTravelWithIt) {
+    Sql("ALTER TABLE Staff_tbl ADD COLUMN Picture BLOB; ALTER TABLE Staff_tbl ADD COLUMN Picture_CONFIG TEXT;"
+        "UPDATE Staff_tbl SET Picture = X'89504E470D0A1A0A', Picture_CONFIG = '5;0;90;10000;0;0;0;0;0;0',"
+        " Photo_CONFIG = '9;9;9;9;9;9;9;9;9;9' WHERE INDEX_ = 2;");
+    ASSERT_EQ(g_BreloDB.SQLite_GetFieldListInTable(), 1);
+    ASSERT_EQ(g_BreloDB.m_bindings[1].field_name.str(), QStringLiteral("Photo"));
+    g_BreloDB.m_bindings[1].column_name = QStringLiteral("Picture");
+    ASSERT_EQ(Run({2}, u"BRELO-K USB 1"), 1);
+    ASSERT_NE(g_pCurPrintDlg, nullptr);
+    SpreadList* jobs = g_pCurPrintDlg->Grid();
+    ASSERT_EQ(jobs->GetMaxRows(), 1);
+    EXPECT_EQ(jobs->GetCellText(5, 0), QStringLiteral("Photo_CONFIG"));  // named for the design field it adjusts
+    EXPECT_EQ(jobs->GetCellText(5, 1), QStringLiteral("5;0;90;10000;0;0;0;0;0;0"));
+}
+
 TEST_F(ManagerRun, ResultsMarkTheirRecordsAndColourTheirRows) {
     ASSERT_EQ(Run({1, 2, 3, 4}, u"BRELO-K USB 1"), 1);
     // Sent keeps the record out and marks nothing; printed marks it.

@@ -8,6 +8,8 @@
 #include "framework/ColorDialog.h"
 #include "shell/MainFrame.h"
 #include "testing/ScriptedDialogs.h"
+#include "database/CBreloDB.h"
+#include "shell/core/Utils.h"
 
 using namespace edit_test;
 
@@ -147,3 +149,28 @@ TEST_F(SideFixture, ToolChoices) {
 }
 
 }  // namespace
+
+// Help > User Manual without an installed manual: the command stays offered
+// and an information box says where the manual was looked for.
+TEST_F(SideFixture, AMissingManualIsTold) {
+    QTemporaryDir dir;
+    const QString old = g_ProgramFolder;
+    g_ProgramFolder = dir.path() + "/";
+    auto& texts = g_BreloDB.m_msg_maps[std::size_t(g_BreloDB.m_language)];
+    const QString oldText = texts["D0479"];
+    texts["D0479"] = "no manual at %s";
+    const QString path = GetUserManualPath();
+    ASSERT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(Enabled(1163));
+    brelo::testing::ScriptedDialogs dialogs;
+    dialogs.AnswerMessageBox(brelo::IDOK, u"no manual at ");
+    EXPECT_TRUE(view->OnCommand(1163));
+    const auto boxes = dialogs.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"INFO");
+    EXPECT_NE(QString::fromStdU16String(boxes[0].text).indexOf(QDir::toNativeSeparators(path)), -1)
+        << QString::fromStdU16String(boxes[0].text).toStdString();
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    texts["D0479"] = oldText;
+    g_ProgramFolder = old;
+}
