@@ -1,17 +1,22 @@
 #include "CommandServer.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <csignal>
 #include <cerrno>
+#include <memory>
 
 #include "framework/Messages.h"
 #include "platform/Clock.h"
@@ -64,6 +69,57 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// Ctrl+C in a terminal (SIGINT) and a polite kill (SIGTERM) end Lumark the
+// way a quit command does, so the exit steps run and the shared block goes.
+// The handler only writes a byte to a pipe; the loop reads it.
+int g_signalPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+    const char b = 1;
+    const int saved = errno;
+    if (g_signalPipe[1] >= 0) (void)!::write(g_signalPipe[1], &b, 1);
+    errno = saved;
+}
+
+class EndSignals {
+public:
+    EndSignals() {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+            char b[16];
+            while (::read(g_signalPipe[0], b, sizeof b) > 0) {
+            }
+            QCoreApplication::exit(0);
+        });
+        struct sigaction sa {};
+        sa.sa_handler = OnEndSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (int sig : {SIGINT, SIGTERM}) {
+            ::sigaction(sig, &sa, &old_[sig == SIGINT ? 0 : 1]);
+            // A start with the signal blocked (inherited) would never see it.
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        }
+    }
+    ~EndSignals() {
+        if (g_signalPipe[0] < 0) return;
+        ::sigaction(SIGINT, &old_[0], nullptr);
+        ::sigaction(SIGTERM, &old_[1], nullptr);
+        notifier_.reset();
+        ::close(g_signalPipe[0]);
+        ::close(g_signalPipe[1]);
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+    struct sigaction old_[2] {};
 };
 
 }  // namespace
@@ -150,6 +206,7 @@ int RunLumark(int argc, char** argv) {
             brelo::U16FromFixed(rec.PrivateBuild, 256));
 
     lumark.Init(hwnd);
+    EndSignals endSignals;
     exitCode = app.exec();
 
     // Ending: no more commands, then the shared block and the controller.

@@ -23,9 +23,11 @@
 namespace lumark {
 
 namespace {
-constexpr const char* kShareName = "/__SHARE_LUMARK_INFO_1543201472_";
+constexpr const char* kShareBase = "/__SHARE_LUMARK_INFO_1543201472_";
 constexpr const char16_t* kClass = u"LUMARK";
 }  // namespace
+
+std::string ShareNameFor(unsigned user) { return kShareBase + std::to_string(user); }
 
 int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
@@ -85,8 +87,11 @@ void CLumark::CloseAtExit() {
 int CLumark::Init(brelo::HWND hwnd) {
     LogLine(u"%s%s(%d, %08X)", u"", u"CLumark::Init", 1, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd)));
     Uninit();
-    // The block is the user's own: created 0600, and one of another owner is
-    // not used.
+    // The block is the user's own: its name carries the user (so another
+    // user's Lumark on the same machine has a block of its own), it is
+    // created 0600, and one of another owner is not used.
+    shmName_ = ShareNameFor(::geteuid());
+    const char* kShareName = shmName_.c_str();
     int fd = ::shm_open(kShareName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int err = fd < 0 ? errno : 0;
     LogLine(u"%s  CreateFileMapping(...) return %08X (LastError:%d)", u"", fd < 0 ? 0 : fd, err == EEXIST ? 183 : err);
@@ -129,7 +134,7 @@ int CLumark::Uninit() {
         }
         view_ = nullptr;
         // The block names this process: it goes with it.
-        ::shm_unlink(kShareName);
+        if (!shmName_.empty()) ::shm_unlink(shmName_.c_str());
     }
     if (shmFd_ >= 0) {
         if (::close(shmFd_) != 0) {

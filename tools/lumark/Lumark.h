@@ -67,6 +67,10 @@ bool CopyLayoutObject(const std::uint8_t* record, LayoutObject& out);
 
 enum Counter { kCntRect, kCntRoundRect, kCntCircle, kCntLine, kCntFile, kCntText, kCntBarcode, kCounters };
 
+// The name of the shared block of a user's Lumark: the fixed name followed
+// by the user id.
+std::string ShareNameFor(unsigned user);
+
 class CLumark {
 public:
     CLumark();
@@ -154,6 +158,7 @@ private:
     brelo::HWND window_ = nullptr;
     brelo::HWND ownerWindow_ = nullptr;
     int shmFd_ = -1;
+    std::string shmName_;
     void* view_ = nullptr;
 };
 

@@ -173,6 +173,13 @@ std::int32_t CQelm::Exchange(const CPacket& request, std::vector<std::uint8_t>* 
     return code;
 }
 
+std::int32_t CQelm::ExchangeCommand(const CPacket& request, bool needWrite, bool& rejected) {
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = Exchange(request, &reply, true, needWrite);
+    rejected = code == QLM_OK && reply.size() > QLM_H_FLAGS && (reply[QLM_H_FLAGS] & QLM_F_REJECTED) != 0;
+    return code;
+}
+
 std::int32_t CQelm::Plain(CPacket& packet, const CPacket& request) {
     if (!*m_pSlot) return QLM_E_NOLINK;
     // A failed exchange leaves the caller's packet without the reply flag.
@@ -326,8 +333,11 @@ std::int32_t CQelm::Command(const CPacket& request, std::uint32_t readyMs, int s
     if (!*m_pSlot) return QLM_E_NOLINK;
     const std::int32_t ready = WaitReady(nullptr, readyMs, false);
     if (ready != QLM_OK) return ready;
-    const std::int32_t sent = Exchange(request, nullptr, true, keepWriteFailure);
+    bool rejected = false;
+    const std::int32_t sent = ExchangeCommand(request, keepWriteFailure, rejected);
     if (keepWriteFailure && sent == QLM_E_WRITE) return sent;
+    // A refused command did not run: there is nothing to wait for.
+    if (rejected) return QLM_E_REJECTED;
     if (poll) PollStatus(wnd, settleMs);
     else brelo::Sleep(static_cast<std::uint32_t>(settleMs));
     switch (completion) {
@@ -347,7 +357,9 @@ std::int32_t CQelm::Eject() {
     // Only a module that reports a card may eject; the multi-input hopper
     // has no such bit.
     if ((*m_pSlot)->nType != 2 && !(header[QLM_H_PARAM] & 0x04)) return QLM_E_NOCARD;
-    Exchange(CEjectPacket(TypePart(), IndexPart(), 1), nullptr, true, false);
+    bool rejected = false;
+    ExchangeCommand(CEjectPacket(TypePart(), IndexPart(), 1), false, rejected);
+    if (rejected) return QLM_E_REJECTED;
     brelo::Sleep(50);
     return WaitReady(nullptr, kReadyMs, true);
 }
@@ -364,7 +376,9 @@ std::int32_t CQelm::MultiEject(std::uint8_t parameter, std::uint32_t value, bool
     if (!*m_pSlot) return QLM_E_NOLINK;
     const std::int32_t ready = WaitReady(nullptr, kReadyMs, false);
     if (ready != QLM_OK) return ready;
-    Exchange(CMultiEjectPacket(TypePart(), IndexPart(), parameter, value), nullptr, true, false);
+    bool rejected = false;
+    ExchangeCommand(CMultiEjectPacket(TypePart(), IndexPart(), parameter, value), false, rejected);
+    if (rejected) return QLM_E_REJECTED;
     if (noWait) return QLM_OK;
     brelo::Sleep(50);
     return WaitReady(nullptr, kReadyMs, true);

@@ -135,6 +135,9 @@ private:
     // after the lock is free. The receive's code, or -6 when `needWrite`
     // and the request was not written.
     std::int32_t Exchange(const CPacket& request, std::vector<std::uint8_t>* reply, bool receive, bool needWrite);
+    // A command's exchange: its code, and whether the module's reply says
+    // "Rejected".
+    std::int32_t ExchangeCommand(const CPacket& request, bool needWrite, bool& rejected);
     std::int32_t Plain(CPacket& packet, const CPacket& request);
     std::int32_t Command(const CPacket& request, std::uint32_t readyMs, int settleMs, bool poll, brelo::HWND wnd,
                          int completion, bool keepWriteFailure = false);

@@ -22,6 +22,8 @@ inline constexpr std::int32_t QLM_E_INCOMPLETE = static_cast<std::int32_t>(0x800
 inline constexpr std::int32_t QLM_E_CRC = static_cast<std::int32_t>(0x80000402u);
 inline constexpr std::int32_t QLM_E_NOCARD = static_cast<std::int32_t>(0x80000403u);
 inline constexpr std::int32_t QLM_E_MODULE = static_cast<std::int32_t>(0x80000404u);
+// The module answered a command with "Rejected" (flag bit 4): it did not run it.
+inline constexpr std::int32_t QLM_E_REJECTED = static_cast<std::int32_t>(0x80000405u);
 inline constexpr std::int32_t QLM_E_NOTREADY = static_cast<std::int32_t>(0x8000000Du);
 
 inline constexpr int QLM_HEADER_SIZE = 12;

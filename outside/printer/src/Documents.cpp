@@ -1,6 +1,8 @@
 #include "vprinter/Documents.h"
 #include "vprinter/PictureUnits.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -320,7 +322,10 @@ std::int32_t FieldValues(Model& m, BHANDLE h, std::vector<std::pair<std::u16stri
     return BL_OK;
 }
 
+bool CanRender() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, QImage* out) {
+    if (!CanRender()) return kNoRendering;
     std::int32_t err = BL_OK;
     Document* d = Find(m, h, err);
     if (!d) return err;
@@ -354,6 +359,7 @@ std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, 
 }
 
 std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out) {
+    if (!CanRender()) return kNoRendering;
     std::int32_t err = BL_OK;
     Document* d = Find(m, h, err);
     if (!d) return err;

@@ -134,6 +134,7 @@ void Paint(QImage& image, const std::vector<Drawing>& drawings) {
 
 // The page as it prints: the design's page (or a blank card) with the drawings.
 std::int32_t Render(Model& m, BHANDLE h, std::int32_t page, QImage* out) {
+    if (!docs::CanRender()) return docs::kNoRendering;
     const BreloBitmapInfoHeader* dib = nullptr;
     const std::int32_t r = docs::PreviewBitmap(m, h, page, &dib);
     const auto& drawn = S().drawings[h][std::size_t(page)];

@@ -225,13 +225,13 @@ struct ModelCase {
     const char* device;
     int model;
     const char* jamKey;       // the decoder's line for a card jam
-    const char* ribbonKey;    // for an empty ribbon (null: the model has none; empty: no line of its own)
+    const char* ribbonKey;    // for an empty ribbon (null: the model has none)
     const char* encodingKey;  // for a failed magnetic write
 };
 const ModelCase kModels[] = {
     {"BRELO-J USB 1", 1, "F0004", "E0006", "F0010"},  {"BRELO-K USB 2", 2, "F0004", "E0005", "F0010"},
     {"BRELO-L USB 3", 3, "F0004", "E0006", "F0010"},  {"BRELO-M USB 4", 4, "F0004", "E0005", "F0010"},
-    {"BRELO-N USB 5", 5, "F0004", "E0006", "F0010"},  {"BRELO-P USB 6", 6, "E0020", "", "E0024"},
+    {"BRELO-N USB 5", 5, "F0004", "E0006", "F0010"},  {"BRELO-P USB 6", 6, "E0020", "E0006", "E0024"},
     {"BRELO-PX Laser 7", 7, "E0020", nullptr, "E0024"}, {"BRELO-T USB 8", 8, "F0004", "E0006", "F0010"},
 };
 
@@ -288,12 +288,18 @@ TEST_F(StepsTest, EveryModelOpensAndEveryFaultShowsInItsFamilysWords) {
             Trigger(e, kind);
             const std::int32_t verdict = e.CheckPrinterStatus(false);  // reads the status words
             const auto keys = PrtUtils::DecodeStatusKeys(*PrtUtils::FamilyOfModel(c.model), e.GetStatusWord());
-            if (*key != '\0') {
-                EXPECT_TRUE(Has(keys, key));
-                EXPECT_NE(verdict, 0);
-            } else {
-                // The BRELO-P empty-ribbon bit lies outside its decoder's error group.
-                EXPECT_TRUE(keys.empty());
+            // Every fault has its line in the error box's Detail and makes
+            // the printer not ready.
+            EXPECT_TRUE(Has(keys, key));
+            EXPECT_NE(verdict, 0);
+            // It blocks a run too, except where the family's narrow check
+            // looks at other conditions only: the generic family's at the
+            // ribbon and printing, the BRELO-T's at the card path and printing.
+            const bool narrowPasses = ((c.model == 2 || c.model == 4) && kind != Fault::RibbonOut) ||
+                                      (c.model == 8 && kind != Fault::CardJam);
+            EXPECT_EQ(e.CheckPrinterStatus(true), narrowPasses ? 0 : -1);
+            if (c.model == 6 && kind == Fault::RibbonOut) {
+                EXPECT_EQ(PrtUtils::BRELOP_IsRunBlocked(e.GetStatusWord()), -1);
             }
             // The BreloCommP waits stop on card and ribbon faults only.
             const bool waitStops = !((c.model == 6 || c.model == 7) && kind == Fault::EncodingFailure);
@@ -480,88 +486,3 @@ TEST_F(StepsTest, RealDesignReopensOnTheStoredOrientation) {
 
 }  // namespace
 
-namespace {
-
-// Every fault the virtual printer can schedule, on a printer of each model
-// line, reaches the engine as status bits that the family's decoder names
-// (so the error box's Detail has a line for it) and that stop the printer
-// (the broad check; the narrow check too, except where the family's narrow
-// check looks at the card path and printing only).
-TEST_F(StepsTest, EveryScheduledFaultIsDecodedAndStopsThePrinter) {
-    issuingtest::KeyTexts({"E0006", "E0036", "E0020", "E0024", "F0004", "F0010", "E0005", "F0030", "E0001"});
-    Write("[Printers]\nCount=7\n"
-          "[Printer1]\nLibrary=P\nName=P\nDeviceName=BRELO-P USB 1\nProductId=0x1200\nModules=0x10,0x40\n"
-          "[Printer2]\nLibrary=2\nName=J\nDeviceName=BRELO-J USB 2\nProductId=0x0100\nModules=0x10,0x40\n"
-          "[Printer3]\nLibrary=2\nName=L\nDeviceName=BRELO-L USB 3\nProductId=0x0200\nModules=0x10,0x40\n"
-          "[Printer4]\nLibrary=2\nName=N\nDeviceName=BRELO-N USB 4\nProductId=0x0500\nModules=0x10,0x40\n"
-          "[Printer5]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 5\nProductId=0x0300\nModules=0x10,0x40\n"
-          "[Printer6]\nLibrary=2\nName=M\nDeviceName=BRELO-M USB 6\nProductId=0x02E0\nModules=0x10,0x40\n"
-          "[Printer7]\nLibrary=2\nName=T\nDeviceName=BRELO-T USB 7\nProductId=0x0800\nModules=0x10,0x40\n");
-    using brelo::vprinter::Device;
-    using brelo::vprinter::Fault;
-    using brelo::vprinter::Model;
-    struct FaultCase {
-        Fault fault;
-        const char* name;
-    };
-    const FaultCase faults[] = {{Fault::CardJam, "card jam"}, {Fault::RibbonOut, "ribbon out"},
-                                {Fault::EncodingFailure, "encoding failure"}};
-    struct PrinterCase {
-        const char* device;
-        int model;
-        // Conditions the family's narrow check passes by design.
-        std::vector<Fault> narrowPasses;
-    };
-    const PrinterCase printers[] = {
-        {"BRELO-P USB 1", 6, {}},
-        {"BRELO-J USB 2", 1, {}},
-        {"BRELO-L USB 3", 3, {}},
-        {"BRELO-N USB 4", 5, {}},
-        {"BRELO-K USB 5", 2, {Fault::CardJam, Fault::EncodingFailure}},
-        {"BRELO-M USB 6", 4, {Fault::CardJam, Fault::EncodingFailure}},
-        {"BRELO-T USB 7", 8, {Fault::RibbonOut, Fault::EncodingFailure}},
-    };
-    for (const PrinterCase& p : printers) {
-        for (const FaultCase& f : faults) {
-            SCOPED_TRACE(std::string(p.device) + ", " + f.name);
-            PrintProcess e;
-            Load(e);
-            ASSERT_TRUE(e.SelectModel(brelo::Utf8ToU16(p.device), 100));
-            ASSERT_EQ(e.m_nModel, p.model);
-            EXPECT_EQ(e.CheckPrinterStatus(true), 0) << "sound before the fault";
-            auto& vp = brelo::vprinter::VirtualPrinter::Instance();
-            ASSERT_TRUE(vp.ScheduleFault(p.device, f.fault));
-            // The operation the fault hits, on the printer's own model.
-            const std::int32_t hit = vp.Locked([&](Model& m) {
-                Device* d = m.FindDevice(p.device);
-                if (!d) return 0;
-                switch (f.fault) {
-                case Fault::CardJam: return m.Feed(*d, 0x10);
-                case Fault::RibbonOut: return m.Feed(*d, 0x10) == 0 ? m.MoveCard(*d, 0x10, 0x40) : 1;
-                default: return m.Feed(*d, 0x10) == 0 ? m.WriteTracks(*d, 1) : 1;
-                }
-            });
-            EXPECT_NE(hit, 0) << "the fault fired";
-            EXPECT_EQ(e.CheckPrinterStatus(false), -1) << "not ready";
-            const bool narrowPasses =
-                std::find(p.narrowPasses.begin(), p.narrowPasses.end(), f.fault) != p.narrowPasses.end();
-            EXPECT_EQ(e.CheckPrinterStatus(true), narrowPasses ? 0 : -1) << "run blocked";
-            const QString detail = PrtUtils::DecodeStatusOfModel(e.m_nModel, e.GetStatusWord());
-            EXPECT_FALSE(detail.isEmpty()) << std::hex << e.GetStatusWord();
-            if (p.model == 6 && f.fault == Fault::RibbonOut) {
-                EXPECT_TRUE(detail.contains(QStringLiteral("E0006"))) << detail.toStdString();
-                EXPECT_EQ(PrtUtils::BRELOP_IsRunBlocked(e.GetStatusWord()), -1);
-            }
-            e.ReleasePrinter();
-            vp.Locked([&](Model& m) {
-                if (Device* d = m.FindDevice(p.device)) {
-                    if (d->card) m.Eject(*d, true);
-                    d->ribbonEmpty = d->jammed = d->encodeFailed = false;
-                }
-                return 0;
-            });
-        }
-    }
-}
-
-}  // namespace

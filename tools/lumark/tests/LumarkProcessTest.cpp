@@ -1,7 +1,9 @@
 // Lumark as a program, driven by a client in another process (this one)
 // through its published command window.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,7 +27,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kShare = "/__SHARE_LUMARK_INFO_1543201472_";
+// The shared block of this user's Lumark.
+const std::string kShareName = ShareNameFor(::geteuid());
+const char* const kShare = kShareName.c_str();
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -244,6 +248,79 @@ TEST_F(ProcessTest, PeerOfAnotherUserIsNotServed) {
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(lumark_.state(), QProcess::Running);
     EXPECT_EQ(Cmd(RQX_ISCONNECTED), 0);
+}
+
+// Ctrl+C (SIGINT) and SIGTERM end Lumark like a quit: status 0, the shared
+// block and the command window gone.
+TEST_F(ProcessTest, InterruptAndTerminateEndItCleanly) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+        Start();
+        int fd = ::shm_open(kShare, O_RDONLY, 0);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_EQ(::kill(static_cast<pid_t>(lumark_.processId()), sig), 0);
+        ASSERT_TRUE(lumark_.waitForFinished(10000));
+        EXPECT_EQ(lumark_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(lumark_.exitCode(), 0);
+        EXPECT_LT(::shm_open(kShare, O_RDONLY, 0), 0) << "the block stays behind";
+        EXPECT_EQ(brelo::FindWindow(u"LUMARK"), nullptr);
+    }
+}
+
+// Each user's Lumark has its own block (its name carries the user, mode
+// 0600): a second user's Lumark on the same machine runs and publishes
+// itself beside the first.
+TEST_F(ProcessTest, ASecondUsersLumarkHasItsOwnBlock) {
+    EXPECT_NE(ShareNameFor(0), ShareNameFor(65534));
+    EXPECT_EQ(ShareNameFor(1000).rfind("/__SHARE_LUMARK_INFO_1543201472_", 0), 0u);
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    Start();
+    struct stat st {};
+    ASSERT_EQ(::stat(("/dev/shm" + kShareName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    brelo::testing::TempDir other;
+    ASSERT_EQ(::chown(other.path().c_str(), 65534, 65534), 0);
+    const std::string otherShare = "/dev/shm" + ShareNameFor(65534);
+    ::unlink(otherShare.c_str());
+    QProcess second;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("BRELO_ROOT", QString::fromStdString(other.path()));
+    env.insert("HOME", QString::fromStdString(other.path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("XDG_RUNTIME_DIR");
+    second.setProcessEnvironment(env);
+    second.setProgram("/usr/bin/setpriv");
+    second.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups",
+                         QString::fromStdString(brelo::testing::BinDir() + "/Lumark")});
+    second.setStandardErrorFile(QString::fromStdString(other.path() + "/err"));
+    second.start();
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (::stat(otherShare.c_str(), &st) != 0 && t.elapsed() < 15000 && second.state() == QProcess::Running)
+        std::this_thread::sleep_for(20ms);
+    std::string err;
+    brelo::ReadFile(other.path() + "/err", err);
+    ASSERT_EQ(::stat(otherShare.c_str(), &st), 0) << err;
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    LUMARK_INFO info{};
+    int fd = ::open(otherShare.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pread(fd, &info, sizeof info, 0), static_cast<ssize_t>(sizeof info));
+    ::close(fd);
+    EXPECT_EQ(info.pid, static_cast<std::uint32_t>(second.processId()));
+    // The first one serves on, its block untouched.
+    EXPECT_EQ(Cmd(RQX_ISCONNECTED), 0);
+    ASSERT_EQ(::stat(("/dev/shm" + kShareName).c_str(), &st), 0);
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_NE(::stat(otherShare.c_str(), &st), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "Qelm.h"
@@ -92,6 +93,31 @@ TEST_F(QelmOnModule, CommandResultsFromTheModule) {
             EXPECT_EQ(e.bytes[2], 0x61);
         }
     }
+}
+
+// A command the module answers with "Rejected" did not run: every command
+// reports it as a failure instead of waiting for a module that stays idle.
+TEST_F(QelmOnModule, ARejectedCommandIsAFailure) {
+    Start(6, 1);
+    struct Case {
+        const char* name;
+        std::uint8_t command;
+        std::function<std::int32_t()> run;
+    } cases[] = {
+        {"CardFlip", 0x39, [&] { return qelm_.CardFlip(3); }},
+        {"Insert", 0x32, [&] { return qelm_.Insert(); }},
+        {"CardPass", 0x34, [&] { return qelm_.CardPass(false, nullptr, 2); }},
+        {"EjectNoCheck", 0x31, [&] { return qelm_.EjectNoCheck(); }},
+        {"MultiEject", 0x31, [&] { return qelm_.MultiEject(1, 5, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        module_->SetCommand(c.command, CommandBehaviour{0, CommandResult::Rejected});
+        EXPECT_EQ(c.run(), QLM_E_REJECTED);
+        module_->SetCommand(c.command, CommandBehaviour{0, CommandResult::Ok});
+    }
+    // Accepted again, the same command succeeds.
+    EXPECT_EQ(qelm_.CardFlip(3), QLM_OK);
 }
 
 TEST_F(QelmOnModule, EjectNeedsTheCardBitExceptOnTheMultiInputHopper) {

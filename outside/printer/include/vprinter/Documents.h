@@ -43,6 +43,11 @@ std::int32_t FieldValues(Model& m, BHANDLE h, std::vector<std::pair<std::u16stri
 // without the main lists is drawn on white and answers
 // BL_F_FIELDNOTFOUND when those lists hold nothing.
 std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, QImage* out);
+// Pictures are drawn with the host's Qt GUI application (its fonts). A host
+// without one (a plain C program, a script through a foreign-function
+// interface) gets kNoRendering from every call that draws, never an abort.
+bool CanRender();
+constexpr std::int32_t kNoRendering = BL_F_NOTSUPPORTYET;
 // Drops every open document (the printer was configured again).
 void Reset();
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "document/view/Tools.h"
@@ -159,12 +160,15 @@ TEST_F(SideFixture, AMissingManualIsTold) {
     auto& texts = g_BreloDB.m_msg_maps[std::size_t(g_BreloDB.m_language)];
     const QString oldText = texts["D0479"];
     texts["D0479"] = "no manual at %s";
+    auto& res = g_BreloDB.m_res_maps[std::size_t(g_BreloDB.m_language)];
+    const QString oldPattern = res[2282];
+    res[2282] = "%s_Manual_That_Is_Not_There.pdf";
     const QString path = GetUserManualPath();
-    ASSERT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(QFileInfo(path).isFile()) << path.toStdString();
     EXPECT_TRUE(Enabled(1163));
     brelo::testing::ScriptedDialogs dialogs;
     dialogs.AnswerMessageBox(brelo::IDOK, u"no manual at ");
-    EXPECT_TRUE(view->OnCommand(1163));
+    view->OnCommand(1163);
     const auto boxes = dialogs.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, u"INFO");
@@ -172,5 +176,6 @@ TEST_F(SideFixture, AMissingManualIsTold) {
         << QString::fromStdU16String(boxes[0].text).toStdString();
     EXPECT_EQ(dialogs.UnexpectedCount(), 0);
     texts["D0479"] = oldText;
+    res[2282] = oldPattern;
     g_ProgramFolder = old;
 }

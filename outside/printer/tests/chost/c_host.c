@@ -1,0 +1,94 @@
+/* A plain C program, with no Qt application object, that loads a printer
+ * library the way any C client or a script's foreign-function interface
+ * does, and calls its document and picture entries. The library must
+ * answer every call (a picture, or an error code) and never end the host.
+ *
+ * c_host <library.so> P|2 <design.cbd>
+ * Prints one line per call ("<entry> <result>") and "host alive" at the end;
+ * exits with 0 when it got there. */
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+typedef uint32_t BHANDLE;
+typedef int32_t (*OpenDeviceFn)(BHANDLE*, int32_t, int32_t);
+typedef int32_t (*CloseDeviceFn)(BHANDLE);
+typedef int32_t (*OpenDocumentFn)(BHANDLE, const uint16_t*);
+typedef int32_t (*CloseDocumentFn)(BHANDLE);
+typedef int32_t (*FieldCountFn)(BHANDLE, int32_t*);
+typedef int32_t (*SetFieldValueFn)(BHANDLE, const uint16_t*, const uint16_t*);
+typedef int32_t (*DrawTextPFn)(BHANDLE, uint8_t, uint8_t, int32_t, int32_t, const uint16_t*, int32_t, uint8_t,
+                               const uint16_t*, int32_t);
+typedef int32_t (*PreviewPFn)(BHANDLE, uint8_t, const void**);
+typedef int32_t (*Preview2Fn)(BHANDLE, int32_t, const void**);
+
+static void Utf16(const char* in, uint16_t* out, size_t cap) {
+    size_t i = 0;
+    for (; in[i] && i + 1 < cap; ++i) out[i] = (uint16_t)(unsigned char)in[i];
+    out[i] = 0;
+}
+
+static void* Sym(void* lib, const char* p, const char* c2, int family) {
+    void* s = dlsym(lib, family == 'P' ? p : c2);
+    if (!s) printf("missing %s\n", family == 'P' ? p : c2);
+    return s;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        fprintf(stderr, "usage: c_host <library.so> P|2 <design.cbd>\n");
+        return 2;
+    }
+    /* Every line reaches the output even when the process is killed. */
+    setvbuf(stdout, NULL, _IONBF, 0);
+    const int family = argv[2][0];
+    void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        fprintf(stderr, "dlopen: %s\n", dlerror());
+        return 3;
+    }
+    OpenDeviceFn openDevice = (OpenDeviceFn)Sym(lib, "BreloP_OpenDevice", "BreloComm_OpenDevice", family);
+    CloseDeviceFn closeDevice = (CloseDeviceFn)Sym(lib, "BreloP_CloseDevice", "BreloComm_CloseDevice", family);
+    OpenDocumentFn open = (OpenDocumentFn)Sym(lib, "BreloP_OpenDocument", "BreloComm_OpenDocument", family);
+    CloseDocumentFn close = (CloseDocumentFn)Sym(lib, "BreloP_CloseDocument", "BreloComm_CloseDocument", family);
+    FieldCountFn count = (FieldCountFn)Sym(lib, "BreloP_GetFieldCount", "BreloComm_GetFieldCount", family);
+    SetFieldValueFn set = (SetFieldValueFn)Sym(lib, "BreloP_SetFieldValue", "BreloComm_SetFieldValue", family);
+    void* preview = Sym(lib, "BreloP_GetPreviewBitmap", "BreloComm_GetPreviewBitmap", family);
+    if (!openDevice || !closeDevice || !open || !close || !count || !set || !preview) return 4;
+
+    uint16_t path[1024], name[64], value[64];
+    Utf16(argv[3], path, 1024);
+    Utf16("NAME", name, 64);
+    Utf16("C host", value, 64);
+    BHANDLE h = 0;
+    printf("OpenDevice %d\n", openDevice(&h, 0, 0));
+    printf("OpenDocument %d\n", open(h, path));
+    int32_t n = -1;
+    const int32_t counted = count(h, &n);
+    printf("GetFieldCount %d %d\n", counted, n);
+    printf("SetFieldValue %d\n", set(h, name, value));
+    for (int page = 0; page < 2; ++page) {
+        const void* bitmap = NULL;
+        const int32_t r = family == 'P' ? ((PreviewPFn)preview)(h, (uint8_t)page, &bitmap)
+                                        : ((Preview2Fn)preview)(h, page, &bitmap);
+        printf("GetPreviewBitmap %d %d %s\n", page, r, bitmap ? "picture" : "none");
+    }
+    if (family == 'P') {
+        /* A text of its own on page 1, drawn with the design into the picture. */
+        DrawTextPFn text = (DrawTextPFn)dlsym(lib, "BreloP_DrawText");
+        uint16_t font[32];
+        Utf16("DejaVu Sans", font, 32);
+        if (text) {
+            printf("DrawText %d\n", text(h, 1, 0, 10, 10, font, 10, 0, value, 0));
+            const void* bitmap = NULL;
+            const int32_t r = ((PreviewPFn)preview)(h, 1, &bitmap);
+            printf("GetPreviewBitmap 1 %d %s\n", r, bitmap ? "picture" : "none");
+        }
+    }
+    printf("CloseDocument %d\n", close(h));
+    printf("CloseDevice %d\n", closeDevice(h));
+    dlclose(lib);
+    printf("host alive\n");
+    return 0;
+}
