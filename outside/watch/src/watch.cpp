@@ -1,6 +1,6 @@
 #include "watch/watch.h"
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +21,19 @@ struct State {
     std::string log;
     std::thread watcher;
     bool stop = false;
+    // The program ends: a pointer thread still running is stopped and
+    // joined here, never left to end the process with it.
+    ~State() {
+        std::thread done;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+            done = std::move(watcher);
+        }
+        cv.notify_all();
+        if (done.joinable() && done.get_id() != std::this_thread::get_id()) done.join();
+        else if (done.joinable()) done.detach();
+    }
 };
 State& S() {
     static State s;
@@ -41,25 +54,44 @@ void PostClick() {
 }
 
 // Polls the pointer's button state every 20 ms and reports each new press.
+// The thread has a connection of its own; when the display goes away (the
+// session ends) the connection reports an error and the thread ends, never
+// the process.
 void WatchPointer() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return;
-    const unsigned buttons = Button1Mask | Button2Mask | Button3Mask;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (c == nullptr || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        std::lock_guard<std::mutex> lock(S().m);
+        Log("no display");
+        return;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const unsigned buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
     unsigned last = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(S().m);
             if (S().cv.wait_for(lock, std::chrono::milliseconds(20), [] { return S().stop; })) break;
         }
-        Window root = 0, child = 0;
-        int rx = 0, ry = 0, wx = 0, wy = 0;
-        unsigned mask = 0;
-        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask)) continue;
+        xcb_generic_error_t* error = nullptr;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), &error);
+        free(error);
+        if (reply == nullptr) {
+            if (xcb_connection_has_error(c)) {
+                std::lock_guard<std::mutex> lock(S().m);
+                Log("display lost");
+                break;
+            }
+            continue;
+        }
+        const unsigned mask = reply->mask;
+        free(reply);
         const unsigned pressed = mask & buttons & ~last;
         last = mask & buttons;
         if (pressed != 0) PostClick();
     }
-    XCloseDisplay(display);
+    xcb_disconnect(c);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
  *
  * c_host <library.so> P|2 <design.cbd>
  * Prints one line per call ("<entry> <result>") and "host alive" at the end;
- * exits with 0 when it got there. */
+ * exits with 0 when it got there and every answer was consistent (the
+ * design opened; a picture with success, none with an error code). */
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
     Utf16("C host", value, 64);
     BHANDLE h = 0;
     printf("OpenDevice %d\n", openDevice(&h, 0, 0));
-    printf("OpenDocument %d\n", open(h, path));
+    int sound = 1;
+    const int32_t opened = open(h, path);
+    printf("OpenDocument %d\n", opened);
+    if (opened != 0) sound = 0;
     int32_t n = -1;
     const int32_t counted = count(h, &n);
     printf("GetFieldCount %d %d\n", counted, n);
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
         const int32_t r = family == 'P' ? ((PreviewPFn)preview)(h, (uint8_t)page, &bitmap)
                                         : ((Preview2Fn)preview)(h, page, &bitmap);
         printf("GetPreviewBitmap %d %d %s\n", page, r, bitmap ? "picture" : "none");
+        /* A picture comes with success, an error code without one. */
+        if ((r == 0) != (bitmap != NULL)) sound = 0;
     }
     if (family == 'P') {
         /* A text of its own on page 1, drawn with the design into the picture. */
@@ -84,11 +90,12 @@ int main(int argc, char** argv) {
             const void* bitmap = NULL;
             const int32_t r = ((PreviewPFn)preview)(h, 1, &bitmap);
             printf("GetPreviewBitmap 1 %d %s\n", r, bitmap ? "picture" : "none");
+            if ((r == 0) != (bitmap != NULL)) sound = 0;
         }
     }
     printf("CloseDocument %d\n", close(h));
     printf("CloseDevice %d\n", closeDevice(h));
     dlclose(lib);
     printf("host alive\n");
-    return 0;
+    return sound ? 0 : 1;
 }

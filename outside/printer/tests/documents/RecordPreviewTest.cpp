@@ -3,10 +3,15 @@
 // picture applied, the previews drawn and saved as files.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 
 #include "DemoDesign.h"
 #include "database/CBreloDB.h"
@@ -126,4 +131,83 @@ TEST_F(RecordPreview, PictureFieldUnderAPointOfThePreview) {
     EXPECT_EQ(g_BreloDB.FindPictureFieldAt(10 + kPictureFrame.left + 5, 20 + kPictureFrame.top + 5), "");
     g_BreloDB.m_preview_rect = nullptr;
     g_BreloDB.m_pane_tab = 0;
+}
+
+// A preview picture that cannot be written is reported, not passed as saved:
+// a folder that cannot be made (its name taken by a file), a write that
+// stops short (the file size limit; tests run as root, so a read-only
+// folder would not stop the write).
+TEST_F(RecordPreview, FailedPreviewWritesAreReported) {
+    std::vector<std::uint8_t> bytes(sizeof(BreloBitmapInfoHeader) + 4 * 2 * 2, 0x80);
+    BreloBitmapInfoHeader hdr{};
+    hdr.biSize = 40;
+    hdr.biWidth = 2;
+    hdr.biHeight = 2;
+    hdr.biPlanes = 1;
+    hdr.biBitCount = 32;
+    std::memcpy(bytes.data(), &hdr, sizeof hdr);
+    const auto* dib = reinterpret_cast<const BreloBitmapInfoHeader*>(bytes.data());
+    const QString good = QString::fromStdString(dir.path() + "/good.bmp");
+    EXPECT_TRUE(g_BreloDB.SaveDIBToFile(good, dib));
+    EXPECT_FALSE(QImage(good).isNull());
+    const std::string file = dir.Write("plain.txt", "x");
+    EXPECT_FALSE(g_BreloDB.SaveDIBToFile(QString::fromStdString(file + "/p.bmp"), dib));
+    {
+        // A picture too big for the file size limit: the write fails part way.
+        std::vector<std::uint8_t> large(sizeof(BreloBitmapInfoHeader) + 4 * 400 * 400, 0x40);
+        BreloBitmapInfoHeader big = hdr;
+        big.biWidth = big.biHeight = 400;
+        std::memcpy(large.data(), &big, sizeof big);
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = g_BreloDB.SaveDIBToFile(good, reinterpret_cast<const BreloBitmapInfoHeader*>(large.data()));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(saved);
+        // The picture saved before stays whole.
+        EXPECT_EQ(QImage(good).width(), 2);
+    }
+    // The record's previews with the preview folder's name taken by a file.
+    const QString folder = QString::fromStdString(dir.path() + "/Preview");
+    QDir(folder).removeRecursively();
+    dir.Write("Preview", "not a folder");
+    EXPECT_FALSE(g_BreloDB.SavePreviewImages({1}));
+}
+
+// A picture field bound to a column of another name: a record without
+// settings of its own shows the design's own picture settings again, not
+// those a record before it left.
+TEST_F(RecordPreview, RenamedPictureBindingRestoresTheDesignSettings) {
+    const QString png = QString::fromStdString(dir.path() + "/red.png");
+    g_BreloDB.CloseDB();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(g_BreloDB.m_db_path.utf8().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "ALTER TABLE Demo_tbl ADD COLUMN PICTURE BLOB; ALTER TABLE Demo_tbl ADD COLUMN PICTURE_CONFIG TEXT;"
+                           "UPDATE Demo_tbl SET PICTURE = PHOTO, PICTURE_CONFIG = '0;0;90;10000;0;0;0;0;0;0' WHERE INDEX_ = 1;"
+                           "INSERT INTO Demo_tbl (INDEX_, NAME, PICTURE) SELECT 2, 'two', PHOTO FROM Demo_tbl WHERE INDEX_ = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(g_BreloDB.SQLite_GetFieldListInTable(), 1);
+    g_BreloDB.m_tbl_fields = QStringLiteral("NAME|PICTURE");
+    ASSERT_EQ(g_BreloDB.SQLite_GetRecordSet(SqlQuery()), 1);
+    ASSERT_EQ(g_BreloDB.BoundColumn(QStringLiteral("PHOTO")), QStringLiteral("PICTURE"));
+    UnitInfo2 designUnit{};
+    designUnit.request = 2;
+    ASSERT_EQ(commp.GetFieldLinkedUnitInfo2(u"PHOTO", &designUnit, 0), 0);
+    auto rotation = [&] {
+        UnitInfo2 u{};
+        u.request = 2;
+        commp.GetFieldLinkedUnitInfo2(u"PHOTO", &u, 0);
+        return u.rotation;
+    };
+    ASSERT_TRUE(g_BreloDB.ApplyRecordToDesign(1));
+    EXPECT_EQ(rotation(), (designUnit.rotation + 90) % 360) << "the record's own settings";
+    ASSERT_TRUE(g_BreloDB.ApplyRecordToDesign(2));
+    EXPECT_EQ(rotation(), designUnit.rotation) << "the design's settings again";
 }

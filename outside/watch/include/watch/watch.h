@@ -15,7 +15,8 @@ int setMyHook(brelo::HWND window);
 int clearMyHook(brelo::HWND window);
 
 // Test entries: a click as the watcher would report it; the call log as
-// lines "setMyHook", "clearMyHook", "click" (copied into `buf`, terminated;
+// lines "setMyHook", "clearMyHook", "click", and "display lost" when the
+// watched display went away (copied into `buf`, terminated;
 // returns the full length); clearing the log.
 int watchInjectClick();
 int watchCallLog(char* buf, int size);
