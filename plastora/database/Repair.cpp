@@ -144,6 +144,22 @@ long long CountRows(sqlite3* db, const QString& table) {
     return n;
 }
 
+// True when the file is a database whose pages SQLite finds sound.
+bool SoundDatabase(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool sound = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        sound = t && qstrcmp(reinterpret_cast<const char*>(t), "ok") == 0;
+    }
+    sqlite3_finalize(st);
+    if (db) sqlite3_close(db);
+    return sound;
+}
+
 // First free name of the kept damaged file: N_corrupted.db, N_corrupted_2.db, ...
 QString KeptPath(const QString& folder, const QString& project) {
     QString p = folder + project + QStringLiteral("_corrupted.db");
@@ -218,7 +234,7 @@ bool CBreloDB::RepairDatabase() {
 QString CBreloDB::RepairReportText() const {
     const RepairOutcome& r = m_last_repair;
     const QString lost = r.unreadable < 0 ? MsgText("D0471") : QString::number(r.unreadable);
-    const QString backup = m_backup_db.IsEmpty() || !QFileInfo::exists(m_backup_db) ? MsgText("D0472")
-                                                                                     : QDir::toNativeSeparators(m_backup_db);
+    // Only a copy SQLite finds sound is named as the last good one.
+    const QString backup = SoundDatabase(m_backup_db) ? QDir::toNativeSeparators(m_backup_db) : MsgText("D0472");
     return brelo::QFormat(MsgText("M0121"), QString::number(r.kept), lost, QDir::toNativeSeparators(r.damagedCopy), backup);
 }

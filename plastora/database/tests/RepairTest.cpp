@@ -159,9 +159,19 @@ TEST_F(RepairTest, TheRepairTellsWhatWasKeptAndLost) {
     EXPECT_EQ(log.texts()[1], "kept " + kept + " lost " + lost + " damaged " + p.Folder() + "Staff_corrupted.db backup none");
     EXPECT_EQ(log.captions()[1], "INFO");
 
-    // With a backup copy of the project, the box names it.
+    // A backup copy that is itself damaged is no good copy.
     log.Clear();
     ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_dir));
+    MakeDamagedDb(p.DbPath(), 1, lostFile);
+    ASSERT_TRUE(QFile::copy(g_BreloDB.m_db_path, g_BreloDB.m_backup_db));
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    ASSERT_EQ(log.texts().size(), 2u);
+    EXPECT_NE(log.texts()[1].find("backup none"), std::string::npos) << log.texts()[1];
+
+    // A sound backup copy of the project: the box names it.
+    log.Clear();
+    ASSERT_TRUE(QFile::remove(g_BreloDB.m_backup_db));
     ASSERT_TRUE(QFile::copy(g_BreloDB.m_db_path, g_BreloDB.m_backup_db));
     MakeDamagedDb(p.DbPath(), 1, lostFile);
     ASSERT_TRUE(brelo::ReadFile(lostFile, lost));
@@ -169,6 +179,6 @@ TEST_F(RepairTest, TheRepairTellsWhatWasKeptAndLost) {
     EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
     ASSERT_EQ(log.texts().size(), 2u);
     EXPECT_EQ(log.texts()[1], "kept " + std::to_string(2000 - std::stoi(lost)) + " lost " + lost + " damaged " +
-                                  p.Folder() + "Staff_corrupted_2.db backup " + g_BreloDB.m_backup_db.utf8());
+                                  p.Folder() + "Staff_corrupted_3.db backup " + g_BreloDB.m_backup_db.utf8());
     texts["M0121"] = QStringLiteral("M0121");
 }
