@@ -187,6 +187,24 @@ TEST_F(EditFixture, ApplyWritesTheTenIntegersOfTheRecord) {
     EXPECT_EQ(text.substr(text.size() - 4), ";0;1");
 }
 
+// The field PHOTO bound to a column of another name: its settings go beside
+// that column, where the record pane, the previews and printing read them.
+TEST_F(EditFixture, ApplyWritesBesideTheBoundColumn) {
+    AddRecords(1);
+    Sql("ALTER TABLE Demo_tbl ADD COLUMN PICTURE BLOB; ALTER TABLE Demo_tbl ADD COLUMN PICTURE_CONFIG TEXT;");
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    ASSERT_EQ(g_BreloDB.SQLite_GetFieldListInTable(), 1);
+    const int b = g_BreloDB.FindBinding(u"PHOTO"_s);
+    ASSERT_GE(b, 0);
+    g_BreloDB.m_bindings[static_cast<size_t>(b)].column_name = u"PICTURE"_s;
+    auto dlg = Opened(Picture("p.png", 150, 200, "PNG"));
+    dlg->SetRecordIndex(1);
+    dlg->Edit(1738)->setText(u"12"_s);
+    dlg->OnApply();
+    EXPECT_EQ(Sql("SELECT PICTURE_CONFIG FROM Demo_tbl WHERE INDEX_=1").substr(0, 3), "12;");
+    EXPECT_EQ(Sql("SELECT ifnull(PHOTO_CONFIG, '') FROM Demo_tbl WHERE INDEX_=1"), "");
+}
+
 TEST_F(EditFixture, SetAsDefaultThenApplyAllWritesTheDesignDefaults) {
     AddRecords(3);
     grid->SetMaxRows(3);
