@@ -213,7 +213,8 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
                 // A binding holds when it names a column of the table; before
                 // the table's columns are known, when it names a design field.
                 // Whole names only: a part of another name binds to nothing.
-                bool valid = columns == 0 && fieldNames.contains(item);
+                // An empty item is a field the user left unbound.
+                bool valid = item.isEmpty() || (columns == 0 && fieldNames.contains(item));
                 for (int c = 0; !valid && c < columns; ++c)
                     valid = QString(m_columns[static_cast<size_t>(c)].name) == item;
                 if (!valid) {
