@@ -52,10 +52,12 @@ extern QString g_AppCommandLine;
 #include "model/CGBase.h"
 #include "model/CWObj.h"
 
-// Properties new elements take from the view (line, background, text).
+// Properties new elements take from the view (line, background, text):
+// a solid black line one dot wide over a light blue fill, so a new shape
+// shows at once; "Set as Default" replaces them from an element.
 struct ViewElementDefaults {
-    PenRecord pen{255, 1, 0};
-    FillRecord fill{0, 0x00FFFFFF, 255};
+    PenRecord pen{0, 1, 0};
+    FillRecord fill{1, 0x00FFD9C7, 0};
     TextPropsRecord text;
 };
 ViewElementDefaults& GetViewElementDefaults();

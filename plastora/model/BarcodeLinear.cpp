@@ -572,8 +572,9 @@ void DrawCode128(BarDrawState& st, BarRect& frame, int codeSet, std::u16string& 
     std::u16string text = data;
     if (!Code128Values(codeSet, text, values)) return;  // refused: nothing at all
     if (codeSet != 3 && text.size() > 127) text.resize(127);
-    const int check = AddCode128Check(values, codeSet, 127);
-    if (codeSet != 3) text.push_back(char16_t(check + 32));
+    // The check character is in the bars only: shown, it would read as
+    // one more character of the card number.
+    AddCode128Check(values, codeSet, 127);
     data = text;
     LayCode128(st, frame, codeSet, values, codeSet == 3);
 }

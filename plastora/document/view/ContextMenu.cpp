@@ -2,6 +2,8 @@
 // primary selected element.
 #include <QMenu>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
@@ -14,23 +16,11 @@
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
+#include "shell/Menus.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 
 namespace {
-
-// Entry captions: the interface texts of the commands, except where the
-// text of an id names another action.
-QString Caption(int id) {
-    switch (id) {
-    case 1097: return QObject::tr("Edit Data");
-    case 1145: return QObject::tr("Unbind Field");
-    case 1146: return QObject::tr("Add Data Field");
-    default: break;
-    }
-    const QString t = LookupResText(id);
-    return t.isEmpty() ? QString::number(id) : t.section('\n', -1);
-}
 
 int FieldIndexOf(const CWObj* e) { return e && e->GetGraphic() ? e->GetGraphic()->GetFieldIndex() : -1; }
 
@@ -50,107 +40,133 @@ int CommonType() {
     return type < 0 ? 0 : type;
 }
 
+// The entries of the full element menu by key: a command's id, or for a
+// submenu the id of its first entry.
+int MenuKey(const QAction* a) {
+    if (a->menu()) {
+        const QList<QAction*> items = a->menu()->actions();
+        return items.isEmpty() ? 0 : items.first()->data().toInt();
+    }
+    return a->isSeparator() ? 0 : a->data().toInt();
+}
+
+constexpr int kSep = 0;
+constexpr int kOrderMenu = 1017, kAlignMenu = 1027, kTurnMenu = 1283, kScaleMenu = 1091, kPictureTurnMenu = 1215,
+              kFieldsMenu = 1146;
+
 }  // namespace
 
 QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     delete m_menu;
-    m_menu = new QMenu(this);
+    // The full menu with the interface texts of the current language, cut
+    // to what fits the selection.
+    m_menu = BuildDesignContextMenu();
+    m_menu->setParent(this, m_menu->windowFlags());
     QMenu* menu = m_menu;
     CWObj* primary = GetFirstSelected();
     const bool bgEdit = GetFrameValue(m_currentSide) != 0;
     const int common = primary ? CommonType() : -1;
-    auto entry = [&](QMenu* m, int id) {
-        QAction* a = m->addAction(Caption(id));
-        a->setData(id);
-        bool enabled = true, checked = false;
-        if (OnUpdateCommand(id, enabled, checked)) {
-            a->setEnabled(enabled);
-            a->setCheckable(checked);
-            a->setChecked(checked);
+    std::vector<int> keep;
+    if (!primary) keep = {57635, 57634, 1099, kSep, 1461, 1450};
+    else if (common == ET_IMAGE)
+        keep = {57635, 57634, 1099, kSep, kOrderMenu, kAlignMenu, kSep, kScaleMenu, kPictureTurnMenu, 1089, 1704,
+                kSep, kFieldsMenu, kSep, 1101, 1100};
+    else if (common == ET_TEXT || common == ET_BARCODE)
+        keep = {57635, 57634, 1099, kSep, kOrderMenu, kAlignMenu, kTurnMenu, 1097, kSep, kFieldsMenu, kSep, 1101, 1100};
+    else keep = {57635, 57634, 1099, kSep, kOrderMenu, kAlignMenu, kTurnMenu, kSep, 1101, 1100};
+    std::map<int, QAction*> built;
+    for (QAction* a : menu->actions()) {
+        menu->removeAction(a);
+        if (const int key = MenuKey(a)) built.emplace(key, a);
+        else if (!a->menu()) delete a;
+    }
+    std::map<int, QMenu*> subs;
+    for (int key : keep) {
+        if (key == kSep) {
+            menu->addSeparator();
+            continue;
         }
-        return a;
-    };
-    auto sub = [&](const QString& title, std::initializer_list<int> ids) {
-        QMenu* m = menu->addMenu(title);
-        for (int id : ids) {
-            if (id == 0) m->addSeparator();
-            else entry(m, id);
+        auto it = built.find(key);
+        if (it == built.end()) continue;  // no text for it in this language
+        menu->addAction(it->second);
+        if (it->second->menu()) subs[key] = it->second->menu();
+        built.erase(it);
+    }
+    for (auto& [key, a] : built) {
+        if (QMenu* m = a->menu()) delete m;
+        else delete a;
+    }
+    // Enable and check states by the commands' update rules.
+    auto update = [this](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator() || a->menu()) continue;
+            bool enabled = true, checked = false;
+            if (OnUpdateCommand(a->data().toInt(), enabled, checked)) {
+                a->setEnabled(enabled);
+                a->setCheckable(checked);
+                a->setChecked(checked);
+            }
         }
-        return m;
     };
-    const bool any = primary != nullptr;
-    entry(menu, 57635)->setEnabled(any);
-    entry(menu, 57634)->setEnabled(any);
-    entry(menu, 1099);
-    menu->addSeparator();
-    if (!any) {
-        QAction* panes = entry(menu, 1461);
-        panes->setCheckable(true);
-        panes->setChecked(IsPaneVisibleLink());
-        QAction* grid = entry(menu, 1450);
-        grid->setCheckable(true);
-        grid->setChecked(GetGrid());
-    } else {
-        QMenu* z = sub(tr("Order"), {1017, 1016, 1014, 1015});
+    update(menu);
+    for (auto& [key, m] : subs) update(m);
+    for (QAction* a : menu->actions()) {
+        const int id = a->data().toInt();
+        if (id == 57635 || id == 57634) a->setEnabled(primary != nullptr);
+        if (id == 1461) {
+            a->setCheckable(true);
+            a->setChecked(IsPaneVisibleLink());
+        }
+        if (id == 1450) {
+            a->setCheckable(true);
+            a->setChecked(GetGrid());
+        }
+    }
+    if (QMenu* z = subs.count(kOrderMenu) ? subs[kOrderMenu] : nullptr)
         if (bgEdit)
             for (QAction* a : z->actions()) a->setEnabled(false);
-        sub(tr("Align"), {1027, 1029, 0, 1030, 1025, 0, 1021, 1023, 0, 1012, 1013});
-        if (common != ET_IMAGE) sub(tr("Rotate"), {1283, 1282, 1281});
-        if (common == ET_TEXT || common == ET_BARCODE) entry(menu, 1097);
-        menu->addSeparator();
-        if (common == ET_IMAGE) {
-            QMenu* scale = sub(tr("Picture Size"), {1091, 1093, 1090, 1094, 0, 1199, 1197});
-            if (auto* img = dynamic_cast<CGImg*>(primary->GetGraphic())) {
-                bool same = true;
-                for (CWObj* e : GetSelList())
-                    if (auto* o = dynamic_cast<CGImg*>(e->GetGraphic())) same &= o->m_zoomMethod == img->m_zoomMethod;
-                const QList<QAction*> acts = scale->actions();
-                for (int i = 0; i < 4 && i < acts.size(); ++i) {
-                    acts[i]->setCheckable(true);
-                    acts[i]->setChecked(same && img->m_zoomMethod == i);
-                }
+    if (QMenu* scale = subs.count(kScaleMenu) ? subs[kScaleMenu] : nullptr)
+        if (auto* img = dynamic_cast<CGImg*>(primary->GetGraphic())) {
+            bool same = true;
+            for (CWObj* e : GetSelList())
+                if (auto* o = dynamic_cast<CGImg*>(e->GetGraphic())) same &= o->m_zoomMethod == img->m_zoomMethod;
+            const QList<QAction*> acts = scale->actions();
+            for (int i = 0; i < 4 && i < acts.size(); ++i) {
+                acts[i]->setCheckable(true);
+                acts[i]->setChecked(same && img->m_zoomMethod == i);
             }
-            QMenu* turn = sub(tr("Picture Rotation"), {1215, 1214, 1213, 0, 1286, 1288});
-            for (QAction* a : turn->actions()) {
-                const int id = a->data().toInt();
-                if (id == 1286 || id == 1288) {
-                    a->setCheckable(true);
-                    a->setChecked(id == 1286 ? primary->GetGraphic()->GetFlipX() : primary->GetGraphic()->GetFlipY());
-                }
-            }
-            entry(menu, 1089);
-            entry(menu, 1704);
-            menu->addSeparator();
         }
-        if (common == ET_IMAGE || common == ET_TEXT || common == ET_BARCODE) {
-            QMenu* fields = sub(tr("Fields"), {1146, 1145, 1148});
-            fields->setObjectName(QStringLiteral("fields"));
-            const FieldPtrList& list = GetFieldList();
-            QAction* first = fields->actions().value(0);
-            if (!list.IsEmpty()) {
-                QAction* sep = fields->insertSeparator(first);
-                first = sep;
-                int n = 0;
-                const int bound = FieldIndexOf(primary);
-                for (const CGFld* f : list) {
-                    QAction* a = new QAction(f->GetName(), fields);
-                    a->setData(40000 + n);
-                    a->setCheckable(true);
-                    a->setChecked(bound == f->m_index);
-                    fields->insertAction(first, a);
-                    first = a;
-                    ++n;
-                }
+    if (QMenu* turn = subs.count(kPictureTurnMenu) ? subs[kPictureTurnMenu] : nullptr)
+        for (QAction* a : turn->actions()) {
+            const int id = a->data().toInt();
+            if (id == 1286 || id == 1288) {
+                a->setCheckable(true);
+                a->setChecked(id == 1286 ? primary->GetGraphic()->GetFlipX() : primary->GetGraphic()->GetFlipY());
             }
-            for (QAction* a : fields->actions())
-                if (a->data().toInt() == 1145) a->setEnabled(!list.IsEmpty() && FieldIndexOf(primary) != -1);
-            if (bgEdit)
-                for (QAction* a : fields->actions()) a->setEnabled(false);
-            if (g_BreloDB.m_open_state == 1) fields->setEnabled(false);
-            menu->addSeparator();
         }
-        entry(menu, 1101);
-        entry(menu, 1100);
+    if (QMenu* fields = subs.count(kFieldsMenu) ? subs[kFieldsMenu] : nullptr) {
+        fields->setObjectName(QStringLiteral("fields"));
+        const FieldPtrList& list = GetFieldList();
+        QAction* first = fields->actions().value(0);
+        if (!list.IsEmpty()) {
+            first = fields->insertSeparator(first);
+            int n = 0;
+            const int bound = FieldIndexOf(primary);
+            for (const CGFld* f : list) {
+                QAction* a = new QAction(f->GetName(), fields);
+                a->setData(40000 + n);
+                a->setCheckable(true);
+                a->setChecked(bound == f->m_index);
+                fields->insertAction(first, a);
+                first = a;
+                ++n;
+            }
+        }
+        for (QAction* a : fields->actions())
+            if (a->data().toInt() == 1145) a->setEnabled(!list.IsEmpty() && FieldIndexOf(primary) != -1);
+        if (bgEdit)
+            for (QAction* a : fields->actions()) a->setEnabled(false);
+        if (g_BreloDB.m_open_state == 1) fields->setEnabled(false);
     }
     ClipState& clip = GetSelectionRecord();
     clip.pasteX = point.x();

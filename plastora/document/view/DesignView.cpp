@@ -216,6 +216,8 @@ void CDesignView::SetZoom(int percent, int mode) {
     m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
     ViewGlobals().zoomMode = mode == -1 ? -1 : m_zoom;
     SetScrollSizesForCard(g_CardMetrics.szPaper);
+    // The ribbon's zoom box shows the zoom in use, fitted or chosen.
+    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
     InvalidateDesign();
 }
 
@@ -233,14 +235,12 @@ void CDesignView::ZoomIn() {
     int z = m_zoom;
     if (ViewGlobals().zoomMode == -1) z = z / 10 * 10;
     SetZoom(std::min(kMaxZoom, z + 10), 0);
-    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
 }
 
 void CDesignView::ZoomOut() {
     int z = m_zoom;
     if (ViewGlobals().zoomMode == -1) z = (z + 9) / 10 * 10;
     SetZoom(std::max(kMinZoom, z - 10), 0);
-    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
 }
 
 void CDesignView::SetScrollSizesForCard(QSize card) {
@@ -338,6 +338,12 @@ void CDesignView::OnCommand(int id) {
     }
     switch (id) {
     case 1481: ZoomToFit(); return;
+    case 1484: {
+        // The zoom the user typed into the ribbon's zoom box.
+        const int z = GetViewFrameLinks().getZoomValue ? GetViewFrameLinks().getZoomValue() : 100;
+        SetZoom(z, z);
+        return;
+    }
     case 1485: ZoomIn(); return;
     case 1486: ZoomOut(); return;
     case 1445: ToggleVisiblePanel(1); return;
@@ -521,17 +527,20 @@ void CDesignView::PaintCard(QPainter& p, int side, bool screen) {
 
 void CDesignView::DrawGrid(QPainter& p) {
     const QSize card = g_CardMetrics.szPaper;
+    // An 8-dot grid, its step widened on small zooms so that the dots
+    // stay at least 16 pixels apart.
     int step = 8;
-    while (step * m_zoom / 100 < 16) step *= 2;
-    QPen pen(QColor(96, 96, 96));
+    const int s = ToDevice(step, m_zoom);
+    if (s > 0 && s < 16) step *= (s + 15) / s;
+    QPen pen(QColor(0x00, 0x12, 0x9A));
     pen.setCosmetic(true);
     pen.setWidth(1);
     p.save();
     p.setPen(pen);
     std::vector<QPointF> dots;
     dots.reserve(std::size_t(card.width() / step + 1) * std::size_t(card.height() / step + 1));
-    for (int y = step; y < card.height(); y += step)
-        for (int x = step; x < card.width(); x += step) dots.emplace_back(x, y);
+    for (int y = 0; y < card.height(); y += step)
+        for (int x = 0; x < card.width(); x += step) dots.emplace_back(x, y);
     p.drawPoints(dots.data(), int(dots.size()));
     p.restore();
 }
@@ -555,13 +564,25 @@ void CDesignView::RenderFrame(QImage& canvas) {
             bg->SetShowMarks(1);
             bg->Draw(&p);
         }
+    // Frame one dot outside the card and a 5-dot shadow, mapped to whole
+    // pixels and never thinner than one, so they show at every zoom.
     const int w = card.width(), h = card.height();
-    p.fillRect(QRect(-1, -1, w + 2, 1), Qt::black);
-    p.fillRect(QRect(-1, h, w + 2, 1), Qt::black);
-    p.fillRect(QRect(-1, -1, 1, h + 2), Qt::black);
-    p.fillRect(QRect(w, -1, 1, h + 2), Qt::black);
-    p.fillRect(QRect(5, h, w, 5), Qt::black);
-    p.fillRect(QRect(w, 5, 5, h), Qt::black);
+    p.save();
+    p.resetTransform();
+    auto band = [&](int l, int t, int r, int b) {
+        QRect d(QPoint(ToDevice(l, m_zoom), ToDevice(t, m_zoom)) + m_cardOrigin,
+                QPoint(ToDevice(r, m_zoom), ToDevice(b, m_zoom)) + m_cardOrigin - QPoint(1, 1));
+        if (d.width() < 1) d.setWidth(1);
+        if (d.height() < 1) d.setHeight(1);
+        p.fillRect(d, Qt::black);
+    };
+    band(-1, -1, w + 1, 0);
+    band(-1, h, w + 1, h + 1);
+    band(-1, -1, 0, h + 1);
+    band(w, -1, w + 1, h + 1);
+    band(5, h, w + 5, h + 5);
+    band(w, 5, w + 5, h);
+    p.restore();
     if (ViewGlobals().lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
     if (GetViewFrameLinks().syncRulers) GetViewFrameLinks().syncRulers();

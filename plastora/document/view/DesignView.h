@@ -77,6 +77,8 @@ struct ViewFrameLinks {
     std::function<void(int id)> setLanguage;
     std::function<int()> getLanguageId;
     std::function<void(int percent)> setZoomText;
+    // The number in the ribbon's zoom box (100 when it holds none).
+    std::function<int()> getZoomValue;
     // The rulers follow the view after each screen paint.
     std::function<void()> syncRulers;
     // Print, laser and file steps of the frame and the other dialogs.

@@ -159,6 +159,7 @@ void InstallFrameLinks() {
     l.showFieldDialog = [](int mode) { ShowFieldDialogOf(mode); };
     l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
     l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
+    l.getZoomValue = [frame] { return frame() ? frame()->GetZoomValue() : 100; };
     l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
     l.syncRulers = [frame] { if (frame()) frame()->SyncRulers(); };
     // Yes saves the design where it is, No prints it as it stands; the

@@ -12,6 +12,7 @@
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "model/BarcodeTable.h"
+#include "model/CGBar.h"
 #include "model/CGImg.h"
 #include "model/CGShapes.h"
 #include "model/CGTrack.h"
@@ -19,6 +20,7 @@
 #include "model/CWObj.h"
 #include "model/SelList.h"
 #include "model/UnitConverter.h"
+#include "platform/Text.h"
 
 namespace {
 bool g_alt = false;
@@ -61,14 +63,52 @@ QSize DefaultSize(int type) {
     default: return {240, 160};
     }
 }
+// The ribbon's face text as it stands, and as a font face for a text (a
+// symbology name left there by a barcode tool is no font: empty then).
+QString RibbonFaceText() {
+    const ViewFrameLinks& f = GetViewFrameLinks();
+    return f.getFontFaceText ? f.getFontFaceText() : QString();
+}
+QString RibbonFontFace() {
+    const QString face = RibbonFaceText();
+    return BarcodeKindByName(face.toStdU16String().c_str()) >= 0 ? QString() : face;
+}
+// The ribbon's size, 0 when it shows none.
+int RibbonSize() {
+    const ViewFrameLinks& f = GetViewFrameLinks();
+    return f.getFontSizeValue ? f.getFontSizeValue() : 0;
+}
+
+// A new text or barcode takes the ribbon's face and size (else the view's
+// defaults). A barcode tool draws the symbology the face box names; when
+// the box names none of the tool's kind, the one the box then offers.
+void TakeRibbonText(CWObj* e, int toolType) {
+    const ViewElementDefaults& def = GetViewElementDefaults();
+    const int size = RibbonSize() >= 1 ? RibbonSize() : def.text.size;
+    if (auto* t = dynamic_cast<CGTxt*>(e->GetGraphic())) {
+        const std::u16string face = RibbonFontFace().toStdU16String();
+        const char16_t* from = face.empty() ? def.text.face : face.c_str();
+        std::fill(std::begin(t->m_face), std::end(t->m_face), u'\0');
+        std::copy_n(from, brelo::U16Length(from, 31), t->m_face);
+        t->m_size = size;
+        t->m_textOption = GetTextOption();
+    } else if (auto* b = dynamic_cast<CGBar*>(e->GetGraphic())) {
+        const int kind = toolType == 7 ? 1 : 0;
+        uint64_t code = BarcodeNameToCode(RibbonFaceText().toStdU16String().c_str());
+        if (!code || BarcodeKindByCode(code) != kind) code = kind ? BarcodeCode::Pdf417 : BarcodeNumberToCode(0);
+        b->m_code = code;
+        b->m_size = size;
+        b->m_options = GetBarcodeSizeByFrame() ? 2u : 0u;
+    }
+}
+
 // A clicked text's height: one line of a sample in the ribbon's face and
 // size (else the text's face, else Arial, and 12) with margins of 4.
 int ClickedTextHeight(CGTxt* t) {
-    const ViewFrameLinks& f = GetViewFrameLinks();
-    QString face = f.getFontFaceText ? f.getFontFaceText() : QString();
-    if (face.isEmpty() || BarcodeKindByName(face.toStdU16String().c_str()) >= 0) face = t->GetFace();
+    QString face = RibbonFontFace();
+    if (face.isEmpty()) face = t->GetFace();
     if (face.isEmpty()) face = QStringLiteral("Arial");
-    int size = f.getFontSizeValue ? f.getFontSizeValue() : 0;
+    int size = RibbonSize();
     if (size < 1) size = 12;
     const std::u16string fc = face.toStdU16String();
     QImage dc(1, 1, QImage::Format_RGB32);
@@ -701,6 +741,12 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
     CDesignView* v = View();
     int layer = v ? v->GetDrawingLayer(side) : 1;
     if (g_Document && !g_Document->GetLayerEnabled(side, layer)) layer = g_Document->GetDefaultLayer(side);
+    const bool content = type == ET_IMAGE || type == ET_TEXT || type == ET_BARCODE;
+    // Texts and barcodes print on the grey panel, or on colour where the
+    // side has no grey panel (and the other way round).
+    if (type == ET_TEXT || type == ET_BARCODE) layer = 2;
+    if (g_Document && layer == 1 && !g_Document->GetLayerEnabled(side, 1)) layer = 2;
+    else if (g_Document && layer == 2 && !g_Document->GetLayerEnabled(side, 2)) layer = 1;
     ViewElementDefaults def = GetViewElementDefaults();
     const RectRecord r{p.x(), p.y(), p.x() + 1, p.y() + 1};
     CWObj* e = CreateElement(uint8_t(side), uint8_t(layer), 0, type, r, def.pen, def.fill, def.text, LaserRecord{});
@@ -712,6 +758,17 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
     if (CGTrack* t = e->GetTracker()) t->SetActiveHandle(EdgeBitsFromHandle(7));
     if (e->GetShadow() && e->GetShadow()->GetTracker())
         e->GetShadow()->GetTracker()->SetActiveHandle(EdgeBitsFromHandle(7));
+    // Pictures, texts and barcodes have neither background nor line of
+    // their own; the edit shadow's text and sizing options start cleared.
+    if (content) {
+        e->GetGraphic()->m_filled = 0;
+        e->GetGraphic()->m_penStyle = 255;
+        if (CWObj* sh = e->GetShadow()) {
+            if (auto* t = dynamic_cast<CGTxt*>(sh->GetGraphic())) t->m_textOption = 0;
+            if (auto* b = dynamic_cast<CGBar*>(sh->GetGraphic())) b->m_options = 0;
+        }
+        TakeRibbonText(e, m_type);
+    }
     g_Undo.AddUndo(1, UA_INSERT, e, &GetSelList());
     if (ViewGlobals().lists[0]) ViewGlobals().lists[0]->push_back(e);
     ClearSelection();

@@ -82,8 +82,9 @@ TEST(BarcodeLinearDecode, EverySymbologyReadsBack) {
         {BarcodeCode::Ean128, u"(01)12345678901231", 0, "(01)12345678901231",
          "Code128 \"0112345678901231\""},
         {BarcodeCode::Ean128, u"(10)AB12(21)x7", 0, "(10)AB12(21)x7", "Code128 \"10AB12<GS>21x7\""},
-        {BarcodeCode::Code128A, u"abc12", 0, "ABC12W", "Code128 \"ABC12\""},
-        {BarcodeCode::Code128B, u"Hello", 0, "Hellol", "Code128 \"Hello\""},
+        {BarcodeCode::Code128A, u"abc12", 0, "ABC12", "Code128 \"ABC12\""},
+        {BarcodeCode::Code128B, u"Hello", 0, "Hello", "Code128 \"Hello\""},
+        {BarcodeCode::Code128B, u"10040017", 1, "10040017", "Code128 \"10040017\""},
         {BarcodeCode::Code128C, u"123456", 2, "123456", "Code128 \"123456\""},
         {BarcodeCode::Codabar, u"a123b", 0, "A123B", "Codabar \"123\""},
         {BarcodeCode::Codabar, u"C40156D", 0x21000000, "A40156B", "Codabar \"40156\""},
@@ -151,13 +152,15 @@ TEST(BarcodeLinear, CheckCharactersAndTexts) {
     EXPECT_EQ(U8(display), "*aB*");
     EXPECT_EQ(U8(encoded), "*+AB*");
 
-    // Code 128 B: the shown text ends with the check character. "Hello":
-    // 104 + 40*1 + 69*2 + 76*3 + 76*4 + 79*5 = 1209, 1209 mod 103 = 76 -> 'l'.
+    // Code 128 B: the check character is drawn but not shown ("Hello":
+    // 104 + 40*1 + 69*2 + 76*3 + 76*4 + 79*5 = 1209, 1209 mod 103 = 76); the
+    // decoder above checks it in the bars.
     BarDrawState st;
     BarRect frame{0, 0, 600, 100};
     std::u16string hello = u"Hello";
     DrawCode128(st, frame, 2, hello);
-    EXPECT_EQ(U8(hello), "Hellol");
+    EXPECT_EQ(U8(hello), "Hello");
+    EXPECT_EQ(st.shapes.size(), 7u * 3 + 4);  // start, 5 characters, check: 3 bars each; stop 4
     // Code 128 C: an odd last digit stays in the text only; a non-digit
     // draws nothing at all.
     std::u16string odd = u"12345";

@@ -21,6 +21,7 @@
 #include "model/CGTxt.h"
 #include "database/CBreloDB.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/TempDir.h"
 #include <QMenu>
 
 namespace {
@@ -414,9 +415,19 @@ QStringList Entries(const QMenu* m) {
     return out;
 }
 
+// The program's interface texts, which caption the element menu.
+void LoadInterfaceTexts(int language = 0) {
+    const QString db = QString::fromStdString(brelo::testing::BinDir()) + QStringLiteral("/BRELO.db");
+    ASSERT_TRUE(g_BreloDB.OpenMsgDB(db));
+    ASSERT_TRUE(g_BreloDB.m_msg_db->LoadStringTable(QStringLiteral("ResourceString"), language));
+    g_BreloDB.CloseMsgDB();
+}
+
 struct FieldsFixture : ViewFixture {
+    decltype(g_BreloDB.m_res_maps) savedTexts = g_BreloDB.m_res_maps;
     void SetUp() override {
         ViewFixture::SetUp();
+        LoadInterfaceTexts();
         for (const char16_t* n : {u"FIRST", u"SECOND", u"THIRD"}) {
             auto* f = new CGFld;
             f->SetName(n);
@@ -426,6 +437,8 @@ struct FieldsFixture : ViewFixture {
     }
     void TearDown() override {
         ClearFieldList();
+        g_BreloDB.m_res_maps = savedTexts;
+        g_BreloDB.m_language = 0;
         ViewFixture::TearDown();
     }
     CWObj* AddText(int l, int t) {
