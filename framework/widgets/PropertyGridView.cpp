@@ -171,6 +171,7 @@ void PropertyGridView::UpdateRow(int id) {
         const QColor c = FromColorRef(item->value, &ok);
         if (ok) row->setIcon(1, Swatch(c));
     }
+    if (!item->unit.isEmpty() && !text.isEmpty()) text += QLatin1Char(' ') + item->unit;
     row->setText(1, text);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!item->readOnly && item->kind != PropertyItemKind::Font) flags |= Qt::ItemIsEditable;

@@ -58,6 +58,8 @@ public:
     static std::vector<brelo::PropertyConstraint> Constraints(int itemId);
     // A grid item of the catalogue with a value text.
     static brelo::PropertyGridItem MakeItem(int itemId, const QString& value);
+    // The unit the grid shows after an item's value (empty: none).
+    static QString UnitOf(int itemId);
     static brelo::PropertyItemKind KindOf(int itemId);
 
 protected:

@@ -35,6 +35,7 @@ struct PropertyGridItem {
     int id = 0;
     PropertyItemKind kind = PropertyItemKind::Text;
     QString value;  // the value as the grid shows it
+    QString unit;   // shown after a value, not part of it (empty: none)
     std::vector<PropertyConstraint> constraints;
     GridFont font;  // font items only
     bool readOnly = false;

@@ -564,25 +564,25 @@ void CDesignView::RenderFrame(QImage& canvas) {
             bg->SetShowMarks(1);
             bg->Draw(&p);
         }
-    // Frame one dot outside the card and a 5-dot shadow, mapped to whole
-    // pixels and never thinner than one, so they show at every zoom.
-    const int w = card.width(), h = card.height();
-    p.save();
-    p.resetTransform();
-    auto band = [&](int l, int t, int r, int b) {
-        QRect d(QPoint(ToDevice(l, m_zoom), ToDevice(t, m_zoom)) + m_cardOrigin,
-                QPoint(ToDevice(r, m_zoom), ToDevice(b, m_zoom)) + m_cardOrigin - QPoint(1, 1));
-        if (d.width() < 1) d.setWidth(1);
-        if (d.height() < 1) d.setHeight(1);
-        p.fillRect(d, Qt::black);
-    };
-    band(-1, -1, w + 1, 0);
-    band(-1, h, w + 1, h + 1);
-    band(-1, -1, 0, h + 1);
-    band(w, -1, w + 1, h + 1);
-    band(5, h, w + 5, h + 5);
-    band(w, 5, w + 5, h);
-    p.restore();
+    // Frame one dot outside the card and a 5-dot shadow along the bottom and
+    // the right, in whole pixels and never thinner than one, so both show
+    // at every zoom; the frame always lies outside the card's pixels.
+    {
+        const int W = ToDevice(card.width(), m_zoom), H = ToDevice(card.height(), m_zoom);
+        const int f = std::max(1, ToDevice(1, m_zoom)), d = std::max(1, ToDevice(5, m_zoom));
+        const int o = ToDevice(5, m_zoom);
+        p.save();
+        p.resetTransform();
+        p.translate(m_cardOrigin);
+        auto band = [&p](int l, int t, int r, int b) { p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), Qt::black); };
+        band(-f, -f, W + f - 1, -1);
+        band(-f, H, W + f - 1, H + f - 1);
+        band(-f, -f, -1, H + f - 1);
+        band(W, -f, W + f - 1, H + f - 1);
+        band(o, H, W + d - 1, H + d - 1);
+        band(W, o, W + d - 1, H - 1);
+        p.restore();
+    }
     if (ViewGlobals().lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
     if (GetViewFrameLinks().syncRulers) GetViewFrameLinks().syncRulers();

@@ -19,6 +19,9 @@
 #include "model/CGFld.h"
 #include "model/CGImg.h"
 #include "model/CGTxt.h"
+#include "model/CGBar.h"
+#include "model/BarcodeTable.h"
+#include "model/CGShapes.h"
 #include "database/CBreloDB.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
@@ -205,6 +208,53 @@ TEST_F(ViewFixture, RenderedFrameShadowAndGrid) {
     }
 }
 
+TEST_F(ViewFixture, FrameShadowAndGridBelowFullSize) {
+    Resize(1100, 720);
+    for (int zoom : {75, 50, 33, 87}) {
+        view->SetZoom(zoom, zoom);
+        view->SetGrid(false);
+        const QImage img = view->grab().toImage();
+        const QPoint o = view->CardOrigin();
+        auto dev = [zoom](int v) { return (v * zoom + 50) / 100; };
+        const int W = dev(1012), H = dev(636), depth = dev(5);
+        auto px = [&](int x, int y) { return QColor(img.pixel(o.x() + x, o.y() + y)); };
+        EXPECT_EQ(px(W / 2, H / 2), QColor(Qt::white)) << zoom;
+        // One pixel of frame on every side, the card inside it.
+        EXPECT_EQ(px(-1, H / 2), QColor(Qt::black)) << zoom;
+        EXPECT_EQ(px(W / 2, -1), QColor(Qt::black)) << zoom;
+        EXPECT_EQ(px(W, H / 3), QColor(Qt::black)) << zoom;
+        EXPECT_EQ(px(W / 3, H), QColor(Qt::black)) << zoom;
+        EXPECT_EQ(px(0, H / 2), QColor(Qt::white)) << zoom;
+        EXPECT_EQ(px(W / 2, 0), QColor(Qt::white)) << zoom;
+        EXPECT_NE(px(-2, H / 2), QColor(Qt::black)) << zoom;
+        // The shadow keeps its 5 dots on the bottom and the right.
+        EXPECT_GE(depth, 2) << zoom;
+        for (int d = 0; d < depth; ++d) {
+            EXPECT_EQ(px(W / 2, H + d), QColor(Qt::black)) << zoom << " row " << d;
+            EXPECT_EQ(px(W + d, H / 2), QColor(Qt::black)) << zoom << " column " << d;
+        }
+        EXPECT_NE(px(W / 2, H + depth), QColor(Qt::black)) << zoom;
+        EXPECT_NE(px(W + depth, H / 2), QColor(Qt::black)) << zoom;
+    }
+    // Grid at 75 %: 8 dots are 6 pixels, widened 3 times to 24 dots (18
+    // pixels), from the card's corner, in #00129A.
+    view->SetZoom(75, 75);
+    view->SetGrid(true);
+    const QImage grid = view->grab().toImage();
+    const QPoint o = view->CardOrigin();
+    std::vector<int> xs;
+    for (int x = 0; x < 200; ++x) {
+        const QColor c(grid.pixel(o.x() + x, o.y()));
+        if (c != QColor(Qt::white)) {
+            EXPECT_EQ(c, QColor(0x00, 0x12, 0x9A)) << x;
+            xs.push_back(x);
+        }
+    }
+    EXPECT_EQ(xs, (std::vector<int>{0, 18, 36, 54, 72, 90, 108, 126, 144, 162, 180, 198}));
+    EXPECT_EQ(QColor(grid.pixel(o.x() + 9, o.y() + 18)), QColor(Qt::white));
+    EXPECT_EQ(QColor(grid.pixel(o.x() + 18, o.y() + 18)), QColor(0x00, 0x12, 0x9A));
+}
+
 TEST(DesignExport, FileNamesAndBytes) {
     struct Name { const char* title; int side; const char* name; };
     for (const Name n : {Name{"Staff.cbd", 1, "Staff_p1back.bmp"}, Name{"", 1, "p1back.bmp"},
@@ -380,6 +430,94 @@ TEST_F(ViewFixture, DrawToolClickSizesAndEscape) {
     EXPECT_EQ(ElementLists.sides[0].main.size(), n);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
+}
+
+// What a drawn element holds, read from its element record.
+ElementRecord RecordOf(const CWObj* e) {
+    std::vector<uint8_t> b(4096);
+    const int n = e->WriteRecord(b.data(), int(b.size()));
+    ElementRecord r{};
+    if (n >= int(sizeof r)) std::memcpy(&r, b.data(), sizeof r);
+    return r;
+}
+
+TEST_F(ViewFixture, DrawnElementsTakeTheirLineFillAndPanel) {
+    GetViewElementDefaults() = ViewElementDefaults{};
+    GetViewFrameLinks().inputValueDialog = [](QString& text, QString&, bool) {
+        text = QStringLiteral("1004");
+        return int(brelo::IDOK);
+    };
+    GetViewFrameLinks().getFontFaceText = [] { return QStringLiteral("DejaVu Serif"); };
+    GetViewFrameLinks().getFontSizeValue = [] { return 20; };
+    auto draw = [&](int type, QPoint at) -> CWObj* {
+        DrawTool().SetType(type);
+        ViewGlobals().currentTool = &DrawTool();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Win(at.x(), at.y()));
+        return ElementLists.sides[0].main.empty() ? nullptr : ElementLists.sides[0].main.back();
+    };
+    struct Case {
+        int type;
+        uint16_t penStyle;
+        int filled;
+        int layer;
+    };
+    // Side 0 of a new design offers colour and grey.
+    ASSERT_TRUE(doc.GetLayerEnabled(0, 1) && doc.GetLayerEnabled(0, 2));
+    const Case cases[] = {{ET_RECT, 0, 1, 1}, {ET_OVAL, 0, 1, 1}, {ET_TEXT, 255, 0, 2}, {ET_BARCODE, 255, 0, 2},
+                          {ET_IMAGE, 255, 0, 1}};
+    int x = 40;
+    for (const Case& c : cases) {
+        CWObj* e = draw(c.type, {x, 100});
+        x += 180;
+        ASSERT_TRUE(e && e->GetType() == c.type) << c.type;
+        const ElementRecord r = RecordOf(e);
+        EXPECT_EQ(r.penStyle, c.penStyle) << c.type;
+        EXPECT_EQ(r.filled, c.filled) << c.type;
+        EXPECT_EQ(r.layer, c.layer) << c.type;
+        if (c.type == ET_RECT || c.type == ET_OVAL) {
+            EXPECT_EQ(r.penWidth, 1);
+            EXPECT_EQ(r.penColor, 0u);
+            EXPECT_EQ(r.fillColor, 0x00FFD9C7u);
+        }
+    }
+    // Texts and barcodes take the ribbon's face, size and symbology.
+    auto* t = dynamic_cast<CGTxt*>(ElementLists.sides[0].main[2]->GetGraphic());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetFace(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(t->m_size, 20);
+    EXPECT_EQ(t->GetText(), QStringLiteral("1004"));
+    GetViewFrameLinks().getFontFaceText = [] { return QStringLiteral("Code128(B)"); };
+    GetViewFrameLinks().getFontSizeValue = [] { return 0; };  // an empty size box
+    auto* b = dynamic_cast<CGBar*>(draw(ET_BARCODE, {40, 400})->GetGraphic());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_code, BarcodeCode::Code128B);
+    EXPECT_EQ(b->m_size, 12);
+    // A face box naming no symbology of the tool's kind gives the one the
+    // box then offers; a text tool takes no symbology name as its face.
+    auto* two = dynamic_cast<CGBar*>(draw(7, {300, 400})->GetGraphic());
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->m_code, BarcodeCode::Pdf417);
+    auto* t2 = dynamic_cast<CGTxt*>(draw(ET_TEXT, {600, 400})->GetGraphic());
+    ASSERT_NE(t2, nullptr);
+    EXPECT_EQ(t2->GetFace(), QStringLiteral("Arial"));
+    // The new shapes show: the ellipse's middle has the fill colour, the
+    // rectangle's left edge the black line.
+    view->SetGrid(false);
+    const QImage img = view->grab().toImage();
+    const CGBase* rect = ElementLists.sides[0].main[0]->GetGraphic();
+    const CGBase* oval = ElementLists.sides[0].main[1]->GetGraphic();
+    const QPoint mid = Win(oval->m_x + oval->m_width / 2, oval->m_y + oval->m_height / 2);
+    EXPECT_EQ(QColor(img.pixel(mid)), QColor(199, 217, 255));
+    const QPoint edge = Win(rect->m_x, rect->m_y + rect->m_height / 2);
+    EXPECT_EQ(QColor(img.pixel(edge)), QColor(Qt::black));
+    // On a side without grey a new text prints in colour; without colour
+    // a new rectangle prints in grey.
+    doc.SetSideLayers(0, 1, 0, 0, 0);
+    EXPECT_EQ(RecordOf(draw(ET_TEXT, {40, 500})).layer, 1);
+    doc.SetSideLayers(0, 0, 1, 0, 0);
+    view->ShowSide(0, 3, 2, 1);
+    EXPECT_EQ(RecordOf(draw(ET_RECT, {300, 500})).layer, 2);
+    GetViewFrameLinks() = ViewFrameLinks{};
 }
 
 TEST_F(ViewFixture, ResizeScalesOthersKeepingEdge) {
