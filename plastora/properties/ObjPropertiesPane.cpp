@@ -162,9 +162,11 @@ PropertyItemKind CObjPropertiesPane::KindOf(int id) {
 QString CObjPropertiesPane::UnitOf(int itemId) {
     switch (itemId) {
     // Lengths as the design stores them: printer dots.
-    case 1367: case 1371: case 1372: case 1362: case 1361: case 1394: case 1385: case 1384: case 1386:
-    case 1391: case 1389: case 1401: case 1405: case 1403: case 1396:
+    case 1367: case 1371: case 1372: case 1362: case 1361: case 1394: case 1386: case 1391: case 1389:
+    case 1401: case 1405: case 1403: case 1396:
         return QStringLiteral("dots");
+    // The stored picture's own size.
+    case 1385: case 1384: return QStringLiteral("px");
     // The same units as the property dialog's fields.
     case 1370: return QString(QChar(0x00B0));
     case 1365: case 1388: return QStringLiteral("%");

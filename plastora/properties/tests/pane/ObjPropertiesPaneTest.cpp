@@ -280,7 +280,12 @@ TEST_F(PaneFixture, PictureOfThePaneWithAPictureSelected) {
                                       : QString::fromLocal8Bit(env);
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + u"/property_grid_picture.png"_s));
-    EXPECT_EQ(pane->Grid()->RowOf(1385)->text(1), QString::number(G<CGImg>(p)->m_srcWidth));
+    EXPECT_EQ(pane->Grid()->RowOf(1385)->text(1), QString::number(G<CGImg>(p)->m_srcWidth) + u" px"_s);
+    // Lengths in the design's dots, each with its unit; the model keeps the
+    // bare number that an edit starts from.
+    EXPECT_EQ(pane->Grid()->RowOf(1372)->text(1), QString::number(p->GetGraphic()->m_width) + u" dots"_s);
+    EXPECT_EQ(pane->GetItemValue(1372), QString::number(p->GetGraphic()->m_width));
+    EXPECT_EQ(pane->Grid()->RowOf(1370)->text(1), u"0 \u00B0"_s);
 }
 
 }  // namespace
