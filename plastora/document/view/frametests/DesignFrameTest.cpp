@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
+#include "OneCardPrinter.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #include "document/view/ShellDesignView.h"
@@ -83,13 +84,8 @@ protected:
     static void SetUpTestSuite() { InstallDesignView(); }
     void SetUp() override {
         FrameTest::SetUp();
-        const std::string ini = root_.path() + "/printers.ini";
-        QFile f(QString::fromStdString(ini));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Spooler]\nCount=1\n[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n");
-        f.close();
-        brelo::printsys::Configure();
-        brelo::vprinter::VirtualPrinter::Instance().Configure(ini);
+        UseOneCardPrinter(root_.path());
+        if (HasFatalFailure()) return;
         frame_ = MakeFrame();
         frame_->resize(1280, 1000);
         frame_->show();

@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include "FrameFixture.h"
+#include "OneCardPrinter.h"
 #include "document/view/ShellDesignView.h"
 #include "driver/PrintSystem.h"
 #include "framework/Messages.h"
@@ -60,14 +61,8 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         home_ = std::make_unique<ScopedHome>(root_.path());
-        // One family card printer on the spooler and in the virtual printer.
-        const std::string ini = root_.path() + "/printers.ini";
-        QFile f(QString::fromStdString(ini));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Spooler]\nCount=1\n[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n");
-        f.close();
-        brelo::printsys::Configure();
-        brelo::vprinter::VirtualPrinter::Instance().Configure(ini);
+        UseOneCardPrinter(root_.path());
+        if (HasFatalFailure()) return;
         loc_ = QString::fromStdString(root_.path()) + "/Projects/";
         QDir().mkpath(loc_);
     }
