@@ -14,6 +14,10 @@
 #include "document/CardMetrics.h"
 #include "document/DocDevManager.h"
 #include "document/view/DesignView.h"
+#include "document/view/Tools.h"
+#include "platform/MessageBox.h"
+#include <QMouseEvent>
+#include <QScrollBar>
 #include "framework/PrintSetupDialog.h"
 #include <QDialog>
 #include "model/CGBar.h"
@@ -99,6 +103,81 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     const QPoint inCard = o + QPoint(600 * zoom / 100, 600 * zoom / 100);
     EXPECT_EQ(QColor(shot.pixel(inCard)), QColor(0xDC, 0xE8, 0xF4));
     ClearSelection();
+    ClearAllElementLists();
+    g_Document = nullptr;
+}
+
+// A click of the left button on the view at a design point.
+void ClickAt(CDesignView& view, QPoint design) {
+    const QPointF at(view.DesignToWindow(design));
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &e);
+    }
+}
+
+QImage Shot(CDesignView& view) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            return s->grabWindow(0).copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size())).toImage();
+    return view.grab().toImage();
+}
+
+TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
+    CDDoc doc;
+    g_Document = &doc;
+    doc.OnNewDocument();
+    g_CardMetrics.szPaper = QSize(1012, 636);
+    GetViewElementDefaults() = ViewElementDefaults{};
+    ViewFrameLinks& links = GetViewFrameLinks();
+    links.inputValueDialog = [](QString& text, QString&, bool) {
+        text = text.isEmpty() ? QStringLiteral("Jane Doe") : text;
+        return int(brelo::IDOK);
+    };
+    CDesignView view;
+    view.resize(1100, 740);
+    view.setWindowTitle("Design");
+    view.show();
+    Pump(200);
+    view.OnInitialUpdate();
+    view.SetZoom(100, 100);
+    Pump(200);
+    struct Step { int type; QPoint at; const char* face; };
+    for (const Step& st : {Step{ET_RECT, {60, 60}, ""}, Step{ET_OVAL, {360, 60}, ""},
+                           Step{ET_TEXT, {60, 300}, "DejaVu Sans"}, Step{ET_BARCODE, {460, 300}, "Code128(B)"}}) {
+        const QString face = QString::fromLatin1(st.face);
+        links.getFontFaceText = [face] { return face; };
+        if (st.type == ET_BARCODE)
+            links.inputValueDialog = [](QString& text, QString&, bool) {
+                text = QStringLiteral("1004");
+                return int(brelo::IDOK);
+            };
+        DrawTool().SetType(st.type);
+        ViewGlobals().currentTool = &DrawTool();
+        view.grab();
+        ClickAt(view, st.at);
+    }
+    ASSERT_EQ(ElementLists.sides[0].main.size(), 4u);
+    if (auto* b = dynamic_cast<CGBar*>(ElementLists.sides[0].main[3]->GetGraphic())) b->m_options |= 1;  // digits shown
+    ClearSelection();
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
+    QDir().mkpath(dir);
+    for (int zoom : {75, 100}) {
+        view.SetZoom(zoom, zoom);
+        view.horizontalScrollBar()->setValue(0);
+        view.verticalScrollBar()->setValue(0);
+        Pump(300);
+        const QImage shot = Shot(view);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(dir + QStringLiteral("/designview_new_elements_%1.png").arg(zoom)));
+        // The frame on the left and top and the fill of the new rectangle.
+        const QPoint o = view.CardOrigin();
+        EXPECT_EQ(QColor(shot.pixel(o + QPoint(-1, 300 * zoom / 100))), QColor(Qt::black)) << zoom;
+        EXPECT_EQ(QColor(shot.pixel(o + QPoint(300 * zoom / 100, -1))), QColor(Qt::black)) << zoom;
+        EXPECT_EQ(QColor(shot.pixel(view.DesignToWindow({180, 141}))), QColor(199, 217, 255)) << zoom;
+    }
+    links = ViewFrameLinks{};
     ClearAllElementLists();
     g_Document = nullptr;
 }
