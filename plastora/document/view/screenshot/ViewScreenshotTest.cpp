@@ -45,6 +45,33 @@ CWObj* Add(int type, RectRecord r, uint32_t fill, int filled = 1) {
     return e;
 }
 
+// A click of the left button on the view at a design point.
+void ClickAt(CDesignView& view, QPoint design) {
+    const QPointF at(view.DesignToWindow(design));
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &e);
+    }
+}
+
+// The view in a window of its own, bound and fitted.
+void ShowView(CDesignView& view) {
+    view.resize(1100, 740);
+    view.setWindowTitle("Design");
+    view.show();
+    Pump(200);
+    view.OnInitialUpdate();
+}
+
+// What the screen shows of the view (the view's own picture offscreen).
+QImage Shot(CDesignView& view) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            return s->grabWindow(0).copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size())).toImage();
+    return view.grab().toImage();
+}
+
 }  // namespace
 
 TEST(ViewScreenshot, DemoDesignWithSelection) {
@@ -75,23 +102,13 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     Add(ET_LINE, {400, 380, 960, 380}, 0);
 
     CDesignView view;
-    view.resize(1100, 740);
-    view.setWindowTitle("Design");
-    view.show();
-    Pump(200);
-    view.OnInitialUpdate();
+    ShowView(view);
     SelectElement(name, 1);
     SelectElement(role, 1);
     view.InvalidateDesign();
     Pump(400);
 
-    QImage shot;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            shot = s->grabWindow(0).copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size())).toImage();
-    } else {
-        shot = view.grab().toImage();
-    }
+    const QImage shot = Shot(view);
     ASSERT_FALSE(shot.isNull());
     const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
     QDir().mkpath(dir);
@@ -107,23 +124,6 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     g_Document = nullptr;
 }
 
-// A click of the left button on the view at a design point.
-void ClickAt(CDesignView& view, QPoint design) {
-    const QPointF at(view.DesignToWindow(design));
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(t, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.viewport(), &e);
-    }
-}
-
-QImage Shot(CDesignView& view) {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            return s->grabWindow(0).copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size())).toImage();
-    return view.grab().toImage();
-}
-
 TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
     CDDoc doc;
     g_Document = &doc;
@@ -136,11 +136,7 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
         return int(brelo::IDOK);
     };
     CDesignView view;
-    view.resize(1100, 740);
-    view.setWindowTitle("Design");
-    view.show();
-    Pump(200);
-    view.OnInitialUpdate();
+    ShowView(view);
     view.SetZoom(100, 100);
     Pump(200);
     struct Step { int type; QPoint at; const char* face; };
