@@ -366,7 +366,8 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
             keepBackups = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
         }
     }
-    if (!keepBackups && !BackupProject()) ShowDbMessage("M0115");
+    m_open_backed_up = !keepBackups && BackupProject();
+    if (!keepBackups && !m_open_backed_up) ShowDbMessage("M0115");
     m_backup_flag = 0;
     SaveCBP();
     SaveCBPPath();
@@ -468,6 +469,13 @@ bool CBreloDB::BackupProject() {
     if (!RefreshPair(m_cbd_path, m_backup_cbd, false, last)) return false;
     if (withDb && !RefreshPair(m_db_path, m_backup_db, true, last)) return false;
     return last;
+}
+
+bool CBreloDB::BackupCBPAfterOpen() {
+    if (!m_open_backed_up) return true;
+    m_open_backed_up = false;
+    bool last = true;
+    return RefreshPair(m_cbp_path, m_backup_cbp, false, last) && last;
 }
 
 bool CBreloDB::BackupCBD() {

@@ -267,6 +267,11 @@ public:
     bool BackupProject();
     // True while the project has an Access card file and no card database yet.
     bool AwaitsAccessConversion() const;
+    // After the opening of a project has written its project file: the
+    // backup copy takes what the open wrote, when the open refreshed the
+    // backup copies (a user who kept the files of an interrupted run keeps
+    // the old copies). True when nothing failed.
+    bool BackupCBPAfterOpen();
     bool BackupCBD();
     bool RestoreProject();
     bool RestoreCBD();
@@ -387,6 +392,8 @@ private:
     // The library that fills fields and draws previews for the design's printer.
     bool UseCommP() const { return m_driver_model_type && m_driver_model_type() == 6; }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
+    // The last LoadCBP of a project refreshed the backup copies.
+    bool m_open_backed_up = false;
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     RepairOutcome m_last_repair;
     std::thread::id m_owner_thread;  // the user-interface thread

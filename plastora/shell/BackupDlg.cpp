@@ -85,6 +85,9 @@ void CBackupDlg::CompareFile() {
             SetDlgItemText(f.keepId, QStringLiteral("Same File"));
             SetDlgItemText(f.keepId + 1, QStringLiteral("Same File"));
         }
+        // A file equal to its copy offers no choice.
+        EnableDlgItem(f.keepId, changed[i]);
+        EnableDlgItem(f.keepId + 1, changed[i]);
     }
 }
 

@@ -365,14 +365,19 @@ bool CMainFrame::OnClose() {
         }
     }
     if (ribbon_ && ribbon_->SelectedTab() == 5) SelectRibbonTab(0);
-    if (g_BreloDB.m_open_state == 2) SaveProject();
+    // Cancel at the save question, or a design that could not be written,
+    // keeps the program open with the work in it.
+    if (g_BreloDB.m_open_state == 2 && !SaveProject()) return false;
     if (IsDesignModified()) {
-        // OK starts a new design; Cancel keeps the design open and the frame
-        // with it, so unsaved work is never dropped.
-        if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
-            if (design_view_) design_view_->OnNewDesign();
-        } else {
-            return false;
+        // A free design: Yes saves it as a project (the New Project dialog),
+        // No drops it, Cancel keeps it and the frame open.
+        const int answer = ShowInfoYesNoCancelBox(LookupMsgText("M0162"));
+        if (answer == brelo::IDCANCEL) return false;
+        if (answer == brelo::IDYES) {
+            RunNewProjectDialog();
+            if (IsDesignModified()) return false;  // not saved: nothing is lost
+        } else if (design_view_) {
+            design_view_->OnNewDesign();
         }
     }
     Utils::DeleteTempFile();
@@ -383,6 +388,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!created_ || OnClose()) {
         SaveWindowState();
         event->accept();
+        // Closing the frame ends the program, also while other top-level
+        // windows (the print queue) are still shown.
+        if (created_) QCoreApplication::exit(0);
     } else {
         event->ignore();
     }

@@ -109,12 +109,20 @@ public:
     int OpenCBP(const QString& path);
     int OpenCBD(const QString& path);
     int OnProjectOpened();
-    // Saves the open design or project, asking first when anything changed;
-    // Cancel takes back the design and project file from their backups and
-    // keeps the card database as it is. Always 1.
+    // Saves the open design or project, asking first when anything changed
+    // since the last save: Yes saves, No takes the design (and the project
+    // file) back from the backup copies, keeping the card database's
+    // records, Cancel changes nothing. 1 when saved, taken back or nothing
+    // to save; 0 when the user cancelled or the design could not be
+    // written: the work is still open and modified.
     int SaveProject();
+    // Writes the design, the project file and the backup copies; 0 when the
+    // design file could not be written.
     int SaveCBP();
-    // Saves when a file is open (1), else 0.
+    // The step before an open file is closed for another: 1 when the open
+    // file was saved or its changes discarded (the caller closes it), 0
+    // when nothing is open, -1 when the user cancelled or the save failed
+    // (the file stays open and the caller's step goes no further).
     int SaveProjectIfOpen();
     int SetProjectModeDesignOnly();
     int CheckModifiedDocument();

@@ -33,6 +33,16 @@ struct WaitCursorScope {
 
 IDesignDocument* Doc(IDesignView* view) { return view ? view->Document() : nullptr; }
 
+// Before an opened file replaces a modified free design: OK discards the
+// design (a new one starts), Cancel keeps it and the opening goes no
+// further. True when the opening may go on.
+bool FreeDesignMayBeReplaced(CMainFrame& frame) {
+    if (!frame.IsDesignModified()) return true;
+    if (ShowInfoOkCancelBox(LookupMsgText("M0045")) != brelo::IDOK) return false;
+    if (frame.DesignView()) frame.DesignView()->OnNewDesign();
+    return true;
+}
+
 }  // namespace
 
 void CMainFrame::OnNewProject() {
@@ -44,14 +54,7 @@ int CMainFrame::RunNewProjectDialog() { return RunNewProjectDialogHook(); }
 
 void CMainFrame::OnOpenProject() {
     EnterDesignWorkspace();
-    IDesignDocument* doc = Doc(design_view_.get());
-    if (g_BreloDB.m_open_state == 1 && doc && doc->IsModified()) {
-        if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
-            if (design_view_) design_view_->OnNewDesign();
-        } else {
-            doc->SetModifiedFlag(false);
-        }
-    }
+    if (!FreeDesignMayBeReplaced(*this)) return;
     brelo::FileDialogRequest req;
     req.title = GetCaptionPiece(1178);
     req.initialPath = TheApp().m_last_project.isEmpty() ? QString::fromStdString(brelo::DocumentsFolder())
@@ -90,9 +93,15 @@ bool CMainFrame::OpenProject(const QString& path) {
         ShowErrorMsgBox(LookupMsgText("M0001").isEmpty() ? path : LookupMsgText("M0001"));
         return false;
     }
+    // Recent files and dropped files come here directly: a modified free
+    // design is not dropped without asking.
+    if (!FreeDesignMayBeReplaced(*this)) return false;
     WaitCursorScope wait;
     EnterDesignWorkspace();
-    if (SaveProjectIfOpen()) CloseProject();
+    // Cancel at the save question keeps the open file as it is.
+    const int saved = SaveProjectIfOpen();
+    if (saved < 0) return false;
+    if (saved > 0) CloseProject();
     g_BreloDB.m_open_state = 2;
     g_BreloDB.ResetProject();
     QString file = fi.absoluteFilePath();
@@ -120,6 +129,10 @@ bool CMainFrame::OpenProject(const QString& path) {
         CloseProject();
         return false;
     }
+    // The open rewrote the project file after backing it up: its backup
+    // copy takes what the open wrote, so a project only opened never
+    // differs from its backup.
+    if (!design && !g_BreloDB.BackupCBPAfterOpen()) ShowErrorMsgBox(LookupMsgText("M0115"));
     EnableRibbonTab(2356, !design);  // the database tab
     OnProjectOpened();
     return true;
@@ -229,8 +242,7 @@ bool CMainFrame::IsDesignModified() const {
 
 int CMainFrame::SaveProjectIfOpen() {
     if (g_BreloDB.m_open_state != 2) return 0;
-    SaveProject();
-    return 1;
+    return SaveProject() ? 1 : -1;
 }
 
 int CMainFrame::SaveProject() {
@@ -241,18 +253,20 @@ int CMainFrame::SaveProject() {
     if (g_BreloDB.m_open_type == 1) {
         WriteTraceLog(u"CMainFrame::SaveProject", u"IT'S CBD");
         if (!g_BreloDB.IsCBDChanged() && !modified) return 1;
-        if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
-            if (doc) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
+        const int answer = ShowInfoYesNoCancelBox(LookupMsgText("M0161"));
+        if (answer == brelo::IDCANCEL) return 0;
+        if (answer == brelo::IDYES) {
+            if (doc && !doc->OnSaveDocument(g_BreloDB.m_cbd_path)) return 0;
             if (!g_BreloDB.BackupCBD()) ShowErrorMsgBox(LookupMsgText("M0115"));
+            return 1;
+        }
+        if (doc) doc->SetModifiedFlag(false);
+        if (g_BreloDB.RestoreCBD()) {
+            const int side = design_view_ ? design_view_->CurrentSide() : 0;
+            if (doc) doc->OnOpenDocument(g_BreloDB.m_cbd_path);
+            if (design_view_) design_view_->ShowSide(side);
         } else {
-            if (doc) doc->SetModifiedFlag(false);
-            if (g_BreloDB.RestoreCBD()) {
-                const int side = design_view_ ? design_view_->CurrentSide() : 0;
-                if (doc) doc->OnOpenDocument(g_BreloDB.m_cbd_path);
-                if (design_view_) design_view_->ShowSide(side);
-            } else {
-                ShowErrorMsgBox(LookupMsgText("M0124"));
-            }
+            ShowErrorMsgBox(LookupMsgText("M0124"));
         }
         return 1;
     }
@@ -260,29 +274,37 @@ int CMainFrame::SaveProject() {
     g_BreloDB.RefreshRecordPage();
     const bool changed = g_BreloDB.IsCBDChanged() || g_BreloDB.IsCBPChanged() || g_BreloDB.IsDBChanged();
     if (!changed && !modified) return 1;
-    if (ShowInfoOkCancelBox(LookupMsgText("M0045")) == brelo::IDOK) {
-        SaveCBP();
-        return 1;
-    }
-    // Cancel takes back the design and the project file. The card database
+    const int answer = ShowInfoYesNoCancelBox(LookupMsgText("M0160"));
+    if (answer == brelo::IDCANCEL) return 0;
+    if (answer == brelo::IDYES) return SaveCBP();
+    // No takes back the design and the project file. The card database
     // keeps its records and print marks: taking back its copy would forget
-    // the cards printed since the project was opened.
+    // the cards printed since the last save.
     if (doc) doc->SetModifiedFlag(false);
     g_BreloDB.CloseDB();
     const bool designBack = CopyFileOver(g_BreloDB.m_backup_cbd, g_BreloDB.m_cbd_path);
     const bool projectBack = CopyFileOver(g_BreloDB.m_backup_cbp, g_BreloDB.m_cbp_path);
     if (!designBack || !projectBack) ShowErrorMsgBox(LookupMsgText("M0124"));
-    // The view shows what the design file now holds.
-    if (designBack && doc) doc->OnOpenDocument(g_BreloDB.m_cbd_path);
+    // The view shows what the design file now holds, on the same side.
+    if (designBack && doc) {
+        const int side = design_view_ ? design_view_->CurrentSide() : 0;
+        doc->OnOpenDocument(g_BreloDB.m_cbd_path);
+        if (design_view_) design_view_->ShowSide(side);
+    }
     g_BreloDB.m_backup_flag = 1;
     g_BreloDB.SaveCBP();
+    // What is kept is the new last save: the project counts as unchanged
+    // until the next change.
+    if (!g_BreloDB.BackupProject()) ShowErrorMsgBox(LookupMsgText("M0115"));
     return 1;
 }
 
 int CMainFrame::SaveCBP() {
     WriteTraceLog(u"CMainFrame::SaveCBP", u"SAVE CBP");
     g_BreloDB.VerifyFieldInfo();
-    if (IDesignDocument* doc = Doc(design_view_.get())) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
+    // A design that could not be written stays modified and open; its
+    // backup copy keeps the last design that was saved.
+    if (IDesignDocument* doc = Doc(design_view_.get()); doc && !doc->OnSaveDocument(g_BreloDB.m_cbd_path)) return 0;
     g_BreloDB.m_backup_flag = 1;
     g_BreloDB.SaveCBP();
     if (!g_BreloDB.BackupProject()) ShowErrorMsgBox(LookupMsgText("M0115"));

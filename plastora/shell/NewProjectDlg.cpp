@@ -190,7 +190,10 @@ void CNewProjectDlg::OnBnClickedBtnSetProject() {
     struct EndWait {
         ~EndWait() { EndFrameWaitCursor(); }
     } endWait;
-    if (frame_ && frame_->SaveProjectIfOpen()) frame_->CloseProject();
+    // Cancel at the save question keeps the open project and this dialog.
+    const int saved = frame_ ? frame_->SaveProjectIfOpen() : 0;
+    if (saved < 0) return;
+    if (saved > 0) frame_->CloseProject();
     if (widget()) widget()->hide();
     g_BreloDB.m_open_state = 2;
     g_BreloDB.m_open_type = 2;

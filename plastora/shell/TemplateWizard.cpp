@@ -551,7 +551,10 @@ int CTemplateFinishDlg::CreateProject() {
     CMainFrame* frame = wizard_->Frame();
     if (!frame) return 0;
     BeginFrameWaitCursor();
-    if (frame->SaveProjectIfOpen()) frame->CloseProject();
+    // Cancel at the save question keeps the open project and the wizard.
+    const int saved = frame->SaveProjectIfOpen();
+    if (saved < 0) return -1;
+    if (saved > 0) frame->CloseProject();
     g_BreloDB.m_open_state = 2;
     g_BreloDB.m_open_type = 2;
     const QString name = GetDlgItemText(IDC_PROJECT_NAME).left(255);
@@ -603,6 +606,9 @@ int CTemplateFinishDlg::CreateProject() {
         g_BreloDB.SaveCBP();
     }
     if (!frame->CheckCBDInfo()) return 0;
+    // The project as made is its first save: its backup copies hold it, so
+    // a project nobody touched since closes without a question.
+    if (!g_BreloDB.BackupProject()) ShowErrorMsgBox(Msg("M0115"));
     EndFrameWaitCursor();
     return 1;
 }
@@ -694,9 +700,11 @@ void CTemplateDlg::OnNext() {
         break;
     }
     case 4:
-        if (finish_->CreateProject()) {
+        if (const int made = finish_->CreateProject(); made > 0) {
             frame_->OnProjectOpened();
             EndDialog(brelo::IDOK);
+        } else if (made < 0) {
+            EndFrameWaitCursor();
         } else {
             if (frame_) frame_->SetProjectModeDesignOnly();
             EndFrameWaitCursor();

@@ -101,7 +101,8 @@ public:
     CTemplateFinishDlg(CTemplateDlg* wizard, QWidget* parent);
     // Takes the earlier steps' choices and shows them.
     void SetChoices(int type, int code, const TemplateInfo& info);
-    // Makes the project: 1 when it is open, 0 after a failed step.
+    // Makes the project: 1 when it is open, 0 after a failed step, -1 when
+    // the user kept the open project at its save question.
     int CreateProject();
     // Empties both encoding field lists of the project and fills the chosen
     // ones: the default field, or one entry per template field.

@@ -231,6 +231,6 @@ void CDesignView::OnObjectProperties() {
             if (auto* img = As<CGImg>(e)) img->ApplyAdjustments();
         PlaceHandles(e);
     }
-    if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
-    InvalidateDesign();
+    // A cancelled dialog took every element back: the design is unchanged.
+    FinishCommandIf(ok);
 }

@@ -386,17 +386,22 @@ static bool ForEachOfKind(int undoType, int kind, Fn fn) {
     return any;
 }
 
+// The design is marked modified only when a command changed an element.
+void CDesignView::FinishCommandIf(bool changed) {
+    if (changed) FinishCommand();
+    else InvalidateDesign();
+}
+
 void CDesignView::OnTextStyle(int bit) {
-    ForEachOfKind(UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); });
-    FinishCommand();
+    FinishCommandIf(ForEachOfKind(UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); }));
 }
 
 void CDesignView::OnTextAlign(int id) {
     if (id == 1009) {
-        FinishCommand();
+        InvalidateDesign();
         return;
     }
-    ForEachOfKind(UA_ALIGN, ET_TEXT, [id](CWObj* e) {
+    const bool any = ForEachOfKind(UA_ALIGN, ET_TEXT, [id](CWObj* e) {
         uint8_t& a = As<CGTxt>(e)->m_align;
         switch (id) {
         case 1002: a = uint8_t((a & 0xF0) | 0); break;
@@ -410,7 +415,7 @@ void CDesignView::OnTextAlign(int id) {
         default: break;
         }
     });
-    FinishCommand();
+    FinishCommandIf(any);
 }
 
 void CDesignView::OnTextColor(bool dialog) {
@@ -420,11 +425,9 @@ void CDesignView::OnTextColor(bool dialog) {
         if (!PickColor(colour, &colour)) return;
         if (f.setFontColor) f.setFontColor(colour);
     }
-    const bool any = ForEachOfKind(UA_TEXTCOLOR, -1, [colour](CWObj* e) {
+    FinishCommandIf(ForEachOfKind(UA_TEXTCOLOR, -1, [colour](CWObj* e) {
         if (auto* t = As<CGTxt>(e)) t->m_textColor = colour;
-    });
-    if (any) FinishCommand();
-    else InvalidateDesign();
+    }));
 }
 
 void CDesignView::OnFill(int id) {
@@ -444,28 +447,25 @@ void CDesignView::OnFill(int id) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         if (f.setBackColor) f.setBackColor(colour);
     }
-    ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
+    FinishCommandIf(ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
         CGBase* g = e->GetGraphic();
         g->m_filled = id == 1255 ? 0 : 1;
         if (id != 1255) g->m_fillColor = colour;
-    });
-    FinishCommand();
+    }));
 }
 
 void CDesignView::OnLine(int id, int galleryValue) {
     ViewFrameLinks& f = GetViewFrameLinks();
     if (id == 1262) {
-        ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; });
-        FinishCommand();
+        FinishCommandIf(ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
         return;
     }
     if (id == 1264 || id == 1265) {
         if (GetSelList().empty()) return;
-        ForEachOfKind(id == 1264 ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
+        FinishCommandIf(ForEachOfKind(id == 1264 ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
             if (id == 1264) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
             else e->GetGraphic()->m_penWidth = uint16_t(galleryValue);
-        });
-        FinishCommand();
+        }));
         return;
     }
     uint32_t colour = f.getLineColor ? f.getLineColor() : 0;
@@ -494,7 +494,7 @@ void CDesignView::OnLine(int id, int galleryValue) {
         any = true;
     }
     if (!any) g_Undo.DropLast();
-    FinishCommand();
+    FinishCommandIf(any);
 }
 
 void CDesignView::SetSelectionFontFace() {
@@ -526,7 +526,8 @@ void CDesignView::SetSelectionFontSize() {
     ViewFrameLinks& f = GetViewFrameLinks();
     int size = f.getFontSizeValue ? f.getFontSizeValue() : 0;
     if (size < 1) size = GetSelFontSize();
-    if (size > 0) {
+    bool any = false;
+    if (size > 0 && !GetSelList().empty()) {
         const int mask = GetSelTypeMask();
         if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTSIZE, nullptr, &GetSelList());
         else if (mask & 0x40) g_Undo.AddUndo(1, UA_BARSIZE, nullptr, &GetSelList());
@@ -534,14 +535,16 @@ void CDesignView::SetSelectionFontSize() {
             if (auto* t = As<CGTxt>(e)) {
                 g_Undo.AddUndo(0, UA_FONTSIZE, e, NoList());
                 t->m_size = size;
+                any = true;
             } else if (auto* b = As<CGBar>(e)) {
                 g_Undo.AddUndo(0, UA_BARSIZE, e, NoList());
                 b->m_size = size;
+                any = true;
             }
         }
     }
     RefreshSelectionState();
-    FinishCommand();
+    FinishCommandIf(any);
 }
 
 // The drawing tool's element type while it is the current tool, else -1
@@ -641,7 +644,8 @@ void CDesignView::OnEditElementData() {
         // step, which stays.
         g_Undo.DropLast();
     }
-    FinishCommand();
+    // Under the join flag the element was just drawn: the design changed.
+    FinishCommandIf(answer == brelo::IDOK || g_Undo.GetJoinFlag());
 }
 
 void CDesignView::OnBindField(int id) {

@@ -167,8 +167,10 @@ void CDesignView::OnMoveToLayer(int target) {
     const int s = m_currentSide & 3;
     auto& lists = ElementLists.sides[s];
     g_Undo.AddUndo(1, UA_LAYER, nullptr, &GetSelList());
+    bool any = false;
     for (CWObj* e : GetSelList()) {
         if (!e->GetGraphic()) continue;
+        any = true;
         g_Undo.AddUndo(0, UA_LAYER, e, static_cast<const SelectionList*>(nullptr));
         const int present = e->GetGraphic()->GetLayer();
         std::vector<CWObj*>* source = nullptr;
@@ -192,8 +194,9 @@ void CDesignView::OnMoveToLayer(int target) {
             e->GetGraphic()->m_layer = uint8_t(target);
         }
     }
-    if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
-    InvalidateDesign();
+    // Nothing selected: no step and no change.
+    if (!any) g_Undo.DropLast();
+    FinishCommandIf(any);
 }
 
 void CDesignView::SortSelectionByPosition(int horizontal) {

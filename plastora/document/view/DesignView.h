@@ -249,6 +249,8 @@ public:
     bool IsViewCommand(int id) const;
     // Marks the document modified and redraws the design.
     void FinishCommand();
+    // FinishCommand when the command changed the design, else a redraw.
+    void FinishCommandIf(bool changed);
 
     // Zoom and scrolling.
     void ZoomToFit();

@@ -63,9 +63,11 @@ void CDesignView::OnReplacePicture() {
     QString path;
     // Under the join flag the step is the drawing's insert step: it stays.
     const bool own = !g_Undo.GetJoinFlag();
+    // A cancelled or failed choice changes the design only when the picture
+    // was just drawn.
     if (!OpenImageFileDialog(QString::fromStdString(img->GetFullPath()), &path)) {
         if (own) g_Undo.DropLast();
-        FinishCommand();
+        FinishCommandIf(!own);
         return;
     }
     // A file that cannot be read leaves the picture as it was.
@@ -73,7 +75,7 @@ void CDesignView::OnReplacePicture() {
     if (!probe.LoadImageFile(path.toStdString())) {
         if (own) g_Undo.DropLast();
         ShowErrorMsgBox(LookupResText(2268));
-        FinishCommand();
+        FinishCommandIf(!own);
         return;
     }
     img->LoadImageFile(path.toStdString());
@@ -119,7 +121,7 @@ void CDesignView::OnPictureZoomMode(int id) {
         }
     }
     if (pictures.empty()) g_Undo.DropLast();
-    FinishCommand();
+    FinishCommandIf(!pictures.empty());
 }
 
 void CDesignView::OnImageAdjust(int id) {
@@ -187,7 +189,7 @@ void CDesignView::OnImageAdjust(int id) {
     }
     if (pictures.empty()) g_Undo.DropLast();
     QGuiApplication::restoreOverrideCursor();
-    FinishCommand();
+    FinishCommandIf(!pictures.empty());
 }
 
 void CDesignView::OnRotateImage(int angle) {

@@ -118,6 +118,12 @@ int CDesignView::WriteSetupToDevMode(DevModeHandle& handle, const DocDevBlock& b
 }
 
 void CDesignView::DoPrintSetup(int showDialog) {
+    // What the dialog's Cancel gives back: the steps before the dialog
+    // already fill in the design's printer set-up. (The printer record
+    // handed to the application is no part of the design.)
+    const DocDevBlock setupBefore = Installed();
+    const QString deviceBefore = g_BreloDB.m_printer.device;
+    const std::int32_t modelBefore = g_BreloDB.m_model_code;
     std::u16string current = g_BreloDB.m_printer.device.str().toStdU16String();
     PrtUtils::DevNamesHandle names;
     DevModeHandle devMode;
@@ -180,7 +186,13 @@ void CDesignView::DoPrintSetup(int showDialog) {
         request.orientation = GetWord(devMode, DevModeOffsets::kOrientation) == 1 ? 1 : 2;
         request.owner = this;
         const brelo::PrintSetupResult answer = brelo::ShowPrintSetupDialog(request);
-        if (!answer.ok) return;
+        if (!answer.ok) {
+            InstallBlock(setupBefore);
+            g_BreloDB.m_printer.device = deviceBefore;
+            g_BreloDB.m_model_code = modelBefore;
+            InvalidateDesign();
+            return;
+        }
         const std::u16string chosen = answer.printer.isEmpty() ? current : answer.printer.toStdU16String();
         if (chosen != current || dialogNames.bytes.empty()) {
             dialogNames = {};

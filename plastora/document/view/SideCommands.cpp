@@ -61,6 +61,14 @@ void CDesignView::OnEditBackgroundPicture() {
     const int s = m_currentSide & 3;
     std::vector<CWObj*>& list = ElementLists.sides[s].background;
     CWObj* picture = SideBackgroundPicture(s);
+    // Entering background editing for a side without a loaded picture asks
+    // for the picture first: a cancelled chooser leaves the view, the
+    // selection and the design as they were.
+    const bool entering = !m_backgroundEdit[s];
+    const auto* shown = picture ? As<CGImg>(picture) : nullptr;
+    const bool choose = entering && (!picture || (shown && shown->GetFullPath().empty() && shown->m_fieldIndex < 0));
+    QString path;
+    if (choose && !OpenImageFileDialog(QString(), &path)) return;
     for (CWObj* e : list)
         if (e != picture) g_Undo.Retire(e);
     list.clear();
@@ -68,8 +76,13 @@ void CDesignView::OnEditBackgroundPicture() {
     ClearSelection();
     RefreshSelectionState();
     if (GetViewFrameLinks().refreshPropertiesPane) GetViewFrameLinks().refreshPropertiesPane();
-    SetBackgroundEdit(s, m_backgroundEdit[s] ? 0 : 1);
-    if (!m_backgroundEdit[s]) return;
+    const int shownBefore = m_backgroundShown[s];
+    SetBackgroundEdit(s, entering ? 1 : 0);
+    // Leaving the mode changes nothing in the design.
+    if (!entering) return;
+    // The design changes when the background shows again, or a picture is
+    // made or loaded; entering the mode alone is no change.
+    bool changed = m_backgroundShown[s] != shownBefore;
     if (!picture) {
         CDDoc* doc = GetDocument();
         const ViewElementDefaults& d = GetViewElementDefaults();
@@ -79,31 +92,33 @@ void CDesignView::OnEditBackgroundPicture() {
         if (!picture) return;
         list.push_back(picture);
         CGBase* g = picture->GetGraphic();
-        g->m_penStyle = 0;
+        // No line, as every other picture: the background draws no frame
+        // over the card's edge that nobody drew.
+        g->m_penStyle = 255;
         g->m_penWidth = 1;
         g->m_penColor = 0;
         g->m_filled = 0;
+        changed = true;
     }
     auto* img = As<CGImg>(picture);
-    if (img && img->GetFullPath().empty() && img->m_fieldIndex < 0) {
-        QString path;
-        if (OpenImageFileDialog(QString(), &path)) {
-            if (!img->LoadImageFile(path.toStdString())) {
-                ShowErrorMsgBox(LookupResText(2268));
-            } else {
-                img->SetZoom(img->m_zoomMethod, img->m_scaleX, img->m_scaleY, 0);
-                if (CWObj* sh = picture->GetShadow()) {
-                    PropMask m = PropMask::Of({7, 19});
-                    m.SetRange(36, 54);
-                    sh->CopyPropsByMask(picture, m);
-                }
-                g_Undo.AddUndo(1, UA_BGSET, picture, &GetSelList());
+    if (img && choose) {
+        if (!img->LoadImageFile(path.toStdString())) {
+            ShowErrorMsgBox(LookupResText(2268));
+        } else {
+            img->SetZoom(img->m_zoomMethod, img->m_scaleX, img->m_scaleY, 0);
+            if (CWObj* sh = picture->GetShadow()) {
+                PropMask m = PropMask::Of({7, 19});
+                m.SetRange(36, 54);
+                sh->CopyPropsByMask(picture, m);
             }
+            g_Undo.AddUndo(1, UA_BGSET, picture, &GetSelList());
+            changed = true;
         }
     }
     SelectElement(picture, 0);
     if (picture->GetTracker()) picture->GetTracker()->SetHandles(1, 0);
-    FinishCommand();
+    if (changed) FinishCommand();
+    else InvalidateDesign();
 }
 
 void CDesignView::OnToggleBackgroundShown() {

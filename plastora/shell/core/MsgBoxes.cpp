@@ -36,6 +36,10 @@ int ShowInfoOkCancelBox(const QString& text) {
     return Show(text, u"INFO", brelo::MB_OKCANCEL | brelo::MB_ICONINFORMATION);
 }
 
+int ShowInfoYesNoCancelBox(const QString& text) {
+    return Show(text, u"INFO", brelo::MB_YESNOCANCEL | brelo::MB_ICONQUESTION);
+}
+
 void BeginFrameWaitCursor() { SendToFrame(UWM_BEGINWAITCURSOR); }
 void EndFrameWaitCursor() { SendToFrame(UWM_ENDWAITCURSOR); }
 

@@ -21,6 +21,9 @@ int ShowErrorRetryCancelBox(const QString& text);
 void ShowInfoMsgBox(const QString& text);
 // "INFO", information icon, OK / Cancel: IDOK (1) or IDCANCEL (2).
 int ShowInfoOkCancelBox(const QString& text);
+// "INFO", question icon, Yes / No / Cancel: IDYES (6), IDNO (7) or IDCANCEL
+// (2); Escape and closing the box answer Cancel.
+int ShowInfoYesNoCancelBox(const QString& text);
 
 // Sends UWM_BEGINWAITCURSOR / UWM_ENDWAITCURSOR to the main window of the
 // calling thread and returns once the frame has handled it; nothing happens

@@ -70,38 +70,41 @@ TEST_F(FrameTest, SaveAsksOnlyWhenSomethingChangedAndCancelKeepsThePrintMarks) {
     ASSERT_TRUE(frame->OpenProject(cbp));
     const QString db = g_BreloDB.m_db_path, cbd = g_BreloDB.m_cbd_path;
     const QString backupDb = g_BreloDB.m_backup_db;
-    // Opening marks the project file as not properly closed; OK saves and
-    // refreshes every backup copy, after which saving asks nothing.
+    // Opening marks the project file as not properly closed, and its backup
+    // copy holds what the open wrote: an untouched project asks nothing.
     EXPECT_EQ(BackupKey(cbp), "FALSE");
-    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0045").toStdU16String());
-    frame->SaveProject();
+    EXPECT_EQ(Md5(cbp), Md5(g_BreloDB.m_backup_cbp.str()));
+    EXPECT_EQ(frame->SaveProject(), 1);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0160"), 0);
+    // Yes saves and refreshes every backup copy, after which saving asks
+    // nothing.
+    frame->DesignView()->Document()->SetModifiedFlag(true);
+    dialogs_->AnswerMessageBox(brelo::IDYES, LookupMsgText("M0160").toStdU16String());
+    EXPECT_EQ(frame->SaveProject(), 1);
     EXPECT_EQ(BackupKey(cbp), "TRUE");
     EXPECT_EQ(Md5(cbp), Md5(g_BreloDB.m_backup_cbp.str()));
     frame->SaveProject();
-    EXPECT_EQ(BoxesSaying(*dialogs_, "M0045"), 1);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0160"), 1);
 
-    // A card printed since: Cancel takes back design and project file but
+    // A card printed since: No takes back design and project file but
     // never the card database, so the mark stays.
     g_BreloDB.CloseDB();
     ASSERT_EQ(Sqlite3(db, "UPDATE Demo_tbl SET PRTMARK='*' WHERE INDEX_=1; SELECT changes();"), "1");
     QFile::remove(cbd);
     ASSERT_TRUE(QFile::copy(g_BreloDB.m_backup_cbd.str(), cbd));
     frame->DesignView()->Document()->SetModifiedFlag(true);
-    dialogs_->AnswerMessageBox(brelo::IDCANCEL, LookupMsgText("M0045").toStdU16String());
+    dialogs_->AnswerMessageBox(brelo::IDNO, LookupMsgText("M0160").toStdU16String());
     EXPECT_EQ(frame->SaveProject(), 1);
-    EXPECT_EQ(BoxesSaying(*dialogs_, "M0045"), 2);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0160"), 2);
     EXPECT_FALSE(frame->DesignView()->Document()->IsModified());
     EXPECT_EQ(Sqlite3(db, "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_=1;"), "*");
-    EXPECT_EQ(Sqlite3(backupDb, "SELECT IFNULL(PRTMARK,'') FROM Demo_tbl WHERE INDEX_=1;"), "");
     EXPECT_EQ(Md5(cbd), Md5(g_BreloDB.m_backup_cbd.str()));
     EXPECT_EQ(BackupKey(cbp), "TRUE");
-
-    // OK now takes the printed card into the backup as well.
-    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0045").toStdU16String());
-    frame->DesignView()->Document()->SetModifiedFlag(true);
-    frame->SaveProject();
-    EXPECT_EQ(BoxesSaying(*dialogs_, "M0045"), 3);
+    // What was kept is the new last save: the printed card is in the backup
+    // copy too, and saving again asks nothing.
     EXPECT_EQ(Sqlite3(backupDb, "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_=1;"), "*");
+    EXPECT_EQ(frame->SaveProject(), 1);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0160"), 2);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
 }
 

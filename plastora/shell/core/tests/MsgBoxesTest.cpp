@@ -28,7 +28,7 @@ struct ScriptedBoxes {
 
 }  // namespace
 
-TEST(MsgBoxes, FiveKindsWithCaptionIconButtonsAndAnswer) {
+TEST(MsgBoxes, SixKindsWithCaptionIconButtonsAndAnswer) {
     ScriptedBoxes boxes;
     struct Case {
         int (*show)(const QString&);
@@ -41,6 +41,7 @@ TEST(MsgBoxes, FiveKindsWithCaptionIconButtonsAndAnswer) {
         {ShowErrorRetryCancelBox, u"ERROR", brelo::MB_RETRYCANCEL, brelo::MB_ICONWARNING, brelo::IDRETRY},
         {[](const QString& t) { ShowInfoMsgBox(t); return 0; }, u"INFO", brelo::MB_OK, brelo::MB_ICONINFORMATION, 0},
         {ShowInfoOkCancelBox, u"INFO", brelo::MB_OKCANCEL, brelo::MB_ICONINFORMATION, brelo::IDOK},
+        {ShowInfoYesNoCancelBox, u"INFO", brelo::MB_YESNOCANCEL, brelo::MB_ICONQUESTION, brelo::IDNO},
     };
     for (const auto& c : cases) {
         boxes.seen.clear();

@@ -140,8 +140,8 @@ TEST_F(WizardTest, ReadyMadeTemplateIsCopiedWithItsTableRenamed) {
     g_BreloDB.CloseDB();
     EXPECT_EQ(Sqlite3(dir + "Staff.db", "SELECT group_concat(name, ',') FROM pragma_table_info('Staff_tbl');"),
               "INDEX_,PRTMARK,PRTINFO,Name,Department,StaffNo,MSTRACK1,MSTRACK2,MSTRACK3");
-    // Magnetic only: both chip lists empty. The open project is saved first.
-    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0045").toStdU16String());
+    // Magnetic only: both chip lists empty. The project just made is
+    // unchanged and closes without a question.
     {
         CTemplateDlg dlg(frame.get());
         ASSERT_TRUE(dlg.Create());
