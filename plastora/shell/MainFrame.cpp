@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QUrl>
 #include <cerrno>
 
@@ -390,7 +391,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->accept();
         // Closing the frame ends the program, also while other top-level
         // windows (the print queue) are still shown.
-        if (created_) QCoreApplication::exit(0);
+        if (created_ && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
     } else {
         event->ignore();
     }

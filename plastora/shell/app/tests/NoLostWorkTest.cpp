@@ -1,22 +1,36 @@
-// Exploratory sweep (replaced later).
+// Work is never lost and never reported changed when it was not: through
+// the running program's frame, document and design view (the program's own
+// links and dialogs), every save and exit question answered each way with
+// the project's files compared byte by byte before and after, the modified
+// flag after each dialog of the ribbon is opened and cancelled, an
+// untouched project opened, closed and opened again, and the background
+// picture command cancelled.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
-#include <cstdio>
+#include <functional>
 
 #include "FrameFixture.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
-#include "framework/Ribbon.h"
-#include "model/SelList.h"
-#include "model/ElementLists.h"
-#include "platform/MessageBox.h"
 #include "driver/PrintSystem.h"
+#include "framework/ColorDialog.h"
+#include "framework/PrintDialog.h"
+#include "framework/PrintSetupDialog.h"
+#include "model/CGBase.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "model/SelList.h"
+#include "platform/Profile.h"
+#include "shell/BackupDlg.h"
 #include "vprinter/VirtualPrinter.h"
-#include "vprinter/DriverPrint.h"
 
 namespace {
 
@@ -25,71 +39,547 @@ QByteArray Bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The three files of the open project and their backup copies.
+struct Files {
+    QByteArray cbd, cbp, db, backupCbd, backupCbp, backupDb;
+    static Files Now() {
+        return {Bytes(g_BreloDB.m_cbd_path), Bytes(g_BreloDB.m_cbp_path), Bytes(g_BreloDB.m_db_path),
+                Bytes(g_BreloDB.m_backup_cbd), Bytes(g_BreloDB.m_backup_cbp), Bytes(g_BreloDB.m_backup_db)};
+    }
+    bool operator==(const Files&) const = default;
+};
+
+std::string Differs(const Files& a, const Files& b) {
+    std::string out;
+    if (a.cbd != b.cbd) out += " design";
+    if (a.cbp != b.cbp) out += " project-file";
+    if (a.db != b.db) out += " card-database";
+    if (a.backupCbd != b.backupCbd) out += " backup-design";
+    if (a.backupCbp != b.backupCbp) out += " backup-project-file";
+    if (a.backupDb != b.backupDb) out += " backup-card-database";
+    return out.empty() ? " nothing" : out;
+}
+
+QString Sqlite3(const QString& db, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {db, sql});
+    if (!p.waitForFinished(30000)) return QStringLiteral("<timeout>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString BackupKey() {
+    return QString::fromStdU16String(brelo::GetPrivateProfileString(
+        u"BACKUP", u"Backup", u"", QFile::encodeName(g_BreloDB.m_cbp_path.str()).toStdString()));
+}
+
+std::u16string Msg(const char* key) { return LookupMsgText(key).toStdU16String(); }
+
+CDesignView* View() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+
+int LiveElements(int side = 0) {
+    int n = 0;
+    for (CWObj* e : ElementLists.sides[side].main) n += e->IsDeleted() ? 0 : 1;
+    return n;
+}
+
+CWObj* FirstOfType(int type) {
+    for (CWObj* e : ElementLists.sides[0].main)
+        if (!e->IsDeleted() && e->GetType() == type) return e;
+    return nullptr;
+}
+
+void SelectOnly(CWObj* e) {
+    ClearSelection();
+    SelectElement(e, 0);
+    RefreshSelectionState();
+}
+
+// While it lives, every modal dialog and popup menu that opens is rejected
+// (or closed) from the event loop it runs, and counted.
+class RejectModals {
+public:
+    RejectModals() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* p = QApplication::activePopupWidget()) {
+                ++popups;
+                p->close();
+            }
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                d->reject();
+            }
+        });
+        timer_.start();
+    }
+    int popups = 0, dialogs = 0;
+
+private:
+    QTimer timer_;
+};
+
+// Cancels everything a command opens: the modal dialogs and menus, every
+// message box (Cancel where the box has it, else No, else its only button)
+// and every file dialog; what was cancelled is counted.
+class CancelEverything : public RejectModals {
+public:
+    CancelEverything() {
+        old_ = brelo::SetMessageBoxHandler([this](const brelo::MessageBoxRequest& r) {
+            ++boxes;
+            const int type = r.flags & brelo::MB_TYPEMASK;
+            if (type == brelo::MB_OK) return int(brelo::IDOK);
+            if (type == brelo::MB_YESNO) return int(brelo::IDNO);
+            return int(brelo::IDCANCEL);
+        });
+        oldFiles_ = brelo::SetFileDialogHandler([this](const brelo::FileDialogRequest&) {
+            ++fileDialogs;
+            return brelo::FileDialogResult{};
+        });
+        oldColor_ = brelo::SetColorDialogHandler([this](const brelo::ColorDialogRequest&) {
+            ++dialogs;
+            return brelo::ColorDialogResult{};
+        });
+        oldSetup_ = brelo::SetPrintSetupHandler([this](const brelo::PrintSetupRequest&) {
+            ++dialogs;
+            return brelo::PrintSetupResult{};
+        });
+        oldPrint_ = brelo::SetPrintDialogHandler([this](const brelo::PrintDialogRequest&) {
+            ++dialogs;
+            return brelo::PrintDialogResult{};
+        });
+    }
+    ~CancelEverything() {
+        brelo::SetMessageBoxHandler(old_);
+        brelo::SetFileDialogHandler(oldFiles_);
+        brelo::SetColorDialogHandler(oldColor_);
+        brelo::SetPrintSetupHandler(oldSetup_);
+        brelo::SetPrintDialogHandler(oldPrint_);
+    }
+    int Seen() const { return boxes + fileDialogs + popups + dialogs; }
+    int boxes = 0, fileDialogs = 0;
+
+private:
+    brelo::MessageBoxHandler old_;
+    brelo::FileDialogHandler oldFiles_;
+    brelo::ColorDialogHandler oldColor_;
+    brelo::PrintSetupHandler oldSetup_;
+    brelo::PrintDialogHandler oldPrint_;
+};
+
 class WorkTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        // The family printers on the spooler and in the virtual printer, as
+        // run.sh sets them up.
         const std::string ini = root_.path() + "/printers.ini";
-        brelo::WriteFileAtomic(ini, "[Spooler]\nCount=2\n[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n"
+        ASSERT_TRUE(brelo::WriteFileAtomic(
+            ini,
+            "[Spooler]\nCount=2\n[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n"
             "[Queue2]\nName=Vantro BRELO-P Card Printer\nType=6\nPort=USB007\n"
             "[Printers]\nCount=2\n[Printer1]\nLibrary=P\nName=BRELO-P Virtual\nId=BRELO-P_VIRTUAL01\n"
-            "DeviceName=BRELO-P Virtual USB\nProductId=0x0300\nModules=0x40,0x60\nMagEncoder=0x40\nChipStation=0x60\nCard=MIFARE1K\n"
-            "[Printer2]\nLibrary=2\nName=BRELO-S Virtual\nId=BRELO-S_VIRTUAL01\nDeviceName=BRELO-S Virtual USB\nProductId=0x0200\n");
+            "DeviceName=BRELO-P Virtual USB\nProductId=0x0300\nModules=0x40,0x60\nMagEncoder=0x40\n"
+            "ChipStation=0x60\nCard=MIFARE1K\n"
+            "[Printer2]\nLibrary=2\nName=BRELO-S Virtual\nId=BRELO-S_VIRTUAL01\nDeviceName=BRELO-S Virtual USB\n"
+            "ProductId=0x0200\n"));
         brelo::printsys::Configure();
         brelo::vprinter::VirtualPrinter::Instance().Configure(ini);
-        InstallProgramLinks();
+        InstallProgramLinks();  // the program's start-up step
         frame_ = MakeFrame();
+        frame_->show();
     }
     void TearDown() override {
         if (frame_) frame_->OnDestroy();
         frame_.reset();
         FrameTest::TearDown();
     }
+    // A fresh copy of the demo project in a folder of its own.
+    QString Demo(const QString& name) const {
+        const QString dir = QString::fromStdString(root_.path()) + QLatin1Char('/') + name;
+        QDir().mkpath(dir);
+        const QString src = QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/samples/Demo");
+        for (const QString& f : QDir(src).entryList(QDir::Files)) {
+            QFile::copy(src + "/" + f, dir + "/" + f);
+            QFile(dir + "/" + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        return dir + QStringLiteral("/Demo.cbp");
+    }
+    IDesignDocument* Doc() const { return frame_->DesignView()->Document(); }
+    int Boxes(const char* key) const {
+        int n = 0;
+        for (const auto& b : dialogs_->MessageBoxes()) n += b.text == Msg(key);
+        return n;
+    }
+    // A real change of the design: the first element deleted with the
+    // ribbon's delete command.
+    void DeleteFirstElement() {
+        ASSERT_GT(LiveElements(), 0);
+        SelectOnly(ElementLists.sides[0].main.front());
+        frame_->OnCommand(1086);
+        ASSERT_TRUE(Doc()->IsModified());
+    }
     std::unique_ptr<CMainFrame> frame_;
 };
 
 }  // namespace
 
-TEST_F(WorkTest, Sweep) {
-    const QString cbp = CopyDemo();
-    ASSERT_TRUE(frame_->OpenProject(cbp));
-    frame_->show();
-    const QString cbd = g_BreloDB.m_cbd_path, db = g_BreloDB.m_db_path;
-    auto old = brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest& r) {
-        std::fprintf(stderr, "   box: %s\n", QString::fromStdU16String(r.text).toUtf8().constData());
-        const int type = r.flags & brelo::MB_TYPEMASK;
-        if (type == brelo::MB_OK) return int(brelo::IDOK);
-        if (type == brelo::MB_YESNO) return int(brelo::IDNO);
-        return int(brelo::IDCANCEL);
-    });
-    QTimer closer;
-    closer.setInterval(40);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* p = QApplication::activePopupWidget()) p->close();
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            std::fprintf(stderr, "   dialog: %s %s\n", d->windowTitle().toUtf8().constData(), typeid(*d).name());
-            d->reject();
+// The save question of a project, from Home > Save and from File > Exit,
+// answered each way: Yes writes the design and the backup copies, No takes
+// the design back from its copy and keeps the card records, Cancel changes
+// nothing anywhere and keeps the program open with the work.
+TEST_F(WorkTest, ProjectSaveQuestionAnsweredEachWay) {
+    struct Case {
+        const char* what;
+        int command;  // 1179 Save, 57665 Exit
+        int answer;
+    };
+    const Case cases[] = {
+        {"save yes", 1179, brelo::IDYES},   {"save no", 1179, brelo::IDNO},   {"save cancel", 1179, brelo::IDCANCEL},
+        {"exit yes", 57665, brelo::IDYES},  {"exit no", 57665, brelo::IDNO},  {"exit cancel", 57665, brelo::IDCANCEL},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!frame_) {
+            frame_ = MakeFrame();
+            frame_->show();
         }
-    });
-    closer.start();
-    std::vector<int> ids;
-    for (const auto& tab : frame_->Ribbon()->Tabs())
-        for (auto* g : tab->groups)
-            for (auto* c : g->controls) ids.push_back(c->id);
-    for (int id : {1336, 1330, 1052, 57606, 57604}) ids.push_back(id);
-    const bool sel = qgetenv("SWEEP_SEL") == "1";
-    for (int id : ids) {
-        if (id == 57665 || id == 1178 || id == 1177 || id == 1179) continue;
-        const QByteArray b0 = Bytes(cbd), p0 = Bytes(cbp), d0 = Bytes(db);
-        if (sel) { frame_->OnCommand(57642); if (GetSelList().empty()) { auto* v = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); std::fprintf(stderr, "view %p isview %d\n", (void*)v, v ? v->IsViewCommand(57642) : -1); if (v) v->OnCommand(57642);} }
-        std::fprintf(stderr, "   selected %d of %d side %d\n", int(GetSelList().size()), int(ElementLists.sides[0].main.size()), CDView::GetActiveViewOfFrame() ? CDView::GetActiveViewOfFrame()->GetCurrentSide() : -1);
-        g_Document->SetModifiedFlag(false);
-        std::fprintf(stderr, "command %d\n", id);
-        frame_->OnCommand(id);
-        QCoreApplication::processEvents();
-        const bool mod = g_Document->IsModified();
-        std::fprintf(stderr, "command %d -> modified %d cbd %d cbp %d db %d\n", id, mod, Bytes(cbd) == b0, Bytes(cbp) == p0, Bytes(db) == d0);
+        ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Save%1").arg(n++))));
+        const Files opened = Files::Now();
+        const int elements = LiveElements();
+        DeleteFirstElement();
+        // A card printed since the open: the database changes on its own.
+        g_BreloDB.CloseDB();
+        ASSERT_EQ(Sqlite3(g_BreloDB.m_db_path, "UPDATE Demo_tbl SET PRTMARK='*' WHERE INDEX_=1; SELECT changes();"), "1");
+        const Files before = Files::Now();
+        const QString db = g_BreloDB.m_db_path;
+        const int asked = Boxes("M0160");
+        dialogs_->AnswerMessageBox(c.answer, Msg("M0160"));
+        frame_->OnCommand(c.command);
+        EXPECT_EQ(Boxes("M0160"), asked + 1);
+        EXPECT_EQ(dialogs_->PendingAnswers(), 0);
+        const Files after = Files::Now();
+        const bool exit = c.command == 57665;
+        EXPECT_EQ(frame_->isVisible(), exit ? c.answer == brelo::IDCANCEL : true);
+        switch (c.answer) {
+        case brelo::IDYES:
+            EXPECT_FALSE(Doc()->IsModified());
+            EXPECT_NE(after.cbd, opened.cbd);
+            EXPECT_EQ(after.backupCbd, after.cbd);
+            EXPECT_EQ(after.backupCbp, after.cbp);
+            EXPECT_EQ(after.backupDb, after.db);
+            EXPECT_EQ(after.db, before.db);
+            EXPECT_EQ(BackupKey(), "TRUE");
+            break;
+        case brelo::IDNO:
+            // The design as last saved, the printed card kept, and what is
+            // kept is the new last save.
+            EXPECT_FALSE(Doc()->IsModified());
+            EXPECT_EQ(after.cbd, opened.cbd);
+            EXPECT_EQ(after.db, before.db);
+            EXPECT_EQ(Sqlite3(db, "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_=1;"), "*");
+            EXPECT_EQ(after.backupCbd, after.cbd);
+            EXPECT_EQ(after.backupDb, after.db);
+            if (!exit) {
+                EXPECT_EQ(LiveElements(), elements);
+            }
+            break;
+        default:
+            EXPECT_TRUE(after == before) << "changed:" << Differs(before, after);
+            EXPECT_TRUE(Doc()->IsModified());
+            EXPECT_EQ(LiveElements(), elements - 1);
+            EXPECT_EQ(g_BreloDB.m_open_state, 2);
+            break;
+        }
+        EXPECT_EQ(FrameWaitCursorDepth(), 0);
+        if (exit && c.answer != brelo::IDCANCEL) {
+            frame_->OnDestroy();
+            frame_.reset();
+            ResetDb();
+        } else {
+            // Leave the case without a question.
+            Doc()->SetModifiedFlag(false);
+            frame_->CloseProject();
+        }
     }
-    closer.stop();
-    brelo::SetMessageBoxHandler(old);
+}
+
+// A design opened alone: Yes writes it, No takes it back from its copy,
+// Cancel leaves file and view as they are.
+TEST_F(WorkTest, DesignAloneSaveQuestionAnsweredEachWay) {
+    int n = 0;
+    for (int answer : {brelo::IDYES, brelo::IDNO, brelo::IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        const QString dir = QFileInfo(Demo(QStringLiteral("Alone%1").arg(n++))).absolutePath();
+        QFile::remove(dir + "/Demo.cbp");
+        QFile::remove(dir + "/Demo.db");
+        dialogs_->AnswerMessageBox(brelo::IDOK, Msg("M0116"));
+        ASSERT_TRUE(frame_->OpenProject(dir + "/Demo.cbd"));
+        ASSERT_EQ(g_BreloDB.m_open_type, 1);
+        const QByteArray opened = Bytes(dir + "/Demo.cbd");
+        const int elements = LiveElements();
+        DeleteFirstElement();
+        dialogs_->AnswerMessageBox(answer, Msg("M0161"));
+        frame_->OnCommand(1179);
+        EXPECT_EQ(Boxes("M0161"), n);
+        const QByteArray now = Bytes(dir + "/Demo.cbd");
+        EXPECT_EQ(now == opened, answer != brelo::IDYES);
+        EXPECT_EQ(Bytes(g_BreloDB.m_backup_cbd), answer == brelo::IDCANCEL ? opened : now);
+        EXPECT_EQ(Doc()->IsModified(), answer == brelo::IDCANCEL);
+        EXPECT_EQ(LiveElements(), answer == brelo::IDNO ? elements : elements - 1);
+        Doc()->SetModifiedFlag(false);
+        frame_->CloseProject();
+    }
+}
+
+// A free design on exit: Cancel keeps it and the program; Yes offers the New
+// Project dialog, and a cancelled dialog keeps both too; No drops it and
+// the program ends.
+TEST_F(WorkTest, FreeDesignExitQuestionAnsweredEachWay) {
+    ASSERT_EQ(g_BreloDB.m_open_state, 1);
+    frame_->OnCommand(1458);  // invert the black panel: a change of the design
+    ASSERT_TRUE(frame_->IsDesignModified());
+
+    dialogs_->AnswerMessageBox(brelo::IDCANCEL, Msg("M0162"));
+    frame_->OnCommand(57665);
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(frame_->IsDesignModified());
+
+    {
+        RejectModals reject;  // the New Project dialog, cancelled
+        dialogs_->AnswerMessageBox(brelo::IDYES, Msg("M0162"));
+        frame_->OnCommand(57665);
+        EXPECT_EQ(reject.dialogs, 1);
+    }
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(frame_->IsDesignModified());
+
+    dialogs_->AnswerMessageBox(brelo::IDNO, Msg("M0162"));
+    frame_->OnCommand(57665);
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_EQ(dialogs_->PendingAnswers(), 0);
+}
+
+// Opening a file over a modified free design: Cancel keeps the design and
+// opens nothing, from the open command and from a recent file alike.
+TEST_F(WorkTest, OpeningOverAModifiedFreeDesignAsksFirst) {
+    const QString cbp = Demo(QStringLiteral("Open"));
+    frame_->OnCommand(1458);
+    ASSERT_TRUE(frame_->IsDesignModified());
+    dialogs_->AnswerMessageBox(brelo::IDCANCEL, Msg("M0045"));
+    frame_->OnCommand(1178);
+    EXPECT_TRUE(dialogs_->FileDialogs().empty());
+    EXPECT_TRUE(frame_->IsDesignModified());
+    dialogs_->AnswerMessageBox(brelo::IDCANCEL, Msg("M0045"));
+    EXPECT_FALSE(frame_->OpenProject(cbp));
+    EXPECT_TRUE(frame_->IsDesignModified());
+    EXPECT_EQ(g_BreloDB.m_open_state, 1);
+    // OK drops the design and the project opens.
+    dialogs_->AnswerMessageBox(brelo::IDOK, Msg("M0045"));
+    EXPECT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(g_BreloDB.m_open_state, 2);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Boxes("M0045"), 3);
+    EXPECT_EQ(dialogs_->PendingAnswers(), 0);
+}
+
+// Open, look at the records, close; open again in a new frame: nothing is
+// asked and every file stays as the first open left it. A run that ended
+// without closing, with a card printed, is offered the backup copies with a
+// statement and the dialog that holds both answers.
+TEST_F(WorkTest, UntouchedProjectIsNeverReportedChanged) {
+    const QString cbp = Demo(QStringLiteral("Untouched"));
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    const Files opened = Files::Now();
+    EXPECT_EQ(opened.backupCbp, opened.cbp);
+    EXPECT_EQ(opened.backupCbd, opened.cbd);
+    EXPECT_EQ(opened.backupDb, opened.db);
+    frame_->SelectRibbonTab(5);  // the database tab with its records, then back
+    QTest::qWait(300);
+    frame_->SelectRibbonTab(0);
+    frame_->OnCommand(1179);
+    frame_->OnCommand(57665);
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_TRUE(Files::Now() == opened) << "changed:" << Differs(opened, Files::Now());
+    frame_->OnDestroy();
+    frame_.reset();
+    ResetDb();
+
+    frame_ = MakeFrame();
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_TRUE(Files::Now() == opened) << "changed:" << Differs(opened, Files::Now());
+    frame_->OnCommand(57665);
+    EXPECT_TRUE(Files::Now() == opened) << "changed:" << Differs(opened, Files::Now());
+    EXPECT_TRUE(dialogs_->MessageBoxes().empty());
+    for (const auto& b : dialogs_->MessageBoxes()) ADD_FAILURE() << QString::fromStdU16String(b.text).toStdString();
+    frame_->OnDestroy();
+    frame_.reset();
+    ResetDb();
+
+    // Killed after printing a card: the next open offers the backup.
+    frame_ = MakeFrame();
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    g_BreloDB.CloseDB();
+    ASSERT_EQ(Sqlite3(g_BreloDB.m_db_path, "UPDATE Demo_tbl SET PRTMARK='*' WHERE INDEX_=1; SELECT changes();"), "1");
+    frame_.reset();  // no close, no save
+    ResetDb();
+    frame_ = MakeFrame();
+    {
+        CancelEverything cancel;
+        ASSERT_TRUE(frame_->OpenProject(cbp));
+        EXPECT_EQ(cancel.boxes, 1);
+        EXPECT_EQ(cancel.dialogs, 1);  // the backup dialog, left with its Keep answers
+    }
+    EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_=1;"), "*");
+    // The statement asks nothing its single button cannot answer.
+    EXPECT_FALSE(LookupMsgText("M0120").contains(QLatin1Char('?')));
+}
+
+// Each dialog of the ribbon opened and cancelled, with an element selected
+// where the command works on one: the design stays unmodified and no file
+// changes.
+TEST_F(WorkTest, CancelledRibbonDialogsChangeNothing) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Dialogs"))));
+    struct Case {
+        const char* what;
+        int command;
+        int select;  // element type to select first, -1 none
+    };
+    const Case cases[] = {
+        {"object properties", 1100, ET_TEXT},
+        {"edit text", 1097, ET_TEXT},
+        {"text colour", 1273, ET_TEXT},
+        {"fill colour", 1256, ET_TEXT},
+        {"line colour", 1263, ET_TEXT},
+        {"replace picture", 1089, ET_IMAGE},
+        {"picture steps", 1212, -1},
+        {"side colour", 1311, -1},
+        {"background picture", 1313, -1},
+        {"print set-up", 57606, -1},
+        {"print set-up (backstage)", 1330, -1},
+        {"save design as", 1336, -1},
+        {"print", 57607, -1},
+        {"magnetic set-up", 1318, -1},
+        {"field manager", 1415, -1},
+        {"add field", 1146, -1},
+        {"password", 1077, -1},
+        {"print history", 1052, -1},
+        {"add card", 1166, -1},
+        {"edit card", 1168, -1},
+        {"find text", 1182, -1},
+        {"go to record", 1180, -1},
+        {"about", 57664, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.select >= 0) {
+            CWObj* e = FirstOfType(c.select);
+            ASSERT_NE(e, nullptr);
+            SelectOnly(e);
+        } else {
+            ClearSelection();
+        }
+        Doc()->SetModifiedFlag(false);
+        const Files before = Files::Now();
+        const int elements = LiveElements();
+        {
+            CancelEverything cancel;
+            frame_->OnCommand(c.command);
+            QCoreApplication::processEvents();
+            EXPECT_GT(cancel.Seen(), 0) << "nothing was opened";
+        }
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
+        EXPECT_EQ(LiveElements(), elements);
+        EXPECT_FALSE(View()->IsBackgroundEditMode());
+    }
+    // Nothing was changed, so closing asks nothing.
+    frame_->OnCommand(57665);
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+// Background picture editing: a cancelled chooser leaves the view, the
+// design and its picture as they were; a chosen picture becomes the side's
+// background without a frame line over the card's edge.
+TEST_F(WorkTest, BackgroundPictureChooserCancelledLeavesEverything) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Background"))));
+    CDesignView* view = View();
+    ASSERT_NE(view, nullptr);
+    view->resize(900, 700);
+    Doc()->SetModifiedFlag(false);
+    const QImage shown = view->viewport()->grab().toImage();
+    const Files before = Files::Now();
+    dialogs_->CancelFileDialog();
+    frame_->OnCommand(1313);
+    EXPECT_EQ(dialogs_->FileDialogs().size(), 1u);
+    EXPECT_FALSE(view->IsBackgroundEditMode());
+    EXPECT_TRUE(ElementLists.sides[0].background.empty());
+    EXPECT_FALSE(Doc()->IsModified());
+    bool enabled = false, checked = false;
+    ASSERT_TRUE(view->OnUpdateCommand(1318, enabled, checked));
+    EXPECT_TRUE(enabled);  // the magnetic set-up is not greyed
+    EXPECT_EQ(view->viewport()->grab().toImage(), shown);
+    frame_->OnCommand(1179);  // nothing to save
+    EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
+
+    // A picture chosen: it covers the card and draws no line.
+    const QString png = QString::fromStdString(root_.path()) + "/back.png";
+    QImage pic(64, 40, QImage::Format_RGB32);
+    pic.fill(QColor(200, 230, 255));
+    ASSERT_TRUE(pic.save(png));
+    dialogs_->AnswerFileDialog({png});
+    frame_->OnCommand(1313);
+    EXPECT_TRUE(view->IsBackgroundEditMode());
+    ASSERT_EQ(ElementLists.sides[0].background.size(), 1u);
+    EXPECT_EQ(ElementLists.sides[0].background.front()->GetGraphic()->m_penStyle, 255);
+    EXPECT_TRUE(Doc()->IsModified());
+    // Leaving the mode changes nothing more.
+    Doc()->SetModifiedFlag(false);
+    frame_->OnCommand(1313);
+    EXPECT_FALSE(view->IsBackgroundEditMode());
+    EXPECT_FALSE(Doc()->IsModified());
+    // Entering again with the picture loaded asks for nothing.
+    frame_->OnCommand(1313);
+    EXPECT_EQ(dialogs_->FileDialogs().size(), 2u);
+    EXPECT_FALSE(Doc()->IsModified());
+    frame_->OnCommand(1313);
+}
+
+// The print queue window open at exit: the frame closes and the program's
+// event loop is told to end (the process itself is seen ending in the
+// program test under Xvfb).
+TEST_F(WorkTest, ExitWithTheQueueWindowOpen) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Queue"))));
+    frame_->OnCommand(1176);
+    QWidget* queue = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != frame_.get() && w->isVisible() && w->findChild<QWidget*>(QStringLiteral("queueGrid"))) queue = w;
+    ASSERT_NE(queue, nullptr);
+    bool ended = false;
+    QTimer::singleShot(0, [&] { frame_->OnCommand(57665); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    ended = QCoreApplication::exec() == 0;
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+// Printing the design is no change of it.
+TEST_F(WorkTest, PrintingLeavesTheDesignUnmodified) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Print"))));
+    Doc()->SetModifiedFlag(false);
+    const Files before = Files::Now();
+    int printed = 0;
+    auto old = brelo::SetPrintDialogHandler([&](const brelo::PrintDialogRequest& r) {
+        ++printed;
+        brelo::PrintDialogResult res;
+        res.ok = true;
+        res.printer = r.printer;
+        return res;
+    });
+    frame_->OnCommand(57607);
+    brelo::SetPrintDialogHandler(old);
+    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
+    for (const auto& b : dialogs_->MessageBoxes()) ADD_FAILURE() << QString::fromStdU16String(b.text).toStdString();
 }
