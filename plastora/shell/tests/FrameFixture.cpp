@@ -62,8 +62,8 @@ std::unique_ptr<CMainFrame> FrameTest::MakeFrame() {
     return frame;
 }
 
-QString FrameTest::CopyDemo() const {
-    const QString dir = QString::fromStdString(root_.path()) + QStringLiteral("/Demo");
+QString FrameTest::CopyDemo(const QString& name) const {
+    const QString dir = QString::fromStdString(root_.path()) + QLatin1Char('/') + name;
     QDir().mkpath(dir);
     const QString src = QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/samples/Demo");
     for (const QString& f : QDir(src).entryList(QDir::Files)) {

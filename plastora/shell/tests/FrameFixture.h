@@ -35,8 +35,9 @@ protected:
     void LinkProgramFolder(const QStringList& leaveOut = {});
     void Unlink(const QString& name) { QFile::remove(Prog() + name); }
     std::unique_ptr<CMainFrame> MakeFrame();
-    // A copy of the demo project; returns the project file's path.
-    QString CopyDemo() const;
+    // A copy of the demo project in the folder `name` of the test's root;
+    // returns the project file's path.
+    QString CopyDemo(const QString& name = QStringLiteral("Demo")) const;
     // The lines of today's trace file.
     QStringList TraceLines() const;
     static void ResetDb();

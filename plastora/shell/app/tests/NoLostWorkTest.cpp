@@ -194,16 +194,7 @@ protected:
         FrameTest::TearDown();
     }
     // A fresh copy of the demo project in a folder of its own.
-    QString Demo(const QString& name) const {
-        const QString dir = QString::fromStdString(root_.path()) + QLatin1Char('/') + name;
-        QDir().mkpath(dir);
-        const QString src = QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/samples/Demo");
-        for (const QString& f : QDir(src).entryList(QDir::Files)) {
-            QFile::copy(src + "/" + f, dir + "/" + f);
-            QFile(dir + "/" + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
-        return dir + QStringLiteral("/Demo.cbp");
-    }
+    QString Demo(const QString& name) const { return CopyDemo(name); }
     IDesignDocument* Doc() const { return frame_->DesignView()->Document(); }
     int Boxes(const char* key) const {
         int n = 0;
@@ -582,4 +573,31 @@ TEST_F(WorkTest, PrintingLeavesTheDesignUnmodified) {
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
     for (const auto& b : dialogs_->MessageBoxes()) ADD_FAILURE() << QString::fromStdU16String(b.text).toStdString();
+}
+
+// Print set-up cancelled while the design's printer is not installed (the
+// printers of run.sh have no spooler queue): the design keeps its printer
+// and its set-up.
+TEST_F(WorkTest, CancelledPrintSetupOfAMissingPrinterChangesNothing) {
+    const std::string ini = root_.path() + "/printers.ini";
+    ASSERT_TRUE(brelo::WriteFileAtomic(ini, "[Printers]\nCount=1\n[Printer1]\nLibrary=P\nName=BRELO-P Virtual\n"
+                                            "Id=BRELO-P_VIRTUAL01\nDeviceName=BRELO-P Virtual USB\n"));
+    brelo::printsys::Configure();
+    brelo::vprinter::VirtualPrinter::Instance().Configure(ini);
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Setup"))));
+    Doc()->SetModifiedFlag(false);
+    const QByteArray setup = Doc()->GetDocDev();
+    const QString printer = g_BreloDB.m_printer.device;
+    const Files before = Files::Now();
+    {
+        CancelEverything cancel;
+        frame_->OnCommand(1330);
+        EXPECT_EQ(cancel.dialogs, 1);
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->GetDocDev(), setup);
+    EXPECT_EQ(g_BreloDB.m_printer.device.str(), printer);
+    // Nothing to save: the design file keeps its printer.
+    frame_->OnCommand(1179);
+    EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
 }

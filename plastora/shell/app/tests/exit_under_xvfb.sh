@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The built program on a virtual X display, driven with xdotool as a user
+# drives it, on a copy of the demo project:
+#  1. open, show the print queue window, File > Exit: the process ends, and
+#     no file of the project changed;
+#  2. open again: nothing is asked, no file changes; a change to the design,
+#     File > Exit, Cancel at the question: the program stays and no file
+#     changes; File > Exit, No: the process ends and the design file is as
+#     it was;
+#  3. open, change, File > Exit, Yes: the process ends with the design saved
+#     and its backup copy refreshed.
+# Screens of the question boxes are kept in build/artifacts.
+#   exit_under_xvfb.sh <program folder> <source folder> <artifacts folder>
+# Runs under xvfb-run (DISPLAY set) on a 1280x1024 screen: the ribbon's
+# places below are those of that screen.
+set -u
+BIN=$1
+SRC=$2
+ART=$3
+mkdir -p "$ART"
+WORK=$(mktemp -d)
+trap 'kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+export HOME=$WORK/home BRELO_ROOT=$WORK/root XDG_CONFIG_HOME=$WORK/home/.config QT_QPA_PLATFORM=xcb
+DEMO=$HOME/Documents/Brelo/Demo
+mkdir -p "$DEMO" "$BRELO_ROOT"
+cp "$SRC/samples/Demo/"Demo.* "$DEMO/"
+chmod u+w "$DEMO/"Demo.*
+# The virtual printers as run.sh writes them on a first run.
+sed -n "/<<'INI'/,/^INI\$/p" "$SRC/run.sh" | sed '1d;$d' > "$BRELO_ROOT/printers.ini"
+grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" || { echo "FAIL: no printer configuration in run.sh"; exit 1; }
+
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+sums() { (cd "$DEMO" && md5sum Demo.cbd Demo.cbp Demo.db Backup/Demo.cbd Backup/Demo.cbp Backup/Demo.db); }
+windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done; }
+shot() { import -window root "$ART/$1.png"; }
+
+start() {
+    (cd "$WORK" && exec "$BIN/Plastora" "$DEMO/Demo.cbp" >> "$WORK/out.log" 2>&1) &
+    PID=$!
+    for _ in $(seq 1 60); do
+        xdotool search --onlyvisible --name 'Demo.cbp - ' >/dev/null 2>&1 && break
+        sleep 0.5
+    done
+    xdotool search --onlyvisible --name 'Demo.cbp - ' >/dev/null 2>&1 || fail "the frame did not appear"
+    sleep 2
+}
+ended() {
+    for _ in $(seq 1 40); do
+        kill -0 "$PID" 2>/dev/null || return 0
+        sleep 0.25
+    done
+    return 1
+}
+file_exit() {
+    xdotool mousemove 33 13 click 1  # File
+    sleep 1.5
+    xdotool mousemove 34 529 click 1  # Exit
+    sleep 1.5
+}
+change_design() {
+    # Select the name field and move it three steps.
+    xdotool mousemove 500 520 click 1
+    sleep 0.5
+    xdotool key Right Right Right
+    sleep 0.5
+}
+
+# 1. The queue window open at exit.
+start
+OPENED=$(sums)
+xdotool mousemove 424 14 click 1  # the Database tab
+sleep 1.5
+xdotool mousemove 457 73 click 1  # Print Queue
+sleep 1.5
+windows | grep -q 'Card Printer(Demo.cbp)' || fail "the print queue window did not open"
+shot exit_queue_open
+file_exit
+ended || { fail "exit with the queue window open left the process running"; shot exit_queue_left; kill "$PID"; }
+[ "$(sums)" = "$OPENED" ] || fail "files changed by open and exit: $(diff <(echo "$OPENED") <(sums))"
+
+# 2. Opened again: silent; Cancel keeps the program, No keeps the file.
+start
+[ "$(windows | grep -vc 'Demo.cbp - ')" -eq 0 ] || fail "the second open showed: $(windows)"
+[ "$(sums)" = "$OPENED" ] || fail "the second open changed files"
+change_design
+file_exit
+shot exit_question
+xdotool key Escape
+sleep 1
+kill -0 "$PID" 2>/dev/null || fail "Cancel at the exit question ended the program"
+[ "$(sums)" = "$OPENED" ] || fail "Cancel at the exit question changed files"
+file_exit
+xdotool key alt+n
+ended || { fail "No at the exit question left the program running"; kill "$PID"; }
+DESIGN=$(cd "$DEMO" && md5sum Demo.cbd)
+[ "$DESIGN" = "$(echo "$OPENED" | head -1)" ] || fail "No at the exit question changed the design file"
+
+# 3. Yes saves.
+start
+change_design
+file_exit
+xdotool key alt+y
+ended || { fail "Yes at the exit question left the program running"; kill "$PID"; }
+[ "$(cd "$DEMO" && md5sum Demo.cbd)" != "$(echo "$OPENED" | head -1)" ] || fail "Yes did not save the design"
+cmp -s "$DEMO/Demo.cbd" "$DEMO/Backup/Demo.cbd" || fail "Yes did not refresh the design's backup copy"
+
+[ "$FAILS" -eq 0 ] && echo "all passed"
+exit "$FAILS"
