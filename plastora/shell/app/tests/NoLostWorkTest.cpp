@@ -21,7 +21,10 @@
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #include "driver/PrintSystem.h"
+#include "database/views/DataView.h"
 #include "framework/ColorDialog.h"
+#include "framework/Messages.h"
+#include "shell/SpreadList.h"
 #include "framework/PrintDialog.h"
 #include "framework/PrintSetupDialog.h"
 #include "model/CGBase.h"
@@ -484,6 +487,19 @@ TEST_F(WorkTest, CancelledRibbonDialogsChangeNothing) {
         EXPECT_EQ(LiveElements(), elements);
         EXPECT_FALSE(View()->IsBackgroundEditMode());
     }
+    // Print Records with a record chosen: the printer choice cancelled.
+    frame_->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    frame_->DataView()->MainView()->Grid()->SelectSingleRow(3);
+    const Files before = Files::Now();
+    {
+        CancelEverything cancel;
+        frame_->OnCommand(2379);
+        EXPECT_EQ(cancel.dialogs, 1);
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
+    frame_->SetWorkspace(true);
     // Nothing was changed, so closing asks nothing.
     frame_->OnCommand(57665);
     EXPECT_FALSE(frame_->isVisible());
