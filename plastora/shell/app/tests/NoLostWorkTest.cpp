@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
+#include "OneCardPrinter.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
@@ -173,20 +174,16 @@ class WorkTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        // The family printers on the spooler and in the virtual printer, as
-        // run.sh sets them up.
-        const std::string ini = root_.path() + "/printers.ini";
-        ASSERT_TRUE(brelo::WriteFileAtomic(
-            ini,
+        // Two family card printers on the spooler, and the virtual printers
+        // of run.sh.
+        UsePrinters(root_.path(),
             "[Spooler]\nCount=2\n[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n"
             "[Queue2]\nName=Vantro BRELO-P Card Printer\nType=6\nPort=USB007\n"
             "[Printers]\nCount=2\n[Printer1]\nLibrary=P\nName=BRELO-P Virtual\nId=BRELO-P_VIRTUAL01\n"
             "DeviceName=BRELO-P Virtual USB\nProductId=0x0300\nModules=0x40,0x60\nMagEncoder=0x40\n"
             "ChipStation=0x60\nCard=MIFARE1K\n"
             "[Printer2]\nLibrary=2\nName=BRELO-S Virtual\nId=BRELO-S_VIRTUAL01\nDeviceName=BRELO-S Virtual USB\n"
-            "ProductId=0x0200\n"));
-        brelo::printsys::Configure();
-        brelo::vprinter::VirtualPrinter::Instance().Configure(ini);
+            "ProductId=0x0200\n");
         InstallProgramLinks();  // the program's start-up step
         frame_ = MakeFrame();
         frame_->show();
@@ -595,11 +592,8 @@ TEST_F(WorkTest, PrintingLeavesTheDesignUnmodified) {
 // printers of run.sh have no spooler queue): the design keeps its printer
 // and its set-up.
 TEST_F(WorkTest, CancelledPrintSetupOfAMissingPrinterChangesNothing) {
-    const std::string ini = root_.path() + "/printers.ini";
-    ASSERT_TRUE(brelo::WriteFileAtomic(ini, "[Printers]\nCount=1\n[Printer1]\nLibrary=P\nName=BRELO-P Virtual\n"
-                                            "Id=BRELO-P_VIRTUAL01\nDeviceName=BRELO-P Virtual USB\n"));
-    brelo::printsys::Configure();
-    brelo::vprinter::VirtualPrinter::Instance().Configure(ini);
+    UsePrinters(root_.path(), "[Printers]\nCount=1\n[Printer1]\nLibrary=P\nName=BRELO-P Virtual\n"
+                              "Id=BRELO-P_VIRTUAL01\nDeviceName=BRELO-P Virtual USB\n");
     ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Setup"))));
     Doc()->SetModifiedFlag(false);
     const QByteArray setup = Doc()->GetDocDev();
