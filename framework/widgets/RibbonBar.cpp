@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -28,6 +29,9 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kRowsPerColumn = 3;
+
+// The levels of a group, from the whole group to one button.
+enum : int { kLevelFull = 0, kLevelMedium = 1, kLevelSmall = 2, kLevelCollapsed = 3, kLevelCount = 4 };
 
 const char* kRibbonStyle = R"(
 brelo--ribbon--RibbonBar { background: #f3f4f6; }
@@ -64,13 +68,51 @@ QString TwoLines(const QString& caption) {
     return out;
 }
 
-QIcon IconOf(const RibbonModel* m, const Control* c, int size) {
-    const QPixmap p = m->Images().Image(c->icon_id, size);
-    return p.isNull() ? QIcon() : QIcon(p);
+QIcon IconOf(const RibbonModel* m, const Control* c, int size) { return m->Images().Icon(c->icon_id, size); }
+
+bool IsButtonType(const Control* c) {
+    return c->type == ControlType::Button || c->type == ControlType::Popup || c->type == ControlType::SplitButton;
 }
 
-bool IsLarge(const Control* c) {
-    return c->style == StyleIconCaptionBelow || c->type == ControlType::Gallery;
+// The size a control takes at a level of its group: galleries keep theirs;
+// large buttons are large only in the full group.
+bool LargeAt(const Control* c, int level) {
+    if (c->type == ControlType::Gallery) return true;
+    return c->style == StyleIconCaptionBelow && level == kLevelFull;
+}
+
+// How a button of a group shows at a level: in the full group as its style
+// says (automatic: the caption beside the icon, or the icon alone in a row
+// of connected buttons); one level down large buttons show their caption
+// beside a small icon; two levels down only the icons are left.
+Qt::ToolButtonStyle ButtonLook(const Control* c, bool grouped, int level) {
+    if (LargeAt(c, level)) return Qt::ToolButtonTextUnderIcon;
+    if (c->style == StyleCaption) return Qt::ToolButtonTextOnly;
+    if (level >= kLevelSmall) return Qt::ToolButtonIconOnly;
+    if (c->style == StyleIconCaptionBelow || c->style == StyleIconAndCaption) return Qt::ToolButtonTextBesideIcon;
+    return grouped ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+}
+
+// The levels a group offers beyond the full one: shrinking its large
+// buttons, dropping the captions of its small ones, one button for all.
+bool HasLevel(const Group* g, int level) {
+    int shown = 0;
+    bool large = false, captions = false;
+    for (const Control* c : g->controls) {
+        if (!c->visible) continue;
+        ++shown;
+        if (IsButtonType(c) && c->style == StyleIconCaptionBelow) large = true;
+        if ((IsButtonType(c) && ButtonLook(c, g->grouped, kLevelMedium) == Qt::ToolButtonTextBesideIcon) ||
+            (c->type == ControlType::Edit && !c->caption.isEmpty()))
+            captions = true;
+    }
+    switch (level) {
+    case kLevelFull: return true;
+    case kLevelMedium: return large;
+    case kLevelSmall: return captions;
+    case kLevelCollapsed: return shown > 1;
+    default: return false;
+    }
 }
 
 QFrame* Separator(QWidget* parent) {
@@ -97,10 +139,106 @@ public:
     QPointer<PopupBar> bar;
 };
 
-// A tab's page: its groups keep at least their natural width, never
-// squeezed on top of each other. When the window is too narrow for them,
-// small arrows at the page's edges scroll the groups sideways, so every
-// group can still be reached.
+}  // namespace
+
+// One group on a page, built once per level it offers; it shows the level
+// its page chose. While the group is collapsed to one button, its whole
+// form drops down from that button.
+class GroupSlot : public QWidget {
+public:
+    explicit GroupSlot(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ribbonGroupSlot"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    void SetVariant(int level, QWidget* w) {
+        variants_[level] = w;
+        w->setParent(this);
+        w->setProperty("ribbonLevel", level);
+        if (level != level_) w->hide();
+    }
+    QWidget* Variant(int level) const { return variants_[level]; }
+    int Priority() const { return priority_; }
+    void SetPriority(int priority) { priority_ = priority; }
+    int Level() const { return level_; }
+    // The variant's natural width (the whole group's in its popup too).
+    int WidthAt(int level) const { return variants_[level] ? variants_[level]->sizeHint().width() : 0; }
+    // The next narrower level after `level`, -1 when none is narrower.
+    int NextLevel(int level) const {
+        for (int l = level + 1; l < kLevelCount; ++l)
+            if (variants_[l] && WidthAt(l) < WidthAt(level)) return l;
+        return -1;
+    }
+    // The level whose widgets the user sees (the whole group's while it
+    // drops down from its button).
+    int ShownLevel() const { return level_ == kLevelCollapsed ? kLevelFull : level_; }
+    void SetLevel(int level) {
+        if (!variants_[level] || level == level_) return;
+        if (popup_) popup_->hide();
+        for (QWidget* v : variants_)
+            if (v) v->hide();
+        QWidget* full = variants_[kLevelFull];
+        if (level == kLevelCollapsed) {
+            Popup()->layout()->addWidget(full);
+            full->show();
+        } else if (full->parentWidget() != this) {
+            full->setParent(this);
+        }
+        level_ = level;
+        variants_[level]->setGeometry(rect());
+        variants_[level]->show();
+        updateGeometry();
+    }
+    // The whole group below its collapsed button.
+    void DropDown(QWidget* from) {
+        QFrame* p = Popup();
+        p->setLayoutDirection(layoutDirection());
+        p->adjustSize();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        QPoint at = from->mapToGlobal(QPoint(rtl ? from->width() - p->width() : 0, from->height()));
+        if (const QScreen* screen = from->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - p->width())));
+        }
+        p->move(at);
+        p->show();
+    }
+    void CloseDropDown() {
+        if (popup_) popup_->hide();
+    }
+    QSize sizeHint() const override { return variants_[level_] ? variants_[level_]->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (variants_[level_]) variants_[level_]->setGeometry(rect());
+    }
+
+private:
+    QFrame* Popup() {
+        if (!popup_) {
+            popup_ = new QFrame(this, Qt::Popup);
+            popup_->setObjectName(QStringLiteral("ribbonGroupPopup"));
+            popup_->setFrameShape(QFrame::StyledPanel);
+            auto* l = new QVBoxLayout(popup_);
+            l->setContentsMargins(3, 3, 3, 3);
+        }
+        return popup_;
+    }
+
+    QWidget* variants_[kLevelCount] = {};
+    int level_ = kLevelFull;
+    int priority_ = 0;
+    QFrame* popup_ = nullptr;
+};
+
+namespace {
+
+// A tab's page. When its groups at their natural width do not fit, the
+// groups give way from the right, one level at a time and in turn: large
+// buttons become small ones with their captions, then the captions go,
+// then a group becomes one button from which it drops down. Only when
+// even that does not fit do small arrows at the page's edges scroll the
+// groups sideways, so every group can still be reached.
 class PageHolder : public QWidget {
 public:
     explicit PageHolder(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {
@@ -110,6 +248,7 @@ public:
             auto* b = new QToolButton(this);
             b->setObjectName(i == 0 ? QStringLiteral("ribbonScrollLeft") : QStringLiteral("ribbonScrollRight"));
             b->setArrowType(i == 0 ? Qt::LeftArrow : Qt::RightArrow);
+            b->setAccessibleName(i == 0 ? QStringLiteral("Scroll left") : QStringLiteral("Scroll right"));
             b->setAutoRaise(true);
             b->setAutoRepeat(true);
             b->hide();
@@ -118,6 +257,8 @@ public:
         }
     }
     QWidget* Content() const { return content_; }
+    void AddSlot(GroupSlot* slot) { slots_.push_back(slot); }
+    const std::vector<GroupSlot*>& Slots() const { return slots_; }
     QSize minimumSizeHint() const override { return {0, content_->minimumSizeHint().height()}; }
     QSize sizeHint() const override { return content_->sizeHint(); }
 
@@ -136,14 +277,59 @@ protected:
 
 private:
     static constexpr int kArrowWidth = 14;
-    int Overflow() const { return content_->minimumSizeHint().width() - width(); }
+    int Overflow() const { return need_ - width(); }
     int Step() const { return std::max(40, width() / 3); }
     void ScrollBy(int dx) {
         offset_ += dx;
         Place();
     }
+    // The page's own room around the groups: margins, spacing, separators.
+    int Extras() const {
+        auto* row = qobject_cast<QBoxLayout*>(content_->layout());
+        if (!row) return 0;
+        const QMargins m = row->contentsMargins();
+        int extra = m.left() + m.right() + row->spacing() * std::max(0, row->count() - 1);
+        for (int i = 0; i < row->count(); ++i) {
+            QWidget* w = row->itemAt(i)->widget();
+            if (w && !dynamic_cast<GroupSlot*>(w)) extra += w->sizeHint().width();
+        }
+        return extra;
+    }
+    void ChooseLevels() {
+        const int n = static_cast<int>(slots_.size());
+        std::vector<int> levels(static_cast<size_t>(n), kLevelFull);
+        const int extras = Extras();
+        auto total = [&] {
+            int t = extras;
+            for (int i = 0; i < n; ++i) t += slots_[static_cast<size_t>(i)]->WidthAt(levels[static_cast<size_t>(i)]);
+            return t;
+        };
+        int need = total();
+        // Every group takes the milder steps before any takes a harsher one;
+        // within a step the groups of lower priority go first, from the right.
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = n - 1 - i;
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return slots_[static_cast<size_t>(a)]->Priority() < slots_[static_cast<size_t>(b)]->Priority();
+        });
+        for (int target = kLevelMedium; target < kLevelCount && need > width(); ++target) {
+            for (const int i : order) {
+                if (need <= width()) break;
+                int& level = levels[static_cast<size_t>(i)];
+                for (int next = slots_[static_cast<size_t>(i)]->NextLevel(level); next >= 0 && next <= target;
+                     next = slots_[static_cast<size_t>(i)]->NextLevel(level)) {
+                    level = next;
+                    need = total();
+                    if (need <= width()) break;
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i) slots_[static_cast<size_t>(i)]->SetLevel(levels[static_cast<size_t>(i)]);
+        need_ = slots_.empty() ? content_->minimumSizeHint().width() : need;
+    }
     void Place() {
-        const int need = content_->minimumSizeHint().width();
+        ChooseLevels();
+        const int need = need_;
         const int overflow = need - width();
         // The arrows cover the page's edges, so scrolling goes far enough
         // that the last group clears the right arrow.
@@ -167,7 +353,9 @@ private:
 
     QWidget* content_;
     QToolButton* arrows_[2] = {};
+    std::vector<GroupSlot*> slots_;
     int offset_ = 0;
+    int need_ = 0;
 };
 
 }  // namespace
@@ -211,6 +399,11 @@ RibbonBar::RibbonBar(RibbonModel* model, QWidget* parent) : QWidget(parent), mod
         QMetaObject::invokeMethod(this, [this] { EnsureBuilt(); }, Qt::QueuedConnection);
     });
     connect(model_, &RibbonModel::controlChanged, this, [this](Control* c) { Refresh(c); });
+    // A command chosen in a group that dropped down closes it.
+    connect(model_, &RibbonModel::commandTriggered, this, [this] {
+        for (GroupSlot* slot : slots_)
+            if (slot) slot->CloseDropDown();
+    });
     connect(model_, &RibbonModel::layoutDirectionChanged, this,
             [this](bool rtl) { setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight); });
     qApp->installEventFilter(this);
@@ -231,9 +424,25 @@ void RibbonBar::showEvent(QShowEvent* event) {
 RibbonBar::~RibbonBar() { qApp->removeEventFilter(this); }
 
 QWidget* RibbonBar::WidgetOf(const Control* c) const {
+    const auto shown = WidgetsOf(c);
+    return shown.empty() ? nullptr : shown.front();
+}
+
+std::vector<QWidget*> RibbonBar::WidgetsOf(const Control* c) const {
     const_cast<RibbonBar*>(this)->EnsureBuilt();
-    const auto it = widgets_.find(c);
-    return it == widgets_.end() ? nullptr : it->second.data();
+    // The widget of the level its group shows comes first.
+    std::vector<QWidget*> first, rest;
+    const auto range = widgets_.equal_range(c);
+    for (auto it = range.first; it != range.second; ++it) {
+        QWidget* w = it->second.data();
+        if (!w) continue;
+        const auto owner = owners_.find(w);
+        const bool current = owner == owners_.end() ||
+                             (owner->second.first && owner->second.first->ShownLevel() == owner->second.second);
+        (current ? first : rest).push_back(w);
+    }
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
 }
 
 void RibbonBar::Rebuild() {
@@ -247,6 +456,7 @@ void RibbonBar::Rebuild() {
         auto* b = new QToolButton(caption_row_);
         b->setObjectName(QStringLiteral("ribbonSystemButton"));
         b->setText(sys->caption);
+        b->setAccessibleName(sys->caption);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         connect(b, &QToolButton::clicked, this, [this] { model_->ShowBackstage(!model_->IsBackstageShown()); });
         caption_layout_->addWidget(b);
@@ -277,6 +487,10 @@ void RibbonBar::Rebuild() {
 }
 
 void RibbonBar::RebuildPages() {
+    for (GroupSlot* slot : slots_)
+        if (slot) slot->CloseDropDown();
+    slots_.clear();
+    owners_.clear();
     while (pages_->count() > 0) {
         QWidget* w = pages_->widget(0);
         pages_->removeWidget(w);
@@ -292,7 +506,18 @@ void RibbonBar::RebuildPages() {
         for (Group* g : t->groups) {
             if (!first) row->addWidget(Separator(page));
             first = false;
-            row->addWidget(MakeGroup(g, page));
+            auto* slot = new GroupSlot(page);
+            slot->setProperty("ribbonGroupId", g->id);
+            slot->SetPriority(g->priority);
+            for (int level = kLevelFull; level < kLevelCount; ++level) {
+                if (!HasLevel(g, level)) continue;
+                building_ = {slot, level};
+                slot->SetVariant(level, level == kLevelCollapsed ? MakeCollapsedGroup(g, slot) : MakeGroup(g, slot, level));
+            }
+            building_ = {nullptr, 0};
+            row->addWidget(slot);
+            holder->AddSlot(slot);
+            slots_.push_back(slot);
         }
         row->addStretch(1);
         pages_->addWidget(holder);
@@ -300,7 +525,34 @@ void RibbonBar::RebuildPages() {
     if (model_->SelectedTab() >= 0) pages_->setCurrentIndex(model_->SelectedTab());
 }
 
-QWidget* RibbonBar::MakeGroup(Group* g, QWidget* parent) {
+QWidget* RibbonBar::MakeCollapsedGroup(Group* g, GroupSlot* slot) {
+    auto* b = new QToolButton(slot);
+    b->setObjectName(QStringLiteral("ribbonCollapsedGroup%1").arg(g->id));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(kLargeIcon, kLargeIcon));
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // The group's picture is that of its first control with a large one,
+    // else of its first control with any.
+    QIcon icon;
+    for (const bool large : {true, false})
+        for (const Control* c : g->controls)
+            if (icon.isNull() && c->visible && (!large || model_->Images().Has(c->icon_id, kLargeIcon)))
+                icon = model_->Images().Icon(c->icon_id, kLargeIcon);
+    b->setIcon(icon);
+    // The caption says that the group drops down.
+    b->setText(TwoLines(g->caption) + QStringLiteral(" \u25BE"));
+    b->setAccessibleName(g->caption);
+    b->setToolTip(g->caption);
+    int widest = 0;
+    for (const QString& line : b->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, b->fontMetrics().horizontalAdvance(line));
+    b->setMinimumWidth(std::max(44, widest + 12));
+    connect(b, &QToolButton::clicked, slot, [slot, b] { slot->DropDown(b); });
+    return b;
+}
+
+QWidget* RibbonBar::MakeGroup(Group* g, QWidget* parent, int level) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("ribbonGroup"));
     auto* v = new QVBoxLayout(box);
@@ -324,10 +576,10 @@ QWidget* RibbonBar::MakeGroup(Group* g, QWidget* parent) {
     };
     for (Control* c : g->controls) {
         if (!c->visible) continue;
-        if (IsLarge(c)) {
+        if (LargeAt(c, level)) {
             column = nullptr;
             rowLayout = nullptr;
-            content->addWidget(MakeControl(c, box, false));
+            content->addWidget(MakeControl(c, box, false, g->grouped, level));
             continue;
         }
         if (g->grouped) {
@@ -338,10 +590,10 @@ QWidget* RibbonBar::MakeGroup(Group* g, QWidget* parent) {
                 column->addLayout(rowLayout);
                 ++rows;
             }
-            rowLayout->addWidget(MakeControl(c, box, true));
+            rowLayout->addWidget(MakeControl(c, box, true, true, level));
         } else {
             if (!column || rows >= kRowsPerColumn) newColumn();
-            column->addWidget(MakeControl(c, box, true));
+            column->addWidget(MakeControl(c, box, true, false, level));
             ++rows;
         }
     }
@@ -362,7 +614,7 @@ QWidget* RibbonBar::MakeGroup(Group* g, QWidget* parent) {
     return box;
 }
 
-QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small) {
+QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small, bool grouped, int level) {
     QWidget* w = nullptr;
     switch (c->type) {
     case ControlType::Edit: {
@@ -433,19 +685,18 @@ QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small) {
     default: {
         auto* b = new QToolButton(parent);
         b->setAutoRaise(true);
-        const bool large = !small && IsLarge(c);
+        // Controls outside a group (quick access, tab row) show their icon.
+        const Qt::ToolButtonStyle look = level < 0 ? (c->style == StyleCaption ? Qt::ToolButtonTextOnly
+                                                      : c->style == StyleIconAndCaption ? Qt::ToolButtonTextBesideIcon
+                                                                                       : Qt::ToolButtonIconOnly)
+                                                   : ButtonLook(c, grouped, level);
+        const bool large = !small && look == Qt::ToolButtonTextUnderIcon;
         b->setIconSize(large ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
+        b->setToolButtonStyle(look);
         if (large) {
-            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             b->setMinimumWidth(44);
             b->setMaximumWidth(96);
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        } else if (c->style == StyleCaption) {
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        } else if (c->style == StyleIconAndCaption) {
-            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        } else {
-            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
         if (c->type == ControlType::Popup) b->setPopupMode(QToolButton::InstantPopup);
         if (c->type == ControlType::SplitButton) b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -463,6 +714,7 @@ QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small) {
     }
     w->setObjectName(w->objectName().isEmpty() ? QStringLiteral("ctl%1").arg(c->id) : w->objectName());
     widgets_.emplace(c, w);
+    if (building_.first) owners_[w] = building_;
     Apply(c, w);
     return w;
 }
@@ -474,6 +726,12 @@ void RibbonBar::Apply(Control* c, QWidget* w) {
     QString tip = c->tooltip.isEmpty() ? c->caption : c->tooltip;
     if (!c->description.isEmpty()) tip += QStringLiteral("\n") + c->description;
     w->setToolTip(tip);
+    // Screen readers name every control by its caption (by its tooltip
+    // where it has none).
+    const QString name = c->caption.isEmpty() ? c->tooltip : c->caption;
+    w->setAccessibleName(name);
+    if (c->type == ControlType::Edit)
+        if (auto* edit = w->findChild<QLineEdit*>()) edit->setAccessibleName(name);
     if (auto* b = qobject_cast<QToolButton*>(w)) {
         const bool large = b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
         b->setText(large ? TwoLines(c->caption) : c->caption);
@@ -527,9 +785,10 @@ void RibbonBar::Apply(Control* c, QWidget* w) {
             auto* b = w->findChild<QToolButton*>(QStringLiteral("item%1").arg(item.id));
             if (!b) continue;
             b->setToolTip(item.caption);
-            const QPixmap p = model_->Images().Image(item.icon_id, kLargeIcon);
-            b->setIcon(p.isNull() ? QIcon() : QIcon(p));
-            if (p.isNull()) b->setText(item.caption.left(2));
+            b->setAccessibleName(item.caption);
+            const QIcon icon = model_->Images().Icon(item.icon_id, kLargeIcon);
+            b->setIcon(icon);
+            if (icon.isNull()) b->setText(item.caption.left(2));
             b->setChecked(item.id != 0 && item.id == c->checked_item);
         }
     }

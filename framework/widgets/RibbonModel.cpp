@@ -6,11 +6,25 @@ namespace brelo::ribbon {
 
 bool ImageManager::SetIcons(const QPixmap& strip, const std::vector<int>& ids, int size) {
     if (size <= 0 || strip.isNull()) return false;
-    const int count = strip.width() / size;
+    const qreal ratio = strip.devicePixelRatio();
+    const int side = qRound(size * ratio);  // one image in the strip's own pixels
+    const int count = strip.width() / side;
     if (count < static_cast<int>(ids.size())) return false;
-    for (size_t i = 0; i < ids.size(); ++i)
-        images_[{ids[i], size}] = strip.copy(static_cast<int>(i) * size, 0, size, std::min(size, strip.height()));
+    auto& target = ratio > 1 ? sharp_ : images_;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        QPixmap image = strip.copy(static_cast<int>(i) * side, 0, side, std::min(side, strip.height()));
+        image.setDevicePixelRatio(ratio);
+        target[{ids[i], size}] = image;
+    }
     return true;
+}
+
+QIcon ImageManager::Icon(int id, int size) const {
+    const QPixmap base = Image(id, size);
+    if (base.isNull()) return {};
+    QIcon icon(base);
+    if (const auto it = sharp_.find({id, size}); it != sharp_.end()) icon.addPixmap(it->second);
+    return icon;
 }
 
 QPixmap ImageManager::Image(int id, int size) const {

@@ -171,7 +171,6 @@ bool CPrintManager::Create(QWidget* parent, int id) {
     m_pDevBuf2.reset(new std::uint8_t[kDevBufSize]);
     if (g_pPrintManager == nullptr) g_pPrintManager = this;
     InstallJobStateDisplay();
-    issuing::InstallSelPrinterDialog();
     InstallPrintQueueDialog();
     g_BreloDB.m_on_close_print_dialogs = [this] { CloseAllPrintDlgs(); };
     return true;

@@ -194,11 +194,11 @@ int CSelPrinterDlg::InitCheck(RecordGrid* gridIn) {
             if (!NotPrintedAgain(RowColour(*grid, r))) add(r);
         }
         if (!anySelected) {
-            // Without a selection the current row, or the first row below
-            // it that was not printed yet; never a row past the last.
-            int start = grid->GetRow();
-            if (start < 1) start = grid->GetActiveRow();
-            for (int r = std::max(start, 1); r <= rows; ++r) {
+            // Without a selection the record the record view shows (the
+            // grid's active row, one more than GetActiveRow gives; the cell
+            // cursor of GetRow moves with every cell written), or the first
+            // row below it not printed yet; never a row past the last.
+            for (int r = std::max(grid->GetActiveRow() + 1, 1); r <= rows; ++r) {
                 if (NotPrintedAgain(RowColour(*grid, r))) continue;
                 add(r);
                 break;
@@ -288,14 +288,6 @@ bool CSelPrinterDlg::OnCommand(int id, int code) {
         return true;
     }
     return false;
-}
-
-void InstallSelPrinterDialog() {
-    SetFrameDialogHook(QStringLiteral("CSelPrinterDlg"), [] {
-        CSelPrinterDlg dlg;
-        if (dlg.InitCheck() != 0) return 2;
-        return dlg.DoModal() == IDOK ? 1 : 2;
-    });
 }
 
 }  // namespace issuing

@@ -40,8 +40,8 @@ bool IsPrinterPortReady(const QString& name, const QString& port);
 // name: the rules of the printer selection; 0 without a candidate.
 int ChoosePrinterItem(const QStringList& items, const QString& designPrinter);
 
-// The dialog lives in a namespace of its own: the frame keeps a class of
-// the same name that runs it through its frame-dialog hook.
+// The dialog lives in a namespace of its own beside the frame's printer
+// check (shell/SelPrinterDlg.h).
 namespace issuing {
 
 class CSelPrinterDlg : public brelo::Dialog {
@@ -72,8 +72,5 @@ private:
     void FillPrinterCombo();
     void FreeRows();
 };
-
-// Makes the frame's printer selection show this dialog.
-void InstallSelPrinterDialog();
 
 }  // namespace issuing

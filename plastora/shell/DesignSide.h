@@ -74,6 +74,9 @@ public:
     virtual void RenderSide(int side, QPainter& painter) = 0;
     // Shows a card side (0..3) as the current one.
     virtual void ShowSide(int side) { (void)side; }
+    // Drops the printer side masks and loads them again for the sides the
+    // document's printer set-up enables.
+    virtual void ReloadSideMasks() {}
     // Makes the data fields the project's encodings need (the magnetic
     // tracks too when asked) and lays the card out for the wizard's type.
     virtual void EnsureEncodingFields(int withMagnetic) { (void)withMagnetic; }

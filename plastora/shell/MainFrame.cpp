@@ -700,6 +700,13 @@ bool CMainFrame::SetLanguage(int id) {
 void CMainFrame::ApplyLayoutDirection(bool rtl) {
     setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     if (ribbon_) ribbon_->SetRightToLeft(rtl);
+    // The panes dock on the side the reading starts from; the card is drawn
+    // as it prints, never mirrored.
+    const Qt::DockWidgetArea side = rtl ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
+    for (QDockWidget* pane : {properties_pane_, preview_pane_})
+        if (pane && !pane->isFloating() && dockWidgetArea(pane) != side) addDockWidget(side, pane);
+    if (properties_pane_) resizeDocks({properties_pane_}, {PropertiesPaneWidth(width())}, Qt::Horizontal);
+    if (design_view_ && design_view_->Widget()) design_view_->Widget()->setLayoutDirection(Qt::LeftToRight);
 }
 
 // ------------------------------------------------------- views and panes

@@ -14,6 +14,7 @@
 #include "document/PrinterLookup.h"
 #include "framework/DialogServices.h"
 #include "issuing/PrintManager.h"
+#include "issuing/SelPrinterDlg.h"
 #include "shell/DataDialogs.h"
 #include "shell/Globals.h"
 #include "shell/Neighbours.h"
@@ -116,11 +117,13 @@ void CMainFrame::OnPrintRecords() {
 }
 
 int CMainFrame::SelectPrinterForPrint() {
-    CSelPrinterDlg dlg;
+    // One dialog object: its check reads both device lists once and keeps
+    // the rows and printers the dialog then offers.
+    issuing::CSelPrinterDlg dlg;
     RecordGrid* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
-    const int r = dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander);
-    if (!PrinterCheckAllowsDialog(r, (g_ProgramFolder + QStringLiteral("BRELO_Plastora.ini")).toStdString())) return 2;
-    return dlg.DoModal();
+    const int r = dlg.InitCheck(grid);
+    if (!PrinterCheckAllowsDialog(r, issuing::CSelPrinterDlg::SettingsPath().toStdString())) return 2;
+    return dlg.DoModal() == brelo::IDOK ? 1 : 2;
 }
 
 void CMainFrame::OnMarkRecords(int mark) {

@@ -219,6 +219,7 @@ int CMainFrame::OnProjectOpened() {
     SetRibbonState(4);
     if (const auto& links = GetFramePluginLinks(); links.fillRibbonMenus && ribbon_ && plugin_group_)
         links.fillRibbonMenus(*ribbon_, plugin_group_);
+    if (design_view_) design_view_->ReloadSideMasks();
     IDesignDocument* doc = Doc(design_view_.get());
     const QString name = g_BreloDB.m_project_name;
     if (doc) doc->SetTitle(name + (g_BreloDB.m_open_type == 2 ? QStringLiteral(".cbp") : QStringLiteral(".cbd")));
@@ -359,15 +360,18 @@ int CMainFrame::CreateProjectFolder(const QString& name, const QString& location
 }
 
 void CMainFrame::OnAddCard() {
-    // The add-record dialog selects the grid row of the last record it wrote.
-    if (!DataDialogs() || !DataDialogs()->RunAddCard()) {
+    if (!DataDialogs()) {
         WriteTraceLog(u"CMainFrame::OnAddCard", u"no add-record dialog");
         return;
     }
+    // Whatever the dialog returns (records may have been added before it
+    // was closed), the grid shows the last record it wrote and the card
+    // database is closed. The dialog itself selects that row alone.
+    DataDialogs()->RunAddCard();
     g_BreloDB.VerifyFieldInfo();
     if (SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr) {
         grid->viewport()->repaint();
-        if (grid->GetActiveRow() > 0) g_BreloDB.LoadRecordPage(grid->GetActiveRow());
+        if (const int row = grid->GetNextSelRow(0); row > 0) g_BreloDB.LoadRecordPage(row);
     }
     g_BreloDB.CloseDB();
 }
@@ -378,7 +382,9 @@ void CMainFrame::OnEditCard() {
     std::vector<int> rows;
     for (int row = grid->GetNextSelRow(0); row > 0 && rows.size() < 2; row = grid->GetNextSelRow(row))
         rows.push_back(row);
-    if (rows.empty() && grid->GetActiveRow() > 0) rows.push_back(grid->GetActiveRow());
+    // Nothing selected: the record of the grid's active cell, the one the
+    // record view shows (GetActiveRow gives one less).
+    if (rows.empty() && grid->GetActiveRow() + 1 > 0) rows.push_back(grid->GetActiveRow() + 1);
     if (rows.size() > 1) {
         ShowErrorMsgBox(LookupMsgText("M0047"));
         return;

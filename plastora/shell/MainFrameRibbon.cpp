@@ -141,6 +141,10 @@ bool CMainFrame::LoadCommandIcons() {
         const QPixmap strip(g_ProgramFolder + QStringLiteral("images/strip_%1.png").arg(s.strip));
         // Only the strip's first image serves an entry naming one id.
         if (!strip.isNull()) ribbon_->Images().SetIcons(strip, s.ids, s.size);
+        // The same pictures at twice the size, for scaled screens.
+        QPixmap sharp(g_ProgramFolder + QStringLiteral("images/strip_%1@2x.png").arg(s.strip));
+        sharp.setDevicePixelRatio(2);
+        if (!sharp.isNull()) ribbon_->Images().SetIcons(sharp, s.ids, s.size);
     }
     const QPixmap app(g_ProgramFolder + QStringLiteral("images/icon_1001.png"));
     if (!app.isNull()) ribbon_->Images().SetIcons(app.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation), {1001}, 32);
@@ -214,8 +218,11 @@ void CMainFrame::BuildTabLayout() {
     if (Group* g = AddRibbonGroup(t, 2335))
         for (int id : {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426})
             AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    // The arrange commands show their captions beside their pictures, so
+    // they are not laid out in rows of connected buttons, and they keep
+    // them longer than the other groups when room runs short.
     if (Group* g = AddRibbonGroup(t, 2322)) {
-        g->grouped = true;
+        g->priority = 1;
         const std::pair<int, bool> ids[] = {{1017, true}, {1016, false}, {1014, false}, {1015, false}, {1027, true},
                                             {1029, false}, {1030, false}, {1025, false}, {1021, true}, {1023, false},
                                             {1013, true}, {1012, false}, {1024, true}, {1020, false}, {1022, false}};
@@ -236,14 +243,16 @@ void CMainFrame::BuildTabEdit() {
     }
     if (Group* g = AddRibbonGroup(t, 2355))
         for (int id : {57642, 1086, 1100}) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
+    // The picture steps show their captions too: tone, then size and
+    // position, each group under a name of its own.
     if (Group* g = AddRibbonGroup(t, 2343)) {
-        g->grouped = true;
+        g->priority = 1;
         const std::pair<int, bool> ids[] = {{1189, true}, {1191, false}, {1193, false}, {1195, false},
                                             {1190, true}, {1192, false}, {1194, false}, {1196, false}};
         for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
     }
-    if (Group* g = AddRibbonGroup(t, 2343)) {
-        g->grouped = true;
+    if (Group* g = AddRibbonGroup(t, 2345)) {
+        g->priority = 1;
         const std::pair<int, bool> ids[] = {{1197, true}, {1199, false}, {1202, true}, {1204, false}, {1206, false},
                                             {1208, false}, {1198, true}, {1200, false}, {1203, true}, {1205, false},
                                             {1207, false}, {1209, false}};

@@ -32,7 +32,7 @@ int RunNewProjectDialogHook();
 
 // The modal dialogs of other subsystems that the frame's commands run, by
 // their class names ("CModifyCardDlg", "CSetPwdDlg", "CContactCardDlg",
-// "CContactlessCardDlg", "CSelPrinterDlg", "CPrintManager::ShowQueueDialog").
+// "CContactlessCardDlg", "CPrintManager::ShowQueueDialog").
 // Each subsystem installs its dialog;
 // the hook returns the dialog's result. An empty hook removes it.
 void SetFrameDialogHook(const QString& dialogClass, std::function<int()> hook);

@@ -222,10 +222,7 @@ void CRibbonOwnControl::Attach(Control* control) {
     if (bars_ && control) bars_->SetDropdown(control, bar_.get());
 }
 
-QIcon CRibbonOwnControl::IconOf(int id) const {
-    const QPixmap p = bars_ ? bars_->Images().Image(id, 16) : QPixmap();
-    return p.isNull() ? QIcon() : QIcon(p);
-}
+QIcon CRibbonOwnControl::IconOf(int id) const { return bars_ ? bars_->Images().Icon(id, 16) : QIcon(); }
 
 GalleryControl* CRibbonOwnControl::MakeGallery(PopupBar* bar, GalleryItems* items, const QSize& size, bool labels) {
     auto* g = new GalleryControl(items->Id(), items);

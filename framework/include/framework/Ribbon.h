@@ -59,6 +59,7 @@ struct GalleryItem {
 };
 
 class RibbonModel;
+class GroupSlot;
 
 struct Control {
     int id = 0;
@@ -88,6 +89,9 @@ struct Group {
     QString caption;
     bool grouped = false;  // small controls in rows of connected buttons
     bool option_button = false;  // the kit's option button in the caption
+    // When room runs short, groups of a lower priority give way first (and
+    // among equals the ones further right).
+    int priority = 0;
     std::vector<Control*> controls;
 };
 
@@ -129,16 +133,25 @@ class ImageManager {
 public:
     // Cuts `strip` into square images of `size` and assigns them to `ids` in
     // order; later calls override earlier ones for the same id and size.
-    // False when the strip holds fewer images than ids.
+    // A strip drawn for a higher pixel ratio (its devicePixelRatio above 1)
+    // gives the sharper form of the same images. False when the strip holds
+    // fewer images than ids.
     bool SetIcons(const QPixmap& strip, const std::vector<int>& ids, int size);
     // The image of `id` at `size` (falls back to another size, scaled), or
     // a null pixmap.
     QPixmap Image(int id, int size) const;
+    // The icon of `id` at `size` with its sharper form where there is one,
+    // so scaled screens draw it crisply; a null icon when there is none.
+    QIcon Icon(int id, int size) const;
     bool Has(int id, int size) const;
-    void Clear() { images_.clear(); }
+    void Clear() {
+        images_.clear();
+        sharp_.clear();
+    }
 
 private:
     std::map<std::pair<int, int>, QPixmap> images_;
+    std::map<std::pair<int, int>, QPixmap> sharp_;
 };
 
 class RibbonModel : public QObject {
@@ -256,8 +269,11 @@ public:
     explicit RibbonBar(RibbonModel* model, QWidget* parent = nullptr);
     ~RibbonBar() override;
     RibbonModel* Model() const { return model_; }
-    // The widget that shows a control (for tests and focus checks), or null.
+    // The widget that shows a control (for tests and focus checks), or null:
+    // the one of the level its group shows now. WidgetsOf gives every
+    // widget of the control, that one first.
     QWidget* WidgetOf(const Control* c) const;
+    std::vector<QWidget*> WidgetsOf(const Control* c) const;
     bool KeyTipsShown() const { return keytips_shown_; }
     // Structure changes are drawn on the next event-loop pass; this draws
     // them at once.
@@ -278,8 +294,10 @@ private:
     void Rebuild();
     void RebuildPages();
     void Refresh(Control* c);
-    QWidget* MakeControl(Control* c, QWidget* parent, bool small);
-    QWidget* MakeGroup(Group* g, QWidget* parent);
+    // `level` is the level of the control's group (-1 outside a group).
+    QWidget* MakeControl(Control* c, QWidget* parent, bool small, bool grouped = false, int level = -1);
+    QWidget* MakeGroup(Group* g, QWidget* parent, int level);
+    QWidget* MakeCollapsedGroup(Group* g, GroupSlot* slot);
     void Apply(Control* c, QWidget* w);
 
     RibbonModel* model_;
@@ -288,6 +306,10 @@ private:
     QTabBar* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     std::multimap<const Control*, QPointer<QWidget>> widgets_;
+    // The group and level each widget of a group was built for.
+    std::map<const QWidget*, std::pair<GroupSlot*, int>> owners_;
+    std::pair<GroupSlot*, int> building_{nullptr, 0};
+    std::vector<QPointer<GroupSlot>> slots_;
     std::vector<QLabel*> keytip_labels_;
     bool keytips_shown_ = false;
     QString keytip_typed_;

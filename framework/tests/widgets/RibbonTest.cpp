@@ -91,6 +91,19 @@ TEST(RibbonModel, ImagesAreCutFromStrips) {
     // Another size is scaled from the one there is.
     EXPECT_EQ(images.Image(3, 32).size(), QSize(32, 32));
     EXPECT_TRUE(images.Image(4, 16).isNull());
+    // A strip drawn at twice the size gives the sharper form of the same
+    // icons: a scaled screen draws from it, an unscaled one from the first.
+    QPixmap sharp(96, 32);
+    sharp.fill(Qt::blue);
+    sharp.setDevicePixelRatio(2);
+    EXPECT_TRUE(images.SetIcons(sharp, {1, 2, 3}, 16));
+    EXPECT_EQ(images.Image(2, 16).toImage().pixelColor(0, 0), QColor(Qt::red));
+    const QIcon icon = images.Icon(2, 16);
+    EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).toImage().pixelColor(0, 0), QColor(Qt::red));
+    const QPixmap scaled = icon.pixmap(QSize(16, 16), 2.0);
+    EXPECT_EQ(scaled.toImage().size(), QSize(32, 32));
+    EXPECT_EQ(scaled.toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(images.Icon(4, 16).isNull());
 }
 
 TEST(RibbonBar, WidgetsFollowTheModelAndReportCommands) {
@@ -204,6 +217,119 @@ TEST(RibbonBar, GroupsThatDoNotFitScrollIntoView) {
     QApplication::processEvents();
     EXPECT_EQ(arrow("ribbonScrollRight"), nullptr);
     EXPECT_EQ(arrow("ribbonScrollLeft"), nullptr);
+}
+
+// The level a control's group shows it at, read from its widget.
+int LevelOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->property("ribbonLevel").isValid()) return p->property("ribbonLevel").toInt();
+    return -1;
+}
+
+TEST(RibbonBar, GroupsGiveWayFromTheRightWhenSpaceRunsShort) {
+    RibbonModel m;
+    Tab* t = m.AddTab(1);
+    m.SetTabCaptions(t, QStringLiteral("Home"), {}, {});
+    QPixmap strip(32 * 12, 32);
+    strip.fill(Qt::darkCyan);
+    std::vector<int> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(100 + i);
+    m.Images().SetIcons(strip, ids, 32);
+    // Four large buttons, three small captioned ones, five in a row.
+    Group* big = m.AddGroup(t, 10);
+    m.SetGroupCaption(big, QStringLiteral("Project"));
+    Group* small = m.AddGroup(t, 11);
+    m.SetGroupCaption(small, QStringLiteral("Objects"));
+    Group* row = m.AddGroup(t, 12);
+    m.SetGroupCaption(row, QStringLiteral("Arrange"));
+    row->grouped = true;
+    for (int i = 0; i < 12; ++i) {
+        Group* g = i < 4 ? big : i < 7 ? small : row;
+        Control* c = m.AddControl(g, 100 + i, ControlType::Button, i < 4 ? StyleIconCaptionBelow : StyleAutomatic);
+        m.SetCaptions(c, QStringLiteral("Command number %1").arg(i), {}, {});
+    }
+    RibbonBar bar(&m);
+    bar.resize(2000, 140);
+    bar.show();
+    QApplication::processEvents();
+    auto look = [&](int id) { return qobject_cast<QToolButton*>(bar.WidgetOf(m.FindControl(id)))->toolButtonStyle(); };
+    auto level = [&](int id) { return LevelOf(bar.WidgetOf(m.FindControl(id))); };
+    auto onPage = [&](int id) {
+        QWidget* w = bar.WidgetOf(m.FindControl(id));
+        return w->isVisibleTo(&bar) && QRect(0, 0, bar.width(), bar.height()).contains(QRect(w->mapTo(&bar, QPoint(0, 0)), w->size()));
+    };
+    // Room for everything: the groups as built.
+    EXPECT_EQ(look(100), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(look(104), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(look(107), Qt::ToolButtonIconOnly);
+    const int full = bar.findChild<QWidget*>(QStringLiteral("ribbonGroupSlot"))->parentWidget()->sizeHint().width();
+    // Narrower and narrower: every group stays on the page, the ones on
+    // the right give way first, and no group is ever scrolled out of view.
+    int lastLevels = 0;
+    for (int width = full; width >= 200; width -= 20) {
+        bar.resize(width, 140);
+        QApplication::processEvents();
+        for (int id = 100; id < 112; ++id) {
+            QWidget* w = bar.WidgetOf(m.FindControl(id));
+            if (!w->isVisibleTo(&bar)) continue;  // its group dropped to one button
+            EXPECT_TRUE(onPage(id)) << "command " << id << " at width " << width;
+        }
+        for (auto* slot : bar.findChildren<QWidget*>(QStringLiteral("ribbonGroupSlot"))) {
+            const QRect r(slot->mapTo(&bar, QPoint(0, 0)), slot->size());
+            EXPECT_TRUE(bar.rect().contains(r)) << "group at width " << width;
+        }
+        EXPECT_LE(level(100), std::max(level(104), 0) + 3);
+        const int levels = level(100) + level(104) + level(107);
+        EXPECT_GE(levels, lastLevels) << width;
+        lastLevels = levels;
+    }
+    // Short of room the small captions went before the large buttons did.
+    bar.resize(full - 60, 140);
+    QApplication::processEvents();
+    EXPECT_EQ(look(100), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(look(104), Qt::ToolButtonIconOnly);
+    // Very short of room a group is one button; its controls drop down
+    // from it and a command chosen there closes it again.
+    bar.resize(200, 140);
+    QApplication::processEvents();
+    auto* collapsed = bar.findChild<QToolButton*>(QStringLiteral("ribbonCollapsedGroup12"));
+    ASSERT_NE(collapsed, nullptr);
+    ASSERT_TRUE(collapsed->isVisibleTo(&bar));
+    EXPECT_EQ(collapsed->accessibleName(), QStringLiteral("Arrange"));
+    EXPECT_FALSE(bar.WidgetOf(m.FindControl(109))->isVisible());
+    QSignalSpy commands(&m, &RibbonModel::commandTriggered);
+    collapsed->click();
+    QApplication::processEvents();
+    auto* dropped = qobject_cast<QToolButton*>(bar.WidgetOf(m.FindControl(109)));
+    ASSERT_TRUE(dropped && dropped->isVisible());
+    dropped->click();
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.takeFirst().at(0).toInt(), 109);
+    EXPECT_FALSE(dropped->isVisible());
+    // Room again: the whole groups come back.
+    bar.resize(2000, 140);
+    QApplication::processEvents();
+    EXPECT_EQ(look(100), Qt::ToolButtonTextUnderIcon);
+    EXPECT_TRUE(onPage(109));
+    EXPECT_EQ(look(104), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST(RibbonBar, EveryControlIsNamedByItsCaption) {
+    Built b;
+    b.model.SetCaptions(b.model.FindControl(100), QStringLiteral("Save Project"), QStringLiteral("Saves"), {});
+    b.model.SetCaptions(b.model.FindControl(101), QStringLiteral("Zoom"), {}, {});
+    b.model.AddQuickAccess(300);
+    b.model.SetCaptions(b.model.QuickAccess().front().get(), QStringLiteral("Undo"), {}, {});
+    RibbonBar bar(&b.model);
+    bar.show();
+    QApplication::processEvents();
+    for (int id : {100, 101, 300})
+        for (QWidget* w : bar.WidgetsOf(b.model.FindControl(id)))
+            EXPECT_EQ(w->accessibleName(), b.model.FindControl(id)->caption) << id;
+    auto* edit = bar.WidgetOf(b.model.FindControl(101))->findChild<QLineEdit*>();
+    EXPECT_EQ(edit->accessibleName(), QStringLiteral("Zoom"));
+    auto* item = bar.WidgetOf(b.model.FindControl(102))->findChild<QToolButton*>(QStringLiteral("item201"));
+    EXPECT_EQ(item->accessibleName(), QStringLiteral("a"));
 }
 
 TEST(Backstage, CommandsAndPagesOfOneBackstage) {

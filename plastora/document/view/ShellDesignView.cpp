@@ -119,6 +119,10 @@ public:
     void ShowSide(int side) override {
         view_->ShowSide(side & 3, view_->GetVisibleMask(side), view_->GetDrawingLayer(side), 1);
     }
+    void ReloadSideMasks() override {
+        view_->DeleteSideMasks();
+        view_->LoadSideMasks();
+    }
     void EnsureEncodingFields(int withMagnetic) override { view_->EnsureEncodingFields(withMagnetic); }
     void DoPrintSetup(int showDialog) override { view_->DoPrintSetup(showDialog); }
 

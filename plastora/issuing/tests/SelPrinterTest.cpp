@@ -58,14 +58,17 @@ protected:
         ASSERT_TRUE(brelo::printsys::Configure(dir.File("printers.ini")));
     }
     // A grid of `rows` rows: rows printed (0xC0F4FA), selected rows, the
-    // cell cursor's row.
+    // current (active) row.
     void Grid(int rows, std::vector<int> printed, std::vector<int> selected, int current) {
         grid.SetMaxRows(rows);
         grid.SelModeSendMessage(1, 0, 0, 0);
         for (int r = 1; r <= rows; ++r) grid.SetRowCellsColor(r, 1, 3, 0xFFFFFF);
         for (int r : printed) grid.SetRowCellsColor(r, 1, 3, kSelPrintedColor);
         for (int r : selected) grid.SelModeSendMessage(6, 1, r, r);
-        grid.SetRow(current);
+        // The record view's record is the active row; the cell cursor
+        // stands elsewhere, as after the grid's cells were written.
+        grid.SetActiveCell(1, current);
+        grid.SetRow(rows);
     }
     QStringList Items(CSelPrinterDlg& d) {
         QStringList items;
@@ -89,6 +92,7 @@ TEST_F(SelPrinter, CollectsTheRowsToPrint) {
     };
     const Case cases[] = {
         {"selected rows, one printed", 5, {4}, {2, 4}, 1, 0, {2}},
+        {"no selection: the current record", 5, {}, {}, 2, 0, {2}},
         {"no selection: the first row not printed from the current one", 5, {3, 4}, {}, 3, 0, {5}},
         {"no selection, printed to the last row: nothing past it", 5, {4, 5}, {}, 4, 3, {}},
         {"all selected and all printed", 3, {1, 2, 3}, {1, 2, 3}, 1, 4, {}},

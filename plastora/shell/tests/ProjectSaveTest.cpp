@@ -1,7 +1,10 @@
 // Saving a project with its backup copies, the backup dialog of a project
 // whose files differ from them, the open dialog, the "New Project" dialog,
 // the printer check and the frame's card-database and record commands.
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -23,9 +26,12 @@
 #include "shell/Neighbours.h"
 #include "shell/NewProjectDlg.h"
 #include "shell/SelPrinterDlg.h"
+#include "vprinter/VirtualPrinter.h"
 #include "shell/SpreadList.h"
 
 extern std::function<bool(const QUrl&)> g_OpenWithDesktop;
+
+using brelo::vprinter::VirtualPrinter;
 
 namespace {
 
@@ -205,38 +211,108 @@ TEST(PrinterCheck, ResultsOfTheInitialCheck) {
     }
 }
 
-TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
-    auto frame = MakeFrame();
-    // No records: M0050 and nothing printed.
-    int selections = 0;
-    SetFrameDialogHook("CSelPrinterDlg", [&] {
-        ++selections;
-        return brelo::IDCANCEL;
+// What the printer selection dialog showed when it ran: its printer list
+// and card count, read from the event loop of the modal dialog and then
+// cancelled.
+struct SelectionSeen {
+    int runs = 0;
+    QStringList printers;
+    QString cards;
+};
+
+void CancelSelectionWhenShown(SelectionSeen& seen) {
+    QTimer::singleShot(0, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        ++seen.runs;
+        seen.printers.clear();
+        for (QComboBox* combo : modal->findChildren<QComboBox*>())
+            for (int i = 0; i < combo->count(); ++i) seen.printers << combo->itemText(i);
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->isReadOnly()) seen.cards = edit->text();
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
     });
+}
+
+int DeviceListReads() {
+    int n = 0;
+    for (const std::string& name : VirtualPrinter::Instance().CallNames())
+        n += name == "BreloP_GetDeviceList" || name == "BreloCommEx_GetDeviceList2";
+    return n;
+}
+
+TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
+    // One local printer of each library.
+    const QString printers = QString::fromStdString(root_.path()) + QStringLiteral("/printers.ini");
+    {
+        QFile f(printers);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Printers]\nCount=2\n"
+                "[Printer1]\nLibrary=P\nName=BRELO-P\nDeviceName=BRELO-P [Port: USB001]\nModules=0x10,0x40\n"
+                "[Printer2]\nLibrary=2\nName=BRELO-K\nDeviceName=BRELO-K [Port: COM3]\n");
+    }
+    ASSERT_TRUE(VirtualPrinter::Instance().Configure(printers.toStdString()));
+    auto frame = MakeFrame();
+    SelectionSeen seen;
+    // No records: M0050 and no dialog.
+    CancelSelectionWhenShown(seen);
     EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    QCoreApplication::processEvents();
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0050"), 1);
-    EXPECT_EQ(selections, 0);
+    EXPECT_EQ(seen.runs, 0);
 
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
     frame->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
     SpreadList* grid = frame->DataView()->MainView()->Grid();
     ASSERT_GE(grid->GetMaxRows(), 8);
-    // Every selected row is being printed: M0001.
+    // Right after opening, the record under the cursor is printed.
+    VirtualPrinter::Instance().ClearCallLog();
+    CancelSelectionWhenShown(seen);
+    EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    EXPECT_EQ(seen.runs, 1);
+    EXPECT_EQ(seen.cards, "1");
+    EXPECT_EQ(seen.printers, QStringList({"BRELO-P [Port: USB001]", "BRELO-K [Port: COM3]"}));
+    // The check and the dialog share one reading of each device list.
+    EXPECT_EQ(DeviceListReads(), 2);
+
+    // Every selected row being printed: nothing is left to print (M0050);
+    // all rows selected and printed or printing: M0001.
     grid->SelectSingleRow(2);
     grid->SetRow(2);
     grid->SetRowColor(0x0000FF00);
-    CSelPrinterDlg dlg;
-    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 4);
-    // A row to print: the libraries' lists are read and the dialog runs;
-    // its Cancel prints nothing.
+    CancelSelectionWhenShown(seen);
+    EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0050"), 2);
+    EXPECT_EQ(seen.runs, 1);
+
+    // No local printer (device-list result 2) but network printers in the
+    // settings file: the dialog runs and offers them, with the rows the
+    // check gathered.
+    brelo::WritePrivateProfileString(u"IPLIST", u"IPLIST", u"10.0.0.5|10.0.0.6|",
+                                     (Prog() + QStringLiteral("BRELO_Plastora.ini")).toStdString());
     grid->SelectSingleRow(3);
-    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 0);
-    EXPECT_EQ(dlg.m_rows, std::vector<int>{3});
-    EXPECT_EQ(frame->SelectPrinterForPrint(), brelo::IDCANCEL);
-    EXPECT_EQ(selections, 1);
-    SetFrameDialogHook("CSelPrinterDlg", {});
+    VirtualPrinter::Instance().ClearCallLog();
+    VirtualPrinter::Instance().InjectResult("BreloP_GetDeviceList", 2);
+    CancelSelectionWhenShown(seen);
+    EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    EXPECT_EQ(seen.runs, 2);
+    EXPECT_EQ(seen.printers, QStringList({"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(seen.cards, "1");
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0035"), 0);
+    EXPECT_EQ(DeviceListReads(), 2);
+    // Without them: M0035 and no dialog.
+    QFile::remove(Prog() + QStringLiteral("BRELO_Plastora.ini"));
+    VirtualPrinter::Instance().InjectResult("BreloP_GetDeviceList", 2);
+    CancelSelectionWhenShown(seen);
+    EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0035"), 1);
+    EXPECT_EQ(seen.runs, 2);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
+    QFile::remove(printers);
+    VirtualPrinter::Instance().Configure();
 }
 
 TEST_F(FrameTest, RecordCommandsOfTheFrame) {
@@ -268,7 +344,8 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
     EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
 
-    // Edit card: two selected rows are refused; the cursor's row is edited.
+    // Edit card: two selected rows are refused; without a selection the
+    // record of the active cell (the one the record view shows) is edited.
     int edited = -1;
     SetFrameDialogHook("CModifyCardDlg", [&] {
         edited = g_BreloDB.m_cur_row;
@@ -282,7 +359,7 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     grid->SelModeSendMessage(1, 0, 0, 0);
     grid->SetActiveCell(1, 4);
     frame->OnCommand(1168);
-    EXPECT_EQ(edited, grid->GetActiveRow());
+    EXPECT_EQ(edited, 4);
     SetFrameDialogHook("CModifyCardDlg", {});
 
     // Print history: the dialog starts at this month's log even without a

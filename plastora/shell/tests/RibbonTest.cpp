@@ -53,10 +53,14 @@ TEST_F(FrameTest, RibbonHasItsTabsGroupsAndControls) {
     for (const Control* c : home->groups[1]->controls) font.push_back(c->id);
     EXPECT_EQ(font, (std::vector<int>{1271, 1274, 1276, 1277, 1278, 1279, 2370}));
     EXPECT_TRUE(home->groups[1]->grouped);
-    // Two groups of the same text on the edit tab, and the font group on two tabs.
-    int pictures = 0;
-    for (const auto* g : m.FindTab(2336)->groups) pictures += g->id == 2343;
-    EXPECT_EQ(pictures, 2);
+    // The edit tab's two picture groups each have a name of their own; the
+    // font group stands on two tabs.
+    QStringList pictures;
+    for (const auto* g : m.FindTab(2336)->groups)
+        if (g->id == 2343 || g->id == 2345) pictures << g->caption;
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_FALSE(pictures[0].isEmpty() || pictures[1].isEmpty());
     EXPECT_EQ(m.FindControls(1271).size(), 2u);
     // Kinds and icons.
     EXPECT_EQ(m.FindControl(1484)->type, ControlType::Edit);

@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "FrameFixture.h"
+#include "ProgramFrameFixture.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
 #include "app/RecordCaptureHooks.h"
@@ -92,20 +92,7 @@ std::vector<LinkRow> ProgramLinkTable() {
 
 #undef LINK
 
-class ProgramLinksTest : public FrameTest {
-protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        InstallProgramLinks();  // the program's start-up step
-        frame_ = MakeFrame();
-    }
-    void TearDown() override {
-        if (frame_) frame_->OnDestroy();
-        frame_.reset();
-        FrameTest::TearDown();
-    }
-    std::unique_ptr<CMainFrame> frame_;
-};
+class ProgramLinksTest : public ProgramFrameTest {};
 
 // The window title and the control ids of the modal dialog a command opens,
 // read and closed from the event loop the dialog runs.

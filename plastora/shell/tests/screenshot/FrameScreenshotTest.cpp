@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWindow>
 #include <filesystem>
+#include <utility>
 
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
@@ -35,7 +36,10 @@ void Pump(int ms) {
 }
 
 QString ArtifactsDir() {
-    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts");
+    // Pictures taken with a scale factor go to a folder of their own.
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts") +
+                        (scale.isEmpty() ? QString() : QStringLiteral("/scale") + QString::fromLatin1(scale));
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
 }
@@ -68,8 +72,9 @@ int DarkPixels(const QImage& img, const QRect& r) {
 QRect OnScreen(QWidget* w, CMainFrame* frame, const QImage& img) {
     const QPoint at = QGuiApplication::platformName() == QLatin1String("xcb") ? w->mapToGlobal(QPoint(0, 0))
                                                                               : w->mapTo(frame, QPoint(0, 0));
-    (void)img;
-    return QRect(at, w->size());
+    // The screen's picture is in device pixels.
+    const qreal ratio = img.devicePixelRatio();
+    return QRect((QPointF(at) * ratio).toPoint(), (QSizeF(w->size()) * ratio).toSize());
 }
 
 }  // namespace
@@ -86,7 +91,10 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
         CDApp app;
         ASSERT_TRUE(app.InitInstance({demo + QStringLiteral("/Demo.cbp")}));
         CMainFrame* frame = app.MainFrame();
-        frame->resize(1280, 1000);
+        // The whole screen, as a maximised window (a scale factor makes the
+        // screen smaller in the program's own units).
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        frame->setGeometry(screen);
         Pump(1500);
         const QImage design = Grab(frame);
         ASSERT_FALSE(design.isNull());
@@ -103,19 +111,29 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
         EXPECT_FALSE(frame->TopRuler().LastTicks().empty());
         EXPECT_FALSE(frame->LeftRuler().LastTicks().empty());
 
-        // Every other tab of the design workspace.
-        for (int tab : {1, 2, 3, 4, 6}) {
-            frame->SelectRibbonTab(tab);
-            Pump(250);
-            EXPECT_TRUE(Grab(frame).copy(0, 0, 1280, 140).save(ArtifactsDir() + QStringLiteral("/plastora_tab%1.png").arg(tab)));
+        // Every tab's ribbon, in English and in Arabic (right to left).
+        const int ribbonHeight = frame->RibbonWidget()->height();
+        for (const auto& [language, name] : {std::pair<int, const char*>{1228, ""}, {1222, "_arabic"}}) {
+            if (language != 1228) {
+                ASSERT_TRUE(frame->SetLanguage(language));
+                Pump(600);
+                EXPECT_TRUE(Grab(frame).save(ArtifactsDir() + QStringLiteral("/plastora_frame%1.png").arg(QLatin1String(name))));
+            }
+            for (int tab = 0; tab < frame->Ribbon()->TabCount(); ++tab) {
+                frame->SelectRibbonTab(tab);
+                Pump(tab == 5 ? 800 : 250);
+                const QImage shot = Grab(frame);
+                const int bottom = frame->RibbonWidget()->mapToGlobal(QPoint(0, ribbonHeight)).y() + 20;
+                EXPECT_TRUE(shot.copy(0, 0, shot.width(), int(bottom * shot.devicePixelRatio()))
+                                .save(ArtifactsDir() + QStringLiteral("/plastora_tab%1%2.png").arg(tab).arg(QLatin1String(name))));
+                if (tab == 5)
+                    EXPECT_TRUE(shot.save(ArtifactsDir() + QStringLiteral("/plastora_database%1.png").arg(QLatin1String(name))));
+            }
+            frame->SelectRibbonTab(0);
+            Pump(300);
         }
-        // The data workspace of the demo project.
-        frame->SelectRibbonTab(5);
-        Pump(800);
-        const QImage data = Grab(frame);
-        EXPECT_TRUE(data.save(ArtifactsDir() + QStringLiteral("/plastora_database.png")));
-        frame->SelectRibbonTab(0);
-        Pump(200);
+        ASSERT_TRUE(frame->SetLanguage(1228));
+        Pump(400);
         // The backstage, the About box and the loading picture.
         frame->Ribbon()->ShowBackstage(true);
         Pump(400);

@@ -1,0 +1,23 @@
+// The program's frame as the running program has it: the program's links
+// installed (its start-up step), then the real frame created; released
+// again after each test.
+#pragma once
+#include <memory>
+
+#include "FrameFixture.h"
+#include "app/ProgramLinks.h"
+
+class ProgramFrameTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        InstallProgramLinks();
+        frame_ = MakeFrame();
+    }
+    void TearDown() override {
+        if (frame_) frame_->OnDestroy();
+        frame_.reset();
+        FrameTest::TearDown();
+    }
+    std::unique_ptr<CMainFrame> frame_;
+};
