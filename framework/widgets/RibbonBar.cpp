@@ -872,13 +872,18 @@ bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->window() != window() || !isVisible()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyRelease) {
-        // A lone Alt press and release toggles the tips.
-        if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && key->modifiers() == Qt::NoModifier) {
+        // A lone Alt press and release toggles the tips; Alt held for a
+        // shortcut (Alt+Backspace, Alt+Enter) does not.
+        if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && (key->modifiers() & ~Qt::AltModifier) == 0) {
+            const bool alone = alt_alone_;
+            alt_alone_ = false;
+            if (!alone) return false;
             ShowKeyTips(!keytips_shown_);
             return true;
         }
         return false;
     }
+    if (!key->isAutoRepeat()) alt_alone_ = key->key() == Qt::Key_Alt;
     if (!keytips_shown_) return false;
     if (key->key() == Qt::Key_Escape) {
         ShowKeyTips(false);

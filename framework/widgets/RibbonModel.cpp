@@ -294,7 +294,8 @@ void RibbonModel::Update(const std::function<bool(int, bool&)>& query) {
             for (Control* c : g->controls) visit(c);
     for (const auto& c : quick_) visit(c.get());
     for (const auto& c : tab_row_) visit(c.get());
-    emit structureChanged();
+    // Each changed control was announced on its own; the cycle runs after
+    // every change of the selection, so it rebuilds no widgets.
 }
 
 void RibbonModel::SelectTab(int index) {

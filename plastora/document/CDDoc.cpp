@@ -37,7 +37,15 @@ constexpr int kCmdBackgroundEdit = 1313;
 constexpr int IDOK = 1;
 
 std::function<bool(const CWObj*)> g_referenceQuery;
-std::vector<CWObj*> g_kept;
+
+// An element a save took out of its list while an undo step named it, and
+// where it stood: side, panel and its index in that list before the purge.
+struct KeptElement {
+    CWObj* element;
+    int side, panel;
+    std::size_t index;
+};
+std::vector<KeptElement> g_kept;
 
 std::vector<CWObj*>& Panel(int side, int panel) {
     SideElementLists& s = ElementLists.sides[side];
@@ -109,12 +117,32 @@ CWObj* SideBackgroundPicture(int side) {
 void SetElementReferenceQuery(std::function<bool(const CWObj*)> query) { g_referenceQuery = std::move(query); }
 
 void ReleaseKeptElements() {
-    std::vector<CWObj*> still;
-    for (CWObj* e : g_kept) {
-        if (g_referenceQuery && g_referenceQuery(e)) still.push_back(e);
-        else delete e;
+    std::vector<KeptElement> still;
+    for (const KeptElement& k : g_kept) {
+        if (g_referenceQuery && g_referenceQuery(k.element)) still.push_back(k);
+        else delete k.element;
     }
     g_kept.swap(still);
+}
+
+int RestorePurgedElements(const std::vector<CWObj*>& elements) {
+    std::vector<KeptElement> back;
+    for (CWObj* e : elements) {
+        auto it = std::find_if(g_kept.begin(), g_kept.end(), [e](const KeptElement& k) { return k.element == e; });
+        if (it == g_kept.end()) continue;
+        back.push_back(*it);
+        g_kept.erase(it);
+    }
+    // Lowest places first, so each one is where it stood before the purge
+    // when the others around it come back too.
+    std::stable_sort(back.begin(), back.end(), [](const KeptElement& a, const KeptElement& b) {
+        return a.side != b.side ? a.side < b.side : a.panel != b.panel ? a.panel < b.panel : a.index < b.index;
+    });
+    for (const KeptElement& k : back) {
+        std::vector<CWObj*>& list = Panel(k.side, k.panel);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(k.index, list.size())), k.element);
+    }
+    return static_cast<int>(back.size());
 }
 
 std::size_t KeptElementCount() { return g_kept.size(); }
@@ -235,14 +263,18 @@ void CDDoc::PurgeDeletedElements() {
     for (int s = 0; s < 4; ++s) {
         for (int p = 0; p < 3; ++p) {
             std::vector<CWObj*>& list = Panel(s, p);
-            auto keep = std::stable_partition(list.begin(), list.end(), [](CWObj* e) { return !e->IsDeleted(); });
-            for (auto it = keep; it != list.end(); ++it) {
-                CWObj* e = *it;
-                GetSelList().remove(e);
-                if (g_referenceQuery && g_referenceQuery(e)) g_kept.push_back(e);
+            std::vector<CWObj*> stay;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                CWObj* e = list[i];
+                if (!e->IsDeleted()) {
+                    stay.push_back(e);
+                    continue;
+                }
+                if (IsSelected(e)) DeselectElement(e);
+                if (g_referenceQuery && g_referenceQuery(e)) g_kept.push_back({e, s, p, i});
                 else delete e;
             }
-            list.erase(keep, list.end());
+            list.swap(stay);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "document/DocDevBlock.h"
 #include "model/DocServices.h"
@@ -97,3 +98,7 @@ extern CDDoc* g_Document;
 void SetElementReferenceQuery(std::function<bool(const CWObj*)> query);
 void ReleaseKeptElements();
 std::size_t KeptElementCount();
+// A step that brings kept elements back (an undone delete, a redone
+// insert) puts each into the list it was purged from, at its old place;
+// elements that were not purged are left alone. Returns how many came back.
+int RestorePurgedElements(const std::vector<CWObj*>& elements);

@@ -19,6 +19,30 @@ struct SelectionSummary {
 };
 
 SelectionSummary g_summary;
+
+struct Listeners {
+    std::vector<std::pair<int, SelectionListener>> list;
+    int nextKey = 1;
+    int batchDepth = 0;
+    bool pending = false;
+};
+Listeners& SelectionListeners() {
+    static Listeners l;
+    return l;
+}
+
+// One announcement of a change, or a pending one inside a batch.
+void Announce() {
+    Listeners& l = SelectionListeners();
+    if (l.batchDepth > 0) {
+        l.pending = true;
+        return;
+    }
+    l.pending = false;
+    const auto copy = l.list;  // a listener may add or remove listeners
+    for (const auto& [key, fn] : copy)
+        if (fn) fn();
+}
 ClipState g_clip;
 int g_imageScaleSteps[3] = {1, 5, 10};
 int g_imageMoveSteps[3] = {1, 8, 16};
@@ -61,7 +85,29 @@ SelectionList& GetSelList() {
     return list;
 }
 
-void RefreshSelectionState() {
+int AddSelectionListener(SelectionListener listener) {
+    Listeners& l = SelectionListeners();
+    const int key = l.nextKey++;
+    l.list.emplace_back(key, std::move(listener));
+    return key;
+}
+
+void RemoveSelectionListener(int key) {
+    auto& list = SelectionListeners().list;
+    list.erase(std::remove_if(list.begin(), list.end(), [key](const auto& p) { return p.first == key; }), list.end());
+}
+
+SelectionBatch::SelectionBatch() { ++SelectionListeners().batchDepth; }
+
+SelectionBatch::~SelectionBatch() {
+    Listeners& l = SelectionListeners();
+    if (--l.batchDepth == 0 && l.pending) Announce();
+}
+
+namespace {
+
+// The summary and the trackers' primary marks from the list.
+void RecomputeSummary() {
     g_summary = SelectionSummary{};
     bool first = true;
     for (CWObj* e : GetSelList()) {
@@ -89,6 +135,13 @@ void RefreshSelectionState() {
     }
 }
 
+}  // namespace
+
+void RefreshSelectionState() {
+    RecomputeSummary();
+    Announce();
+}
+
 void SelectElement(CWObj* element, int flag) {
     if (!element) return;
     SelectionList& l = GetSelList();
@@ -104,13 +157,17 @@ void SelectElement(CWObj* element, int flag) {
 void DeselectElement(CWObj* element) {
     SelectionList& l = GetSelList();
     auto it = std::find(l.begin(), l.end(), element);
-    if (it != l.end()) l.erase(it);
+    const bool was = it != l.end();
+    if (was) l.erase(it);
     if (element)
         if (CGTrack* t = element->GetTracker()) t->SetHandles(0, 0);
-    RefreshSelectionState();
+    // Nothing left the list: nothing to announce.
+    if (was) RefreshSelectionState();
+    else RecomputeSummary();
 }
 
 void ClearSelection() {
+    SelectionBatch batch;
     const SelectionList copy = GetSelList();
     for (CWObj* e : copy) DeselectElement(e);
     GetSelList().clear();
@@ -183,10 +240,14 @@ void RemoveFromList(std::vector<CWObj*>& list, CWObj* element) {
 }
 
 void ClearAllElementLists() {
+    bool deselected = false;
     for (SideElementLists& side : ElementLists.sides) {
         for (std::vector<CWObj*>* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
             for (CWObj* e : *list) {
-                GetSelList().remove(e);  // no dangling selection
+                if (IsSelected(e)) {
+                    GetSelList().remove(e);  // no dangling selection
+                    deselected = true;
+                }
                 delete e;
             }
             list->clear();
@@ -194,6 +255,7 @@ void ClearAllElementLists() {
         side.colors[0] = 0xFFFFFF;
         side.colors[1] = 0;
     }
+    if (deselected) RefreshSelectionState();
 }
 
 int GetImageScaleStep(int index) { return index >= 0 && index < 3 ? g_imageScaleSteps[index] : 0; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -28,6 +29,27 @@ struct ClipState {
 void SelectElement(CWObj* element, int flag);
 void DeselectElement(CWObj* element);
 void ClearSelection();
+
+// Whatever shows the selection (the ribbon's enabled states, the property
+// pane) listens here. The list's own operations announce every change of
+// the selection, whoever made it (mouse, key, tool, undo, a dialog):
+// SelectElement, DeselectElement of a selected element, ClearSelection of
+// a non-empty list, RefreshSelectionState (the summary may have changed)
+// and the clean-up of the element lists. Listeners run on the caller's
+// thread, after the change; a listener may remove itself.
+using SelectionListener = std::function<void()>;
+// Returns the key that removes the listener again.
+int AddSelectionListener(SelectionListener listener);
+void RemoveSelectionListener(int key);
+// Changes made while a batch is open are announced once, when the
+// outermost batch closes (and only when something changed).
+class SelectionBatch {
+public:
+    SelectionBatch();
+    ~SelectionBatch();
+    SelectionBatch(const SelectionBatch&) = delete;
+    SelectionBatch& operator=(const SelectionBatch&) = delete;
+};
 CWObj* GetFirstSelected();
 int IsSelected(const CWObj* element);
 RectRecord GetSelectionBounds();

@@ -132,7 +132,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
-// The framework's recent-file commands: the first entry's command and the
-// count.
-constexpr int kFirstRecentFileCommand = 0xE110;
+// The recent-file commands: the first entry's command and the count. The
+// list has 32 entries, so the framework's own range from 0xE110 would run
+// into the editing commands (copy 0xE122 to redo 0xE12C); the entries take
+// a range of their own that no other command uses.
+constexpr int kFirstRecentFileCommand = 0xE700;
 constexpr int kRecentFileCommandCount = 32;

@@ -82,6 +82,10 @@ public:
     virtual void EnsureEncodingFields(int withMagnetic) { (void)withMagnetic; }
     // Binds the design to the printer of its set-up (0: without dialog).
     virtual void DoPrintSetup(int showDialog) { (void)showDialog; }
+    // Called after every change of the design's undo history (a step
+    // opened, undone, redone or withdrawn, the history cleared); an empty
+    // function stops the calls.
+    virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }
 };
 
 using DesignViewFactory = std::function<std::unique_ptr<IDesignView>(QWidget* parent)>;

@@ -168,6 +168,7 @@ CMainFrame::CMainFrame() : window_(std::make_unique<FrameWindow>(this)) {
 }
 
 CMainFrame::~CMainFrame() {
+    FollowDesignChanges(false);
     OnDestroy();
     if (g_frame == this) g_frame = nullptr;
 }
@@ -199,6 +200,7 @@ bool CMainFrame::OnCreate() {
         {QKeySequence(Qt::CTRL | Qt::Key_P), 57607}, {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
         {QKeySequence(Qt::CTRL | Qt::Key_U), 1424}, {QKeySequence(Qt::Key_F6), 57680},
         {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634}, {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
         {QKeySequence(Qt::ALT | Qt::Key_Return), 1100}, {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), 57644}, {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643},
         {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643}, {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635},
@@ -260,8 +262,33 @@ bool CMainFrame::OnCreate() {
     RestoreWindowState();
     // The mouse pane shows a position from the start.
     if (design_view_) SetStatusPaneValue(1218, design_view_->ClientToLogical(design_view_->CardOrigin()));
+    FollowDesignChanges(true);
     created_ = true;
     return true;
+}
+
+void CMainFrame::FollowDesignChanges(bool on) {
+    if (selection_listener_) RemoveSelectionListener(selection_listener_);
+    selection_listener_ = on ? AddSelectionListener([this] { ScheduleDesignStateUpdate(); }) : 0;
+    if (design_view_) {
+        if (on) design_view_->SetChangeListener([this] { ScheduleDesignStateUpdate(); });
+        else design_view_->SetChangeListener({});
+    }
+}
+
+// One update however many changes one event made, after the event: the
+// ribbon's enabled states, and with the Undo command's state the property
+// pane (its update rule reads the selection into the pane).
+void CMainFrame::ScheduleDesignStateUpdate() {
+    if (design_update_pending_) return;
+    design_update_pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            design_update_pending_ = false;
+            UpdateRibbon();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -274,7 +301,8 @@ void CMainFrame::OnCommand(int id) {
         }
         return;
     }
-    // The recent-file commands open their entry as a project.
+    // The recent-file commands open their entry as a project (a range of
+    // their own: the editing commands pass on to the view).
     if (id >= kFirstRecentFileCommand && id < kFirstRecentFileCommand + kRecentFileCommandCount) {
         const QString path = RecentFiles()[id - kFirstRecentFileCommand];
         if (!path.isEmpty()) OpenProject(path);
@@ -294,7 +322,9 @@ void CMainFrame::OnCommand(int id) {
         }
         return;
     case 1177: OnNewProject(); return;
+    case 57601:  // Ctrl+O: the view's open runs the frame's open-project step
     case 1178: OnOpenProject(); return;
+    case 57603:  // Ctrl+S, and the data view's file save
     case 1179: OnSaveProject(); return;
     case 1166: OnAddCard(); return;
     case 1168: OnEditCard(); return;
@@ -419,6 +449,7 @@ void CMainFrame::InstallDatabaseHooks() {
 void CMainFrame::OnDestroy() {
     if (destroyed_ || !created_) return;
     destroyed_ = true;
+    FollowDesignChanges(false);
     g_BreloDB.m_on_ribbon_state = nullptr;
     g_BreloDB.m_on_reset_grids = nullptr;
     g_BreloDB.m_on_init_grid = nullptr;

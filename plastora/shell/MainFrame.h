@@ -399,4 +399,11 @@ private:
     int record_load_arms_ = 0;
     bool wizard_requested_ = false;
     std::vector<brelo::UINT_PTR> armed_timers_;
+    // The ribbon's states and the property pane follow every change of the
+    // selection and of the design's history, once the event that made it
+    // is done (the framework's idle update).
+    void FollowDesignChanges(bool on);
+    void ScheduleDesignStateUpdate();
+    int selection_listener_ = 0;
+    bool design_update_pending_ = false;
 };

@@ -312,6 +312,7 @@ private:
     std::vector<QPointer<GroupSlot>> slots_;
     std::vector<QLabel*> keytip_labels_;
     bool keytips_shown_ = false;
+    bool alt_alone_ = false;  // Alt is down and no other key came since
     QString keytip_typed_;
     bool syncing_ = false;
     bool dirty_ = true;

@@ -162,6 +162,25 @@ TEST(RibbonBar, KeyTipsChooseATab) {
     EXPECT_EQ(b.model.SelectedTab(), 1);
 }
 
+// Only Alt pressed and released alone shows the tips: Alt held for a
+// shortcut (Alt+Backspace is undo) leaves them hidden.
+TEST(RibbonBar, OnlyALoneAltShowsTheTips) {
+    Built b;
+    QWidget window;
+    auto* bar = new RibbonBar(&b.model, &window);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    QTest::keyClick(other, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_FALSE(bar->KeyTipsShown());
+    QTest::keyClick(other, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(bar->KeyTipsShown());
+    QTest::keyClick(other, Qt::Key_Alt);
+    EXPECT_TRUE(bar->KeyTipsShown());
+    QTest::keyClick(other, Qt::Key_Alt);
+    EXPECT_FALSE(bar->KeyTipsShown());
+}
+
 TEST(RibbonBar, TabsWithoutATipTakeTheirFirstFreeLetters) {
     RibbonModel m;
     for (const char* caption : {"Home", "Layout", "Help", "Database"}) {

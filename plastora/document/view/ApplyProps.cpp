@@ -233,4 +233,6 @@ void CDesignView::OnObjectProperties() {
     }
     // A cancelled dialog took every element back: the design is unchanged.
     FinishCommandIf(ok);
+    // The pane reads what the dialog changed.
+    if (ok && GetViewFrameLinks().refreshPropertiesPane) GetViewFrameLinks().refreshPropertiesPane();
 }

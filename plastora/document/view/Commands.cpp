@@ -103,17 +103,14 @@ void CDesignView::FinishCommand() {
 void CDesignView::OnSelectAll() {
     const int s = m_currentSide & 3;
     SideElementLists& lists = ElementLists.sides[s];
+    SelectionBatch batch;  // one selection change for the whole command
     auto take = [](std::vector<CWObj*>& list) {
-        for (CWObj* e : list) {
-            if (e->IsDeleted() || IsSelected(e)) continue;
-            GetSelList().push_front(e);
-            if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
-        }
+        for (CWObj* e : list)
+            if (!e->IsDeleted() && !IsSelected(e)) SelectElement(e, 0);
     };
     take(m_backgroundEdit[s] ? lists.background : lists.main);
     if (m_visible[s] & 4) take(lists.overlay);
     if (m_visible[s] & 8) take(lists.fluorescent);
-    RefreshSelectionState();
     InvalidateDesign();
 }
 
@@ -124,6 +121,7 @@ void CDesignView::OnCopy() {
 }
 
 void CDesignView::OnPaste() {
+    SelectionBatch batch;
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     SetBatchRedraw(1);

@@ -168,9 +168,11 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
             for (QAction* a : fields->actions()) a->setEnabled(false);
         if (g_BreloDB.m_open_state == 1) fields->setEnabled(false);
     }
+    // The click is the paste point of "Paste Here" (1099); the paste
+    // position of Ctrl+V and its cascade stays as it was.
     ClipState& clip = GetSelectionRecord();
-    clip.pasteX = point.x();
-    clip.pasteY = point.y();
+    clip.contextX = point.x();
+    clip.contextY = point.y();
     connect(menu, &QMenu::triggered, this, [this](QAction* a) {
         const int id = a->data().toInt();
         if (id >= 40000 && id < 50000) {

@@ -828,6 +828,16 @@ void CDesignView::wheelEvent(QWheelEvent* e) {
 }
 
 bool CDesignView::event(QEvent* e) {
+    // The view's accelerators come before the frame's shortcuts, so its own
+    // extras (Ctrl+B, I, U switch the text styles) run; the command still
+    // goes through the frame.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (AcceleratorCommand(k->key(), k->modifiers())) {
+            e->accept();
+            return true;
+        }
+    }
     // The arrow keys and Tab belong to the tools, not to focus moves.
     if (e->type() == QEvent::KeyPress) {
         keyPressEvent(static_cast<QKeyEvent*>(e));

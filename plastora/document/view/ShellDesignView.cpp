@@ -8,6 +8,7 @@
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
+#include "document/view/Undo.h"
 #include "properties/links/PropertyDialogLinks.h"
 #include "properties/FieldDlg.h"
 #include "properties/ObjPropertiesPane.h"
@@ -82,6 +83,7 @@ public:
         view_->OnInitialUpdate();
     }
     ~ShellView() override {
+        SetChangeListener({});
         if (ownDoc_ && g_Document == ownDoc_.get()) g_Document = nullptr;
     }
     QWidget* Widget() override { return view_; }
@@ -125,8 +127,13 @@ public:
     }
     void EnsureEncodingFields(int withMagnetic) override { view_->EnsureEncodingFields(withMagnetic); }
     void DoPrintSetup(int showDialog) override { view_->DoPrintSetup(showDialog); }
+    void SetChangeListener(std::function<void()> listener) override {
+        if (undoListener_) g_Undo.RemoveListener(undoListener_);
+        undoListener_ = listener ? g_Undo.AddListener(std::move(listener)) : 0;
+    }
 
 private:
+    int undoListener_ = 0;
     CDesignView* view_;
     std::unique_ptr<CDDoc> ownDoc_;
     DocumentSide doc_;

@@ -628,7 +628,11 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
         break;
     }
     }
-    if (m_mode != 0 && m_moved) Modified();
+    if (m_mode != 0 && m_moved) {
+        Modified();
+        // The pane reads the dragged elements back.
+        if (GetViewFrameLinks().refreshPropertiesPane) GetViewFrameLinks().refreshPropertiesPane();
+    }
     m_mode = 0;
     Redraw();
     m_last = m_press;

@@ -206,6 +206,25 @@ void CUndo::NewStep(int type) {
     m_redo.clear();
     m_state = US_UNDO;
     ReleaseUnnamed();
+    Announce();
+}
+
+int CUndo::AddListener(std::function<void()> listener) {
+    const int key = m_nextListener++;
+    m_listeners.emplace_back(key, std::move(listener));
+    return key;
+}
+
+void CUndo::RemoveListener(int key) {
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
+                                     [key](const auto& l) { return l.first == key; }),
+                      m_listeners.end());
+}
+
+void CUndo::Announce() {
+    const auto copy = m_listeners;
+    for (const auto& [key, fn] : copy)
+        if (fn) fn();
 }
 
 int CUndo::AddUndo(int newStep, int type, CWObj* element, const SelectionList* list) {
@@ -300,6 +319,7 @@ void CUndo::SaveItemState(int type, _tagUndoItem* item, CWObj* element, int /*si
 }
 
 void CUndo::ApplyRule(CUndoData& step) {
+    SelectionBatch batch;  // one selection change per step
     auto selectRemembered = [&step](bool skipBackground) {
         ClearSelection();
         for (CWObj* e : step.remembered) {
@@ -315,15 +335,20 @@ void CUndo::ApplyRule(CUndoData& step) {
         selectRemembered(false);
         step.type = UA_DELETE;
         break;
-    case UA_DELETE:
+    case UA_DELETE: {
         ClearSelection();
-        for (auto& it : step.items) {
-            if (!it->element) continue;
-            it->element->SetDeleted(0);
-            SelectElement(it->element, 1);
+        // Elements a save purged meanwhile go back into their lists first.
+        std::vector<CWObj*> back;
+        for (auto& it : step.items)
+            if (it->element) back.push_back(it->element);
+        RestorePurgedElements(back);
+        for (CWObj* e : back) {
+            e->SetDeleted(0);
+            SelectElement(e, 1);
         }
         step.type = UA_INSERT;
         break;
+    }
     case UA_ZORDER: {
         auto lists = PanelLists(CurrentSide());
         for (auto& it : step.items) {
@@ -422,6 +447,7 @@ int CUndo::UndoRedo(int undo) {
     const bool u = !m_undo.empty(), r = !m_redo.empty();
     m_state = u && r ? US_BOTH : r ? US_REDO : US_UNDO;
     ReleaseUnnamed();
+    Announce();
     return 1;
 }
 
@@ -430,14 +456,17 @@ int CUndo::DropLast() {
     if (m_undo.empty()) return 0;
     m_undo.pop_back();
     ReleaseUnnamed();
+    Announce();
     return 1;
 }
 
 void CUndo::Clear() {
+    const bool had = !m_undo.empty() || !m_redo.empty();
     m_undo.clear();
     m_redo.clear();
     m_state = US_UNDO;
     ReleaseUnnamed();
+    if (had) Announce();
 }
 
 bool CUndo::Names(const CWObj* element) const {

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -93,14 +94,24 @@ public:
     // background): kept while a step names it, freed afterwards.
     void Retire(CWObj* element);
 
+    // The history announces itself: every listener is called after a step
+    // was opened, undone, redone or withdrawn and after the history was
+    // cleared (so the Undo and Redo commands and whatever shows the
+    // design's state follow). A listener may remove itself.
+    int AddListener(std::function<void()> listener);
+    void RemoveListener(int key);
+
 private:
     std::list<std::unique_ptr<CUndoData>> m_undo;
     std::list<std::unique_ptr<CUndoData>> m_redo;
     std::vector<CWObj*> m_outOfLists;  // owned: background pictures an undo took out
     int m_state = US_UNDO;
     int m_join = 0;
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_nextListener = 1;
     void ApplyRule(CUndoData& step);
     void NewStep(int type);
+    void Announce();
 };
 
 extern CUndo g_Undo;
