@@ -867,6 +867,12 @@ bool RibbonBar::HandleKeyTip(const QString& letters) {
 }
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
+    // A key that a shortcut takes reaches the widgets only as its override
+    // request; Alt is no longer alone then either.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) alt_alone_ = false;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != window() || !isVisible()) return false;

@@ -274,6 +274,8 @@ void CMainFrame::FollowDesignChanges(bool on) {
         if (on) design_view_->SetChangeListener([this] { ScheduleDesignStateUpdate(); });
         else design_view_->SetChangeListener({});
     }
+    // The commands start as the empty design has them (Redo greyed).
+    if (on) ScheduleDesignStateUpdate();
 }
 
 // One update however many changes one event made, after the event: the

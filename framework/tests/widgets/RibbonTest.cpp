@@ -2,6 +2,7 @@
 // as commands, keyboard tips, the quick-access reset and the backstage.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -174,6 +175,16 @@ TEST(RibbonBar, OnlyALoneAltShowsTheTips) {
     QTest::keyClick(other, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_FALSE(bar->KeyTipsShown());
     QTest::keyClick(other, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(bar->KeyTipsShown());
+    // Also when a shortcut of the window takes the key.
+    int undone = 0;
+    auto* undo = new QAction(&window);
+    undo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    QObject::connect(undo, &QAction::triggered, [&undone] { ++undone; });
+    window.addAction(undo);
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(other, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(undone, 1);
     EXPECT_FALSE(bar->KeyTipsShown());
     QTest::keyClick(other, Qt::Key_Alt);
     EXPECT_TRUE(bar->KeyTipsShown());

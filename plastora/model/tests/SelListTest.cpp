@@ -153,3 +153,52 @@ TEST_F(SelTest, SettingsAndClearingTheLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every change of the selection is announced once, whoever made it;
+// changes in a batch once at its end; a call that changes nothing is
+// silent.
+TEST_F(SelTest, ChangesAreAnnouncedOnce) {
+    int calls = 0;
+    const int key = AddSelectionListener([&calls] { ++calls; });
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_TEXT);
+    SelectElement(a, 1);
+    EXPECT_EQ(calls, 1);
+    DeselectElement(b);  // not selected: nothing changed
+    EXPECT_EQ(calls, 1);
+    {
+        SelectionBatch batch;
+        SelectElement(b, 0);
+        ClearSelection();
+        SelectElement(a, 1);
+        SelectElement(b, 1);
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_EQ(calls, 2);
+    ClearSelection();  // two elements, one announcement
+    EXPECT_EQ(calls, 3);
+    ClearSelection();
+    EXPECT_EQ(calls, 3);
+    {
+        SelectionBatch quiet;  // a batch without a change says nothing
+    }
+    EXPECT_EQ(calls, 3);
+    // A listener may leave while it is called.
+    int once = 0;
+    int selfKey = 0;
+    selfKey = AddSelectionListener([&] {
+        ++once;
+        RemoveSelectionListener(selfKey);
+    });
+    SelectElement(a, 1);
+    SelectElement(b, 1);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(calls, 5);
+    RemoveSelectionListener(key);
+    ClearSelection();
+    EXPECT_EQ(calls, 5);
+}
+
+}  // namespace

@@ -679,28 +679,6 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
 
 namespace {
 
-TEST_F(ViewFixture, AcceleratorsGoThroughTheFrame) {
-    std::vector<int> sent;
-    CDesignView::SetFrameCommandLink([&](int id) { sent.push_back(id); });
-    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ShiftModifier);
-    QTest::keyClick(view.get(), Qt::Key_B, Qt::ControlModifier);
-    QTest::keyClick(view.get(), Qt::Key_Backspace, Qt::AltModifier);
-    CDesignView::SetFrameCommandLink(nullptr);
-    EXPECT_EQ(sent, (std::vector<int>{57643, 57635, 1417, 1276, 57643}));
-    // Plain Delete is no accelerator: it deletes a selection.
-    CWObj* a = AddRect(10, 10, 50, 50);
-    SelectElement(a, 1);
-    QTest::keyClick(view.get(), Qt::Key_Delete);
-    EXPECT_TRUE(a->IsDeleted());
-    g_Undo.UndoRedo(1);
-    EXPECT_FALSE(a->IsDeleted());
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(ViewFixture, LockedPrimaryDragRecordsNothing) {
     view->SetSnap(false);
     CWObj* a = AddRect(100, 100, 200, 200);

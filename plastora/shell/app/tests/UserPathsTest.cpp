@@ -1,0 +1,465 @@
+// What a user does first, through the real objects of the running program:
+// the frame with the program's links, its design view, ribbon and property
+// pane. Keys and mouse clicks go into the shown window, commands through
+// the frame's command routing; the results are read from the design's
+// element records, the ribbon model and the pane.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <tuple>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "app/ProgramLinks.h"
+#include "database/CBreloDB.h"
+#include "database/views/DataView.h"
+#include "framework/Messages.h"
+#include "document/CDDoc.h"
+#include "document/DesignFile.h"
+#include "document/view/DesignView.h"
+#include "document/view/Undo.h"
+#include "framework/Ribbon.h"
+#include "model/CGBase.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "model/SelList.h"
+#include "platform/Archive.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "properties/ObjPropertiesPane.h"
+#include "shell/BackstagePages.h"
+#include "shell/Globals.h"
+#include "shell/Neighbours.h"
+#include "shell/RecentFiles.h"
+#include "shell/SelPrinterDlg.h"
+#include "shell/SpreadList.h"
+
+namespace {
+
+// The demo design's elements on the front: band, picture, title, name,
+// department, barcode (samples/Demo/Demo.cbd).
+constexpr int kDemoElements = 6;
+// Ids of the property pane's X position item and of Fill Colour and Line.
+constexpr int kPaneX = 1367;
+constexpr int kFillColour = 1254;
+constexpr int kLine = 1260;
+
+struct Place {
+    int type, x, y;
+    bool operator==(const Place&) const = default;
+};
+
+class UserPathsTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        InstallProgramLinks();  // the program's start-up step
+        frame_ = MakeFrame();
+        frame_->show();
+        QApplication::setActiveWindow(frame_.get());
+        Idle();
+    }
+    void TearDown() override {
+        if (frame_) frame_->OnDestroy();
+        frame_.reset();
+        FrameTest::TearDown();
+    }
+
+    static void Idle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    CDesignView* View() const { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+    CObjPropertiesPane* Pane() const { return frame_->PropertiesPaneWindow(); }
+    brelo::ribbon::RibbonModel* Ribbon() const { return frame_->Ribbon(); }
+
+    // A copy of the demo design alone in a folder (no project beside it),
+    // opened as a user opens it; the design view shows it.
+    QString OpenDemoDesign() {
+        const QString dir = QString::fromStdString(root_.path()) + QStringLiteral("/Alone");
+        QDir().mkpath(dir);
+        const QString path = dir + QStringLiteral("/Card.cbd");
+        QFile::remove(path);
+        QFile::copy(QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/samples/Demo/Demo.cbd"),
+                    path);
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        dialogs_->AnswerMessageBox(brelo::IDOK);  // the design is opened alone
+        EXPECT_TRUE(frame_->OpenProject(path));
+        frame_->SetWorkspace(true);
+        Idle();
+        EXPECT_EQ(Live().size(), size_t(kDemoElements));
+        View()->setFocus();
+        Idle();
+        return path;
+    }
+
+    // The front's elements that are not deleted, in list order.
+    static std::vector<CWObj*> Live() {
+        std::vector<CWObj*> out;
+        for (CWObj* e : ElementLists.sides[0].main)
+            if (!e->IsDeleted()) out.push_back(e);
+        return out;
+    }
+    static std::vector<Place> Places(const std::vector<CWObj*>& list) {
+        std::vector<Place> out;
+        for (CWObj* e : list) out.push_back({e->GetType(), e->GetGraphic()->m_x, e->GetGraphic()->m_y});
+        return out;
+    }
+    // Moved by d in x and y, in a fixed order (a paste adds the copied
+    // elements in the clipboard's order).
+    static std::vector<Place> Moved(std::vector<Place> p, int d) {
+        for (Place& q : p) q.x += d, q.y += d;
+        return Sorted(p);
+    }
+    static std::vector<Place> Sorted(std::vector<Place> p) {
+        std::sort(p.begin(), p.end(), [](const Place& a, const Place& b) {
+            return std::tie(a.type, a.x, a.y) < std::tie(b.type, b.x, b.y);
+        });
+        return p;
+    }
+
+    QPoint Win(int x, int y) const {
+        View()->grab();  // paints once, so the card origin is current
+        return View()->DesignToWindow({x, y});
+    }
+    void Click(int x, int y, Qt::KeyboardModifiers mods = {}) {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, mods, Win(x, y));
+        Idle();
+    }
+    void Drag(QPoint from, QPoint to) {
+        QWidget* vp = View()->viewport();
+        const QPoint a = Win(from.x(), from.y()), b = Win(to.x(), to.y());
+        QTest::mousePress(vp, Qt::LeftButton, {}, a);
+        QTest::mouseMove(vp, a + (b - a) / 2);
+        QTest::mouseMove(vp, b);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
+        Idle();
+    }
+    static void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(target, key, mods);
+        Idle();
+    }
+    // The button that shows a ribbon control: a control of a tab (its tab
+    // chosen first) or of the quick-access bar.
+    QToolButton* Button(int id, bool quickAccess) {
+        brelo::ribbon::Control* control = nullptr;
+        for (const auto& c : Ribbon()->QuickAccess())
+            if (quickAccess && c->id == id) control = c.get();
+        if (!quickAccess) {
+            for (int t = 0; t < Ribbon()->TabCount() && !control; ++t)
+                for (brelo::ribbon::Group* g : Ribbon()->TabAt(t)->groups)
+                    for (brelo::ribbon::Control* c : g->controls)
+                        if (c->id == id && !control) {
+                            control = c;
+                            Ribbon()->SelectTab(t);
+                        }
+        }
+        if (!control) return nullptr;
+        frame_->RibbonWidget()->EnsureBuilt();
+        return qobject_cast<QToolButton*>(frame_->RibbonWidget()->WidgetOf(control));
+    }
+    void Press(int id, bool quickAccess) {
+        QToolButton* b = Button(id, quickAccess);
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->isEnabled()) << id << " is greyed";
+        QTest::mouseClick(b, Qt::LeftButton);
+        Idle();
+    }
+    // Every control of a command shows the same state, the quick-access
+    // bar's too.
+    bool Enabled(int id) const {
+        const auto all = Ribbon()->FindControls(id);
+        const bool first = !all.empty() && all.front()->enabled;
+        for (const auto* c : all) EXPECT_EQ(c->enabled, first) << "controls of " << id << " disagree";
+        return first;
+    }
+
+    // Reads a saved design file with the design-file reader into the
+    // model's content (the view's history and selection are dropped first).
+    static std::vector<Place> ReadBack(const QString& path) {
+        g_Undo.Clear();
+        ClearSelection();
+        ClearDesignContent();
+        std::string bytes;
+        EXPECT_TRUE(brelo::ReadFile(path.toStdString(), bytes));
+        brelo::Archive ar(bytes.data(), bytes.size());
+        DesignFileHeader header;
+        EXPECT_EQ(ReadSignatureFrame(ar), HeaderResult::Ok);
+        EXPECT_EQ(ReadVersionAndPrinterFrames(ar, header), HeaderResult::Ok);
+        DesignFileExtras extras;
+        EXPECT_TRUE(ReadDesignBody(ar, extras));
+        return Places(ElementLists.sides[0].main);
+    }
+
+    void RunEditKeys(QWidget* target);
+
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+// Every editing key reaches the design view, from the view itself and from
+// elsewhere in the window (the frame's shortcuts): the element records show
+// each step.
+void UserPathsTest::RunEditKeys(QWidget* target) {
+    struct Step {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int live;     // elements on the card afterwards
+        int pasted;   // offset of the elements after the first six, or -1
+    };
+    const Step steps[] = {
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 6, -1},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, 6, -1},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, 12, 8},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, 6, -1},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, 12, 8},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, 6, -1},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, 12, 16},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, 6, -1},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 6, -1},
+        {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, 6, -1},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, 0, -1},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, 6, -1},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, 12, 8},
+    };
+    const std::vector<Place> demo = Places(Live());
+    for (const Step& s : steps) {
+        Key(target, s.key, s.mods);
+        const std::vector<CWObj*> live = Live();
+        ASSERT_EQ(int(live.size()), s.live) << s.keys;
+        if (s.pasted >= 0)
+            EXPECT_EQ(Sorted(Places({live.begin() + kDemoElements, live.end()})), Moved(demo, s.pasted)) << s.keys;
+    }
+    EXPECT_FALSE(frame_->RibbonWidget()->KeyTipsShown()) << "Alt+Backspace showed the key tips";
+}
+
+TEST_F(UserPathsTest, EditKeysInTheDesignView) {
+    OpenDemoDesign();
+    RunEditKeys(View());
+}
+
+TEST_F(UserPathsTest, EditKeysElsewhereInTheWindow) {
+    OpenDemoDesign();
+    RunEditKeys(frame_->RibbonWidget());
+}
+
+// The Edit tab and the quick-access bar: select all, copy, paste, undo,
+// redo and cut through their buttons; Redo lights up after an undo.
+TEST_F(UserPathsTest, EditTabAndQuickAccessReachTheDesignView) {
+    OpenDemoDesign();
+    const std::vector<Place> demo = Places(Live());
+    EXPECT_FALSE(Enabled(57644));
+    Press(57642, false);
+    EXPECT_EQ(GetSelList().size(), size_t(kDemoElements));
+    EXPECT_TRUE(Enabled(57634));
+    Press(57634, false);
+    Press(57637, false);
+    ASSERT_EQ(Live().size(), 12u);
+    Press(57643, true);
+    EXPECT_EQ(Live().size(), 6u);
+    EXPECT_TRUE(Enabled(57644)) << "Redo stays greyed after an undo";
+    Press(57644, true);
+    EXPECT_EQ(Live().size(), 12u);
+    EXPECT_FALSE(Enabled(57644));
+    Press(57643, false);
+    EXPECT_EQ(Live().size(), 6u);
+    Press(57644, false);
+    const std::vector<CWObj*> live = Live();
+    ASSERT_EQ(live.size(), 12u);
+    EXPECT_EQ(Sorted(Places({live.begin() + kDemoElements, live.end()})), Moved(demo, 8));
+    // The pasted group is selected: Cut takes it away again.
+    Press(57635, false);
+    EXPECT_EQ(Places(Live()), demo);
+}
+
+// The road: a drag and Ctrl+Z puts the text back; Redo is offered
+// and moves it again.
+TEST_F(UserPathsTest, DragThenUndoAndRedo) {
+    OpenDemoDesign();
+    View()->SetSnap(false);
+    CWObj* name = Live()[3];
+    const Place before = Places({name})[0];
+    Drag({520, 250}, {680, 310});
+    const Place moved = Places({name})[0];
+    ASSERT_NE(moved, before);
+    for (int i = 0; i < 5; ++i) Key(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Places({name})[0], before);
+    EXPECT_TRUE(Enabled(57644));
+    EXPECT_FALSE(Enabled(57643));
+    Press(57644, true);
+    EXPECT_EQ(Places({name})[0], moved);
+    EXPECT_TRUE(Enabled(57643));
+}
+
+// The ribbon's states and the property pane follow the selection and the
+// selected elements whatever changed them: a click, a key, a drag, a tool,
+// an undo.
+TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
+    OpenDemoDesign();
+    View()->SetSnap(false);
+    const std::vector<CWObj*> demo = Live();
+    // A click on the barcode.
+    Click(300, 520);
+    ASSERT_EQ(GetFirstSelected(), demo[5]);
+    EXPECT_TRUE(Enabled(kFillColour));
+    EXPECT_TRUE(Enabled(kLine));
+    const QString barcodeX = Pane()->GetItemValue(kPaneX);
+    EXPECT_FALSE(barcodeX.isEmpty());
+    // A click on empty card: nothing selected, nothing to fill.
+    Click(900, 520);
+    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_FALSE(Enabled(kFillColour));
+    EXPECT_FALSE(Enabled(kLine));
+    // The title shows its own position.
+    Click(585, 75);
+    ASSERT_EQ(GetFirstSelected(), demo[2]);
+    const QString titleX = Pane()->GetItemValue(kPaneX);
+    EXPECT_NE(titleX, barcodeX);
+    EXPECT_TRUE(Enabled(kFillColour));
+    // An arrow key moves it; the pane follows, and back with the undo.
+    Key(View(), Qt::Key_Right);
+    ASSERT_NE(Places({demo[2]})[0].x, 190);
+    const QString nudgedX = Pane()->GetItemValue(kPaneX);
+    EXPECT_NE(nudgedX, titleX);
+    frame_->OnCommand(57643);
+    Idle();
+    EXPECT_EQ(Pane()->GetItemValue(kPaneX), titleX);
+    // A drag: the pane shows where the text went.
+    Drag({585, 75}, {700, 75});
+    EXPECT_NE(Pane()->GetItemValue(kPaneX), titleX);
+    const QString draggedX = Pane()->GetItemValue(kPaneX);
+    Key(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Pane()->GetItemValue(kPaneX), titleX);
+    Key(View(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Pane()->GetItemValue(kPaneX), draggedX);
+    // The rectangle tool: the new element is selected and shown.
+    Click(900, 520);
+    EXPECT_FALSE(Enabled(kFillColour));
+    frame_->OnCommand(1438);
+    Drag({780, 430}, {960, 560});
+    ASSERT_EQ(Live().size(), size_t(kDemoElements + 1));
+    EXPECT_EQ(GetFirstSelected(), Live().back());
+    EXPECT_TRUE(Enabled(kFillColour));
+    EXPECT_NE(Pane()->GetItemValue(kPaneX), draggedX);
+    // Undoing the new element leaves nothing selected.
+    Key(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_FALSE(Enabled(kFillColour));
+}
+
+// "Paste Here" pastes at the right-click point; Ctrl+V later pastes where
+// the copy's cascade goes, not at the click.
+TEST_F(UserPathsTest, PasteHereAtTheClickPoint) {
+    OpenDemoDesign();
+    CWObj* dept = Live()[4];
+    const Place source = Places({dept})[0];
+    Click(500, 345);
+    Key(View(), Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(View()->viewport(), Qt::RightButton, {}, Win(820, 470));
+    Idle();
+    QMenu* menu = View()->LastContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* here = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == 1099) here = a;
+    ASSERT_NE(here, nullptr);
+    ASSERT_TRUE(here->isEnabled());
+    here->trigger();
+    menu->close();
+    Idle();
+    ASSERT_EQ(Live().size(), size_t(kDemoElements + 1));
+    EXPECT_EQ(Places({Live().back()})[0], (Place{source.type, 820, 470}));
+    Key(View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Places({Live().back()})[0], (Place{source.type, source.x + 8, source.y + 8}));
+    Key(View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Places({Live().back()})[0], (Place{source.type, source.x + 16, source.y + 16}));
+}
+
+// Delete five elements, save with Ctrl+S, undo: they come back drawn, and
+// the next save writes them where they stood.
+TEST_F(UserPathsTest, UndoOfADeleteAfterASaveBringsTheElementsBackWhole) {
+    const QString path = OpenDemoDesign();
+    const std::vector<Place> demo = Places(Live());
+    View()->RenderSideImage(0);  // the first drawing warms the text caches
+    const QImage drawn = View()->RenderSideImage(0);
+    Key(View(), Qt::Key_A, Qt::ControlModifier);
+    Click(300, 520, Qt::ControlModifier);  // the barcode stays
+    ASSERT_EQ(GetSelList().size(), 5u);
+    Key(View(), Qt::Key_Delete);
+    ASSERT_EQ(Live().size(), 1u);
+    dialogs_->AnswerMessageBox(brelo::IDOK);  // save the design
+    Key(View(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_->PendingAnswers(), 0) << "Ctrl+S did not save";
+    EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);  // the save purged the deleted ones
+    Key(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Places(Live()), demo);
+    EXPECT_EQ(GetSelList().size(), 5u);
+    EXPECT_EQ(View()->RenderSideImage(0), drawn) << "the elements came back undrawn";
+    dialogs_->AnswerMessageBox(brelo::IDOK);
+    Key(View(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_->PendingAnswers(), 0);
+    EXPECT_EQ(ReadBack(path), demo);
+}
+
+// Ctrl+S saves the design and Ctrl+O asks for a project to open; the
+// recent-file commands still open their entries.
+TEST_F(UserPathsTest, SaveOpenAndRecentFileCommands) {
+    const QString path = OpenDemoDesign();
+    Click(500, 345);
+    Key(View(), Qt::Key_Right);
+    const std::vector<Place> nudged = Places(Live());
+    dialogs_->AnswerMessageBox(brelo::IDOK);
+    Key(frame_->RibbonWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs_->PendingAnswers(), 0) << "Ctrl+S asked nothing";
+    const size_t filesBefore = dialogs_->FileDialogs().size();
+    dialogs_->CancelFileDialog();
+    Key(View(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_->FileDialogs().size(), filesBefore + 1) << "Ctrl+O showed no open dialog";
+    EXPECT_EQ(dialogs_->FileDialogs().back().defaultExt, QStringLiteral("cbp"));
+    EXPECT_EQ(ReadBack(path), nudged);
+    // The first recent-file command opens the list's first entry.
+    const QString project = CopyDemo();
+    RecentFiles().Add(project);
+    frame_->OnCommand(kFirstRecentFileCommand);
+    EXPECT_EQ(g_BreloDB.m_cbp_path.str(), project);
+    EXPECT_EQ(g_BreloDB.m_open_type, 2);
+}
+
+// Print Records right after a project opens prints the record the record
+// view shows; a click on another row prints that one.
+TEST_F(UserPathsTest, PrintRecordsRightAfterAProjectOpens) {
+    ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
+    frame_->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    Idle();
+    EXPECT_EQ(g_BreloDB.m_cur_row, 1);
+    int selections = 0;
+    SetFrameDialogHook("CSelPrinterDlg", [&] {
+        ++selections;
+        return brelo::IDCANCEL;
+    });
+    const size_t boxes = dialogs_->MessageBoxes().size();
+    frame_->OnCommand(2379);
+    EXPECT_EQ(dialogs_->MessageBoxes().size(), boxes) << "the print command refused with a message";
+    EXPECT_EQ(selections, 1);
+    SpreadList* grid = frame_->DataView()->MainView()->Grid();
+    CSelPrinterDlg dlg;
+    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 0);
+    EXPECT_EQ(dlg.m_rows, std::vector<int>{1});
+    // A click on the third record: the record view and the print agree.
+    const QModelIndex third = grid->model()->index(2, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(third).center());
+    Idle();
+    grid->clearSelection();  // the current record without a selection
+    EXPECT_EQ(g_BreloDB.m_cur_row, 3);
+    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 0);
+    EXPECT_EQ(dlg.m_rows, std::vector<int>{3});
+    SetFrameDialogHook("CSelPrinterDlg", {});
+}
+
+}  // namespace
