@@ -310,7 +310,10 @@ void CMainFrame::OnCommand(int id) {
         if (!path.isEmpty()) OpenProject(path);
         return;
     }
-    if (design_view_ && design_view_->OnCommand(id)) {
+    // The design view takes its commands while it is the active view; in
+    // the data workspace an undo or a select all must not change the
+    // design unseen.
+    if (design_view_ && m_iWorkspace == kDesignWorkspace && design_view_->OnCommand(id)) {
         UpdateRibbon();
         return;
     }
@@ -853,6 +856,8 @@ void CMainFrame::SwitchView(int kind) {
         active_view_ = design_view_->Widget();
     }
     if (centralWidget()) centralWidget()->updateGeometry();
+    // The commands follow the active view.
+    ScheduleDesignStateUpdate();
 }
 
 bool CMainFrame::SetWorkspace(bool design) {

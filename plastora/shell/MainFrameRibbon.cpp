@@ -576,8 +576,13 @@ void CMainFrame::RefreshTabCaptions() {
 
 void CMainFrame::UpdateRibbon() {
     if (!ribbon_) return;
-    ribbon_->Update([this](int id, bool& enabled) {
-        return design_view_ && m_iWorkspace == kDesignWorkspace && design_view_->OnUpdateCommand(id, enabled);
+    // The design view's commands have no handler while the data view is the
+    // active view: greyed there (the quick-access Undo and Redo too).
+    const bool design = m_iWorkspace == kDesignWorkspace;
+    ribbon_->Update([this, design](int id, bool& enabled) {
+        if (!design_view_ || !design_view_->OnUpdateCommand(id, enabled)) return false;
+        if (!design) enabled = false;
+        return true;
     });
 }
 

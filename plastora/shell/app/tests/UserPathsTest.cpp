@@ -430,6 +430,35 @@ TEST_F(UserPathsTest, SaveOpenAndRecentFileCommands) {
     EXPECT_EQ(g_BreloDB.m_open_type, 2);
 }
 
+// The design view's commands belong to the design workspace: in the data
+// workspace Undo is greyed and Ctrl+Z leaves the unseen design alone.
+TEST_F(UserPathsTest, EditCommandsBelongToTheDesignWorkspace) {
+    ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
+    frame_->SetWorkspace(true);
+    Idle();
+    ASSERT_EQ(Live().size(), size_t(kDemoElements));
+    View()->setFocus();
+    Key(View(), Qt::Key_A, Qt::ControlModifier);
+    Key(View(), Qt::Key_Delete);
+    ASSERT_TRUE(Live().empty());
+    EXPECT_TRUE(Enabled(57643));
+    frame_->SetWorkspace(false);
+    Idle();
+    EXPECT_FALSE(Enabled(57643));
+    SpreadList* grid = frame_->DataView()->MainView()->Grid();
+    grid->setFocus();
+    Key(grid, Qt::Key_Z, Qt::ControlModifier);
+    frame_->OnCommand(57643);
+    Idle();
+    EXPECT_TRUE(Live().empty()) << "an undo in the data workspace changed the design";
+    frame_->SetWorkspace(true);
+    Idle();
+    EXPECT_TRUE(Enabled(57643));
+    View()->setFocus();
+    Key(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Live().size(), size_t(kDemoElements));
+}
+
 // Print Records right after a project opens prints the record the record
 // view shows; a click on another row prints that one.
 TEST_F(UserPathsTest, PrintRecordsRightAfterAProjectOpens) {
