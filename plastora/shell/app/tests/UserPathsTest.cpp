@@ -10,13 +10,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
-#include <tuple>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "FrameFixture.h"
-#include "app/ProgramLinks.h"
+#include "ProgramFrameFixture.h"
 #include "database/CBreloDB.h"
 #include "database/views/DataView.h"
 #include "framework/Messages.h"
@@ -55,20 +54,13 @@ struct Place {
     bool operator==(const Place&) const = default;
 };
 
-class UserPathsTest : public FrameTest {
+class UserPathsTest : public ProgramFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        InstallProgramLinks();  // the program's start-up step
-        frame_ = MakeFrame();
+        ProgramFrameTest::SetUp();
         frame_->show();
         QApplication::setActiveWindow(frame_.get());
         Idle();
-    }
-    void TearDown() override {
-        if (frame_) frame_->OnDestroy();
-        frame_.reset();
-        FrameTest::TearDown();
     }
 
     static void Idle() {
@@ -197,8 +189,6 @@ protected:
     }
 
     void RunEditKeys(QWidget* target);
-
-    std::unique_ptr<CMainFrame> frame_;
 };
 
 // Every editing key reaches the design view, from the view itself and from
