@@ -326,6 +326,7 @@ void CMainFrame::OnCommand(int id) {
             ribbon_->SetChecked(59393, status_bar_->isVisibleTo(this));
         }
         return;
+    case 57600:  // Ctrl+N: the view's new design with the keys held is the new-project step
     case 1177: OnNewProject(); return;
     case 57601:  // Ctrl+O: the view's open runs the frame's open-project step
     case 1178: OnOpenProject(); return;

@@ -396,8 +396,8 @@ TEST_F(UserPathsTest, UndoOfADeleteAfterASaveBringsTheElementsBackWhole) {
     EXPECT_EQ(ReadBack(path), demo);
 }
 
-// Ctrl+S saves the design and Ctrl+O asks for a project to open; the
-// recent-file commands still open their entries.
+// Ctrl+S saves the design, Ctrl+O asks for a project to open and Ctrl+N
+// offers a new one; the recent-file commands still open their entries.
 TEST_F(UserPathsTest, SaveOpenAndRecentFileCommands) {
     const QString path = OpenDemoDesign();
     Click(500, 345);
@@ -411,6 +411,13 @@ TEST_F(UserPathsTest, SaveOpenAndRecentFileCommands) {
     Key(View(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs_->FileDialogs().size(), filesBefore + 1) << "Ctrl+O showed no open dialog";
     EXPECT_EQ(dialogs_->FileDialogs().back().defaultExt, QStringLiteral("cbp"));
+    int newProjects = 0;
+    SetNewProjectDialogHook([&newProjects] {
+        ++newProjects;
+        return brelo::IDCANCEL;
+    });
+    Key(View(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(newProjects, 1) << "Ctrl+N did not offer a new project";
     EXPECT_EQ(ReadBack(path), nudged);
     // The first recent-file command opens the list's first entry.
     const QString project = CopyDemo();
