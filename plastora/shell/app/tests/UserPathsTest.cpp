@@ -25,6 +25,7 @@
 #include "document/view/Undo.h"
 #include "framework/Ribbon.h"
 #include "model/CGBase.h"
+#include "model/CGTxt.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
@@ -236,6 +237,22 @@ TEST_F(UserPathsTest, EditKeysInTheDesignView) {
 TEST_F(UserPathsTest, EditKeysElsewhereInTheWindow) {
     OpenDemoDesign();
     RunEditKeys(frame_->RibbonWidget());
+}
+
+// Ctrl+B, I and U in the view switch the selected text's styles (the
+// view's own accelerators come before the frame's shortcuts).
+TEST_F(UserPathsTest, TextStyleKeysInTheView) {
+    OpenDemoDesign();
+    auto* title = dynamic_cast<CGTxt*>(Live()[2]->GetGraphic());
+    ASSERT_NE(title, nullptr);
+    const uint32_t style = title->m_style;
+    Click(585, 75);
+    Key(View(), Qt::Key_B, Qt::ControlModifier);
+    Key(View(), Qt::Key_I, Qt::ControlModifier);
+    Key(View(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(title->m_style & 7u, (style ^ 7u) & 7u);
+    Key(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title->m_style & 7u, (style ^ 3u) & 7u);
 }
 
 // The Edit tab and the quick-access bar: select all, copy, paste, undo,
