@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -357,6 +361,44 @@ TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
     Key(View(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(GetSelList().empty());
     EXPECT_FALSE(Enabled(kFillColour));
+}
+
+// The property dialog opened by a double click: a new position typed in
+// and OK; the pane shows it.
+TEST_F(UserPathsTest, PaneFollowsThePropertyDialog) {
+    OpenDemoDesign();
+    Click(585, 75);
+    CWObj* title = GetFirstSelected();
+    ASSERT_NE(title, nullptr);
+    const QString before = Pane()->GetItemValue(kPaneX);
+    bool typed = false;
+    QTimer::singleShot(0, [&typed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        for (QLineEdit* e : modal->findChildren<QLineEdit*>())
+            if (e->property("brelo_ctl_id").toInt() == 1819) {
+                // Its page first, as a click on the page's tab shows it.
+                for (QTabWidget* tabs : modal->findChildren<QTabWidget*>())
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(e)) tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClicks(e, QStringLiteral("30"));
+                typed = true;
+            }
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            if (b->property("brelo_ctl_id").toInt() == brelo::IDOK) QTest::mouseClick(b, Qt::LeftButton);
+        if (QApplication::activeModalWidget() == modal)
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->accept();
+    });
+    // A double click on the title opens the dialog (not through the frame).
+    QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, Win(585, 75));
+    Idle();
+    ASSERT_TRUE(typed) << "no property dialog with a position";
+    ASSERT_NE(title->GetGraphic()->m_x, 190) << "the dialog changed nothing";
+    EXPECT_NE(Pane()->GetItemValue(kPaneX), before);
+    EXPECT_EQ(GetFirstSelected(), title);
 }
 
 // "Paste Here" pastes at the right-click point; Ctrl+V later pastes where
