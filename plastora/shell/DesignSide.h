@@ -39,6 +39,16 @@ public:
     virtual bool IsWideCard() const { return false; }
 };
 
+// What the ribbon's font-face and font-size combos show for the selection
+// and the current tool (the view's update rules of both combos).
+struct FontCombosView {
+    bool faceEnabled = false, faceShow = false, modeSet = false;
+    QString face;
+    int galleryMode = 0;  // 1 faces, 2 linear, 3 two-dimensional symbologies, 0 none
+    bool sizeEnabled = false, sizeShow = false;
+    int size = 0;  // 0: the sizes differ
+};
+
 class IDesignView {
 public:
     virtual ~IDesignView() = default;
@@ -86,6 +96,13 @@ public:
     // opened, undone, redone or withdrawn, the history cleared); an empty
     // function stops the calls.
     virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }
+    // The combos' state from what they show now and whether one is being
+    // edited; false when the view has no rules for them.
+    virtual bool UpdateFontCombos(const QString& face, bool editingFace, int size, bool editingSize,
+                                  FontCombosView& out) {
+        (void)face, (void)editingFace, (void)size, (void)editingSize, (void)out;
+        return false;
+    }
 };
 
 using DesignViewFactory = std::function<std::unique_ptr<IDesignView>(QWidget* parent)>;

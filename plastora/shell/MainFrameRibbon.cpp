@@ -584,6 +584,17 @@ void CMainFrame::UpdateRibbon() {
         if (!design) enabled = false;
         return true;
     });
+    // The font-face and font-size combos show the selection's face and size.
+    FontCombosView combos;
+    if (design && design_view_ &&
+        design_view_->UpdateFontCombos(GetFontFaceText(), IsFontFaceComboActive(), GetFontSizeValue(),
+                                       IsFontSizeComboActive(), combos)) {
+        ribbon_->SetEnabled(1271, combos.faceEnabled);
+        ribbon_->SetEnabled(1274, combos.sizeEnabled);
+        if (combos.modeSet && combos.galleryMode != font_gallery_mode_) SetFontGalleryMode(combos.galleryMode);
+        if (combos.faceShow) ApplyFontFace(combos.face);
+        if (combos.sizeShow) ApplyFontSize(combos.size);
+    }
 }
 
 int CMainFrame::SetRibbonState(int state) {

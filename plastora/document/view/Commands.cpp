@@ -14,6 +14,7 @@
 #include "document/view/Tools.h"
 #include "document/view/Undo.h"
 #include "document/view/ViewEdit.h"
+#include "model/BarcodeTable.h"
 #include "model/CGBar.h"
 #include "model/CGFld.h"
 #include "model/CGImg.h"
@@ -566,7 +567,17 @@ FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool ed
         else if (editing) {
             st.show = false;
             return st;
+        } else if (kinds == 0x20) {
+            // Texts show their common face (the common text is their content).
+            bool first = true;
+            for (CWObj* e : GetSelList())
+                if (auto* t = As<CGTxt>(e)) {
+                    if (first) name = t->GetFace();
+                    else if (name != t->GetFace()) name.clear();
+                    first = false;
+                }
         } else name = GetCurSelText();
+        st.modeSet = true;
         const int selKind = GetSelSymbology();
         if (textTool || (!anyTool && kinds == 0x20)) st.galleryMode = 1;
         else if (linearTool || (!anyTool && kinds == 0x40 && selKind == 0)) st.galleryMode = 2;
@@ -586,6 +597,36 @@ FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool ed
     const QString face = QString::fromUtf16(GetViewElementDefaults().text.face);
     st.show = comboText.compare(face, Qt::CaseInsensitive) != 0;
     st.text = face;
+    return st;
+}
+
+FontSizeState CDesignView::FontSizeComboState(int comboValue, bool editing) const {
+    FontSizeState st;
+    const int kinds = GetSelTypeMask() & 0x60;
+    const int tool = CurrentToolKind();
+    const bool anyTool = tool == 5 || tool == 6 || tool == 7;
+    // A linear barcode sized by its frame, or a text fitted to its box, has
+    // no size to choose; the first one found decides.
+    bool relevant = kinds && !IsBackgroundEditMode();
+    for (CWObj* e : GetSelList()) {
+        const auto* b = As<CGBar>(e);
+        const auto* t = As<CGTxt>(e);
+        if ((b && BarcodeKindByCode(b->m_code) == 0 && (b->m_options & 2)) || (t && (t->m_textOption & 0x0F) == 4)) {
+            relevant = false;
+            break;
+        }
+    }
+    st.enabled = relevant || anyTool;
+    if (anyTool) return st;  // the combo keeps its own value for the next element
+    if (kinds) {
+        if (editing) return st;
+        st.show = true;
+        st.size = std::max(0, GetSelFontSize());
+        return st;
+    }
+    const int size = GetViewElementDefaults().text.size;
+    st.show = comboValue != size;
+    st.size = size;
     return st;
 }
 

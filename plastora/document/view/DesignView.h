@@ -112,6 +112,15 @@ struct FontComboState {
     bool show = false;
     QString text;
     int galleryMode = 0;
+    bool modeSet = false;  // a text or barcode selection or tool sets the gallery mode
+};
+
+// What the font-size combo shows: enabled, whether to set its value, the
+// value (0: the selection's sizes differ).
+struct FontSizeState {
+    bool enabled = false;
+    bool show = false;
+    int size = 0;
 };
 
 inline constexpr int kMinZoom = 20;
@@ -196,6 +205,7 @@ public:
     void SetSelectionFontFace();
     void SetSelectionFontSize();
     FontComboState FontFaceComboState(const QString& comboText, bool editing) const;
+    FontSizeState FontSizeComboState(int comboValue, bool editing) const;
     void OnFontScale(int perInch);
     void OnToggleTextFit();
     void OnToggleBarcodeSizeByFrame();

@@ -127,6 +127,20 @@ public:
     }
     void EnsureEncodingFields(int withMagnetic) override { view_->EnsureEncodingFields(withMagnetic); }
     void DoPrintSetup(int showDialog) override { view_->DoPrintSetup(showDialog); }
+    bool UpdateFontCombos(const QString& face, bool editingFace, int size, bool editingSize,
+                          FontCombosView& out) override {
+        const FontComboState f = view_->FontFaceComboState(face, editingFace);
+        const FontSizeState z = view_->FontSizeComboState(size, editingSize);
+        out.faceEnabled = f.enabled;
+        out.faceShow = f.show;
+        out.face = f.text;
+        out.modeSet = f.modeSet;
+        out.galleryMode = f.galleryMode;
+        out.sizeEnabled = z.enabled;
+        out.sizeShow = z.show;
+        out.size = z.size;
+        return true;
+    }
     void SetChangeListener(std::function<void()> listener) override {
         if (undoListener_) g_Undo.RemoveListener(undoListener_);
         undoListener_ = listener ? g_Undo.AddListener(std::move(listener)) : 0;

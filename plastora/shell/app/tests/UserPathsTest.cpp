@@ -28,6 +28,7 @@
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "framework/Ribbon.h"
+#include "model/CGBar.h"
 #include "model/CGBase.h"
 #include "model/CGTxt.h"
 #include "model/CWObj.h"
@@ -399,6 +400,41 @@ TEST_F(UserPathsTest, PaneFollowsThePropertyDialog) {
     ASSERT_NE(title->GetGraphic()->m_x, 190) << "the dialog changed nothing";
     EXPECT_NE(Pane()->GetItemValue(kPaneX), before);
     EXPECT_EQ(GetFirstSelected(), title);
+}
+
+// The font-face and font-size boxes show what is selected: a text's face
+// and size, a barcode's symbology, the defaults when nothing is selected.
+TEST_F(UserPathsTest, FontBoxesFollowTheSelection) {
+    OpenDemoDesign();
+    Click(500, 345);  // the department text, size 14
+    ASSERT_EQ(GetFirstSelected(), Live()[4]);
+    EXPECT_TRUE(Ribbon()->IsEnabled(1271));
+    EXPECT_EQ(Ribbon()->Text(1274), QStringLiteral("14"));
+    // A face chosen in the box goes to the text and stays shown.
+    Ribbon()->SetText(1271, QStringLiteral("DejaVu Serif"));
+    frame_->OnCommand(1271);
+    Idle();
+    EXPECT_EQ(dynamic_cast<CGTxt*>(Live()[4]->GetGraphic())->GetFace(), QStringLiteral("DejaVu Serif"));
+    Click(585, 75);  // the title, size 22
+    EXPECT_EQ(Ribbon()->Text(1274), QStringLiteral("22"));
+    EXPECT_NE(Ribbon()->Text(1271), QStringLiteral("DejaVu Serif"));
+    Click(500, 345);
+    EXPECT_EQ(Ribbon()->Text(1271), QStringLiteral("DejaVu Serif"));
+    // The barcode: its symbology.
+    Click(300, 520);
+    const auto* bar = dynamic_cast<CGBar*>(Live()[5]->GetGraphic());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Ribbon()->Text(1271), QString::fromUtf16(bar->GetSymbologyName()));
+    // Nothing selected: the boxes are greyed and show the defaults.
+    Click(900, 520);
+    EXPECT_FALSE(Ribbon()->IsEnabled(1271));
+    EXPECT_FALSE(Ribbon()->IsEnabled(1274));
+    EXPECT_EQ(Ribbon()->Text(1274), QStringLiteral("12"));
+    // The text tool: the boxes open for the next text.
+    frame_->OnCommand(1441);
+    Idle();
+    EXPECT_TRUE(Ribbon()->IsEnabled(1271));
+    EXPECT_TRUE(Ribbon()->IsEnabled(1274));
 }
 
 // "Paste Here" pastes at the right-click point; Ctrl+V later pastes where
