@@ -511,6 +511,7 @@ TEST_F(WorkTest, BackgroundPictureChooserCancelledLeavesEverything) {
     ASSERT_NE(view, nullptr);
     view->resize(900, 700);
     Doc()->SetModifiedFlag(false);
+    QCoreApplication::processEvents();  // the ribbon's update after the open, and the layout it asks
     const QImage shown = view->viewport()->grab().toImage();
     const Files before = Files::Now();
     dialogs_->CancelFileDialog();

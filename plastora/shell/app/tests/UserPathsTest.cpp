@@ -477,7 +477,7 @@ TEST_F(UserPathsTest, UndoOfADeleteAfterASaveBringsTheElementsBackWhole) {
     ASSERT_EQ(GetSelList().size(), 5u);
     Key(View(), Qt::Key_Delete);
     ASSERT_EQ(Live().size(), 1u);
-    dialogs_->AnswerMessageBox(brelo::IDOK);  // save the design
+    dialogs_->AnswerMessageBox(brelo::IDYES);  // save the design
     Key(View(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs_->PendingAnswers(), 0) << "Ctrl+S did not save";
     EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);  // the save purged the deleted ones
@@ -485,7 +485,7 @@ TEST_F(UserPathsTest, UndoOfADeleteAfterASaveBringsTheElementsBackWhole) {
     EXPECT_EQ(Places(Live()), demo);
     EXPECT_EQ(GetSelList().size(), 5u);
     EXPECT_EQ(View()->RenderSideImage(0), drawn) << "the elements came back undrawn";
-    dialogs_->AnswerMessageBox(brelo::IDOK);
+    dialogs_->AnswerMessageBox(brelo::IDYES);  // save again
     Key(View(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs_->PendingAnswers(), 0);
     EXPECT_EQ(ReadBack(path), demo);
@@ -498,7 +498,7 @@ TEST_F(UserPathsTest, SaveOpenAndRecentFileCommands) {
     Click(500, 345);
     Key(View(), Qt::Key_Right);
     const std::vector<Place> nudged = Places(Live());
-    dialogs_->AnswerMessageBox(brelo::IDOK);
+    dialogs_->AnswerMessageBox(brelo::IDYES);  // save the design
     Key(frame_->RibbonWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogs_->PendingAnswers(), 0) << "Ctrl+S asked nothing";
     const size_t filesBefore = dialogs_->FileDialogs().size();
