@@ -42,7 +42,7 @@
 #include "shell/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
-#include "shell/SelPrinterDlg.h"
+#include "issuing/SelPrinterDlg.h"
 #include "shell/SpreadList.h"
 
 namespace {
@@ -559,28 +559,33 @@ TEST_F(UserPathsTest, PrintRecordsRightAfterAProjectOpens) {
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
     Idle();
     EXPECT_EQ(g_BreloDB.m_cur_row, 1);
-    int selections = 0;
-    SetFrameDialogHook("CSelPrinterDlg", [&] {
-        ++selections;
-        return brelo::IDCANCEL;
+    // The print command gets as far as the printer choice, which is
+    // cancelled.
+    QString chooser;
+    QTimer::singleShot(0, [&chooser] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            chooser = QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        }
     });
     const size_t boxes = dialogs_->MessageBoxes().size();
     frame_->OnCommand(2379);
     EXPECT_EQ(dialogs_->MessageBoxes().size(), boxes) << "the print command refused with a message";
-    EXPECT_EQ(selections, 1);
+    EXPECT_FALSE(chooser.isEmpty()) << "no printer choice";
     SpreadList* grid = frame_->DataView()->MainView()->Grid();
-    CSelPrinterDlg dlg;
-    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 0);
-    EXPECT_EQ(dlg.m_rows, std::vector<int>{1});
+    auto rows = [grid] {
+        issuing::CSelPrinterDlg dlg;
+        EXPECT_EQ(dlg.InitCheck(grid), 0);
+        return std::vector<int>(dlg.m_pRows.begin(), dlg.m_pRows.begin() + dlg.m_nRowCnt);
+    };
+    EXPECT_EQ(rows(), std::vector<int>{1});
     // A click on the third record: the record view and the print agree.
     const QModelIndex third = grid->model()->index(2, 1);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(third).center());
     Idle();
     grid->clearSelection();  // the current record without a selection
     EXPECT_EQ(g_BreloDB.m_cur_row, 3);
-    EXPECT_EQ(dlg.InitCheck(grid, g_BreloCommander, g_BreloComm2Commander), 0);
-    EXPECT_EQ(dlg.m_rows, std::vector<int>{3});
-    SetFrameDialogHook("CSelPrinterDlg", {});
+    EXPECT_EQ(rows(), std::vector<int>{3});
 }
 
 }  // namespace
