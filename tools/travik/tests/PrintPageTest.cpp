@@ -33,7 +33,7 @@ protected:
         P().Item<QComboBox>(IDC_PRINT_MODULE)->setCurrentIndex(index);
         P().SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(IDC_PRINT_MODULE, brelo::CBN_SELCHANGE));
     }
-    static std::string Demo() { return brelo::testing::SourceDir() + "/samples/Demo/Demo.cbd"; }
+    static std::string Demo() { return brelo::testing::DemoDir() + "/Demo.cbd"; }
     std::vector<std::uint8_t> Settings() {
         std::vector<std::uint8_t> rec;
         OnModel([&](brelo::vprinter::Model& m) { rec = m.devices[0]->printerSettings; });
@@ -160,7 +160,7 @@ TEST_F(PrintPageTest, PathRuleBrowseAndTheDemoDesign) {
     P().OnBrowse();
     brelo::PumpMessages();  // the posted Open CBD
     EXPECT_EQ(seen.filter, "Brelo Design File (*.cbd)|*.cbd||");
-    EXPECT_EQ(P().LastFolder().toStdString(), brelo::testing::SourceDir() + "/samples/Demo/");
+    EXPECT_EQ(P().LastFolder().toStdString(), brelo::testing::DemoDir() + "/");
     EXPECT_EQ(ArgsOf("BreloP_GetPrinterSettings").back().substr(0, 4), "0x40");
     EXPECT_TRUE(BoxTexts().empty());
     // The demo is a one-card design: P1 Front checked and previewed, the second card's radios off.
