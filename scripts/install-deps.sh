@@ -24,6 +24,8 @@ PACKAGES=(
   imagemagick
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
+  # clicks of the first-start test
+  xdotool
   # the mouse-click hook library watches the X pointer
   libx11-dev
 )
