@@ -82,57 +82,47 @@ for page in 1 2; do
 done
 has_photo "$CARDS/BRELO-P_Virtual-job1-page1-3i.png" || fail "Home > Print: no photo on the front"
 
-# 2. Database > Print Records of the first record on the BRELO-P.
+# Database > Print Records of one record: its row is clicked, the printer
+# chosen (`down` steps in the selection list from the preselected BRELO-P),
+# the run window's Print clicked; the card must come out with the record's
+# values, its photo and its card number on track 2.
+#   print_records <row y> <down> <device> <cards.log lines> <values> <card no> <shot>
+print_records() {
+  local y=$1 down=$2 device=$3 lines=$4 values=$5 cardno=$6 name=$7 sel run line f side
+  click_in "$FRAME" 14 "$y"
+  sleep 0.5
+  click_in "$FRAME" 399 75
+  sel=$(window "Select Printer") || fail "no printer selection"
+  if [ -n "${sel:-}" ]; then
+    for _ in $(seq "$down"); do xdotool key Down; sleep 0.3; done
+    shot "$name-select"
+    xdotool key Return
+  fi
+  run=$(window "$device") || { fail "no run window of $device"; return; }
+  shot "$name-run-window"
+  click_in "$run" 146 264
+  wait_lines "$CARDS/cards.log" "$lines" || fail "Print Records on $device wrote no card"
+  line=$(grep "^device=$device " "$CARDS/cards.log")
+  case "$line" in
+    *"values=$values"*"tracks=|$cardno||"*"outcome=delivered"*) ;;
+    *) fail "Print Records on $device: $line" ;;
+  esac
+  for side in 0 1; do
+    f="$CARDS/$device-job1-side$side.png"
+    [ -f "$f" ] && colourful "$f" || fail "Print Records on $device: no picture of side $side"
+  done
+  has_photo "$CARDS/$device-job1-side0.png" || fail "Print Records on $device: no photo on the card"
+  shot "$name-printed"
+  xdotool windowunmap "$run" 2>/dev/null
+}
+
+# 2. The first record on the BRELO-P, 3. the second on the BRELO-S.
 click_in "$FRAME" 424 14
 sleep 1
-click_in "$FRAME" 14 242
-sleep 0.5
-click_in "$FRAME" 399 75
-SEL=$(window "Select Printer") || fail "no printer selection"
-shot 3-select-printer
-[ -n "${SEL:-}" ] && xdotool key Return
-RUN=$(window "BRELO-P Virtual USB") || fail "no run window of the BRELO-P"
-shot 4-run-window
-[ -n "${RUN:-}" ] && click_in "$RUN" 146 264
-wait_lines "$CARDS/cards.log" 2 || fail "Print Records on the BRELO-P wrote no card"
-line=$(grep "^device=BRELO-P Virtual USB " "$CARDS/cards.log")
-case "$line" in
-  *"values=Name=Ada Lindqvist|Department=Engineering|CardNo=10040017|Photo="*"tracks=|10040017||"*"outcome=delivered"*) ;;
-  *) fail "Print Records on the BRELO-P: $line" ;;
-esac
-for side in 0 1; do
-  f="$CARDS/BRELO-P Virtual USB-job1-side$side.png"
-  [ -f "$f" ] && colourful "$f" || fail "Print Records on the BRELO-P: no picture of side $side"
-done
-has_photo "$CARDS/BRELO-P Virtual USB-job1-side0.png" || fail "Print Records on the BRELO-P: no photo on the card"
-shot 5-printed
-
-# 3. Print Records of the second record on the BRELO-S.
-[ -n "${RUN:-}" ] && xdotool windowunmap "$RUN" 2>/dev/null
-click_in "$FRAME" 14 295
-sleep 0.5
-click_in "$FRAME" 399 75
-SEL=$(window "Select Printer") || fail "no printer selection"
-if [ -n "${SEL:-}" ]; then
-  xdotool key Down
-  sleep 0.3
-  shot 6-select-brelo-s
-  xdotool key Return
-fi
-RUN=$(window "BRELO-S Virtual USB") || fail "no run window of the BRELO-S"
-[ -n "${RUN:-}" ] && click_in "$RUN" 146 264
-wait_lines "$CARDS/cards.log" 3 || fail "Print Records on the BRELO-S wrote no card"
-line=$(grep "^device=BRELO-S Virtual USB " "$CARDS/cards.log")
-case "$line" in
-  *"values=Name=Bruno Okafor|"*"tracks=|10040034||"*"outcome=delivered"*) ;;
-  *) fail "Print Records on the BRELO-S: $line" ;;
-esac
-for side in 0 1; do
-  f="$CARDS/BRELO-S Virtual USB-job1-side$side.png"
-  [ -f "$f" ] && colourful "$f" || fail "Print Records on the BRELO-S: no picture of side $side"
-done
-has_photo "$CARDS/BRELO-S Virtual USB-job1-side0.png" || fail "Print Records on the BRELO-S: no photo on the card"
-shot 7-printed
+print_records 242 0 "BRELO-P Virtual USB" 2 "Name=Ada Lindqvist|Department=Engineering|CardNo=10040017|Photo=" \
+  10040017 3-brelo-p
+print_records 295 1 "BRELO-S Virtual USB" 3 "Name=Bruno Okafor|Department=Sales|CardNo=10040034|Photo=" \
+  10040034 4-brelo-s
 
 cp "$CARDS"/*.png "$CARDS/cards.log" "$SHOTS/" 2>/dev/null
 [ "$FAILED" = 0 ] && echo "first start: every card issued"
