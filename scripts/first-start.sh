@@ -14,6 +14,13 @@ DEMO_SRC=${1:?usage: first-start.sh <demo folder>}
 ROOT="${BRELO_ROOT:-${XDG_CONFIG_HOME:-$HOME/.config}/brelo}"
 CARDS="$HOME/Documents/Brelo/Cards"
 mkdir -p "$ROOT"
+# The file an earlier run.sh wrote, left as it was, printed nowhere and named
+# its BRELO-P as another model: it is replaced. A file anyone changed stays.
+OLD_FIRST_START=1dcc2c6d8f4c31c90b90b37c387d6d52f6b95033b9207e7e6148b6923340ede7
+if [ -f "$ROOT/printers.ini" ] &&
+   [ "$(sha256sum < "$ROOT/printers.ini" | cut -d' ' -f1)" = "$OLD_FIRST_START" ]; then
+  rm "$ROOT/printers.ini"
+fi
 if [ ! -f "$ROOT/printers.ini" ]; then
   cat > "$ROOT/printers.ini.tmp" <<INI
 ; Virtual printers of the printer libraries (written on first start).
