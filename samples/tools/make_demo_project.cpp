@@ -1,7 +1,8 @@
 // Writes the demo project with the design document's own writer and the
 // SQLite library: the design (Demo.cbd) and the card database (Demo.db) of
 // eight card holders, each with a small portrait drawn here, so the demo
-// carries no outside picture.
+// carries no outside picture, and two columns for what the encoding
+// plug-ins' example settings read back from the card's chip.
 //
 // The design is printed on the virtual BRELO-P printer, both sides of its
 // first page: on the front a title over a coloured band, the company mark,
@@ -130,7 +131,8 @@ bool WriteDatabase(const QString& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) return false;
     bool ok = Exec(db, "CREATE TABLE \"Demo_tbl\" (INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT, "
-                       "\"Name\" TEXT, \"Department\" TEXT, \"CardNo\" TEXT, \"Photo\" BLOB)") &&
+                       "\"Name\" TEXT, \"Department\" TEXT, \"CardNo\" TEXT, \"Photo\" BLOB, \"Stored\" TEXT, "
+                       "\"UID\" TEXT)") &&
               Exec(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
     ok = ok && sqlite3_prepare_v2(db,
@@ -213,6 +215,10 @@ int main(int argc, char** argv) {
     AddField(1, u"Department");
     AddField(2, u"CardNo");
     AddField(3, u"Photo");
+    // What the encoding plug-ins' example settings read back from the card's
+    // chip (the block written from Name, and the chip's UID): not printed.
+    AddField(4, u"Stored");
+    AddField(5, u"UID");
     RenumberFields();
     SetPrinter(doc);
     if (!SetTrack(doc, 2)) return 1;
