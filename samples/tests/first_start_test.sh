@@ -26,6 +26,13 @@ trap cleanup EXIT
 export HOME="$HOME_DIR"
 unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
 CARDS="$HOME/Documents/Brelo/Cards"
+# Where the frame (1280 x 1024 at 0,0) shows what is clicked; when the ribbon's
+# layout changes these follow it (the screenshots show where things are).
+HOME_PRINT="141 41"        # Home tab, Project group: Print
+DATABASE_TAB="424 14"      # the Database tab
+PRINT_RECORDS="432 41"     # Database tab, Print group: Print Records
+ROW_HEADER_X=14            # the record grid's row headers; rows 1 and 2 at y 242 and 295
+RUN_PRINT="146 264"        # the run window's Print button
 FAILED=0
 fail() { echo "FAILED: $*"; FAILED=1; }
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
@@ -69,7 +76,7 @@ sleep 2
 shot 1-design
 
 # 1. Home > Print: the ribbon's Print button, then OK in the print dialog.
-click_in "$FRAME" 175 75
+click_in "$FRAME" $HOME_PRINT
 PRINT=$(window "Print Setup") || fail "no print dialog"
 shot 2-print-dialog
 [ -n "${PRINT:-}" ] && xdotool key Return
@@ -89,9 +96,9 @@ has_photo "$CARDS/BRELO-P_Virtual-job1-page1-3i.png" || fail "Home > Print: no p
 #   print_records <row y> <down> <device> <cards.log lines> <values> <card no> <shot>
 print_records() {
   local y=$1 down=$2 device=$3 lines=$4 values=$5 cardno=$6 name=$7 sel run line f side
-  click_in "$FRAME" 14 "$y"
+  click_in "$FRAME" $ROW_HEADER_X "$y"
   sleep 0.5
-  click_in "$FRAME" 399 75
+  click_in "$FRAME" $PRINT_RECORDS
   sel=$(window "Select Printer") || fail "no printer selection"
   if [ -n "${sel:-}" ]; then
     for _ in $(seq "$down"); do xdotool key Down; sleep 0.3; done
@@ -100,7 +107,7 @@ print_records() {
   fi
   run=$(window "$device") || { fail "no run window of $device"; return; }
   shot "$name-run-window"
-  click_in "$run" 146 264
+  click_in "$run" $RUN_PRINT
   wait_lines "$CARDS/cards.log" "$lines" || fail "Print Records on $device wrote no card"
   line=$(grep "^device=$device " "$CARDS/cards.log")
   case "$line" in
@@ -117,7 +124,7 @@ print_records() {
 }
 
 # 2. The first record on the BRELO-P, 3. the second on the BRELO-S.
-click_in "$FRAME" 424 14
+click_in "$FRAME" $DATABASE_TAB
 sleep 1
 print_records 242 0 "BRELO-P Virtual USB" 2 "Name=Ada Lindqvist|Department=Engineering|CardNo=10040017|Photo=" \
   10040017 3-brelo-p
