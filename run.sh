@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and starts Plastora from build/bin.
 #   ./run.sh [design or project file]
-# Without a file the demo project opens: on first run it is copied from
-# samples/Demo into ~/Documents/Brelo/Demo (the copy in samples/ is never
-# written). When the user's settings hold no printer configuration yet, one
-# is written with a virtual printer of each library family.
+# Builds the program folder (Plastora, its printer libraries, plug-ins and
+# the service programs). Without a file the demo project opens: on first run
+# it is copied from build/demo into ~/Documents/Brelo/Demo. When the user's
+# settings hold no printer configuration yet, one is written with a virtual
+# printer of each library family; printed cards go to ~/Documents/Brelo/Cards.
 set -euo pipefail
 cd "$(dirname "$0")"
 SRC=$(pwd)
@@ -12,49 +13,17 @@ SRC=$(pwd)
 ./scripts/install-deps.sh
 PRESET=${BRELO_PRESET:-default}
 cmake --preset "$PRESET" >/dev/null
-cmake --build --preset "$PRESET" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target Plastora
+cmake --build --preset "$PRESET" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target brelo_program_folder
 BIN="$SRC/build/bin"
 [ "$PRESET" = asan ] && BIN="$SRC/build-asan/bin"
 
-# The printer configuration of the virtual printer.
-ROOT="${BRELO_ROOT:-${XDG_CONFIG_HOME:-$HOME/.config}/brelo}"
-mkdir -p "$ROOT"
-if [ ! -f "$ROOT/printers.ini" ]; then
-  cat > "$ROOT/printers.ini.tmp" <<'INI'
-; Virtual printers of the printer libraries (written by run.sh on first run).
-[Printers]
-Count=2
-[Printer1]
-Library=P
-Name=BRELO-P Virtual
-Id=BRELO-P_VIRTUAL01
-DeviceName=BRELO-P Virtual USB
-ProductId=0x0300
-Modules=0x40,0x60
-MagEncoder=0x40
-ChipStation=0x60
-Card=MIFARE1K
-[Printer2]
-Library=2
-Name=BRELO-S Virtual
-Id=BRELO-S_VIRTUAL01
-DeviceName=BRELO-S Virtual USB
-ProductId=0x0200
-INI
-  mv "$ROOT/printers.ini.tmp" "$ROOT/printers.ini"
-  echo "Wrote the virtual printer configuration $ROOT/printers.ini"
-fi
+# First start: the virtual printers' configuration and the demo project,
+# each only when missing (scripts/first-start.sh; the README names the keys).
+./scripts/first-start.sh "$(dirname "$BIN")/demo"
 
 ARGS=("$@")
 if [ ${#ARGS[@]} -eq 0 ]; then
-  DEMO="$HOME/Documents/Brelo/Demo"
-  if [ ! -f "$DEMO/Demo.cbp" ]; then
-    mkdir -p "$DEMO"
-    cp -n "$SRC/samples/Demo/"Demo.* "$DEMO/"
-    chmod u+w "$DEMO/"Demo.*
-    echo "Copied the demo project to $DEMO"
-  fi
-  ARGS=("$DEMO/Demo.cbp")
+  ARGS=("$HOME/Documents/Brelo/Demo/Demo.cbp")
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -24,7 +24,7 @@ PACKAGES=(
   imagemagick
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
-  # the end-to-end test drives the program with keys and clicks
+  # the end-to-end tests drive the program with keys and clicks
   xdotool
   # the mouse-click hook library watches the X pointer
   libx11-dev

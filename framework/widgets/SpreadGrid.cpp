@@ -207,9 +207,13 @@ public:
         const Cell* c = Find(index.column() + 1, index.row() + 1);
         int type = c ? c->type.Type : SS_TYPE_EDIT;
         bool locked = c && c->locked;
-        if (locked || grid_->mode_ != 0) return f;
+        if (locked) return f;
+        // A check box is ticked by a click in the selection modes too (the
+        // lists of choices are in extended selection); read-only mode 1
+        // changes nothing.
+        if (type == SS_TYPE_CHECKBOX && grid_->mode_ != 1) f |= Qt::ItemIsUserCheckable;
+        if (grid_->mode_ != 0) return f;
         if (type == SS_TYPE_EDIT || type == SS_TYPE_COMBOBOX) f |= Qt::ItemIsEditable;
-        if (type == SS_TYPE_CHECKBOX) f |= Qt::ItemIsUserCheckable;
         return f;
     }
 

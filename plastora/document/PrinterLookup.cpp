@@ -302,6 +302,17 @@ bool CheckConnectedModules(std::int32_t* dual, const std::u16string& filter) {
     return true;
 }
 
+std::int32_t ReadDeviceLists(BreloDeviceList& out) {
+    auto comm2 = std::make_unique<BreloDeviceList>();
+    auto commP = std::make_unique<BreloDeviceList>();
+    *comm2 = BreloDeviceList{};
+    *commP = BreloDeviceList{};
+    g_BreloComm2Commander.ExGetDeviceList2(comm2.get(), 11);
+    const std::int32_t result = g_BreloCommander.GetDeviceList(commP.get());
+    MergeDeviceLists(out, *comm2, *commP);
+    return result;
+}
+
 bool IsBreloPPrinterName(const std::u16string& name) { return name.find(u"BRELO-P") != std::u16string::npos; }
 
 bool IsBreloTSizePrinter(const std::u16string& name) {

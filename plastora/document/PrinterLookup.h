@@ -90,6 +90,9 @@ bool FindPrinterModel(const std::u16string& printerName, std::int32_t out[2]);
 // BreloComm2's list first, then BreloCommP's devices that it lacks: the
 // out list is `second` followed by the new entries of `first` (at most 32).
 BreloDeviceList& MergeDeviceLists(BreloDeviceList& out, BreloDeviceList first, BreloDeviceList second);
+// The devices of both program-wide library bindings, merged as above
+// (BreloCommP's entries first); returns what BreloCommP's list read gave.
+std::int32_t ReadDeviceLists(BreloDeviceList& out);
 // Counts the printer modules (high nibble 4) of the chosen BRELO-P device:
 // `*dual` = 1 with more than one. The filter's second "_" field picks the
 // device by its id text; an empty filter takes the first BRELO-P device.

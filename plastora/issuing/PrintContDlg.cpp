@@ -170,19 +170,13 @@ void CPrintContDlg::OnBnClickedPrint() {
 
 void CPrintContDlg::SelectLaserPrinter() {
     BeginFrameWaitCursor();
-    auto comm2 = std::make_unique<BreloDeviceList>();
-    auto commP = std::make_unique<BreloDeviceList>();
-    *comm2 = BreloDeviceList{};
-    *commP = BreloDeviceList{};
-    g_BreloComm2Commander.ExGetDeviceList2(comm2.get(), 11);
-    if (g_BreloCommander.GetDeviceList(commP.get()) != 0) {
+    auto merged = std::make_unique<BreloDeviceList>();
+    *merged = BreloDeviceList{};
+    if (PrtUtils::ReadDeviceLists(*merged) != 0) {
         ShowErrorMsgBox(LookupMsgText("M0036"));
         EndFrameWaitCursor();
         return;
     }
-    auto merged = std::make_unique<BreloDeviceList>();
-    *merged = BreloDeviceList{};
-    PrtUtils::MergeDeviceLists(*merged, *comm2, *commP);  // BreloCommP's entries first
     const int n = std::clamp<int>(merged->count, 0, kBreloMaxDevices);
     if (n == 0) {
         ShowErrorMsgBox(LookupMsgText("M0035"));

@@ -5,12 +5,16 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 
 #include "database/CBreloDB.h"
 #include "database/RecordGrid.h"
+#include "document/PrinterLookup.h"
 #include "issuing/BreloPrintDlg.h"
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManager.h"
@@ -26,6 +30,14 @@ namespace {
 
 constexpr int kFixedCols = 3;
 constexpr int kColWidthPixels = 60;
+
+// The card-table column bound to design field j of the open project (the
+// field's own name while it is bound to none).
+QString BoundColumnName(int j) {
+    if (j < 0 || j >= std::min(g_BreloDB.m_binding_len, kMaxDesignFields)) return {};
+    const BindingEntry& b = g_BreloDB.m_bindings[static_cast<std::size_t>(j)];
+    return b.column_name.IsEmpty() ? b.field_name.str() : b.column_name.str();
+}
 
 std::uint32_t QueueRowColor(int state) {
     static const std::uint32_t kColors[] = {0xFFFFFF, 0x00FF00, 0xC0F4FA, 0xF0F0F0, 0x00F2FF, 0x0066FF, 0x0000FF};
@@ -170,7 +182,9 @@ void CBreloPrintQueueDlg::BuildHeader() {
     m_grid->TSpread::SetText(1, 0, QStringLiteral("OWNER"));
     m_grid->TSpread::SetText(2, 0, QStringLiteral("PRINT STATUS"));
     m_grid->TSpread::SetText(3, 0, QStringLiteral("ROWID"));
-    for (int j = 0; engine && j < fields; ++j) m_grid->TSpread::SetText(j + 4, 0, engine->FieldName(j));
+    // With no run shown, the project's own bound columns.
+    for (int j = 0; j < fields; ++j)
+        m_grid->TSpread::SetText(j + 4, 0, engine ? engine->FieldName(j) : BoundColumnName(j));
     const int usable = m_grid->viewport()->width() - m_grid->GetColWidthInPixels(0);
     int sum = 0;
     for (int c = 1; c <= cols; ++c)
@@ -178,6 +192,13 @@ void CBreloPrintQueueDlg::BuildHeader() {
     if (sum < usable)
         for (int c = 1; c <= cols; ++c)
             if (!m_grid->IsColHidden(c)) m_grid->SetColWidthInPixels(c, usable / cols);
+    // No caption is cut short ("PRINT STATUS" is wider than an even share).
+    const int headerMargin = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid);
+    for (int c = 1; c <= cols; ++c) {
+        if (m_grid->IsColHidden(c)) continue;
+        const int caption = m_grid->GetMaxTextCellSize(c, 0) + headerMargin;
+        if (m_grid->GetColWidthInPixels(c) < caption) m_grid->SetColWidthInPixels(c, caption);
+    }
 }
 
 void CBreloPrintQueueDlg::FillPrinterList() {
@@ -189,7 +210,19 @@ void CBreloPrintQueueDlg::FillPrinterList() {
     const auto dlgs = g_pPrintManager->PrintDialogs();
     for (CBreloPrintDlg* dlg : dlgs)
         if (dlg) list->addItem(QString::fromStdU16String(dlg->PrinterName()));
-    if (!dlgs.empty()) ShowPrinterJobs(0);
+    if (!dlgs.empty()) {
+        ShowPrinterJobs(0);
+        return;
+    }
+    // No run yet: the printers a run can go to, so the list shows what the
+    // configuration offers. Choosing one shows no jobs until a run starts.
+    auto devices = std::make_unique<BreloDeviceList>();
+    *devices = BreloDeviceList{};
+    PrtUtils::ReadDeviceLists(*devices);
+    for (int i = 0; i < std::clamp(devices->count, 0, kBreloMaxDevices); ++i) {
+        const auto& name = devices->entries[i].deviceName;
+        list->addItem(QString::fromUtf16(name, int(std::find(std::begin(name), std::end(name), u'\0') - name)));
+    }
 }
 
 void CBreloPrintQueueDlg::ShowPrinterJobs(int index) {

@@ -35,6 +35,7 @@ static std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string BinDir() { return EnvOr("BRELO_BIN_DIR", "build/bin"); }
 std::string SourceDir() { return EnvOr("BRELO_SOURCE_DIR", "."); }
+std::string DemoDir() { return BinDir() + "/../demo"; }
 std::string SharedDir() { return EnvOr("BRELO_SHARED_DIR", SourceDir() + "/../shared"); }
 
 ScopedBreloRoot::ScopedBreloRoot() {

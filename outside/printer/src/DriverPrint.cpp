@@ -1,21 +1,34 @@
 #include "vprinter/DriverPrint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+
+#include "vprinter/VirtualPrinter.h"
 
 namespace brelo::vprinter::driverprint {
 
 namespace {
 
+// What a job printed so far, for its line in cards.log.
+struct JobRecord {
+    std::string folder;
+    int pages = 0;
+    std::string letters;
+    std::string tracks;
+};
+
 struct State {
     std::mutex mutex;
     std::string folder;
     std::vector<std::string> log;
+    std::map<std::int32_t, JobRecord> jobs;
 };
 
 State& S() {
@@ -23,10 +36,19 @@ State& S() {
     return s;
 }
 
-std::string FolderLocked(const State& s) {
+// The folder set here, else the virtual printer's output folder
+// ([Printers] Output=, where its library prints go too), else
+// $BRELO_ROOT/printed. `configured` is the virtual printer's, read before
+// this module's lock is taken.
+std::string FolderLocked(const State& s, const std::string& configured) {
     if (!s.folder.empty()) return s.folder;
+    if (!configured.empty()) return configured;
     const char* root = std::getenv("BRELO_ROOT");
     return root && *root ? std::string(root) + "/printed" : std::string();
+}
+
+std::string ConfiguredFolder() {
+    return VirtualPrinter::Instance().Locked([](Model& m) { return m.outputFolder; });
 }
 
 // File names keep to letters, digits, '-' and '_'.
@@ -44,21 +66,25 @@ void SetOutputFolder(const std::string& folder) {
 }
 
 std::string OutputFolder() {
+    const std::string configured = ConfiguredFolder();
     std::lock_guard<std::mutex> lock(S().mutex);
-    return FolderLocked(S());
+    return FolderLocked(S(), configured);
 }
 
 void StartJob(const std::string& queue, std::int32_t job, const std::string& docName) {
+    const std::string configured = ConfiguredFolder();
     std::lock_guard<std::mutex> lock(S().mutex);
     S().log.push_back("job " + std::to_string(job) + " start " + docName + " on " + queue);
+    S().jobs[job] = JobRecord{FolderLocked(S(), configured)};
 }
 
 std::vector<std::string> Page(const std::string& queue, std::int32_t job, std::int32_t page,
                               const std::vector<Panel>& panels) {
+    const std::string configured = ConfiguredFolder();
     std::lock_guard<std::mutex> lock(S().mutex);
     std::string letters;
     std::vector<std::string> files;
-    const std::string folder = FolderLocked(S());
+    const std::string folder = FolderLocked(S(), configured);
     if (!folder.empty()) QDir().mkpath(QString::fromStdString(folder));
     int n = 0;
     for (const Panel& p : panels) {
@@ -76,19 +102,36 @@ std::vector<std::string> Page(const std::string& queue, std::int32_t job, std::i
         if (img.save(QString::fromStdString(path), "PNG")) files.push_back(path);
     }
     S().log.push_back("job " + std::to_string(job) + " page " + std::to_string(page) + " " + letters);
+    if (auto it = S().jobs.find(job); it != S().jobs.end()) {
+        ++it->second.pages;
+        it->second.letters += (it->second.letters.empty() ? "" : ",") + letters;
+    }
     return files;
 }
 
-void EndJob(const std::string&, std::int32_t job) {
+void EndJob(const std::string& queue, std::int32_t job) {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().log.push_back("job " + std::to_string(job) + " end");
+    const auto it = S().jobs.find(job);
+    if (it == S().jobs.end()) return;
+    const JobRecord r = it->second;
+    S().jobs.erase(it);
+    // A card of the driver: one line in the folder's card log, as the
+    // printer library's cards have.
+    if (r.folder.empty() || (r.pages == 0 && r.tracks.empty())) return;
+    QDir().mkpath(QString::fromStdString(r.folder));
+    QFile f(QString::fromStdString(r.folder + "/cards.log"));
+    const std::string line = "queue=" + queue + " job=" + std::to_string(job) + " pages=" + std::to_string(r.pages) +
+                             " panels=" + r.letters + " tracks=" + r.tracks + " outcome=printed\n";
+    if (f.open(QIODevice::Append)) f.write(line.data(), qint64(line.size()));
 }
 
 void WriteTracks(const std::string&, std::int32_t job, const std::vector<std::string>& tracks) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    std::string line = "job " + std::to_string(job) + " tracks ";
-    for (std::size_t i = 0; i < tracks.size(); ++i) line += (i ? "|" : "") + tracks[i];
-    S().log.push_back(line);
+    std::string text;
+    for (std::size_t i = 0; i < tracks.size(); ++i) text += (i ? "|" : "") + tracks[i];
+    S().log.push_back("job " + std::to_string(job) + " tracks " + text);
+    if (auto it = S().jobs.find(job); it != S().jobs.end()) it->second.tracks = text;
 }
 
 std::vector<std::string> Log() {
@@ -100,6 +143,7 @@ void Reset() {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().log.clear();
     S().folder.clear();
+    S().jobs.clear();
 }
 
 }  // namespace brelo::vprinter::driverprint

@@ -145,7 +145,7 @@ std::unique_ptr<Device> ReadDevice(const std::u16string& s, const std::string& p
     const char16_t* readerKeys[4] = {u"ICReader1", u"ICReader2", u"RFReader1", u"RFReader2"};
     for (int i = 0; i < 4; ++i) c.readers[i] = r.Text(readerKeys[i], u"");
     c.ejectBin = r.Num(u"EjectBin", 0) != 0;
-    c.version = r.Text(u"Version", c.family == Family::CommP ? u"10300" : u"1.3.0");
+    c.version = r.Text(u"Version", u"1.3.0");
     c.ribbon = static_cast<std::int32_t>(r.Num(u"Ribbon", 0));
     c.orientation = static_cast<std::int16_t>(r.Num(u"Orientation", 1));
     const std::string chip = r.Text(u"Card", u"MIFARE1K");

@@ -49,7 +49,7 @@ TEST(VirtualPrinterConfig, ReadsDevicesAndFaults) {
         EXPECT_EQ(a.modules, (Bytes{0x10, 0x40, 0x62}));
         EXPECT_EQ(a.magEncoder, 0x40);
         EXPECT_EQ(a.uid, (Bytes{1, 2, 3, 4}));
-        EXPECT_EQ(a.version, "10300");
+        EXPECT_EQ(a.version, "1.3.0");  // the three dotted numbers of either library
         EXPECT_EQ(m.devices[0]->faults.size(), 2u);  // the unknown kind is left out
         EXPECT_EQ(m.devices[0]->faults[0].skip, 1);
         EXPECT_EQ(m.devices[0]->faults[0].count, 2);

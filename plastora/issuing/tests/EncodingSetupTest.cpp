@@ -3,7 +3,11 @@
 // reader of this test, not the program's profile layer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QStringList>
 
 #include "database/CBreloDB.h"
@@ -195,6 +199,40 @@ TEST(EncodingSetup, ListForm) {
     // A list stored with a "#" at its end reads as the same entries.
     EXPECT_EQ(SplitEncodingEntries("A|String|100#"), QStringList{"A|String|100"});
     EXPECT_EQ(SplitEncodingEntries(""), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+// The Input and Output boxes are ticked and unticked by a click on them.
+TEST(EncodingSetup, AClickTicksAndUnticksTheInputAndOutputBoxes) {
+    Fixture f(kTwoFields, {{"NAME", 10}, {"UID", 10}});
+    CContactlessCardDlg d;
+    ASSERT_TRUE(d.Create());
+    d.widget()->show();
+    QApplication::processEvents();
+    auto click = [&](int col, int row) {
+        QStyleOptionViewItem opt;
+        opt.rect = d.m_grid.visualRect(d.m_grid.model()->index(row - 1, col - 1));
+        opt.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = d.m_grid.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &d.m_grid);
+        QTest::mouseClick(d.m_grid.viewport(), Qt::LeftButton, {}, box.center());
+        QApplication::processEvents();
+    };
+    click(3, 1);
+    click(4, 2);
+    EXPECT_EQ(d.m_grid.GetCellText(3, 1), QStringLiteral("1"));
+    EXPECT_EQ(d.m_grid.GetCellText(4, 2), QStringLiteral("1"));
+    EXPECT_EQ(d.m_grid.GetCellText(3, 2), QStringLiteral("0"));
+    d.CheckDlgButton(1663, brelo::BST_CHECKED);
+    d.OnOKButton();
+    EXPECT_EQ(d.Result(), brelo::IDOK);
+    EXPECT_EQ(g_BreloDB.m_rf_fields, QStringLiteral("NAME|String|100"));
+    EXPECT_EQ(g_BreloDB.m_rf_outputs, QStringLiteral("UID|String|100"));
+    // The name column stays as it is.
+    click(1, 1);
+    EXPECT_EQ(d.m_grid.GetCellText(1, 1), QStringLiteral("NAME"));
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
 #include "platform/Paths.h"
+#include "printlib/BreloComm2Commander.h"
+#include "printlib/BreloCommander.h"
+#include "shell/Globals.h"
+#include "vprinter/VirtualPrinter.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
@@ -130,6 +134,62 @@ TEST_F(PrintQueue, RemovingNotPrintingJobsKeepsPrintingAndSpooled) {
 TEST_F(PrintQueue, QueueAndRunWindowsAreDrawn) {
     EXPECT_TRUE(issuingtest::Drawn(dlg->widget(), "print_queue"));
     EXPECT_TRUE(issuingtest::Drawn(manager.PrintDialogs()[0]->widget(), "print_run"));
+}
+
+// Before any run: the columns are the project's bound card columns and the
+// list holds the printers of the configuration, BreloCommP's first.
+TEST(PrintQueueIdle, ShowsTheBoundColumnsAndTheConfiguredPrinters) {
+    brelo::testing::ScopedBreloRoot root;
+    brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
+    const std::string ini = root.path() + "/printers.ini";
+    ASSERT_TRUE(brelo::WriteFileAtomic(ini, "[Printers]\nCount=3\n"
+                                            "[Printer1]\nLibrary=2\nName=S\nDeviceName=BRELO-S USB\n"
+                                            "[Printer2]\nLibrary=P\nName=P\nDeviceName=BRELO-P USB\n"
+                                            "[Printer3]\nLibrary=P\nName=Gone\nDeviceName=BRELO-P Gone\n"));
+    ASSERT_TRUE(brelo::vprinter::VirtualPrinter::Instance().Configure(ini));
+    brelo::vprinter::VirtualPrinter::Instance().SetDevicePresent("BRELO-P Gone", false);
+    ASSERT_TRUE(g_BreloCommander.Load(brelo::testing::BinDir() + "/BreloCommP.so"));
+    ASSERT_TRUE(g_BreloComm2Commander.Load(brelo::testing::BinDir() + "/BreloComm2.so"));
+    const int oldLen = g_BreloDB.m_binding_len;
+    g_BreloDB.m_binding_len = 3;
+    g_BreloDB.m_bindings[0].field_name = QStringLiteral("Name");
+    g_BreloDB.m_bindings[0].column_name = QStringLiteral("FullName");
+    g_BreloDB.m_bindings[1].field_name = QStringLiteral("Photo");
+    g_BreloDB.m_bindings[1].column_name = QStringLiteral("Photo");
+    g_BreloDB.m_bindings[2].field_name = QStringLiteral("Unbound");
+    g_BreloDB.m_bindings[2].column_name = QString();
+    CPrintManager manager;
+    ASSERT_TRUE(manager.Create(nullptr, 100));
+    g_pPrintManager = &manager;
+    ASSERT_EQ(RunFrameDialog(QStringLiteral("CPrintManager::ShowQueueDialog")), 1);
+    CBreloPrintQueueDlg* dlg = PrintQueueDialog();
+    ASSERT_NE(dlg, nullptr);
+    SpreadList* grid = dlg->Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetMaxCols(), 6);
+    const QString headers[] = {"OWNER", "PRINT STATUS", "ROWID", "FullName", "Photo", "Unbound"};
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_EQ(grid->TSpread::GetText(c, 0), headers[c - 1]) << c;
+        // No caption is cut short.
+        EXPECT_GE(grid->GetColWidthInPixels(c), grid->GetMaxTextCellSize(c, 0)) << c;
+    }
+    EXPECT_EQ(grid->GetMaxRows(), 0);
+    QComboBox* list = dlg->PrinterList();
+    ASSERT_EQ(list->count(), 2);  // the device that is not connected is not offered
+    EXPECT_EQ(list->itemText(0), QStringLiteral("BRELO-P USB"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("BRELO-S USB"));
+    // Choosing one before any run shows no jobs and keeps the list.
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    EXPECT_EQ(grid->GetMaxRows(), 0);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_TRUE(issuingtest::Drawn(dlg->widget(), "print_queue_idle"));
+    dlg->RunCommand(1333);
+    brelo::PumpMessages();
+    g_pPrintManager = nullptr;
+    g_BreloDB.m_binding_len = oldLen;
+    g_BreloCommander.Unload();
+    g_BreloComm2Commander.Unload();
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ std::unique_ptr<CMainFrame> FrameTest::MakeFrame() {
 QString FrameTest::CopyDemo(const QString& name) const {
     const QString dir = QString::fromStdString(root_.path()) + QLatin1Char('/') + name;
     QDir().mkpath(dir);
-    const QString src = QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/samples/Demo");
+    const QString src = QString::fromStdString(brelo::testing::DemoDir());
     for (const QString& f : QDir(src).entryList(QDir::Files)) {
         QFile::copy(src + "/" + f, dir + "/" + f);
         QFile(dir + "/" + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

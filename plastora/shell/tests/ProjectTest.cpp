@@ -40,7 +40,7 @@ TEST_F(FrameTest, DemoProjectBindsItsFieldsAndLoadsItsRecords) {
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
     EXPECT_EQ(g_BreloDB.m_open_type, 2);
-    EXPECT_EQ(g_BreloDB.m_binding_len, 3);  // Name, Department, CardNo
+    EXPECT_EQ(g_BreloDB.m_binding_len, 6);  // Name, Department, CardNo, Photo, Stored, UID
     frame->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
     brelo::PumpMessagesUntil([] { return false; }, 200);

@@ -27,6 +27,8 @@ std::string BinDir();
 // Source tree and the shared fixtures folder.
 std::string SourceDir();
 std::string SharedDir();
+// The demo project the build writes (build/demo).
+std::string DemoDir();
 
 // Sets BRELO_ROOT to a fresh temp folder for the life of the object, so a
 // test's registry, trace files and private temp folder stay its own.

@@ -33,7 +33,7 @@ protected:
         P().Item<QComboBox>(IDC_PRINT_MODULE)->setCurrentIndex(index);
         P().SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(IDC_PRINT_MODULE, brelo::CBN_SELCHANGE));
     }
-    static std::string Demo() { return brelo::testing::SourceDir() + "/samples/Demo/Demo.cbd"; }
+    static std::string Demo() { return brelo::testing::DemoDir() + "/Demo.cbd"; }
     std::vector<std::uint8_t> Settings() {
         std::vector<std::uint8_t> rec;
         OnModel([&](brelo::vprinter::Model& m) { rec = m.devices[0]->printerSettings; });
@@ -160,7 +160,7 @@ TEST_F(PrintPageTest, PathRuleBrowseAndTheDemoDesign) {
     P().OnBrowse();
     brelo::PumpMessages();  // the posted Open CBD
     EXPECT_EQ(seen.filter, "Brelo Design File (*.cbd)|*.cbd||");
-    EXPECT_EQ(P().LastFolder().toStdString(), brelo::testing::SourceDir() + "/samples/Demo/");
+    EXPECT_EQ(P().LastFolder().toStdString(), brelo::testing::DemoDir() + "/");
     EXPECT_EQ(ArgsOf("BreloP_GetPrinterSettings").back().substr(0, 4), "0x40");
     EXPECT_TRUE(BoxTexts().empty());
     // The demo is a one-card design: P1 Front checked and previewed, the second card's radios off.
@@ -173,14 +173,16 @@ TEST_F(PrintPageTest, PathRuleBrowseAndTheDemoDesign) {
 
     // The design printed: the card's pixels are the preview's.
     const QImage preview = ImageOf(P().PreviewCopy());
-    // Not a blank card: the design's title band (rows 0-149) is drawn; its
-    // bound texts and barcode stay empty, since the design's fields hold no
-    // values yet.
-    int band = 0, below = 0;
+    // Not a blank card: the design's title band (rows 0-149) and its sample
+    // photo are drawn; its bound texts and barcode stay empty, since the
+    // design's fields hold no values yet.
+    const QRect photo(790, 180, 181, 229);
+    int band = 0, inPhoto = 0, below = 0;
     for (int y = 0; y < preview.height(); ++y)
         for (int x = 0; x < preview.width(); ++x)
-            if (preview.pixel(x, y) != qRgb(255, 255, 255)) ++(y < 150 ? band : below);
+            if (preview.pixel(x, y) != qRgb(255, 255, 255)) ++(y < 150 ? band : photo.contains(x, y) ? inPhoto : below);
     EXPECT_GT(band, 100000);
+    EXPECT_GT(inPhoto, 20000);
     EXPECT_EQ(below, 0);
     P().OnMake();
     P().OnTransfer();

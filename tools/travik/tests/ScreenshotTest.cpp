@@ -74,7 +74,7 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
     // The print page with the demo design open and previewed.
     auto* print = dynamic_cast<CSubDlgPrint*>(d.FindPage(IDD_PAGE_PRINT));
     ASSERT_NE(print, nullptr);
-    print->SetDlgItemText(IDC_PRINT_PATH, QString::fromStdString(brelo::testing::SourceDir() + "/samples/Demo/Demo.cbd"));
+    print->SetDlgItemText(IDC_PRINT_PATH, QString::fromStdString(brelo::testing::DemoDir() + "/Demo.cbd"));
     print->OnOpen();
     EXPECT_FALSE(print->PreviewCopy().empty());
     // Then the built-in test card in its place, whose preview shows its text.

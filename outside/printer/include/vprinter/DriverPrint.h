@@ -17,8 +17,10 @@ struct Panel {
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, rows top down
 };
 
-// The folder the panels are written to: the one set here, else
-// $BRELO_ROOT/printed, else none (nothing is written).
+// The folder the panels are written to: the one set here, else the virtual
+// printer's [Printers] Output= folder, else $BRELO_ROOT/printed, else none
+// (nothing is written). A job that printed a page or wrote tracks adds a
+// line to cards.log there when it ends.
 void SetOutputFolder(const std::string& folder);
 std::string OutputFolder();
 

@@ -19,7 +19,7 @@
 //     ChipStation=0x60         module with the contact-chip station (0: none)
 //     ICReader1=, ICReader2=, RFReader1=, RFReader2=   reader names
 //     EjectBin=0|1             device parameter block reports an eject bin
-//     Version=<text>           firmware version text (default "10300" / "1.3.0")
+//     Version=<text>           firmware version text, three dotted numbers (default "1.3.0")
 //     Ribbon=<n>, Orientation=<n>   values of the printer settings blocks
 //     Queue=<name>             printer queue ([Queue<k>] Name=) whose driver data
 //                              show this device's state (DriverData.cpp)

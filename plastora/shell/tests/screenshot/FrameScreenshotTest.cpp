@@ -85,7 +85,7 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
     // The demo project, copied as run.sh copies it.
     const QString demo = QString::fromStdString(root.path()) + QStringLiteral("/Documents/Demo");
     QDir().mkpath(demo);
-    const QString src = QString::fromLocal8Bit(qgetenv("BRELO_SOURCE_DIR")) + QStringLiteral("/samples/Demo");
+    const QString src = QString::fromStdString(brelo::testing::DemoDir());
     for (const QString& f : QDir(src).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(src + "/" + f, demo + "/" + f));
     {
         CDApp app;

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# A new user's first start, through the built programs on a virtual X
+# display: an empty home folder gets what run.sh writes (the same script),
+# Plastora opens the demo project, and cards are issued with mouse clicks:
+#   1. Home > Print on the design's printer (the family driver's queue);
+#   2. Database > Print Records of record 1 on the preselected BRELO-P;
+#   3. Database > Print Records of record 2 on the BRELO-S, chosen in the
+#      printer selection.
+# The pictures and cards.log must land in ~/Documents/Brelo/Cards, the
+# folder the README names. Screenshots go to build/artifacts/first-start.
+#   first_start_test.sh <source folder> <build folder>
+set -uo pipefail
+SRC=$1
+BUILD=$2
+SHOTS="$BUILD/artifacts/first-start"
+mkdir -p "$SHOTS"
+rm -f "$SHOTS"/*.png
+
+HOME_DIR=$(mktemp -d)
+PID=
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+export HOME="$HOME_DIR"
+unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
+CARDS="$HOME/Documents/Brelo/Cards"
+# Where the frame (1280 x 1024 at 0,0) shows what is clicked; when the ribbon's
+# layout changes these follow it (the screenshots show where things are).
+HOME_PRINT="141 41"        # Home tab, Project group: Print
+DATABASE_TAB="424 14"      # the Database tab
+PRINT_RECORDS="432 41"     # Database tab, Print group: Print Records
+ROW_HEADER_X=14            # the record grid's row headers; rows 1 and 2 at y 242 and 295
+RUN_PRINT="146 264"        # the run window's Print button
+FAILED=0
+fail() { echo "FAILED: $*"; FAILED=1; }
+shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
+
+# The window of that exact title, once it is shown (waits up to 20 s).
+window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# Clicks at a point of a window, given relative to its top-left corner.
+click_in() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+# Waits until the file holds `n` lines (up to 30 s).
+wait_lines() {
+  for _ in $(seq 150); do
+    [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# A picture of many colours: the card was drawn, not left blank.
+colourful() { [ "$(convert "$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 200 ]; }
+# The record's photo on the front (its place in the design, 1012 x 636).
+has_photo() { [ "$(convert "$1" -crop 170x220+795+185 -format '%k' info: 2>/dev/null || echo 0)" -gt 50 ]; }
+
+"$SRC/scripts/first-start.sh" "$BUILD/demo" || { echo "FAILED: first-start.sh"; exit 1; }
+grep -q "^Output=$CARDS\$" "$HOME/.config/brelo/printers.ini" || fail "printers.ini names no card folder $CARDS"
+
+"$BUILD/bin/Plastora" "$HOME/Documents/Brelo/Demo/Demo.cbp" > "$SHOTS/plastora.log" 2>&1 &
+PID=$!
+FRAME=$(window "Demo.cbp - Brelo Plastora") || { echo "FAILED: no main window"; exit 1; }
+sleep 2
+shot 1-design
+
+# 1. Home > Print: the ribbon's Print button, then OK in the print dialog.
+click_in "$FRAME" $HOME_PRINT
+PRINT=$(window "Print Setup") || fail "no print dialog"
+shot 2-print-dialog
+[ -n "${PRINT:-}" ] && xdotool key Return
+wait_lines "$CARDS/cards.log" 1 || fail "Home > Print wrote no line to cards.log"
+grep -q "^queue=BRELO-P Virtual job=1 pages=2 .*outcome=printed" "$CARDS/cards.log" ||
+  fail "Home > Print: $(cat "$CARDS/cards.log" 2>/dev/null)"
+for page in 1 2; do
+  f="$CARDS/BRELO-P_Virtual-job1-page$page-3i.png"
+  [ -f "$f" ] && colourful "$f" || fail "Home > Print: no colour panel of page $page"
+done
+has_photo "$CARDS/BRELO-P_Virtual-job1-page1-3i.png" || fail "Home > Print: no photo on the front"
+
+# Database > Print Records of one record: its row is clicked, the printer
+# chosen (`down` steps in the selection list from the preselected BRELO-P),
+# the run window's Print clicked; the card must come out with the record's
+# values, its photo and its card number on track 2.
+#   print_records <row y> <down> <device> <cards.log lines> <values> <card no> <shot>
+print_records() {
+  local y=$1 down=$2 device=$3 lines=$4 values=$5 cardno=$6 name=$7 sel run line f side
+  click_in "$FRAME" $ROW_HEADER_X "$y"
+  sleep 0.5
+  click_in "$FRAME" $PRINT_RECORDS
+  sel=$(window "Select Printer") || fail "no printer selection"
+  if [ -n "${sel:-}" ]; then
+    for _ in $(seq "$down"); do xdotool key Down; sleep 0.3; done
+    shot "$name-select"
+    xdotool key Return
+  fi
+  run=$(window "$device") || { fail "no run window of $device"; return; }
+  shot "$name-run-window"
+  click_in "$run" $RUN_PRINT
+  wait_lines "$CARDS/cards.log" "$lines" || fail "Print Records on $device wrote no card"
+  line=$(grep "^device=$device " "$CARDS/cards.log")
+  case "$line" in
+    *"values=$values"*"tracks=|$cardno||"*"outcome=delivered"*) ;;
+    *) fail "Print Records on $device: $line" ;;
+  esac
+  for side in 0 1; do
+    f="$CARDS/$device-job1-side$side.png"
+    [ -f "$f" ] && colourful "$f" || fail "Print Records on $device: no picture of side $side"
+  done
+  has_photo "$CARDS/$device-job1-side0.png" || fail "Print Records on $device: no photo on the card"
+  shot "$name-printed"
+  xdotool windowunmap "$run" 2>/dev/null
+}
+
+# 2. The first record on the BRELO-P, 3. the second on the BRELO-S.
+click_in "$FRAME" $DATABASE_TAB
+sleep 1
+print_records 242 0 "BRELO-P Virtual USB" 2 "Name=Ada Lindqvist|Department=Engineering|CardNo=10040017|Photo=" \
+  10040017 3-brelo-p
+print_records 295 1 "BRELO-S Virtual USB" 3 "Name=Bruno Okafor|Department=Sales|CardNo=10040034|Photo=" \
+  10040034 4-brelo-s
+
+cp "$CARDS"/*.png "$CARDS/cards.log" "$SHOTS/" 2>/dev/null
+[ "$FAILED" = 0 ] && echo "first start: every card issued"
+exit "$FAILED"

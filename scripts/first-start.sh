@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Writes what a user's first start needs, each part only when it is missing
+# (nothing a user changed is overwritten):
+#   - $BRELO_ROOT/printers.ini (default ~/.config/brelo): a virtual printer of
+#     each library family, their printer queues, and the folder where printed
+#     cards go (~/Documents/Brelo/Cards);
+#   - ~/Documents/Brelo/Demo: a copy of the demo project built in <demo folder>.
+#   scripts/first-start.sh <demo folder>
+# run.sh calls it before it starts Plastora; the first-start test calls it
+# the same way on an empty home folder.
+set -euo pipefail
+DEMO_SRC=${1:?usage: first-start.sh <demo folder>}
+
+ROOT="${BRELO_ROOT:-${XDG_CONFIG_HOME:-$HOME/.config}/brelo}"
+CARDS="$HOME/Documents/Brelo/Cards"
+mkdir -p "$ROOT"
+# The file an earlier run.sh wrote, left as it was, printed nowhere and named
+# its BRELO-P as another model: it is replaced. A file anyone changed stays.
+OLD_FIRST_START=1dcc2c6d8f4c31c90b90b37c387d6d52f6b95033b9207e7e6148b6923340ede7
+if [ -f "$ROOT/printers.ini" ] &&
+   [ "$(sha256sum < "$ROOT/printers.ini" | cut -d' ' -f1)" = "$OLD_FIRST_START" ]; then
+  rm "$ROOT/printers.ini"
+fi
+if [ ! -f "$ROOT/printers.ini" ]; then
+  cat > "$ROOT/printers.ini.tmp" <<INI
+; Virtual printers of the printer libraries (written on first start).
+; Every key is described in the README.
+[Printers]
+Count=2
+Output=$CARDS
+[Printer1]
+Library=P
+Name=BRELO-P Virtual
+Id=BRELO-P_VIRTUAL01
+DeviceName=BRELO-P Virtual USB
+ProductId=0x1200
+Mode=1
+Version=1.3.0
+Modules=0x10,0x40,0x60,0x70
+MagEncoder=0x40
+ChipStation=0x60
+RFReader1=BRELO-P Virtual Contactless
+Card=MIFARE1K
+Queue=BRELO-P Virtual
+PrintTime=1500
+[Printer2]
+Library=2
+Name=BRELO-S Virtual
+Id=BRELO-S_VIRTUAL01
+DeviceName=BRELO-S Virtual USB
+ProductId=0x0500
+Mode=1
+Version=1.3.0
+Card=MIFARE1K
+; Status word 0 bits 14 and 15: the printer has its flipper (prints both sides).
+ModuleStatus=0:0xC000
+Queue=BRELO-S Virtual
+PrintTime=1500
+; The printer queues of the family driver, one for each virtual printer.
+[Spooler]
+Count=2
+[Queue1]
+Name=BRELO-P Virtual
+Type=6
+Port=USB001
+Attributes=0x4
+[Queue2]
+Name=BRELO-S Virtual
+Type=5
+Port=USB002
+INI
+  mv "$ROOT/printers.ini.tmp" "$ROOT/printers.ini"
+  echo "Wrote the virtual printer configuration $ROOT/printers.ini"
+fi
+mkdir -p "$CARDS"
+
+DEMO="$HOME/Documents/Brelo/Demo"
+if [ ! -f "$DEMO/Demo.cbp" ]; then
+  mkdir -p "$DEMO"
+  cp -n "$DEMO_SRC/"Demo.* "$DEMO/"
+  chmod u+w "$DEMO/"Demo.*
+  echo "Copied the demo project to $DEMO"
+fi
