@@ -174,16 +174,8 @@ class WorkTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        // Two family card printers on the spooler, and the virtual printers
-        // of run.sh.
-        UsePrinters(root_.path(),
-            "[Spooler]\nCount=2\n[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n"
-            "[Queue2]\nName=Vantro BRELO-P Card Printer\nType=6\nPort=USB007\n"
-            "[Printers]\nCount=2\n[Printer1]\nLibrary=P\nName=BRELO-P Virtual\nId=BRELO-P_VIRTUAL01\n"
-            "DeviceName=BRELO-P Virtual USB\nProductId=0x0300\nModules=0x40,0x60\nMagEncoder=0x40\n"
-            "ChipStation=0x60\nCard=MIFARE1K\n"
-            "[Printer2]\nLibrary=2\nName=BRELO-S Virtual\nId=BRELO-S_VIRTUAL01\nDeviceName=BRELO-S Virtual USB\n"
-            "ProductId=0x0200\n");
+        // The virtual printers and their queues as a user's first start writes them.
+        UseFirstStartPrinters(root_.path());
         InstallProgramLinks();  // the program's start-up step
         frame_ = MakeFrame();
         frame_->show();

@@ -22,12 +22,11 @@ WORK=$(mktemp -d)
 trap 'kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 export HOME=$WORK/home BRELO_ROOT=$WORK/root XDG_CONFIG_HOME=$WORK/home/.config QT_QPA_PLATFORM=xcb
 DEMO=$HOME/Documents/Brelo/Demo
-mkdir -p "$DEMO" "$BRELO_ROOT"
-cp "$SRC/samples/Demo/"Demo.* "$DEMO/"
-chmod u+w "$DEMO/"Demo.*
-# The virtual printers as run.sh writes them on a first run.
-sed -n "/<<'INI'/,/^INI\$/p" "$SRC/run.sh" | sed '1d;$d' > "$BRELO_ROOT/printers.ini"
-grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" || { echo "FAIL: no printer configuration in run.sh"; exit 1; }
+mkdir -p "$HOME" "$BRELO_ROOT"
+# The demo copy and the virtual printers exactly as run.sh's first start writes them.
+"$SRC/scripts/first-start.sh" "$BIN/../demo" > /dev/null
+[ -f "$DEMO/Demo.cbp" ] && grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" ||
+  { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
 
 FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
