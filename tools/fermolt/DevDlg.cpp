@@ -356,7 +356,8 @@ std::int32_t CDevDlg::CheckSystemLock() {
     const int byte18 = size >= 20 ? ex[18] : -1;
     const int byte19 = size >= 20 ? ex[19] : -1;
     const std::int32_t productId = m_main ? m_main->GetSelectedProductId() : 0;
-    if (productId != mod::kBreloPBaseProductId || byte19 != 3 || byte18 != 12) return 0;
+    const std::int32_t base = m_main ? m_main->BaseProductId() : mod::kBreloPBaseProductId;
+    if (productId != base || byte19 != 3 || byte18 != 12) return 0;
 
     std::vector<std::uint8_t> param(kDevParamSize, 0);
     size = kDevParamSize;

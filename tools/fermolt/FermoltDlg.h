@@ -44,6 +44,7 @@ struct FermoltOptions {
     std::string libraryPath;   // empty: BreloCommP.so in the program folder
     std::string programFile;   // whose version block gives the title; empty: this program
     std::string eventFile;     // device events; empty: $BRELO_ROOT/device-events
+    std::int32_t baseProductId = brelo::modules::kBreloPBaseProductId;  // first id of the BRELO-P line
 };
 
 class CFermoltDlg : public brelo::Dialog {
@@ -61,6 +62,7 @@ public:
     static int ConnectionKindOf(const std::u16string& deviceName);
     bool IsDeviceListed(const std::u16string& name);
     std::int32_t GetSelectedProductId() const;
+    std::int32_t BaseProductId() const { return m_options.baseProductId; }
     std::u16string ReadLastFolder(std::uint8_t moduleType) const;
     bool SaveLastFolder(std::uint8_t moduleType, const std::u16string& folder) const;
     static const char16_t* LastFolderValue(std::uint8_t moduleType);

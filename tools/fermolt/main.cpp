@@ -3,6 +3,7 @@
 
 #include "FermoltDlg.h"
 #include "framework/DialogServices.h"
+#include "platform/Paths.h"
 
 namespace fermolt {
 
@@ -12,7 +13,9 @@ public:
     int InitInstance(int argc, char** argv) {
         QApplication app(argc, argv);
         brelo::InstallQtDialogServices();
-        CFermoltDlg dlg;
+        FermoltOptions options;
+        options.baseProductId = brelo::modules::ReadBaseProductId(brelo::ProgramFolder() + "Fermolt.ini");
+        CFermoltDlg dlg(options);
         brelo::SetAppMainWindow(dlg.CreateHandle());
         dlg.DoModal();
         return 0;

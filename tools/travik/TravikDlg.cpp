@@ -374,8 +374,7 @@ void CTravikDlg::OnBnClickedDeviceList() {
     const int count = std::clamp(list->count, 0, kBreloMaxDevices);
     for (int i = 0; i < count; ++i) {
         const BreloDeviceListEntry& e = list->entries[i];
-        if (e.productId < m_Options.baseProductId || e.productId >= m_Options.baseProductId + modules::kProductIdBlock)
-            continue;
+        if (!modules::InProductBlock(e.productId, m_Options.baseProductId)) continue;
         printers->addItem(QString::fromStdU16String(U16FromFixed(e.deviceName, std::size(e.deviceName))));
     }
     if (printers->count() > 0) printers->setCurrentIndex(0);

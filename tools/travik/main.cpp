@@ -3,6 +3,7 @@
 
 #include "TravikDlg.h"
 #include "framework/DialogServices.h"
+#include "printlib/ModuleTypes.h"
 
 namespace travik {
 
@@ -15,6 +16,7 @@ public:
         brelo::InstallQtDialogServices();
         CTravikDlg::Options options;
         options.showExpert = ReadExpertFlag(SettingsFilePath());
+        options.baseProductId = brelo::modules::ReadBaseProductId(SettingsFilePath());
         CTravikDlg dlg(options);
         dlg.DoModal();
         return 0;

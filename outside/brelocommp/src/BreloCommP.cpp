@@ -196,7 +196,16 @@ std::int32_t BreloP_CardMoveSensor(BHANDLE h, std::uint8_t module, std::int32_t 
                                    std::int32_t speed) {
     return OnDevice(__func__, h, Args(module, option, distance, speed), [&](Model&, Device& d) {
         if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
-        return d.card && d.cardModule == module ? BL_OK : BL_F_NOCARDISINSIDE;
+        if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;
+        // Option 3 stops the card at the module's contactless reader; any
+        // other positioning move takes it away from the reader.
+        const std::int32_t position = option == 3 ? 3 : 0;
+        if (position != d.cardPosition && (d.cardPosition == 3 || position == 3)) {
+            d.rfPowered = false;
+            d.rf.Reset();
+            d.cardPosition = position;
+        }
+        return BL_OK;
     });
 }
 std::int32_t BreloP_Flip(BHANDLE h, std::uint8_t module, std::int32_t a, std::int32_t b) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace brelo::modules {
 
@@ -33,13 +34,18 @@ constexpr ModuleType kLaserUnit = 0x62;     // a flipper address that is the las
 constexpr ModuleType kInternalEncoder = 0x90;
 
 // Product ids of the BRELO-P line (the line the service programs test):
-// a block of 16 consecutive ids from this base.
+// a block of 16 consecutive ids from a base that is a setting of each
+// program ([CONFIG] BaseProductId= of its settings file), this one when unset.
 constexpr std::int32_t kBreloPBaseProductId = 0x1200;
 constexpr int kProductIdBlock = 16;
-constexpr bool IsBreloPProduct(std::int32_t productId)
+constexpr bool InProductBlock(std::int32_t productId, std::int32_t base)
 {
-    return productId >= kBreloPBaseProductId && productId < kBreloPBaseProductId + kProductIdBlock;
+    return productId >= base && productId < base + kProductIdBlock;
 }
+
+// [CONFIG] BaseProductId of a settings file (decimal or 0x hex); a missing
+// file, key or unreadable value gives kBreloPBaseProductId.
+std::int32_t ReadBaseProductId(const std::string& iniPath);
 
 constexpr std::uint8_t Kind(ModuleType m) { return static_cast<std::uint8_t>(m >> 4); }
 constexpr std::uint8_t Index(ModuleType m) { return static_cast<std::uint8_t>(m & 0x0F); }

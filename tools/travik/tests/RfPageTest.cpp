@@ -105,6 +105,34 @@ TEST_F(RfPageTest, WriteThenReadBackOnTheCard) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Failed - error : 0xFFFFFFFF"}));
 }
 
+// The page's default module is the printer: its reader is reached by the
+// sensor move (option 3), with no preemption, and a move away ends the field.
+TEST_F(RfPageTest, PrinterReaderThroughTheSensorMove) {
+    Connected();
+    ASSERT_EQ(RF().GetSelectedModule(), 0x40);
+    RF().OnMoveToRf();  // no card inside yet
+    EXPECT_EQ(RF().m_nLastResult, BL_F_NOCARDISINSIDE);
+    ASSERT_EQ(dlg_->Commander().CardMove2(std::uint8_t{0x10}, std::uint8_t{0}, std::uint8_t{0x40}, std::uint8_t{0},
+                                          std::int32_t{0}),
+              0);
+    ClearBoxes();
+    vp().ClearCallLog();
+    RF().OnMoveToRf();
+    EXPECT_EQ(RF().m_nLastResult, 0);
+    EXPECT_EQ(ArgsOf("BreloP_CardMoveSensor"), (std::vector<std::string>{"0x40, 3, 0, 0"}));
+    RF().OnPowerOn();
+    EXPECT_EQ(RF().m_nLastResult, 0);
+    EXPECT_FALSE(RF().GetDlgItemText(IDC_RF_ATR).isEmpty());
+    RF().OnGetUid();
+    EXPECT_EQ(RF().GetDlgItemText(IDC_RF_UID), "04 A1 B2 C3 D4 E5 80");
+    EXPECT_TRUE(BoxTexts().empty());
+
+    // A positioning move of another kind takes the card from the reader.
+    ASSERT_EQ(dlg_->Commander().CardMoveSensor(std::uint8_t{0x40}, std::int32_t{0}, std::int32_t{-430}, std::int32_t{0}), 0);
+    RF().OnPowerOn();
+    EXPECT_EQ(RF().m_nLastResult, BL_F_MOVEPOSITION);
+}
+
 TEST(RfFrames, KeysAndBlockFrames) {
     struct KeyCase {
         const char* text;

@@ -66,6 +66,27 @@ TEST_F(TravikTest, RefreshKeepsOnlyTheTestedLine) {
     EXPECT_EQ(d.GetDlgItemText(IDC_CONNECT), "Connect");
 }
 
+// The tested line's block comes from the settings file; the shipped file
+// and a missing or unreadable value keep the BRELO-P block.
+TEST_F(TravikTest, ProductBlockIsASetting) {
+    const struct {
+        const char* ini;
+        std::int32_t base;
+    } cases[] = {
+        {"[CONFIG]\nBaseProductId=0x1300\n", 0x1300},
+        {"[config]\nbaseproductid=4608\n", 0x1200},
+        {"[CONFIG]\nBaseProductId=12x\n", 0x1200},
+        {"[CONFIG]\nShowExpert=yes\n", 0x1200},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(brelo::modules::ReadBaseProductId(dir_.Write("Travik.ini", c.ini)), c.base) << c.ini;
+    EXPECT_EQ(brelo::modules::ReadBaseProductId(dir_.File("none.ini")), 0x1200);
+    EXPECT_EQ(brelo::modules::ReadBaseProductId(brelo::testing::BinDir() + "/Travik.ini"), 0x1200);
+
+    CTravikDlg& d = Open(false, 0x1300);
+    EXPECT_EQ(Entries(d.Item<QComboBox>(IDC_DEVICE_LIST)), (std::vector<std::string>{"OTHER USB 0002=0"}));
+}
+
 TEST_F(TravikTest, ConnectAndDisconnectInOrder) {
     CTravikDlg& d = Open();
     vp().ClearCallLog();

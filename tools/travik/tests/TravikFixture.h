@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "printlib/ModuleTypes.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
 
@@ -82,8 +83,9 @@ protected:
     static brelo::vprinter::VirtualPrinter& vp() { return brelo::vprinter::VirtualPrinter::Instance(); }
 
     // Builds the dialog as the program does and lets the posted Refresh run.
-    CTravikDlg& Open(bool expert = false) {
+    CTravikDlg& Open(bool expert = false, std::int32_t baseProductId = brelo::modules::kBreloPBaseProductId) {
         CTravikDlg::Options o;
+        o.baseProductId = baseProductId;
         o.libraryPath = brelo::testing::BinDir() + "/BreloCommP.so";
         o.showExpert = expert;
         dlg_ = std::make_unique<CTravikDlg>(o);
