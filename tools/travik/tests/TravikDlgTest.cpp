@@ -74,7 +74,7 @@ TEST_F(TravikTest, ProductBlockIsASetting) {
         std::int32_t base;
     } cases[] = {
         {"[CONFIG]\nBaseProductId=0x1300\n", 0x1300},
-        {"[config]\nbaseproductid=4608\n", 0x1200},
+        {"[config]\nbaseproductid=4864\n", 0x1300},
         {"[CONFIG]\nBaseProductId=12x\n", 0x1200},
         {"[CONFIG]\nShowExpert=yes\n", 0x1200},
     };
