@@ -1,5 +1,6 @@
 #include "testing/TempDir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,61 @@ std::string TempDir::Write(const std::string& name, const std::string& data) con
 static std::string EnvOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::string(v) : fallback;
+}
+
+namespace {
+
+// The build folder above `exe`: the nearest folder holding CMakeCache.txt.
+std::filesystem::path BuildFolderOf(const std::filesystem::path& exe) {
+    std::error_code ec;
+    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "CMakeCache.txt", ec)) return dir;
+        if (dir == dir.parent_path()) break;
+    }
+    return {};
+}
+
+std::string CacheValue(const std::filesystem::path& cache, const std::string& key) {
+    std::ifstream in(cache);
+    std::string line;
+    const std::string prefix = key + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) return line.substr(eq + 1);
+    }
+    return {};
+}
+
+bool IsSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+bool FindTestFolders() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto build = ec ? std::filesystem::path() : BuildFolderOf(exe);
+    bool ok = true;
+    auto need = [&](const char* name, const std::filesystem::path& found, const char* what) {
+        if (IsSet(name)) return;
+        if (!found.empty() && std::filesystem::is_directory(found, ec)) {
+            setenv(name, found.lexically_normal().string().c_str(), 1);
+            return;
+        }
+        std::fprintf(stderr, "%s is not set and %s was not found from %s; set %s\n", name, what,
+                     exe.string().c_str(), name);
+        ok = false;
+    };
+    need("BRELO_BIN_DIR", build.empty() ? build : build / "bin", "the program folder (<build>/bin)");
+    const std::string source = build.empty() ? std::string() : CacheValue(build / "CMakeCache.txt", "CMAKE_HOME_DIRECTORY");
+    need("BRELO_SOURCE_DIR", source, "the source tree (CMAKE_HOME_DIRECTORY of CMakeCache.txt)");
+    const char* src = std::getenv("BRELO_SOURCE_DIR");
+    need("BRELO_SHARED_DIR", src && *src ? std::filesystem::path(src) / ".." / "shared" : std::filesystem::path(),
+         "the shared fixtures folder (<source>/../shared)");
+    return ok;
 }
 
 std::string BinDir() { return EnvOr("BRELO_BIN_DIR", "build/bin"); }

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +215,7 @@ void SimModule::Handle(const std::vector<std::uint8_t>& req) {
             break;
         case 0x60:  // DC motor: no reply
             motor_.push_back(param);
+            motorArrived_.notify_all();
             answer = false;
             break;
         case 0x70:  // Reset
@@ -392,6 +394,10 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> SimModule::MemoryWrites() c
     return writes_;
 }
 std::vector<std::uint8_t> SimModule::MotorCommands() const { std::lock_guard<std::mutex> l(m_); return motor_; }
+bool SimModule::WaitForMotorCommands(std::size_t count, std::uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> l(m_);
+    return motorArrived_.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return motor_.size() >= count; });
+}
 std::vector<std::uint8_t> SimModule::ResetRequests() const { std::lock_guard<std::mutex> l(m_); return resets_; }
 void SimModule::SetRequestHook(RequestHook hook) {
     std::lock_guard<std::mutex> l(m_);

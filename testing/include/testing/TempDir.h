@@ -22,6 +22,12 @@ private:
     std::string path_;
 };
 
+// Sets BRELO_BIN_DIR, BRELO_SOURCE_DIR and BRELO_SHARED_DIR where they are
+// unset, from the build folder this test program lies in (its CMakeCache.txt
+// names the source tree), so a test runs by hand as it runs under ctest.
+// A folder that cannot be found is named in one line on stderr; false then.
+bool FindTestFolders();
+
 // Folder of the built program folder (build/bin), from BRELO_BIN_DIR.
 std::string BinDir();
 // Source tree and the shared fixtures folder.

@@ -218,6 +218,8 @@ TEST_F(QelmOnModule, QueriesReadWhatTheModuleHolds) {
 TEST_F(QelmOnModule, MotorFirmwareBlocksAndBadReplies) {
     Start(6, 0);
     EXPECT_EQ(qelm_.DCMotor(9), QLM_OK);
+    // The motor command gets no reply: wait for the module to have it.
+    EXPECT_TRUE(module_->WaitForMotorCommands(1, 5000));
     EXPECT_EQ(module_->MotorCommands(), (std::vector<std::uint8_t>{9}));
     std::vector<std::uint8_t> image(5000);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);

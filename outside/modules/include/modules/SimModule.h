@@ -13,6 +13,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -102,6 +103,9 @@ public:
     std::vector<std::uint8_t> Image() const;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> MemoryWrites() const;  // (offset, length)
     std::vector<std::uint8_t> MotorCommands() const;                           // parameters of 0x60
+    // Waits until at least `count` motor commands arrived (they get no
+    // reply, so the sender cannot wait for one); false after `timeoutMs`.
+    bool WaitForMotorCommands(std::size_t count, std::uint32_t timeoutMs) const;
     std::vector<std::uint8_t> ResetRequests() const;                           // parameters of 0x70
     // After this many MemoryWrite blocks (-1: never) the module takes no
     // more blocks: it stays "Running", so the writer times out.
@@ -150,6 +154,7 @@ private:
     std::vector<std::uint8_t> image_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> writes_;
     std::vector<std::uint8_t> motor_;
+    mutable std::condition_variable motorArrived_;
     std::vector<std::uint8_t> resets_;
     int memoryWriteLimit_ = -1;
     RequestHook hook_;
