@@ -83,9 +83,19 @@ bool FindTestFolders() {
     need("BRELO_BIN_DIR", build.empty() ? build : build / "bin", "the program folder (<build>/bin)");
     const std::string source = build.empty() ? std::string() : CacheValue(build / "CMakeCache.txt", "CMAKE_HOME_DIRECTORY");
     need("BRELO_SOURCE_DIR", source, "the source tree (CMAKE_HOME_DIRECTORY of CMakeCache.txt)");
-    const char* src = std::getenv("BRELO_SOURCE_DIR");
-    need("BRELO_SHARED_DIR", src && *src ? std::filesystem::path(src) / ".." / "shared" : std::filesystem::path(),
-         "the shared fixtures folder (<source>/../shared)");
+    // The shared fixtures lie beside the source tree, or beside a folder
+    // above it when the tree is a work tree in a sub-folder.
+    std::filesystem::path shared;
+    if (const char* src = std::getenv("BRELO_SOURCE_DIR"); src && *src) {
+        for (auto dir = std::filesystem::absolute(src, ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "shared" / "fixtures", ec)) {
+                shared = dir / "shared";
+                break;
+            }
+            if (dir == dir.parent_path()) break;
+        }
+    }
+    need("BRELO_SHARED_DIR", shared, "the shared fixtures folder (shared/ beside the source tree or above it)");
     return ok;
 }
 

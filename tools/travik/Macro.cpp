@@ -1,6 +1,10 @@
 #include "Macro.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -106,6 +110,20 @@ void CDlgMacroQuickRecord::Refresh() {
         for (const MacroItem& item : *m_pMacro) AppendLine(list, FormatMacroRecorderLine(item));
 }
 
+QPoint MacroRecorderPlace(const QRect& main, const QSize& own, const QRect& screen) {
+    const int top = main.top() + (main.height() - own.height()) / 2;
+    if (!screen.isValid()) return {std::max(0, main.left() - own.width()), std::max(0, top)};
+    const int roomLeft = main.left() - screen.left();
+    const int roomRight = screen.right() - main.right();
+    int x;
+    if (roomLeft >= own.width()) x = main.left() - own.width();
+    else if (roomRight >= own.width()) x = main.right() + 1;
+    else x = roomLeft >= roomRight ? screen.left() : screen.right() + 1 - own.width();
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - own.width()));
+    const int y = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - own.height()));
+    return {x, y};
+}
+
 void CDlgMacroQuickRecord::Show(bool show, const QRect& mainWindow) {
     if (widget() == nullptr) {
         Create();
@@ -115,10 +133,15 @@ void CDlgMacroQuickRecord::Show(bool show, const QRect& mainWindow) {
         widget()->hide();
         return;
     }
-    // Left of the main window, level with its top.
     widget()->adjustSize();
-    const QRect own = widget()->frameGeometry();
-    widget()->move(std::max(0, mainWindow.left() - own.width()), mainWindow.top());
+    // The frame is known once the window manager has the window; before,
+    // the client size stands for it.
+    const QSize own = widget()->frameGeometry().size().expandedTo(widget()->size());
+    const QScreen* screen = widget()->screen();
+    if (mainWindow.isValid()) {
+        if (QScreen* at = QGuiApplication::screenAt(mainWindow.center())) screen = at;
+    }
+    widget()->move(MacroRecorderPlace(mainWindow, own, screen ? screen->availableGeometry() : QRect()));
     widget()->show();
     Refresh();
 }

@@ -40,6 +40,12 @@ std::uint64_t MacroBusyMask(std::uint8_t module);
 // has none, and keeps the end in view.
 void AppendLine(QPlainTextEdit* edit, QString line);
 
+// Where the recording window of size `own` (with its frame) goes beside the
+// main window's frame `main` on the screen's available area `screen`: to its
+// left, or to its right when the left has no room, centred on it vertically
+// and kept inside the screen (an empty `screen` keeps only x and y >= 0).
+QPoint MacroRecorderPlace(const QRect& main, const QSize& own, const QRect& screen);
+
 enum : int { IDC_MACRO_LIST = 1114, IDC_MACRO_COUNT = 1115 };
 
 // The recording window: it appends to the macro it is given (the macro

@@ -49,6 +49,31 @@ protected:
     }
 };
 
+// The recording window goes beside the main window, never over it, and
+// stays on the screen.
+TEST(MacroRecorderPlace, BesideTheMainWindowInsideTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize own(300, 400);
+    const struct {
+        QRect main;
+        QPoint at;
+    } cases[] = {
+        {QRect(500, 100, 600, 500), QPoint(200, 150)},   // room on the left
+        {QRect(0, 0, 600, 500), QPoint(600, 50)},        // at the left edge: right of it
+        {QRect(100, 700, 600, 500), QPoint(700, 624)},   // low on the screen: kept inside
+        {QRect(100, 0, 1100, 1000), QPoint(0, 300)},     // no room on either side: the wider side
+    };
+    for (const auto& c : cases) {
+        const QPoint at = MacroRecorderPlace(c.main, own, screen);
+        EXPECT_EQ(at, c.at) << c.main.x() << "," << c.main.y();
+        EXPECT_TRUE(screen.contains(QRect(at, own))) << c.main.x();
+    }
+    for (const auto& c : cases) {
+        if (c.main.width() > 1000) continue;
+        EXPECT_FALSE(QRect(MacroRecorderPlace(c.main, own, screen), own).intersects(c.main)) << c.main.x();
+    }
+}
+
 TEST(MacroTexts, LinesAndBusyMasks) {
     MacroItem move;
     move.fromModule = 0x40, move.toModule = 0x60;
