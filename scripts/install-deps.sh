@@ -24,8 +24,9 @@ PACKAGES=(
   imagemagick
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
-  # the end-to-end tests drive the program with keys and clicks
-  xdotool
+  # the end-to-end tests drive the program with keys and clicks; window
+  # tests also run under a plain window manager
+  xdotool openbox
   # the mouse-click hook library watches the X pointer
   libx11-dev
 )

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -225,8 +227,47 @@ FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
     return old;
 }
 
+namespace {
+
+// Without a window manager nothing keeps a modal window above the windows it
+// blocks: a main window shown or raised after a message box came up covers
+// it, and the program then takes no input at all. Whenever another window
+// is shown or activated while a modal one is up, the modal one is raised
+// again (a window manager does the same for transient windows).
+class ModalOnTop : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w == nullptr || !w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == w || !modal->isVisible()) return false;
+        // A window the modal one owns (its own message box) stays above it.
+        if (modal->isAncestorOf(w)) return false;
+        QPointer<QWidget> keep(modal);
+        QTimer::singleShot(0, modal, [keep] {
+            if (keep && keep->isVisible() && keep == QApplication::activeModalWidget()) {
+                keep->raise();
+                keep->activateWindow();
+            }
+        });
+        return false;
+    }
+};
+
+}  // namespace
+
+void KeepModalWindowsOnTop() {
+    static QPointer<ModalOnTop> filter;
+    if (filter || qApp == nullptr) return;
+    filter = new ModalOnTop(qApp);
+    qApp->installEventFilter(filter);
+}
+
 bool InstallQtDialogServices() {
     if (!OnGuiThread()) return false;
+    KeepModalWindowsOnTop();
     {
         std::lock_guard<std::mutex> lk(g_mutex);
         if (g_installed) return true;

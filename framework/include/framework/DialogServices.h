@@ -19,6 +19,9 @@ namespace brelo {
 // Installs the Qt message-box handler and the Qt file dialogs; false when
 // called without a QApplication or off the GUI thread.
 bool InstallQtDialogServices();
+// Keeps the active modal window above every other window of the program,
+// also where no window manager does (installed by InstallQtDialogServices).
+void KeepModalWindowsOnTop();
 // Restores the handlers that were there before the installation.
 void RemoveQtDialogServices();
 
