@@ -202,7 +202,11 @@ void CDlgFirmDown::OnDownload() {
         if (failure != QLM_OK) break;
         offset += n;
         ++m_nBlocks;
-        if (gauge) gauge->setValue(offset);
+        // The transfer holds the GUI thread: the gauge draws itself at once.
+        if (gauge) {
+            gauge->setValue(offset);
+            gauge->repaint();
+        }
     }
     data.clear();
     Sleep(1000);

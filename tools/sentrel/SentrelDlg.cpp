@@ -228,7 +228,10 @@ brelo::LRESULT CSentrelDlg::OnMouseClickMsg() {
         balloon_.Alarm().closedCount += 1;
     } else if (balloon_.Alarm().enabled && balloon_.Alarm().pictureMode && strictlyInside(win)) {
         OpenRibbonLowLink();
-    } else if (!strictlyInside(menuRect)) {
+    } else if (!strictlyInside(menuRect) &&
+               !(MenuWindow() && MenuWindow()->isVisible() && MenuWindow()->frameGeometry().contains(pos))) {
+        // (A click on the window that stands in for the notification area
+        // is the one that opens the menu.)
         if (QMenu* menu = TrayMenu()) {
             for (QMenu* sub : menu->findChildren<QMenu*>()) sub->hide();
             menu->hide();

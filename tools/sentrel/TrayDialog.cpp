@@ -2,11 +2,18 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "SentrelIds.h"
 
@@ -15,6 +22,8 @@ namespace {
 
 std::mutex g_sourceMutex;
 std::function<QPoint()> g_cursorSource;
+std::function<bool()> g_traySource;
+constexpr int kTrayRetryMs = 3000;
 
 std::uint64_t Pack(QPoint p) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) |
@@ -33,6 +42,25 @@ QPoint CTrayDialog::CursorPos() {
     return g_cursorSource ? g_cursorSource() : QCursor::pos();
 }
 
+void CTrayDialog::SetTrayAvailableSource(std::function<bool()> source) {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_traySource = std::move(source);
+}
+
+bool CTrayDialog::TrayAvailable() {
+    std::function<bool()> source;
+    {
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        source = g_traySource;
+    }
+    return source ? source() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QString CTrayDialog::NoTrayText() {
+    return QStringLiteral("This desktop has no notification area, so Sentrel shows its menu here. "
+                          "Its icon moves to the notification area when one appears.");
+}
+
 CTrayDialog::CTrayDialog(brelo::DialogTemplate t) : brelo::Dialog(std::move(t)) {
     watch_ = std::thread([this] { CursorWatchThread(); });
 }
@@ -40,6 +68,7 @@ CTrayDialog::CTrayDialog(brelo::DialogTemplate t) : brelo::Dialog(std::move(t)) 
 CTrayDialog::~CTrayDialog() {
     OnDestroy();
     delete tray_;
+    delete menuWindow_.data();
     delete menu_;
     delete icon_;
 }
@@ -58,7 +87,9 @@ void CTrayDialog::CursorWatchThread() {
 void CTrayDialog::OnDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    if (retry_) retry_->stop();
     RemoveTrayIcon();
+    if (menuWindow_) menuWindow_->hide();
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
         stop_ = true;
@@ -124,8 +155,18 @@ bool CTrayDialog::SetTrayMenu(int menuId) {
 
 bool CTrayDialog::AddTrayIcon() {
     if (iconShown_) return true;
-    // Without a notification area the shell refuses the icon; a later call tries again.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    // Without a notification area the icon cannot be shown: the menu gets a
+    // window of its own and the icon is tried again until one appears.
+    if (!TrayAvailable()) {
+        ShowMenuWindow();
+        if (!retry_) {
+            retry_ = new QTimer(widget());
+            retry_->setInterval(kTrayRetryMs);
+            QObject::connect(retry_, &QTimer::timeout, [this] { RetryTrayIcon(); });
+        }
+        if (!destroyed_) retry_->start();
+        return false;
+    }
     if (!tray_) {
         tray_ = new QSystemTrayIcon();
         if (icon_) tray_->setIcon(*icon_);
@@ -142,7 +183,58 @@ bool CTrayDialog::AddTrayIcon() {
     }
     tray_->show();
     iconShown_ = tray_->isVisible();
+    if (iconShown_) {
+        if (retry_) retry_->stop();
+        if (menuWindow_) menuWindow_->hide();
+    }
     return iconShown_;
+}
+
+void CTrayDialog::RetryTrayIcon() {
+    if (destroyed_ || iconShown_) {
+        if (retry_) retry_->stop();
+        return;
+    }
+    if (TrayAvailable()) AddTrayIcon();
+}
+
+void CTrayDialog::ShowMenuWindow() {
+    if (destroyed_) return;
+    if (!menuWindow_) {
+        // A small tool window: the icon, why it is there, and the menu
+        // behind one button. It has no close box: the menu ends the program.
+        // Owned by the dialog, so the dialog's modal run lets it take input.
+        menuWindow_ = new QWidget(widget(), Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                               Qt::CustomizeWindowHint);
+        menuWindow_->setWindowTitle(widget() ? widget()->windowTitle() : QStringLiteral("Sentrel"));
+        if (icon_) menuWindow_->setWindowIcon(*icon_);
+        auto* layout = new QHBoxLayout(menuWindow_);
+        auto* picture = new QLabel(menuWindow_);
+        picture->setObjectName(QStringLiteral("icon"));
+        if (icon_) picture->setPixmap(icon_->pixmap(32, 32));
+        auto* why = new QLabel(NoTrayText(), menuWindow_);
+        why->setObjectName(QStringLiteral("why"));
+        why->setWordWrap(true);
+        why->setMinimumWidth(260);
+        auto* open = new QPushButton(QStringLiteral("Menu"), menuWindow_);
+        open->setObjectName(QStringLiteral("menu"));
+        layout->addWidget(picture, 0, Qt::AlignTop);
+        layout->addWidget(why, 1);
+        layout->addWidget(open, 0, Qt::AlignBottom);
+        QObject::connect(open, &QPushButton::clicked, [this, open] {
+            // The menu opens above the button, as above a tray icon.
+            OnTrayMenuRequest(open->mapToGlobal(QPoint(0, 0)));
+        });
+        menuWindow_->adjustSize();
+        // Lower right of the screen, where a notification area would be.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = menuWindow_->sizeHint();
+            menuWindow_->move(area.right() + 1 - size.width() - 16, area.bottom() + 1 - size.height() - 48);
+        }
+        std::fprintf(stderr, "Sentrel: %s\n", NoTrayText().toLocal8Bit().constData());
+    }
+    menuWindow_->show();
 }
 
 bool CTrayDialog::RemoveTrayIcon() {

@@ -2,8 +2,15 @@
 // clicks and menu requests arrive as message 0x401 (icon id in wParam, the
 // mouse message in lParam), a cursor-watch thread reports when the mouse
 // has left the icon, and its tray menu opens on a right click.
+// Where the desktop has no notification area, a small window of its own
+// carries the icon, says why it is there and opens the same menu; the icon
+// is tried again every few seconds, and when a notification area appears
+// (a panel that starts after the program) the icon goes there and the
+// window goes away.
 #pragma once
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -15,6 +22,7 @@
 class QMenu;
 class QSystemTrayIcon;
 class QAction;
+class QTimer;
 
 namespace sentrel {
 
@@ -31,6 +39,15 @@ public:
     bool AddTrayIcon();
     bool RemoveTrayIcon();
     bool IsTrayIconShown() const { return iconShown_; }
+    // The window that stands in for the notification area (nullptr while the
+    // icon is in a notification area), and the text it shows.
+    QWidget* MenuWindow() const { return menuWindow_; }
+    static QString NoTrayText();
+    // One more try for the icon (the retry timer calls it).
+    void RetryTrayIcon();
+    // Whether a notification area exists; tests put their own answer in place.
+    static void SetTrayAvailableSource(std::function<bool()> source);
+    static bool TrayAvailable();
 
     brelo::LRESULT OnTrayNotify(brelo::WPARAM wParam, brelo::LPARAM lParam);
 
@@ -61,8 +78,11 @@ protected:
 private:
     void CursorWatchThread();
     void BuildMenu();
+    void ShowMenuWindow();
 
     QSystemTrayIcon* tray_ = nullptr;
+    QPointer<QWidget> menuWindow_;
+    QTimer* retry_ = nullptr;
     QMenu* menu_ = nullptr;
     bool iconShown_ = false;
     bool hasIcon_ = false;

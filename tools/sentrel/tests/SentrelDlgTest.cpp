@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QProcess>
 #include <atomic>
 #include <cstdlib>
@@ -156,6 +158,44 @@ TEST_F(Watcher, InjectedClickClosesTheOpenMenu) {
     char log[256];
     watchCallLog(log, sizeof log);
     EXPECT_EQ(std::string(log), "click\nclick\n");
+}
+
+// Without a notification area the menu is in a window of Sentrel's own,
+// which says why; a notification area that appears later gets the icon.
+TEST_F(Watcher, WithoutANotificationAreaTheMenuHasAWindowUntilOneAppears) {
+    std::atomic<bool> tray{false};
+    CTrayDialog::SetTrayAvailableSource([&] { return tray.load(); });
+    {
+        CSentrelDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_FALSE(dlg.IsTrayIconShown());
+        QWidget* window = dlg.MenuWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        auto* why = window->findChild<QLabel*>(QStringLiteral("why"));
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(why->text(), CTrayDialog::NoTrayText());
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+        // The button opens the tray menu, whose commands work as from the icon.
+        auto* open = window->findChild<QPushButton*>(QStringLiteral("menu"));
+        ASSERT_NE(open, nullptr);
+        open->click();
+        ASSERT_TRUE(dlg.TrayMenu()->isVisible());
+        EXPECT_EQ(dlg.MenuAnchor(), open->mapToGlobal(QPoint(0, 0)));
+        dlg.MenuItem(ID_DISPLAY_ALWAYS)->trigger();
+        EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return dlg.Mode().always; }, 2000));
+        dlg.TrayMenu()->hide();
+
+        // Still no notification area: the window stays, nothing is repeated.
+        dlg.RetryTrayIcon();
+        EXPECT_EQ(dlg.MenuWindow(), window);
+        EXPECT_TRUE(window->isVisible());
+        tray = true;
+        dlg.RetryTrayIcon();
+        EXPECT_TRUE(dlg.IsTrayIconShown());
+        EXPECT_FALSE(window->isVisible());
+    }
+    CTrayDialog::SetTrayAvailableSource(nullptr);
 }
 
 TEST_F(Watcher, HoverPinsTheBalloonAndLeavingUnpinsIt) {
