@@ -103,6 +103,8 @@ void CBackDlg::Setup(int left, int top, int right, int bottom, ModuleType addres
     lines_.clear();
     lamps_.assign(LampsOf(kind_, 0).size(), false);
     LayoutSections();
+    // Captions keep their place; one wider than its column gets the font it fits in.
+    for (int id : LabelIds()) FitLabel(Item<QLabel>(id));
 }
 
 void CBackDlg::UpdateStatus(std::uint8_t state, ModuleStatusWord word) {
@@ -128,20 +130,66 @@ void CBackDlg::DrawStatus(std::uint8_t state, ModuleStatusWord word, const std::
     QPainter p(&image);
     const QRect fill = FillRect();
     p.setClipRect(fill);
-    const QFont bold = StatusFont(true), normal = StatusFont(false);
-    const int left = statusRect_.left() + 20;
+    const int left = StatusTextLeft();
     int y = statusRect_.top() + 16;
-    for (const StatusLine& line : lines_) {
-        const QFont& f = line.bold ? bold : normal;
-        const QFontMetrics fm(f);
+    for (const DrawnStatusLine& line : DrawnLines()) {
+        const QFontMetrics fm(line.font);
         if (line.halfLineBefore) y += fm.height() / 2;
-        p.setFont(f);
+        p.setFont(line.font);
         p.setPen(LevelColour(line.level));
         p.drawText(QPoint(left + line.indent, y + fm.ascent()), line.text);
         y += fm.height();
     }
     p.end();
     statusImage_ = std::move(image);
+}
+
+std::vector<DrawnStatusLine> CBackDlg::DrawnLines() const {
+    return FitStatusLines(lines_, FillRect().right() - StatusTextLeft());
+}
+
+std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines, int width) {
+    std::vector<DrawnStatusLine> out;
+    for (const StatusLine& line : lines) {
+        const QFont base = StatusFont(line.bold);
+        const int room = std::max(1, width - line.indent);
+        const QStringList words = line.text.split(QLatin1Char(' '));
+        QString current;
+        bool first = true;
+        auto push = [&](const QString& text) {
+            DrawnStatusLine d{text, base, line.indent, line.level, first && line.halfLineBefore};
+            // A single word wider than the room: a smaller font.
+            while (QFontMetrics(d.font).horizontalAdvance(d.text) > room && d.font.pixelSize() > 6)
+                d.font.setPixelSize(d.font.pixelSize() - 1);
+            out.push_back(d);
+            first = false;
+        };
+        const QFontMetrics fm(base);
+        for (const QString& w : words) {
+            const QString candidate = current.isEmpty() ? w : current + QLatin1Char(' ') + w;
+            if (!current.isEmpty() && fm.horizontalAdvance(candidate) > room) {
+                push(current);
+                current = w;
+            } else {
+                current = candidate;
+            }
+        }
+        push(current);
+    }
+    return out;
+}
+
+void FitLabel(QLabel* label) {
+    if (label == nullptr) return;
+    const QString text = label->text();
+    QFont f = label->font();
+    if (f.pixelSize() <= 0) return;
+    while (QFontMetrics(f).horizontalAdvance(text) > label->width() && f.pixelSize() > 5) f.setPixelSize(f.pixelSize() - 1);
+    label->setFont(f);
+    if (QFontMetrics(f).horizontalAdvance(text) <= label->width()) return;
+    label->setWordWrap(true);
+    const int needed = QFontMetrics(f).boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, text).height();
+    if (needed > label->height()) label->resize(label->width(), needed);
 }
 
 void CBackDlg::Redraw() {

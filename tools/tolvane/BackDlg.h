@@ -18,6 +18,8 @@
 
 class QPainter;
 
+class QLabel;
+
 namespace tolvane {
 
 // Messages of the panels to the main dialog.
@@ -47,6 +49,21 @@ void SensorBlock(QPainter& p, const QRect& r, bool on, bool upright);
 // White circle, inner circle inset by an eighth, a bar in the lamp colour.
 void LockPictogram(QPainter& p, const QRect& cell, bool on);
 
+// One drawn line of the status area: a status line wider than the area goes
+// on over more lines, broken at blanks; a word wider than the area on its
+// own (a status word in hexadecimal) is drawn in a smaller font that fits.
+struct DrawnStatusLine {
+    QString text;
+    QFont font;
+    int indent = 0;
+    int level = 0;
+    bool halfLineBefore = false;
+};
+std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines, int width);
+// Gives every caption label the font it fits in: its own, or a smaller one
+// (down to 5 pixels), else it wraps and grows to take the lines it needs.
+void FitLabel(QLabel* label);
+
 class CBackDlg : public brelo::Dialog {
 public:
     CBackDlg(PanelKind kind, brelo::DialogTemplate t, brelo::HWND owner, WorkerPool* pool, QWidget* parent);
@@ -67,6 +84,9 @@ public:
     const std::vector<bool>& Lamps() const { return lamps_; }
     int LabelFontPixels() const { return labelFont_.pixelSize(); }
     QRect StatusRect() const { return statusRect_; }
+    // The status lines as drawn (wrapped and fitted to the area).
+    std::vector<DrawnStatusLine> DrawnLines() const;
+    int StatusTextLeft() const { return statusRect_.left() + 20; }
     QRect FillRect() const;
     // The panel's own drawing (status area and sections, no widgets) in an
     // image of the panel's size.

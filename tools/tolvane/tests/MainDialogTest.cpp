@@ -1,5 +1,7 @@
 // The main dialog against the virtual printer: panels from the module list,
 // the move lists, monitoring, the card move, the LED check and test mode.
+#include <QLabel>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -102,6 +104,40 @@ TEST_F(MainDialog, PanelWidthsForOneTwoAndFiveModules) {
         }
         d->OnClose();
     }
+}
+
+// Six panels, the narrowest they get: every caption fits its label and every
+// drawn status line (the CODE line too) fits the status area, by the
+// widgets' own font metrics.
+TEST_F(MainDialog, SixPanelsShowWholeTextsAndCaptions) {
+    Configure(PrintersIni("0x10,0x20,0x40,0x50,0x60,0x70",
+                          "ModuleStatus=0x10:0x6A010000,0x20:0x0000040005100070,0x50:0x42010000,"
+                          "0x60:0x40230400,0x70:0x88010000\nMonitoring=0xE9,0x100,0x00C80064\nRibbon=1\n"));
+    auto d = Open();
+    ASSERT_EQ(d->Panels().size(), 6u);
+    Spin(700);  // a monitoring cycle fills the status areas
+    for (const auto& p : d->Panels()) {
+        SCOPED_TRACE(static_cast<int>(p->Kind()));
+        for (QLabel* l : p->widget()->findChildren<QLabel*>()) {
+            if (l->text().isEmpty() || !l->isVisibleTo(p->widget())) continue;
+            const QFontMetrics fm(l->font());
+            if (fm.horizontalAdvance(l->text()) <= l->width()) continue;  // one line that fits
+            EXPECT_TRUE(l->wordWrap()) << l->text().toStdString();
+            EXPECT_LE(fm.boundingRect(QRect(0, 0, l->width(), 1000), Qt::TextWordWrap, l->text()).height(), l->height())
+                << l->text().toStdString();
+        }
+        const auto drawn = p->DrawnLines();
+        ASSERT_GE(drawn.size(), p->Lines().size());
+        const int room = p->FillRect().right() - p->StatusTextLeft();
+        for (const auto& line : drawn)
+            EXPECT_LE(QFontMetrics(line.font).horizontalAdvance(line.text) + line.indent, room) << line.text.toStdString();
+        // Nothing of a line is lost on the way.
+        QString all, joined;
+        for (const auto& line : drawn) all += line.text;
+        for (const auto& line : p->Lines()) joined += line.text;
+        EXPECT_EQ(all.remove(QLatin1Char(' ')), joined.remove(QLatin1Char(' ')));
+    }
+    d->OnClose();
 }
 
 TEST_F(MainDialog, ModuleWithoutPanelKindFailsTheSearch) {
