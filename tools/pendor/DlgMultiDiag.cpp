@@ -80,9 +80,16 @@ void Lamp(QPainter& p, const QRect& r, bool on, bool round = false) {
 
 // A frame with a caption strip on its left, the caption reading upwards;
 // returns the content area.
+// `f` made smaller (down to 6 pixels) until `text` fits `width`.
+QFont FittingFont(QFont f, const QString& text, int width) {
+    while (QFontMetrics(f).horizontalAdvance(text) > width && f.pixelSize() > 6) f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 QRect CaptionedFrame(QPainter& p, const QRect& frame, const QString& caption) {
-    const QFont f = ListFont();
-    const int strip = QFontMetrics(f).height();
+    const int strip = QFontMetrics(ListFont()).height();
+    // A caption longer than its frame is tall gets a smaller font.
+    const QFont f = FittingFont(ListFont(), caption, frame.height() - 2);
     p.setPen(QColor(202, 202, 202));
     p.setBrush(Qt::NoBrush);
     p.drawRect(frame.adjusted(0, 0, -1, -1));
@@ -197,8 +204,11 @@ void CDlgMulti_Dispenser_Diag::LayoutFor(int hoppers) {
     m_bLaidOut = true;
     for (int i = 1; i <= 6; ++i) ShowDlgItem(IDC_DG_CONTROLLER + i, i <= hoppers);
     QWidget* controller = GetDlgItem(IDC_DG_CONTROLLER);
-    const int width = ColumnWidthFor(widget()->width(), hoppers);
     const QRect c = controller->geometry();
+    // The columns with their gaps end inside the page, as far from its right
+    // edge as the first one starts from its left.
+    const int room = (widget()->width() - 2 * std::max(0, c.left()) - 4 * hoppers) / (hoppers + 1);
+    const int width = std::max(1, std::min(ColumnWidthFor(widget()->width(), hoppers), room));
     for (int i = 0; i <= hoppers; ++i)
         GetDlgItem(IDC_DG_CONTROLLER + i)->setGeometry(c.left() + i * (width + 4), c.top(), width, c.height());
     if (auto* list = Item<QComboBox>(IDC_DG_HOPPER)) {
@@ -335,9 +345,17 @@ void CDlgMulti_Dispenser_Diag::DrawController(QPainter& p, const QRect& rest) {
     const int inner = rest.width() - strip - 4;
     const int colW = inner / 3;
     static const char* const titles[3] = {"Card Empty", "Shift", "Card In"};
-    for (int i = 0; i < 3; ++i)
-        p.drawText(QRect(rest.left() + strip + 2 + i * colW, top, colW, headerHeight), Qt::AlignHCenter | Qt::TextSingleLine,
-                   QString::fromLatin1(titles[i]));
+    // Each title stays inside its own column: a smaller font where it is
+    // wider, and never drawn over its neighbour.
+    for (int i = 0; i < 3; ++i) {
+        const QString title = QString::fromLatin1(titles[i]);
+        const QRect cell(rest.left() + strip + 2 + i * colW, top, colW, headerHeight);
+        p.save();
+        p.setClipRect(cell);
+        p.setFont(FittingFont(HeaderFont(), title, colW));
+        p.drawText(cell, Qt::AlignHCenter | Qt::TextSingleLine, title);
+        p.restore();
+    }
     const int rowsTop = top + headerHeight + 4;
     const int n = std::max(1, m_nLaidOut);
     const int rowH = (rest.bottom() - rowsTop - 4 * n) / n;

@@ -167,11 +167,14 @@ TEST_F(MultiPages, RefreshAsksTheCountedHoppersAndLaysOutColumns) {
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->itemText(0), QStringLiteral("Auto"));
 
-    // Six hoppers on 1000 pixels: 142 each.
+    // Six hoppers on 1000 pixels: a seventh of the page at most (142), less
+    // the gaps and margins, so that the last column ends inside the page.
     module_->SetStatus({0x00, 0x00, 0x03, 0xF0, 0, 0, 0, 0, 0, 0});
     page->Refresh();
     EXPECT_EQ(page->LaidOutCount(), 6);
-    EXPECT_EQ(page->GetDlgItem(742)->width(), 142);
+    const int left = page->GetDlgItem(736)->x();
+    EXPECT_EQ(page->GetDlgItem(742)->width(), std::min(142, (1000 - 2 * left - 24) / 7));
+    EXPECT_LE(page->GetDlgItem(742)->geometry().right(), 1000 - left);
 
     // The lamps by pixel: hopper 1's whole bin is lit ("empty").
     page->Refresh();
@@ -182,6 +185,16 @@ TEST_F(MultiPages, RefreshAsksTheCountedHoppersAndLaysOutColumns) {
     EXPECT_EQ(img.pixelColor(binCentre), QColor(62, 246, 70));
     const QPoint otherBin(page->PanelArea(2).center().x() + 6, binCentre.y());
     EXPECT_EQ(img.pixelColor(otherBin), QColor(62, 113, 64));
+
+    // Three hoppers on a page a little narrower than four full columns.
+    page->widget()->setFixedSize(975, 500);
+    module_->SetStatus({0x00, 0x00, 0x00, 0x70, 0, 0, 0, 0, 0, 0});
+    page->Refresh();
+    ASSERT_EQ(page->LaidOutCount(), 3);
+    EXPECT_LE(page->GetDlgItem(739)->geometry().right(), 975 - left);
+    EXPECT_GT(page->GetDlgItem(739)->width(), 200);
+    module_->SetStatus({0x00, 0x00, 0x03, 0xF0, 0, 0, 0, 0, 0, 0});
+    page->Refresh();
 
     // A silent controller changes nothing.
     module_->SetSilent(true);
