@@ -10,6 +10,7 @@
 #include <bit>
 #include <functional>
 
+#include <QEvent>
 #include "ModulePages.h"
 #include "PendorIds.h"
 #include "platform/Clock.h"
@@ -105,6 +106,21 @@ QRect CaptionedFrame(QPainter& p, const QRect& frame, const QString& caption) {
     return QRect(s.right() + 1, frame.top(), frame.right() - s.right(), frame.height()).adjusted(2, 2, -2, -2);
 }
 
+// Keeps the canvas as large as the page it covers.
+class CanvasFollower : public QObject {
+public:
+    explicit CanvasFollower(QWidget* canvas) : QObject(canvas), canvas_(canvas) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) {
+            if (auto* page = qobject_cast<QWidget*>(o)) canvas_->setGeometry(page->rect());
+        }
+        return false;
+    }
+
+private:
+    QWidget* canvas_;
+};
+
 // The canvas covering the page: paints the panels from the page's buffer.
 class DiagCanvas : public QWidget {
 public:
@@ -153,6 +169,9 @@ bool CDlgMulti_Dispenser_Diag::OnInitDialog() {
     m_pCanvas = new DiagCanvas([this](QPainter& p, const QRect& r) { PaintPanels(p, r); });
     ReplaceControl(IDC_DG_CANVAS, m_pCanvas);
     m_pCanvas->raise();
+    // The canvas covers the page at whatever size the container gives it.
+    m_pCanvas->setGeometry(widget()->rect());
+    widget()->installEventFilter(new CanvasFollower(m_pCanvas));
     return true;
 }
 
