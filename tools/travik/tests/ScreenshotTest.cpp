@@ -6,6 +6,9 @@
 #include <QPixmap>
 #include <cstdlib>
 
+#include <QScreen>
+
+#include "Macro.h"
 #include "SubDlgBarcode.h"
 #include "SubDlgPrint.h"
 #include "TravikFixture.h"
@@ -101,4 +104,34 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
             EXPECT_TRUE(d.widget()->grab().save(page));
         }
     }
+}
+
+// The macro recording window opens beside the main window, inside the
+// screen, also when the main window stands at the screen's left edge; on a
+// display the screen's pixels of both are kept.
+TEST_F(TravikTest, MacroRecorderOpensBesideTheMainWindow) {
+    CTravikDlg& d = Connected(QStringLiteral("BRELO-P USB 0001"), true);
+    d.widget()->move(0, 0);
+    d.widget()->show();
+    brelo::PumpMessagesUntil([] { return false; }, 300);
+    d.ShowMacroRecorder(true);
+    brelo::PumpMessagesUntil([] { return false; }, 400);
+    ASSERT_NE(d.MacroRecorder(), nullptr);
+    auto* recorder = dynamic_cast<CDlgMacroQuickRecord*>(d.MacroRecorder());
+    ASSERT_NE(recorder, nullptr);
+    QWidget* w = recorder->widget();
+    ASSERT_TRUE(w->isVisible());
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    // Where the screen has room for both side by side, they do not overlap.
+    if (screen.width() >= w->frameGeometry().width() + d.widget()->frameGeometry().width())
+        EXPECT_FALSE(w->frameGeometry().intersects(d.widget()->frameGeometry()))
+            << QGuiApplication::platformName().toStdString();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
+            const QImage shot = w->screen()->grabWindow(0).toImage();
+            EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path).replace(".png", "-recorder-screen.png")));
+        }
+    }
+    d.ShowMacroRecorder(false);
 }
