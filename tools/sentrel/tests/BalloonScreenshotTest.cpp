@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QScreen>
 #include <cstdlib>
 
@@ -59,6 +63,37 @@ TEST(SentrelScreenshot, BalloonWithTwoPanels) {
     EXPECT_GT(CountColour(shot, QRect(win.left(), win.top() + 26, win.width(), 38), Qt::white), 60);
     EXPECT_GT(CountColour(shot, QRect(win.left(), win.top() + 160, win.width(), 20), Qt::white), 30);
     EXPECT_EQ(shot.pixelColor(win.left() + 5, win.top() + 50), QColor(32, 32, 255));
+}
+
+// A bare X display has no notification area: the menu window shows on the
+// screen with its whole text, and its button opens the tray menu.
+TEST(SentrelScreenshot, MenuWindowWithoutANotificationArea) {
+    Spooler sp({{"BRELO-N Front desk", "Vantro BRELO-N Card Printer"}});
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    CSentrelDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    QWidget* window = dlg.MenuWindow();
+    ASSERT_NE(window, nullptr);
+    brelo::PumpMessagesUntil([] { return false; }, 500);
+    ASSERT_TRUE(window->isVisible());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_TRUE(screen->availableGeometry().contains(window->frameGeometry()));
+    auto* why = window->findChild<QLabel*>(QStringLiteral("why"));
+    ASSERT_NE(why, nullptr);
+    // The wrapped text needs no more room than the label has.
+    EXPECT_LE(why->fontMetrics().boundingRect(QRect(0, 0, why->width(), 2000), Qt::TextWordWrap, why->text()).height(),
+              why->height());
+    window->findChild<QPushButton*>(QStringLiteral("menu"))->click();
+    brelo::PumpMessagesUntil([] { return false; }, 300);
+    ASSERT_TRUE(dlg.TrayMenu()->isVisible());
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
+    brelo::MakeFolders(std::string(dir ? dir : "."));
+    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(dir ? dir : ".") + "/sentrel-no-tray.png")));
+    // Drawn, not black: the window's background colour shows on the screen.
+    const QRect area = window->frameGeometry().adjusted(2, 2, -2, -2);
+    EXPECT_GT(CountColour(shot, area, window->palette().color(QPalette::Window)), area.width() * area.height() / 3);
+    dlg.TrayMenu()->hide();
 }
 
 }  // namespace
