@@ -17,7 +17,9 @@
 //     Modules=0x10,0x40,...    module chain (BreloCommP devices)
 //     MagEncoder=0x40          module with the magnetic encoder (0: none)
 //     ChipStation=0x60         module with the contact-chip station (0: none)
-//     ICReader1=, ICReader2=, RFReader1=, RFReader2=   reader names
+//     ICReader1=, ICReader2=, RFReader1=, RFReader2=   reader names the device
+//                              information reports (contact chip 1 and 2,
+//                              contactless of the printer and of the flipper)
 //     EjectBin=0|1             device parameter block reports an eject bin
 //     Version=<text>           firmware version text, three dotted numbers (default "1.3.0")
 //     Ribbon=<n>, Orientation=<n>   values of the printer settings blocks
