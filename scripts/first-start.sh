@@ -40,6 +40,9 @@ Modules=0x10,0x40,0x60,0x70
 MagEncoder=0x40
 ChipStation=0x60
 RFReader1=BRELO-P Virtual Contactless
+; The flipper carries the bar-code scanner (status bit 21) and reads these.
+ModuleStatus=0x60:0x200000
+ScanTop=BRELO-0001|Demo Card
 Card=MIFARE1K
 Queue=BRELO-P Virtual
 PrintTime=1500

@@ -1,6 +1,11 @@
 // The contactless page against the virtual printer's emulated card, and
 // its frames and answer decoding as tables.
+#include <QPlainTextEdit>
+#include <cstdlib>
+#include <filesystem>
+
 #include "RfFrames.h"
+#include "SubDlgBarcode.h"
 #include "SubDlgRF.h"
 #include "TravikFixture.h"
 
@@ -131,6 +136,43 @@ TEST_F(RfPageTest, PrinterReaderThroughTheSensorMove) {
     ASSERT_EQ(dlg_->Commander().CardMoveSensor(std::uint8_t{0x40}, std::int32_t{0}, std::int32_t{-430}, std::int32_t{0}), 0);
     RF().OnPowerOn();
     EXPECT_EQ(RF().m_nLastResult, BL_F_MOVEPOSITION);
+}
+
+// On exactly the configuration the first start writes (run.sh's script, run
+// into a fresh home): Travik lists the BRELO-P, its RF page answers on the
+// printer's reader and its Barcode page on the flipper's scanner.
+TEST_F(RfPageTest, FirstStartConfigurationAnswersEveryPage) {
+    const std::string home = dir_.path() + "/home", root = dir_.path() + "/root";
+    const std::string cmd = "HOME='" + home + "' BRELO_ROOT='" + root + "' bash '" + brelo::testing::SourceDir() +
+                            "/scripts/first-start.sh' '" + brelo::testing::SourceDir() + "/samples/Demo' >/dev/null";
+    std::filesystem::create_directories(home);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_TRUE(vp().Configure(root + "/printers.ini"));
+    CTravikDlg& d = Open();
+    EXPECT_EQ(Entries(d.Item<QComboBox>(IDC_DEVICE_LIST)), (std::vector<std::string>{"BRELO-P Virtual USB=0"}));
+    d.OnBnClickedConnect();
+    ASSERT_TRUE(d.IsConnected());
+    EXPECT_EQ(Entries(C(IDC_RF_READER)), (std::vector<std::string>{"BRELO-P Virtual Contactless=1"}));
+    ASSERT_EQ(d.Commander().CardMove2(std::uint8_t{0x10}, std::uint8_t{0}, std::uint8_t{0x40}, std::uint8_t{0},
+                                      std::int32_t{0}),
+              0);
+    ClearBoxes();
+    RF().OnMoveToRf();
+    RF().OnPowerOn();
+    RF().OnGetUid();
+    EXPECT_FALSE(RF().GetDlgItemText(IDC_RF_UID).isEmpty());
+    // The card on to the flipper, where the scanner reads it.
+    ASSERT_EQ(d.Commander().CardMove2(std::uint8_t{0x40}, std::uint8_t{0}, std::uint8_t{0x60}, std::uint8_t{0},
+                                      std::int32_t{0}),
+              0);
+    auto* scanner = dynamic_cast<CSubDlgBarcode*>(d.FindPage(IDD_PAGE_BARCODE));
+    ASSERT_NE(scanner, nullptr);
+    scanner->OnSetScanningArea();
+    scanner->OnGetVersion();
+    scanner->OnScanning();
+    scanner->OnReadBarcodeData();
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_TRUE(scanner->Item<QPlainTextEdit>(IDC_BC_TEXTS)->toPlainText().contains("BRELO-0001"));
 }
 
 TEST(RfFrames, KeysAndBlockFrames) {
