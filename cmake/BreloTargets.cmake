@@ -23,8 +23,14 @@ function(brelo_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   brelo_warnings(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+  # The shared fixtures beside the source tree; elsewhere (a work tree in a
+  # sub-folder) the test finds them itself (testing FindTestFolders).
+  set(_shared "")
+  if(EXISTS ${CMAKE_SOURCE_DIR}/../shared)
+    set(_shared ";BRELO_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRELO_BIN_DIR=${BRELO_BIN_DIR};BRELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRELO_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRELO_BIN_DIR=${BRELO_BIN_DIR};BRELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}${_shared}")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
