@@ -1,6 +1,6 @@
 // The replay program of a fuzz target in the normal build: every file of
 // the folders (or the files) named on the command line goes to the target
-// once, in name order. A fault ends the program; a clean pass prints the
+// once, in name order (a folder that does not exist is passed over). A fault ends the program; a clean pass prints the
 // count. With --write-seeds FOLDER it writes the target's seeds instead.
 #include <algorithm>
 #include <cstdio>
@@ -31,8 +31,11 @@ int main(int argc, char** argv) {
                 if (e.is_regular_file()) files.push_back(e.path());
         } else if (fs::is_regular_file(argv[i], ec)) {
             files.push_back(argv[i]);
+        } else if (!fs::exists(argv[i], ec)) {
+            // A target without regression inputs has no folder for them.
+            continue;
         } else {
-            std::fprintf(stderr, "no such input: %s\n", argv[i]);
+            std::fprintf(stderr, "not a file or folder: %s\n", argv[i]);
             return 1;
         }
     }

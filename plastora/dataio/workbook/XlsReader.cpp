@@ -1,11 +1,72 @@
 // .xls (BIFF8) reading through libfreexl.
 #include <freexl.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "Workbook.h"
 
 namespace wb {
+
+namespace {
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+// The reader trusts the compound file's directory: a directory it cannot
+// follow within the file, or an entry name longer than the 64 bytes an
+// entry holds, makes it read far past its buffers. Such a file is refused
+// here, before the reader sees it: the header, the sector allocation table
+// and the directory's sector chain must lie in the file, and every entry's
+// name length must fit its entry.
+bool CompoundDirectorySound(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (f.size() < 512 || f.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) return false;
+    const unsigned shift = std::uint8_t(f[0x1E]) | unsigned(std::uint8_t(f[0x1F])) << 8;
+    if (shift != 9 && shift != 12) return false;
+    const std::size_t sector = std::size_t(1) << shift;
+    const std::size_t sectors = (f.size() - 512 + sector - 1) / sector;
+    auto offsetOf = [&](std::uint32_t s) { return 512 + std::size_t(s) * sector; };
+    auto whole = [&](std::uint32_t s) { return s < sectors && offsetOf(s) + sector <= f.size(); };
+    // The allocation table's sectors: 109 in the header, the rest in a chain of extension sectors.
+    const std::uint32_t fatCount = Le32(f, 0x2C);
+    if (fatCount == 0 || fatCount > sectors) return false;
+    std::vector<std::uint32_t> fatSectors;
+    for (std::size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(Le32(f, 0x4C + 4 * i));
+    std::uint32_t ext = Le32(f, 0x44);
+    for (std::size_t hops = 0; fatSectors.size() < fatCount; ++hops) {
+        if (hops > sectors || !whole(ext)) return false;
+        for (std::size_t i = 0; i + 1 < sector / 4 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(Le32(f, offsetOf(ext) + 4 * i));
+        ext = Le32(f, offsetOf(ext) + sector - 4);
+    }
+    for (std::uint32_t s : fatSectors)
+        if (!whole(s)) return false;
+    auto next = [&](std::uint32_t s) {
+        const std::size_t perSector = sector / 4;
+        return Le32(f, offsetOf(fatSectors[s / perSector]) + 4 * (s % perSector));
+    };
+    // The directory chain, each of its entries.
+    std::uint32_t dir = Le32(f, 0x30);
+    std::size_t hops = 0;
+    for (; dir != 0xFFFFFFFEu; dir = next(dir), ++hops) {
+        if (hops > sectors || !whole(dir) || dir / (sector / 4) >= fatSectors.size()) return false;
+        for (std::size_t e = 0; e < sector; e += 128) {
+            const std::size_t at = offsetOf(dir) + e;
+            const unsigned nameLength = std::uint8_t(f[at + 64]) | unsigned(std::uint8_t(f[at + 65])) << 8;
+            if (nameLength > 64) return false;
+        }
+    }
+    return hops > 0;
+}
+
+}  // namespace
 
 XlsWorkbook::XlsWorkbook() = default;
 XlsWorkbook::~XlsWorkbook() { close(); }
@@ -22,6 +83,10 @@ bool XlsWorkbook::load(const std::string& path) {
     close();
     error_.clear();
     const void* h = nullptr;
+    if (!CompoundDirectorySound(path)) {
+        error_ = "damaged workbook";
+        return false;
+    }
     if (freexl_open(path.c_str(), &h) != FREEXL_OK) {
         if (h) freexl_close(h);
         error_ = "cannot read the workbook";
