@@ -57,6 +57,12 @@ public:
         m_data.remove_prefix(at == std::string_view::npos ? m_data.size() : at + separator.size());
         return piece;
     }
+    // At most `n` bytes.
+    std::string_view Take(std::size_t n) {
+        std::string_view piece = m_data.substr(0, n);
+        m_data.remove_prefix(piece.size());
+        return piece;
+    }
     std::string_view Rest() {
         std::string_view r = m_data;
         m_data = {};

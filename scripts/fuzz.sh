@@ -38,7 +38,7 @@ export QT_QPA_PLATFORM=offscreen
 export TMPDIR="${TMPDIR:-/tmp}"
 
 set +e
-"$build"/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
+"$build"/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
   -artifact_prefix="$artifacts"/ "${dirs[@]}" >"$logs/$target.log" 2>&1
 rc=$?
 set -e
