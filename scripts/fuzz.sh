@@ -35,7 +35,15 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
-export TMPDIR="${TMPDIR:-/tmp}"
+# The targets' scratch files (readers that take a path) go to memory when
+# it can, in a folder of this run that goes with it.
+base=${TMPDIR:-}
+if [ -z "$base" ]; then
+  if [ -w /dev/shm ]; then base=/dev/shm; else base=/tmp; fi
+fi
+TMPDIR=$(mktemp -d "$base/brelo-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 set +e
 "$build"/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
