@@ -71,6 +71,14 @@ inline void RunPlugin(plugin::WorkerPlugin& plugin, const std::uint8_t* data, st
     g_replies = nullptr;
 }
 
+// The plug-in object of the process (as the library's one object), made
+// on first use with the runs prepared.
+template <class Plugin>
+Plugin& PluginOfProcess() {
+    static Plugin* plugin = (PreparePluginRuns(), new Plugin);
+    return *plugin;
+}
+
 // A seed: reader family, field, replies.
 inline std::string PluginSeed(bool duali, const std::string& field, const std::vector<std::string>& replies) {
     std::string s(1, duali ? '\x01' : '\x00');

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDir>
 #include <QString>
+#include <cstdlib>
 
 #include "FuzzSupport.h"
 #include "database/CBreloDB.h"
@@ -18,6 +19,16 @@ inline void UseScratchProject() {
     g_BreloDB.m_project_dir = dir;
     g_BreloDB.m_project_name = QStringLiteral("Staff");
     g_BreloDB.MakeProjectPaths();
+}
+
+// What the project targets share at start: the registry store and trace in
+// the scratch folder, the application object, message boxes answered, the
+// project set.
+inline void PrepareProjectTarget() {
+    ::setenv("BRELO_ROOT", ScratchFolder().c_str(), 1);
+    EnsureGuiApplication();
+    AnswerMessageBoxes();
+    UseScratchProject();
 }
 
 }  // namespace brelo::fuzz

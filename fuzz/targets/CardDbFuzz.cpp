@@ -1,16 +1,11 @@
 // The card database of a project opened from a damaged SQLite file through
 // the project's own open path: the open (with its repair of a damaged
 // file), the table check, the column list and types, and the records.
-#include <cstdlib>
-
 #include "ProjectFixture.h"
 #include "database/SQLiteWrapper.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("BRELO_ROOT", brelo::fuzz::ScratchFolder().c_str(), 1);
-    brelo::fuzz::EnsureGuiApplication();
-    brelo::fuzz::AnswerMessageBoxes();
-    brelo::fuzz::UseScratchProject();
+    brelo::fuzz::PrepareProjectTarget();
     return 0;
 }
 

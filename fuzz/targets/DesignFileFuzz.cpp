@@ -3,12 +3,10 @@
 // again, and what was written must read back to the very same bytes.
 #include <QImage>
 #include <cstdio>
-#include <cstdlib>
 
-#include "FuzzSupport.h"
+#include "DesignFixture.h"
 #include "document/CDDoc.h"
 #include "document/DesignClip.h"
-#include "document/DocFrameLinks.h"
 #include "driver/PrintSystem.h"
 #include "model/CGFld.h"
 #include "model/CGImg.h"
@@ -17,6 +15,8 @@
 #include "model/ElementLists.h"
 #include "model/MagTrack.h"
 #include "platform/Archive.h"
+
+using brelo::fuzz::SeedElement;
 
 namespace {
 
@@ -34,23 +34,12 @@ DesignReadResult Read(CDDoc& doc, const std::string& bytes) {
     return doc.Serialize(ar);
 }
 
-CWObj* Element(int type, int side, int layer, int x) {
-    return CreateElement(uint8_t(side), uint8_t(layer), 0, type, RectRecord{x, 30, x + 200, 130},
-                         PenRecord{0, 2, 0x101010}, FillRecord{1, 0x00A0B0C0, 0}, TextPropsRecord{},
-                         LaserRecord{60, 1, 0, 0});
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("BRELO_ROOT", brelo::fuzz::ScratchFolder().c_str(), 1);
-    brelo::fuzz::EnsureGuiApplication();
-    brelo::fuzz::AnswerMessageBoxes();
+    brelo::fuzz::PrepareDesignTarget();
     brelo::printsys::Configure();
-    // The frame's view and the document live as long as the process.
-    static CDView view;
-    CDView::SetActiveViewOfFrame(&view);
-    g_doc = new CDDoc;
+    g_doc = new CDDoc;  // as long as the process
     return 0;
 }
 
@@ -88,20 +77,20 @@ extern "C" int BreloFuzzWriteSeeds(const char* folder) {
     f->SetName(u"NAME");
     f->SetValue(u"Jane");
     GetFieldList().AddTail(f);
-    CWObj* text = Element(ET_TEXT, 0, 1, 10);
+    CWObj* text = SeedElement(ET_TEXT, 0, 1, 10);
     static_cast<CGTxt*>(text->GetGraphic())->SetText("Hello");
     static_cast<CGTxt*>(text->GetGraphic())->m_fieldIndex = 0;
-    CWObj* bar = Element(ET_BARCODE, 0, 2, 300);
-    CWObj* pic = Element(ET_IMAGE, 1, 1, 500);
+    CWObj* bar = SeedElement(ET_BARCODE, 0, 2, 300);
+    CWObj* pic = SeedElement(ET_IMAGE, 1, 1, 500);
     QImage img(12, 9, QImage::Format_RGB32);
     img.fill(qRgb(200, 10, 10));
     const QByteArray bmp = BmpFileBytes(img);
     static_cast<CGImg*>(pic->GetGraphic())->LoadImageData(bmp.constData(), size_t(bmp.size()));
-    ElementLists.sides[0].main = {text, bar, Element(ET_RRECT, 0, 1, 700)};
-    ElementLists.sides[0].overlay = {Element(ET_LINE, 0, 4, 50)};
+    ElementLists.sides[0].main = {text, bar, SeedElement(ET_RRECT, 0, 1, 700)};
+    ElementLists.sides[0].overlay = {SeedElement(ET_LINE, 0, 4, 50)};
     ElementLists.sides[1].main = {pic};
-    ElementLists.sides[2].fluorescent = {Element(ET_OVAL, 2, 8, 80)};
-    ElementLists.sides[3].background = {Element(ET_IMAGE, 3, 1, 0)};
+    ElementLists.sides[2].fluorescent = {SeedElement(ET_OVAL, 2, 8, 80)};
+    ElementLists.sides[3].background = {SeedElement(ET_IMAGE, 3, 1, 0)};
     GetMagTrack(1)->SetChars(u"%B1234");
     GetMagTrack(1)->SetEnabled(1);
     const std::string full = Store(doc);

@@ -4,18 +4,8 @@
 #include "OstrelSteps.h"
 #include "PluginFrames.h"
 
-namespace {
-ostrel::Ostrel* g_plugin = nullptr;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    brelo::fuzz::PreparePluginRuns();
-    g_plugin = new ostrel::Ostrel;  // as the library's one object
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    brelo::fuzz::RunPlugin(*g_plugin, data, size);
+    brelo::fuzz::RunPlugin(brelo::fuzz::PluginOfProcess<ostrel::Ostrel>(), data, size);
     return 0;
 }
 

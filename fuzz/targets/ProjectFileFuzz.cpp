@@ -1,15 +1,10 @@
 // The project file (.cbp) as a project opens it: the settings read, the
 // backups compared and the file rewritten, then the binding lists and
 // column widths taken from it.
-#include <cstdlib>
-
 #include "ProjectFixture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("BRELO_ROOT", brelo::fuzz::ScratchFolder().c_str(), 1);
-    brelo::fuzz::EnsureGuiApplication();
-    brelo::fuzz::AnswerMessageBoxes();
-    brelo::fuzz::UseScratchProject();
+    brelo::fuzz::PrepareProjectTarget();
     return 0;
 }
 

@@ -4,18 +4,11 @@
 #include "QuorraSteps.h"
 
 namespace {
-quorra::Quorra* g_plugin = nullptr;
 const std::string k9000("\x90\x00", 2);
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    brelo::fuzz::PreparePluginRuns();
-    g_plugin = new quorra::Quorra;  // as the library's one object
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    brelo::fuzz::RunPlugin(*g_plugin, data, size);
+    brelo::fuzz::RunPlugin(brelo::fuzz::PluginOfProcess<quorra::Quorra>(), data, size);
     return 0;
 }
 
