@@ -8,8 +8,10 @@
 #include <QPolygon>
 #include <QTransform>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <opencv2/imgproc.hpp>
 
 #include "Lumark.h"
@@ -75,7 +77,9 @@ struct TempFile {
 
 // Scales and crops the image to the object's box; may move x and y.
 bool ScalePicture(QImage& img, const LayoutObject& o, double& x, double& y) {
-    const int sw = std::abs(o.I32(obj::PicSrcWidth)), sh = std::abs(o.I32(obj::PicSrcHeight));
+    // Sizes and offsets come from the client's record: worked out in 64 bits,
+    // so no value of theirs can overflow.
+    const long long sw = std::llabs(o.I32(obj::PicSrcWidth)), sh = std::llabs(o.I32(obj::PicSrcHeight));
     const int w = o.I32(obj::Width), h = o.I32(obj::Height);
     long long fx = 0, fy = 0;
     if (sw != 0 && sh != 0) {
@@ -93,12 +97,12 @@ bool ScalePicture(QImage& img, const LayoutObject& o, double& x, double& y) {
         default: break;
         }
     }
-    int f = static_cast<int>(std::max<long long>(1, sw * fx / 10000));
-    int g = static_cast<int>(std::max<long long>(1, sh * fy / 10000));
-    int ox = o.I32(obj::PicOffsetX), oy = o.I32(obj::PicOffsetY);
+    const int f = static_cast<int>(std::clamp<long long>(sw * fx / 10000, 1, INT_MAX));
+    const int g = static_cast<int>(std::clamp<long long>(sh * fy / 10000, 1, INT_MAX));
+    long long ox = o.I32(obj::PicOffsetX), oy = o.I32(obj::PicOffsetY);
     if (o.I32(obj::Rotation) % 180 != 0) std::swap(ox, oy);
     const std::uint16_t align = o.U16(obj::PicAlign);
-    int x0 = 0, x1 = f, y0 = 0, y1 = g;
+    long long x0 = 0, x1 = f, y0 = 0, y1 = g;
     if (ox < 0) {
         x0 = -ox;
         if ((align & 0x0F) != 2) x1 = f + ox;
@@ -113,9 +117,11 @@ bool ScalePicture(QImage& img, const LayoutObject& o, double& x, double& y) {
     }
     x1 = std::min(x1, x0 + w);
     y1 = std::min(y1, y0 + h);
+    // A crop outside the scaled picture leaves nothing.
+    if (x0 >= f || y0 >= g || x1 <= x0 || y1 <= y0) return false;
     QImage copy = img;
     if (!ResampleTo(copy, f, g, Resample::Linear)) return false;
-    QRect box(x0, y0, x1 - x0, y1 - y0);
+    QRect box(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
     box = box.intersected(copy.rect());
     if (box.isEmpty()) return false;
     img = copy.copy(box);

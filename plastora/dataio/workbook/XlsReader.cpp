@@ -18,52 +18,144 @@ std::uint32_t Le32(const std::string& b, std::size_t at) {
            std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
 }
 
-// The reader trusts the compound file's directory: a directory it cannot
-// follow within the file, or an entry name longer than the 64 bytes an
-// entry holds, makes it read far past its buffers. Such a file is refused
-// here, before the reader sees it: the header, the sector allocation table
-// and the directory's sector chain must lie in the file, and every entry's
-// name length must fit its entry.
-bool CompoundDirectorySound(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (f.size() < 512 || f.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) return false;
-    const unsigned shift = std::uint8_t(f[0x1E]) | unsigned(std::uint8_t(f[0x1F])) << 8;
-    if (shift != 9 && shift != 12) return false;
-    const std::size_t sector = std::size_t(1) << shift;
-    const std::size_t sectors = (f.size() - 512 + sector - 1) / sector;
-    auto offsetOf = [&](std::uint32_t s) { return 512 + std::size_t(s) * sector; };
-    auto whole = [&](std::uint32_t s) { return s < sectors && offsetOf(s) + sector <= f.size(); };
-    // The allocation table's sectors: 109 in the header, the rest in a chain of extension sectors.
-    const std::uint32_t fatCount = Le32(f, 0x2C);
-    if (fatCount == 0 || fatCount > sectors) return false;
-    std::vector<std::uint32_t> fatSectors;
-    for (std::size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(Le32(f, 0x4C + 4 * i));
-    std::uint32_t ext = Le32(f, 0x44);
-    for (std::size_t hops = 0; fatSectors.size() < fatCount; ++hops) {
-        if (hops > sectors || !whole(ext)) return false;
-        for (std::size_t i = 0; i + 1 < sector / 4 && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(Le32(f, offsetOf(ext) + 4 * i));
-        ext = Le32(f, offsetOf(ext) + sector - 4);
-    }
-    for (std::uint32_t s : fatSectors)
-        if (!whole(s)) return false;
-    auto next = [&](std::uint32_t s) {
-        const std::size_t perSector = sector / 4;
-        return Le32(f, offsetOf(fatSectors[s / perSector]) + 4 * (s % perSector));
-    };
-    // The directory chain, each of its entries.
-    std::uint32_t dir = Le32(f, 0x30);
-    std::size_t hops = 0;
-    for (; dir != 0xFFFFFFFEu; dir = next(dir), ++hops) {
-        if (hops > sectors || !whole(dir) || dir / (sector / 4) >= fatSectors.size()) return false;
-        for (std::size_t e = 0; e < sector; e += 128) {
-            const std::size_t at = offsetOf(dir) + e;
-            const unsigned nameLength = std::uint8_t(f[at + 64]) | unsigned(std::uint8_t(f[at + 65])) << 8;
+std::uint16_t Le16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+
+// The .xls reader trusts what it reads: a compound-file directory it
+// cannot follow within the file, or an entry name longer than the 64 bytes
+// an entry holds, makes it read far past its buffers; a sheet with a second
+// dimensions record of impossible size makes it give up with its memory
+// lost. Such files are refused here, before the reader sees them. The
+// header, the allocation tables and the directory's sector chain must lie
+// in the file and every entry's name length must fit its entry; in the
+// workbook stream, a worksheet holds at most one dimensions record, within
+// the format's 65,536 rows and 256 columns.
+class CompoundCheck {
+public:
+    explicit CompoundCheck(std::string bytes) : f_(std::move(bytes)) {}
+
+    bool Sound() {
+        if (f_.size() < 512 || f_.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) return false;
+        const unsigned shift = Le16(f_, 0x1E), miniShift = Le16(f_, 0x20);
+        if ((shift != 9 && shift != 12) || miniShift >= shift) return false;
+        sector_ = std::size_t(1) << shift;
+        mini_ = std::size_t(1) << miniShift;
+        sectors_ = (f_.size() - 512 + sector_ - 1) / sector_;
+        if (!ReadFat()) return false;
+        std::string dir;
+        if (!Chain(Le32(f_, 0x30), dir) || dir.empty()) return false;
+        std::string minifat, ministream, workbook;
+        if (Le32(f_, 0x40) != 0 && !Chain(Le32(f_, 0x3C), minifat)) return false;
+        bool haveWorkbook = false;
+        for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
+            const unsigned nameLength = Le16(dir, at + 64);
             if (nameLength > 64) return false;
+            const std::uint8_t type = std::uint8_t(dir[at + 66]);
+            const std::uint32_t start = Le32(dir, at + 116), size = Le32(dir, at + 120);
+            if (type == 5 && !Chain(start, ministream)) return false;  // the root: the mini stream
+            const std::string name = Ascii(dir, at, nameLength);
+            if (type == 2 && !haveWorkbook && (name == "Workbook" || name == "Book")) {
+                haveWorkbook = true;
+                workbookStart_ = start;
+                workbookSize_ = size;
+            }
         }
+        if (!haveWorkbook) return true;  // the reader says what it lacks
+        if (workbookSize_ < Le32(f_, 0x38)) {
+            if (!MiniChain(workbookStart_, minifat, ministream, workbook)) return false;
+        } else if (!Chain(workbookStart_, workbook)) {
+            return false;
+        }
+        return RecordsSound(workbook.substr(0, workbookSize_));
     }
-    return hops > 0;
+
+private:
+    std::size_t OffsetOf(std::uint32_t s) const { return 512 + std::size_t(s) * sector_; }
+    bool Whole(std::uint32_t s) const { return s < sectors_ && OffsetOf(s) + sector_ <= f_.size(); }
+
+    // The allocation table: its sectors, 109 in the header, the rest in a
+    // chain of extension sectors.
+    bool ReadFat() {
+        const std::uint32_t count = Le32(f_, 0x2C);
+        if (count == 0 || count > sectors_) return false;
+        std::vector<std::uint32_t> fatSectors;
+        for (std::size_t i = 0; i < 109 && fatSectors.size() < count; ++i) fatSectors.push_back(Le32(f_, 0x4C + 4 * i));
+        std::uint32_t ext = Le32(f_, 0x44);
+        for (std::size_t hops = 0; fatSectors.size() < count; ++hops) {
+            if (hops > sectors_ || !Whole(ext)) return false;
+            for (std::size_t i = 0; i + 1 < sector_ / 4 && fatSectors.size() < count; ++i)
+                fatSectors.push_back(Le32(f_, OffsetOf(ext) + 4 * i));
+            ext = Le32(f_, OffsetOf(ext) + sector_ - 4);
+        }
+        for (std::uint32_t s : fatSectors) {
+            if (!Whole(s)) return false;
+            for (std::size_t i = 0; i < sector_; i += 4) fat_.push_back(Le32(f_, OffsetOf(s) + i));
+        }
+        return true;
+    }
+
+    // The sectors of a chain, in order; false when it leaves the file or loops.
+    bool Chain(std::uint32_t s, std::string& out) const {
+        out.clear();
+        for (std::size_t hops = 0; s != 0xFFFFFFFEu; ++hops) {
+            if (hops > sectors_ || !Whole(s) || s >= fat_.size()) return false;
+            out.append(f_, OffsetOf(s), sector_);
+            s = fat_[s];
+        }
+        return true;
+    }
+
+    bool MiniChain(std::uint32_t s, const std::string& minifat, const std::string& stream, std::string& out) const {
+        out.clear();
+        const std::size_t count = stream.size() / mini_;
+        for (std::size_t hops = 0; s != 0xFFFFFFFEu; ++hops) {
+            if (hops > count || s >= count || std::size_t(s) * 4 + 4 > minifat.size()) return false;
+            out.append(stream, std::size_t(s) * mini_, mini_);
+            s = Le32(minifat, std::size_t(s) * 4);
+        }
+        return true;
+    }
+
+    static std::string Ascii(const std::string& dir, std::size_t at, unsigned nameLength) {
+        std::string name;
+        for (unsigned i = 0; i + 2 < nameLength; i += 2) name += dir[at + i];
+        return name;
+    }
+
+    // BIFF records: type, length, data; a worksheet runs from its BOF to its EOF.
+    static bool RecordsSound(const std::string& w) {
+        bool inSheet = false;
+        int dimensions = 0;
+        for (std::size_t at = 0; at + 4 <= w.size();) {
+            const unsigned type = Le16(w, at), length = Le16(w, at + 2);
+            const std::size_t data = at + 4;
+            if (data + length > w.size()) break;
+            if (type == 0x0809 && length >= 4) {
+                inSheet = Le16(w, data + 2) == 0x0010;
+                dimensions = 0;
+            } else if (type == 0x000A) {
+                inSheet = false;
+            } else if (type == 0x0200 && inSheet && length >= 12) {
+                const std::uint32_t firstRow = Le32(w, data), endRow = Le32(w, data + 4);
+                const unsigned firstCol = Le16(w, data + 8), endCol = Le16(w, data + 10);
+                if (++dimensions > 1 || firstRow > endRow || endRow > 65536 || firstCol > endCol || endCol > 256)
+                    return false;
+            }
+            at = data + length;
+        }
+        return true;
+    }
+
+    std::string f_;
+    std::size_t sector_ = 512, mini_ = 64, sectors_ = 0;
+    std::vector<std::uint32_t> fat_;
+    std::uint32_t workbookStart_ = 0, workbookSize_ = 0;
+};
+
+bool CompoundFileSound(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return CompoundCheck(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).Sound();
 }
 
 }  // namespace
@@ -83,7 +175,7 @@ bool XlsWorkbook::load(const std::string& path) {
     close();
     error_.clear();
     const void* h = nullptr;
-    if (!CompoundDirectorySound(path)) {
+    if (!CompoundFileSound(path)) {
         error_ = "damaged workbook";
         return false;
     }

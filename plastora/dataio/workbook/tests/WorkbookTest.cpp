@@ -268,9 +268,10 @@ TEST(XlsReader, XlwtFixture) {
     EXPECT_FALSE(bad.load(d.Write("bad.xls", std::string(2048, 'x'))));
 }
 
-// A compound file whose directory the reader cannot follow, or whose entry
-// names overrun their entries, is refused before libfreexl reads it (it
-// would read far past its own buffers).
+// A compound file whose directory the reader cannot follow, whose entry
+// names overrun their entries, or whose sheet claims more rows than the
+// format holds is refused before libfreexl reads it (it would read far past
+// its own buffers, or lose its memory).
 TEST(XlsReader, BrokenDirectoryIsRefused) {
     const auto& fx = Fixtures::Get();
     ASSERT_TRUE(fx.ok);
@@ -286,9 +287,18 @@ TEST(XlsReader, BrokenDirectoryIsRefused) {
     longName[dir + 64] = longName[dir + 65] = '\xFF';
     secondName[dir + 128 + 64] = 66;
     chainOut[0x30] = chainOut[0x31] = chainOut[0x32] = '\x7F';
+    // The first worksheet's dimensions record (after its BOF) claiming rows
+    // beyond the format's 65,536.
+    std::string hugeSheet = good;
+    const std::size_t bof = good.find(std::string("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
+    ASSERT_NE(bof, std::string::npos);
+    const std::size_t dims = good.find(std::string("\x00\x02\x0E\x00", 4), bof);
+    ASSERT_NE(dims, std::string::npos);
+    hugeSheet.replace(dims + 8, 4, std::string("\x02\x00\xFF\x00", 4));
     TempDir d;
     for (const auto& [name, bytes] : {std::pair{"long-name.xls", longName}, {"second-name.xls", secondName},
-                                      {"chain-out.xls", chainOut}, {"header-only.xls", header}}) {
+                                      {"chain-out.xls", chainOut}, {"header-only.xls", header},
+                                      {"huge-sheet.xls", hugeSheet}}) {
         wb::XlsWorkbook book;
         EXPECT_FALSE(book.load(d.Write(name, bytes))) << name;
         EXPECT_EQ(book.error(), "damaged workbook") << name;
