@@ -24,13 +24,15 @@ std::uint16_t Le16(const std::string& b, std::size_t at) {
 
 // The .xls reader trusts what it reads: a compound-file directory it
 // cannot follow within the file, or an entry name longer than the 64 bytes
-// an entry holds, makes it read far past its buffers; a sheet with a second
-// dimensions record of impossible size makes it give up with its memory
-// lost. Such files are refused here, before the reader sees them. The
-// header, the allocation tables and the directory's sector chain must lie
-// in the file and every entry's name length must fit its entry; in the
-// workbook stream, a worksheet holds at most one dimensions record, within
-// the format's 65,536 rows and 256 columns.
+// an entry holds, makes it read far past its buffers; a stream size beyond
+// the stream's sectors makes it take a buffer of that size (hundreds of MB)
+// and lose it when it gives up; so does a second dimensions record of
+// impossible size. Such files are refused here, before the reader sees
+// them: the header, the allocation tables and the directory's sector chain
+// lie in the file; every entry's name length fits its entry; the mini
+// stream and the workbook stream fit their sectors; in the workbook stream
+// a worksheet holds at most one dimensions record, within the format's
+// 65,536 rows and 256 columns.
 class CompoundCheck {
 public:
     explicit CompoundCheck(std::string bytes) : f_(std::move(bytes)) {}
@@ -53,7 +55,8 @@ public:
             if (nameLength > 64) return false;
             const std::uint8_t type = std::uint8_t(dir[at + 66]);
             const std::uint32_t start = Le32(dir, at + 116), size = Le32(dir, at + 120);
-            if (type == 5 && !Chain(start, ministream)) return false;  // the root: the mini stream
+            // The root holds the mini stream: its size must fit the sectors it has.
+            if (type == 5 && (!Chain(start, ministream) || size > ministream.size())) return false;
             const std::string name = Ascii(dir, at, nameLength);
             if (type == 2 && !haveWorkbook && (name == "Workbook" || name == "Book")) {
                 haveWorkbook = true;
@@ -67,6 +70,7 @@ public:
         } else if (!Chain(workbookStart_, workbook)) {
             return false;
         }
+        if (workbookSize_ > workbook.size()) return false;
         return RecordsSound(workbook.substr(0, workbookSize_));
     }
 
