@@ -63,6 +63,11 @@ std::int32_t CLumark::AddObjectCommand(const RQX_REQUEST& r) {
     if (r.penGiven && (r.objectPen < 0 || r.objectPen > 255)) return kBadArgument;
     LayoutObject o;
     if (!CopyLayoutObject(r.object, o)) return kBadArgument;
+    // A box that reaches beyond this many layout units either way lies on
+    // no card, and the sums of its edges and margins would overflow.
+    constexpr std::int32_t kMaxCoordinate = 1 << 28;
+    for (std::size_t field : {obj::Left, obj::Top, obj::Width, obj::Height})
+        if (o.I32(field) < -kMaxCoordinate || o.I32(field) > kMaxCoordinate) return kBadArgument;
     bool penGiven = r.penGiven != 0;
     if (placementMode == 2 || o.I32(obj::Tilt) == 0 || o.I32(obj::Kind) == kText)
         return AddLayoutObject(o, penGiven, r.objectPen);

@@ -1,6 +1,10 @@
 // .xls (BIFF8) reading through libfreexl.
 #include <freexl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -162,6 +166,45 @@ bool CompoundFileSound(const std::string& path) {
     return CompoundCheck(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).Sound();
 }
 
+// The reader library crashes on some damaged workbooks that pass the
+// checks above (string records whose lengths run past their data, among
+// others). A child process opens the workbook and selects every sheet
+// first, where the library does its parsing; the workbook is read here only
+// when the child came through. The wait is bounded (30 s, then the child is
+// stopped and the file refused).
+bool SurvivesReading(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return true;  // no child to be had: read it as before
+    if (pid == 0) {
+        const void* h = nullptr;
+        if (freexl_open(path.c_str(), &h) == FREEXL_OK && h) {
+            unsigned int count = 0;
+            if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK && count <= 65535) {
+                for (unsigned i = 0; i < count; ++i) {
+                    unsigned int rows = 0;
+                    unsigned short cols = 0;
+                    if (freexl_select_active_worksheet(h, static_cast<unsigned short>(i)) == FREEXL_OK)
+                        freexl_worksheet_dimensions(h, &rows, &cols);
+                }
+            }
+        }
+        ::_exit(0);  // nothing of the parent's runs again in the child
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        ::usleep(2000);
+    }
+}
+
 }  // namespace
 
 XlsWorkbook::XlsWorkbook() = default;
@@ -179,7 +222,7 @@ bool XlsWorkbook::load(const std::string& path) {
     close();
     error_.clear();
     const void* h = nullptr;
-    if (!CompoundFileSound(path)) {
+    if (!CompoundFileSound(path) || !SurvivesReading(path)) {
         error_ = "damaged workbook";
         return false;
     }
