@@ -3,6 +3,8 @@
 // The input is a series of whole records (a short tail goes in as a record
 // of the wrong size). Folders and picture paths in the records are pointed
 // into the scratch folder, so the run creates and reads files there only.
+#include <dlfcn.h>
+
 #include <QImage>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brelo::fuzz::AnswerMessageBoxes();
     brelo::SetSleepScale(0);
     brelo::SetProgramFolderForTests(BRELO_FUZZ_PROGRAM_FOLDER);
+    // The controller library carries coverage counters of its own: it stays
+    // mapped for the whole run, however often a disconnect lets go of it.
+    dlopen(BRELO_FUZZ_PROGRAM_FOLDER "MarkEzd.so", RTLD_NOW | RTLD_NODELETE);
     brelo::fuzz::WriteBytes(root + "markezd.ini", "[markezd]\nMarkMs=0\n[results]\n");
     brelo::MakeFolders(root + "client", 0700);
     QImage picture(40, 24, QImage::Format_RGB32);

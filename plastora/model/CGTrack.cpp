@@ -127,8 +127,7 @@ int CGTrack::UpdateHandles() {
     CGBase* g = m_owner->GetGraphic();
     const RectRecord r = g->GetRect();
     const int l = r.left, t = r.top, rr = r.right, b = r.bottom;
-    // Midpoints in 64 bits: the edges of a damaged element may be far apart.
-    const int mx = int((int64_t(l) + rr) >> 1), my = int((int64_t(t) + b) >> 1);
+    const int mx = (l + rr) >> 1, my = (t + b) >> 1;
     const QPoint places[9] = {{l, t}, {mx, t}, {rr, t}, {l, my}, {rr, my}, {l, b}, {mx, b}, {rr, b}, {mx, my}};
     for (int i = 0; i < 9; ++i) m_handles[i]->SetPos(places[i].x(), places[i].y());
     const int type = m_owner->GetType();
@@ -136,7 +135,7 @@ int CGTrack::UpdateHandles() {
         int radius = 0;
         if (const auto* rr2 = dynamic_cast<const CGRRect*>(g)) radius = rr2->GetRadius();
         // In 64 bits: a radius read from a damaged design may be huge.
-        const int64_t at = (std::min(int64_t(rr) - l, int64_t(b) - t) >> 1) * radius / 100 + l;
+        const int64_t at = int64_t(std::min(rr - l, b - t) >> 1) * radius / 100 + l;
         m_handles[9]->SetPos(int(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX)), t - 15);
     } else if (type == ET_LINE) {
         bool anyPrimary = false;
