@@ -24,8 +24,15 @@ namespace {
 
 enum class Resample { Linear, Extended };
 
+// The largest picture the scaling makes (64 million pixels, some 8,000 on
+// a side): a client's sizes beyond it would take gigabytes.
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+// Pixels of a scaled side, 0 for none or for a size beyond any picture.
+int PixelsOf(double v) { return v > 0 && v < kMaxPixels ? static_cast<int>(v) : 0; }
+
 bool ResampleTo(QImage& img, int w, int h, Resample mode) {
-    if (w <= 0 || h <= 0 || img.isNull()) return false;
+    if (w <= 0 || h <= 0 || img.isNull() || double(w) * h > kMaxPixels) return false;
     QImage src = img.convertToFormat(QImage::Format_RGB888);
     cv::Mat in(src.height(), src.width(), CV_8UC3, const_cast<uchar*>(src.constBits()),
                static_cast<std::size_t>(src.bytesPerLine()));
@@ -241,10 +248,9 @@ std::int32_t CLumark::AddPicture(const LayoutObject& o, bool penGiven, std::int3
     const double left = LayoutToCardX(x), top = LayoutToCardY(y);
     const double wmm = LayoutToCardW(wImg), hmm = LayoutToCardH(hImg);
     const bool flag = pictureResolutionFlag != 0;
-    bool ok = flag ? ResampleTo(img, static_cast<int>(wmm * pe.resolution / 25.4),
-                                static_cast<int>(hmm * pe.resolution / 25.4), Resample::Extended)
-                   : ResampleTo(img, static_cast<int>(wmm * 300 / 25.4), static_cast<int>(hmm * 300 / 25.4),
-                                Resample::Linear);
+    bool ok = flag ? ResampleTo(img, PixelsOf(wmm * pe.resolution / 25.4), PixelsOf(hmm * pe.resolution / 25.4),
+                                Resample::Extended)
+                   : ResampleTo(img, PixelsOf(wmm * 300 / 25.4), PixelsOf(hmm * 300 / 25.4), Resample::Linear);
     if (!ok) return kPictureFailed;
     const int contrast = o.I16(obj::PicContrast), brightness = o.I16(obj::PicBrightness);
     if (brightness != 0 || contrast != 0) Light(img, brightness, contrast);
@@ -306,7 +312,7 @@ std::int32_t CLumark::AddTiltedPicture(const LayoutObject& o, bool penGiven, std
         wmm *= A;
         left = -wmm / 2;
     }
-    if (!ResampleTo(img, static_cast<int>(wmm * 300 / 25.4), static_cast<int>(hmm * 300 / 25.4), Resample::Linear))
+    if (!ResampleTo(img, PixelsOf(wmm * 300 / 25.4), PixelsOf(hmm * 300 / 25.4), Resample::Linear))
         return kPictureFailed;
     TempFile file;
     std::string path = pictureFolder + "dither_" + std::to_string(counters_[kCntFile]) + ".bmp";

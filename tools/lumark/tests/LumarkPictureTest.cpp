@@ -213,7 +213,8 @@ TEST_F(PictureTest, FailuresLeaveNoTemporaryFile) {
 }
 
 // Offsets and sizes from the client at the ends of their range crop the
-// picture to nothing: the object is refused, nothing overflows.
+// picture to nothing or scale it beyond any picture: the object is
+// refused, nothing overflows and nothing huge is allocated.
 TEST_F(PictureTest, ExtremeOffsetsAndSizesAreRefused) {
     const struct {
         std::int32_t offsetX, offsetY, srcWidth, rotation;
@@ -229,6 +230,11 @@ TEST_F(PictureTest, ExtremeOffsetsAndSizesAreRefused) {
         EXPECT_EQ(Send(o), kPictureFailed) << c.offsetX << "," << c.offsetY << " / " << c.srcWidth;
         EXPECT_TRUE(TmpImgEmpty());
     }
+    // Scale factors that would make a picture of gigabytes.
+    auto huge = Picture(path, 100, 100, 20, 20);
+    huge.U8(obj::PicScaleMode, 3).I32(obj::PicScaleX, 2147483647).I32(obj::PicScaleY, 2147483647);
+    EXPECT_EQ(Send(huge), kPictureFailed);
+    EXPECT_TRUE(TmpImgEmpty());
 }
 
 }  // namespace
