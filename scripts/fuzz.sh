@@ -51,11 +51,11 @@ set +e
 rc=$?
 set -e
 # The figures of the run: executions, coverage, and any fault.
-summary=$(grep -E '^#[0-9]+' "$logs/$target.log" | tail -1 || true)
-execs=$(grep -E '^stat::number_of_executed_units' "$logs/$target.log" | awk '{print $2}' || true)
+summary=$(grep -aE '^#[0-9]+' "$logs/$target.log" | tail -1 || true)
+execs=$(grep -aE '^stat::number_of_executed_units' "$logs/$target.log" | awk '{print $2}' || true)
 echo "$target: ${seconds}s, ${execs:-?} executions, last: ${summary:-none}"
 if [ $rc -ne 0 ]; then
   echo "$target: FAULT (exit $rc), see $logs/$target.log and $artifacts/" >&2
-  grep -E 'ERROR: |SUMMARY: |runtime error' "$logs/$target.log" | head -5 >&2 || true
+  grep -aE 'ERROR: |SUMMARY: |runtime error' "$logs/$target.log" | head -5 >&2 || true
 fi
 exit $rc
