@@ -22,6 +22,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl python3-xlwt python3-xlrd
   imagemagick
+  # the fuzz preset: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for its reports
+  clang libclang-rt-dev llvm
   # USB arrivals and removals; window screenshots under a virtual X server
   libudev-dev xvfb xauth
   # the end-to-end tests drive the program with keys and clicks; window

@@ -119,7 +119,8 @@ int CupsBreloCmdPrintSelfTestPage(int numOptions, cups_option_t* options, ppd_fi
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// The filter's run on its arguments (the fuzz targets call it directly).
+int ToskelMain(int argc, char* argv[]) {
     Message("NOTICE: toskel: Started ...\n");
 
     cups_file_t* input = nullptr;
@@ -168,3 +169,7 @@ int main(int argc, char* argv[]) {
     Message("NOTICE: toskel: Finished ...\n");
     return failed ? 1 : 0;
 }
+
+#ifndef TOSKEL_NO_MAIN
+int main(int argc, char* argv[]) { return ToskelMain(argc, argv); }
+#endif

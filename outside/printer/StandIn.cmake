@@ -10,7 +10,7 @@ function(brelo_standin)
   target_link_libraries(${S_TARGET}_objs PUBLIC brelo_vprinter)
   brelo_warnings(${S_TARGET}_objs)
   # Unique symbols would keep the library mapped after its last unload.
-  target_compile_options(${S_TARGET}_objs PRIVATE -fno-gnu-unique)
+  target_compile_options(${S_TARGET}_objs PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 
   add_library(${S_TARGET} SHARED $<TARGET_OBJECTS:${S_TARGET}_objs>)
   target_link_libraries(${S_TARGET} PRIVATE brelo_vprinter)

@@ -201,7 +201,11 @@ bool CBreloDB::RepairDatabase() {
             defs += QStringLiteral(", ") + QuoteIdent(c.name) + (plain && !c.type.isEmpty() ? u' ' + c.type : QString());
         }
         if (Exec(to, QStringLiteral("CREATE TABLE %1 (%2);").arg(QuoteIdent(table), defs)) && Exec(to, QStringLiteral("BEGIN;"))) {
+            // One read transaction over all the reads: the damaged file is
+            // locked once, not once for each of up to a million look-ups.
+            const bool reading = Exec(from, QStringLiteral("BEGIN;"));
             outcome.unreadable = CopyRows(from, to, table, cols);
+            if (reading) Exec(from, QStringLiteral("COMMIT;"));
             ok = Exec(to, QStringLiteral("COMMIT;"));
             outcome.kept = ok ? CountRows(to, table) : 0;
         }

@@ -104,6 +104,8 @@ CWObj* CreateElementFromRecord(const void* record, int size) {
     std::memcpy(&rec, record, sizeof(rec));
     const int type = rec.signature;
     if (type < 0 || type >= kElementTypeCount || rec.size < kElementRecordBaseSize || rec.size > size) return nullptr;
+    // A frame beyond the geometry's range is damage, as in a design file.
+    if (!ElementFrameInRange(rec.x, rec.y, rec.width, rec.height)) return nullptr;
     const TextPropsRecord text = GetViewElementDefaults().text;
     CWObj* e = CreateElement(rec.side, rec.layer, rec.fixed, type,
                              RectRecord{rec.x, rec.y, rec.x + rec.width, rec.y + rec.height},

@@ -146,6 +146,13 @@ void CBreloDB::MakeMagneticSetup() {
             if (track->IsEnabled()) inUse = true;
         }
         set.m_jisOption = tavi ? int32_t(s.dwSpare4) : 0;
+        // With no track left to encode the design encodes nothing: its
+        // coercivity and mode are those of a design without encoding, as
+        // the next open would make them.
+        if (!inUse) {
+            set.m_coercivity = 0;
+            set.m_mode = 0;
+        }
     } else {
         set.m_coercivity = 0;
         set.m_mode = 0;

@@ -165,6 +165,15 @@ void CGBase::RefreshFromField() {}
 
 void CGBase::AfterResize(int, int, int) {}
 
+bool ElementFrameInRange(int32_t x, int32_t y, int32_t width, int32_t height) {
+    // A frame far beyond any card: its sums and scalings would overflow the
+    // integer geometry everywhere else.
+    constexpr int32_t kLimit = 1 << 20;
+    for (int32_t v : {x, y, width, height})
+        if (v < -kLimit || v > kLimit) return false;
+    return true;
+}
+
 namespace {
 
 // One field list for both directions: storing reads the values from `o`,
@@ -177,12 +186,7 @@ void SerializeBaseFields(brelo::Archive& ar, CGBase& o, int32_t& signature) {
     ar.Field(o.m_y);
     ar.Field(o.m_width);
     ar.Field(o.m_height);
-    // A frame far beyond any card is damage; its sums and scalings would
-    // overflow the integer geometry everywhere else.
-    constexpr int32_t kLimit = 1 << 20;
-    if (ar.IsLoading() && ar.Ok() &&
-        (o.m_x < -kLimit || o.m_x > kLimit || o.m_y < -kLimit || o.m_y > kLimit || o.m_width < -kLimit ||
-         o.m_width > kLimit || o.m_height < -kLimit || o.m_height > kLimit))
+    if (ar.IsLoading() && ar.Ok() && !ElementFrameInRange(o.m_x, o.m_y, o.m_width, o.m_height))
         ar.Fail("object frame out of range");
     if (ar.IsStoring() || DocVersionAtLeast(4)) ar.Field(o.m_rotation);
     ar.Field(o.m_penStyle);

@@ -243,6 +243,11 @@ private:
 
 // Grey level of a colour: (R * 42 + G * 64 + B * 22) >> 7.
 int GreyLevel(uint32_t color);
+
+// True when an element frame lies within the range the geometry works in
+// (each of x, y, width and height within 2^20 either way); a frame beyond it
+// is damage, refused by every reader of elements.
+bool ElementFrameInRange(int32_t x, int32_t y, int32_t width, int32_t height);
 // The colour as rendered on a layer (fill and outline rules).
 uint32_t LayerColor(uint32_t color, int layer);
 // Colour value (red in the low byte) as a QColor.

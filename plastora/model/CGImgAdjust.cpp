@@ -60,10 +60,14 @@ const uint8_t kTurnRows[3][8] = {
     {3, 0, 1, 2, 5, 6, 7, 4},
 };
 
-// A quarter-turn multiple as the pictures turn: clockwise.
+// A quarter-turn multiple as the pictures turn: clockwise. An angle between
+// quarters (only a damaged design holds one) turns as far as its last whole
+// quarter, as the frame's sides are swapped (rotation / 90): a turn between
+// quarters would make the picture's box, and its memory, many times larger.
 QImage Turned(const QImage& img, int degrees) {
-    if (degrees % 360 == 0 || img.isNull()) return img;
-    return img.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+    const int quarters = ((degrees % 360) + 360) % 360 / 90;
+    if (quarters == 0 || img.isNull()) return img;
+    return img.transformed(QTransform().rotate(90 * quarters), Qt::FastTransformation);
 }
 
 }  // namespace

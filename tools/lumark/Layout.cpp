@@ -63,6 +63,11 @@ std::int32_t CLumark::AddObjectCommand(const RQX_REQUEST& r) {
     if (r.penGiven && (r.objectPen < 0 || r.objectPen > 255)) return kBadArgument;
     LayoutObject o;
     if (!CopyLayoutObject(r.object, o)) return kBadArgument;
+    // A box that reaches beyond this many layout units either way lies on
+    // no card, and the sums of its edges and margins would overflow.
+    constexpr std::int32_t kMaxCoordinate = 1 << 28;
+    for (std::size_t field : {obj::Left, obj::Top, obj::Width, obj::Height})
+        if (o.I32(field) < -kMaxCoordinate || o.I32(field) > kMaxCoordinate) return kBadArgument;
     bool penGiven = r.penGiven != 0;
     if (placementMode == 2 || o.I32(obj::Tilt) == 0 || o.I32(obj::Kind) == kText)
         return AddLayoutObject(o, penGiven, r.objectPen);
@@ -103,9 +108,13 @@ std::int32_t CLumark::AddLayoutObject(const LayoutObject& o, bool penGiven, std:
     }
     case kRoundRect: {
         int pen = penGiven ? givenPen : (filled ? 0 : 1);
-        int L = static_cast<int>(x), T = static_cast<int>(y), R = static_cast<int>(x + w), B = static_cast<int>(y + h);
-        int r = MulDiv(std::min((R - L) >> 1, (B - T) >> 1), static_cast<int>(o.U32(obj::Specific)), 100);
-        int sw = R - L - 2 * r, sh = B - T - 2 * r;
+        // The corners in 64 bits: a box at the end of the client's range
+        // reaches past int.
+        const long long L = static_cast<long long>(x), T = static_cast<long long>(y);
+        const long long R = static_cast<long long>(x + w), B = static_cast<long long>(y + h);
+        const long long r = MulDiv(static_cast<int>(std::min((R - L) >> 1, (B - T) >> 1)),
+                                   static_cast<int>(o.U32(obj::Specific)), 100);
+        const long long sw = R - L - 2 * r, sh = B - T - 2 * r;
         std::vector<Pt> E(361);
         for (int d = 0; d <= 360; ++d) {
             double rad = d * 0.017453292519943295;

@@ -8,8 +8,10 @@
 #include <QPolygon>
 #include <QTransform>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <opencv2/imgproc.hpp>
 
 #include "Lumark.h"
@@ -22,8 +24,15 @@ namespace {
 
 enum class Resample { Linear, Extended };
 
+// The largest picture the scaling makes (64 million pixels, some 8,000 on
+// a side): a client's sizes beyond it would take gigabytes.
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+// Pixels of a scaled side, 0 for none or for a size beyond any picture.
+int PixelsOf(double v) { return v > 0 && v < kMaxPixels ? static_cast<int>(v) : 0; }
+
 bool ResampleTo(QImage& img, int w, int h, Resample mode) {
-    if (w <= 0 || h <= 0 || img.isNull()) return false;
+    if (w <= 0 || h <= 0 || img.isNull() || double(w) * h > kMaxPixels) return false;
     QImage src = img.convertToFormat(QImage::Format_RGB888);
     cv::Mat in(src.height(), src.width(), CV_8UC3, const_cast<uchar*>(src.constBits()),
                static_cast<std::size_t>(src.bytesPerLine()));
@@ -75,7 +84,9 @@ struct TempFile {
 
 // Scales and crops the image to the object's box; may move x and y.
 bool ScalePicture(QImage& img, const LayoutObject& o, double& x, double& y) {
-    const int sw = std::abs(o.I32(obj::PicSrcWidth)), sh = std::abs(o.I32(obj::PicSrcHeight));
+    // Sizes and offsets come from the client's record: worked out in 64 bits,
+    // so no value of theirs can overflow.
+    const long long sw = std::llabs(o.I32(obj::PicSrcWidth)), sh = std::llabs(o.I32(obj::PicSrcHeight));
     const int w = o.I32(obj::Width), h = o.I32(obj::Height);
     long long fx = 0, fy = 0;
     if (sw != 0 && sh != 0) {
@@ -93,12 +104,12 @@ bool ScalePicture(QImage& img, const LayoutObject& o, double& x, double& y) {
         default: break;
         }
     }
-    int f = static_cast<int>(std::max<long long>(1, sw * fx / 10000));
-    int g = static_cast<int>(std::max<long long>(1, sh * fy / 10000));
-    int ox = o.I32(obj::PicOffsetX), oy = o.I32(obj::PicOffsetY);
+    const int f = static_cast<int>(std::clamp<long long>(sw * fx / 10000, 1, INT_MAX));
+    const int g = static_cast<int>(std::clamp<long long>(sh * fy / 10000, 1, INT_MAX));
+    long long ox = o.I32(obj::PicOffsetX), oy = o.I32(obj::PicOffsetY);
     if (o.I32(obj::Rotation) % 180 != 0) std::swap(ox, oy);
     const std::uint16_t align = o.U16(obj::PicAlign);
-    int x0 = 0, x1 = f, y0 = 0, y1 = g;
+    long long x0 = 0, x1 = f, y0 = 0, y1 = g;
     if (ox < 0) {
         x0 = -ox;
         if ((align & 0x0F) != 2) x1 = f + ox;
@@ -113,9 +124,11 @@ bool ScalePicture(QImage& img, const LayoutObject& o, double& x, double& y) {
     }
     x1 = std::min(x1, x0 + w);
     y1 = std::min(y1, y0 + h);
+    // A crop outside the scaled picture leaves nothing.
+    if (x0 >= f || y0 >= g || x1 <= x0 || y1 <= y0) return false;
     QImage copy = img;
     if (!ResampleTo(copy, f, g, Resample::Linear)) return false;
-    QRect box(x0, y0, x1 - x0, y1 - y0);
+    QRect box(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
     box = box.intersected(copy.rect());
     if (box.isEmpty()) return false;
     img = copy.copy(box);
@@ -235,10 +248,9 @@ std::int32_t CLumark::AddPicture(const LayoutObject& o, bool penGiven, std::int3
     const double left = LayoutToCardX(x), top = LayoutToCardY(y);
     const double wmm = LayoutToCardW(wImg), hmm = LayoutToCardH(hImg);
     const bool flag = pictureResolutionFlag != 0;
-    bool ok = flag ? ResampleTo(img, static_cast<int>(wmm * pe.resolution / 25.4),
-                                static_cast<int>(hmm * pe.resolution / 25.4), Resample::Extended)
-                   : ResampleTo(img, static_cast<int>(wmm * 300 / 25.4), static_cast<int>(hmm * 300 / 25.4),
-                                Resample::Linear);
+    bool ok = flag ? ResampleTo(img, PixelsOf(wmm * pe.resolution / 25.4), PixelsOf(hmm * pe.resolution / 25.4),
+                                Resample::Extended)
+                   : ResampleTo(img, PixelsOf(wmm * 300 / 25.4), PixelsOf(hmm * 300 / 25.4), Resample::Linear);
     if (!ok) return kPictureFailed;
     const int contrast = o.I16(obj::PicContrast), brightness = o.I16(obj::PicBrightness);
     if (brightness != 0 || contrast != 0) Light(img, brightness, contrast);
@@ -300,7 +312,7 @@ std::int32_t CLumark::AddTiltedPicture(const LayoutObject& o, bool penGiven, std
         wmm *= A;
         left = -wmm / 2;
     }
-    if (!ResampleTo(img, static_cast<int>(wmm * 300 / 25.4), static_cast<int>(hmm * 300 / 25.4), Resample::Linear))
+    if (!ResampleTo(img, PixelsOf(wmm * 300 / 25.4), PixelsOf(hmm * 300 / 25.4), Resample::Linear))
         return kPictureFailed;
     TempFile file;
     std::string path = pictureFolder + "dither_" + std::to_string(counters_[kCntFile]) + ".bmp";

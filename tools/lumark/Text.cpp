@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Lumark.h"
@@ -94,7 +95,8 @@ TextMeasure MeasureText(const LayoutObject& o, const std::u16string& text, int p
     else if (sizeMode & 1) height = o.I32(obj::Height);
     else height = size > 0 ? -MulDiv(size, 300, pointScale) : -size;
     m.fontHeight = height;
-    QFont font = MakeTextFont(o.face, height, -10 * rot, style & 1, style & 2, style & 4);
+    const int escapement = static_cast<int>(std::clamp<long long>(-10LL * rot, INT_MIN, INT_MAX));
+    QFont font = MakeTextFont(o.face, height, escapement, style & 1, style & 2, style & 4);
     QFontMetrics fm(font);
     const QString qt = QString::fromStdU16String(text);
 

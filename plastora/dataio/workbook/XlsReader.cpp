@@ -1,11 +1,211 @@
 // .xls (BIFF8) reading through libfreexl.
 #include <freexl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "Workbook.h"
 
 namespace wb {
+
+namespace {
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+std::uint16_t Le16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+
+// The .xls reader trusts what it reads: a compound-file directory it
+// cannot follow within the file, or an entry name longer than the 64 bytes
+// an entry holds, makes it read far past its buffers; a stream size beyond
+// the stream's sectors makes it take a buffer of that size (hundreds of MB)
+// and lose it when it gives up; so does a second dimensions record of
+// impossible size. Such files are refused here, before the reader sees
+// them: the header, the allocation tables and the directory's sector chain
+// lie in the file; every entry's name length fits its entry; the mini
+// stream and the workbook stream fit their sectors; in the workbook stream
+// a worksheet holds at most one dimensions record, within the format's
+// 65,536 rows and 256 columns.
+class CompoundCheck {
+public:
+    explicit CompoundCheck(std::string bytes) : f_(std::move(bytes)) {}
+
+    bool Sound() {
+        if (f_.size() < 512 || f_.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) return false;
+        const unsigned shift = Le16(f_, 0x1E), miniShift = Le16(f_, 0x20);
+        if ((shift != 9 && shift != 12) || miniShift >= shift) return false;
+        sector_ = std::size_t(1) << shift;
+        mini_ = std::size_t(1) << miniShift;
+        sectors_ = (f_.size() - 512 + sector_ - 1) / sector_;
+        if (!ReadFat()) return false;
+        std::string dir;
+        if (!Chain(Le32(f_, 0x30), dir) || dir.empty()) return false;
+        std::string minifat, ministream, workbook;
+        if (Le32(f_, 0x40) != 0 && !Chain(Le32(f_, 0x3C), minifat)) return false;
+        bool haveWorkbook = false;
+        for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
+            const unsigned nameLength = Le16(dir, at + 64);
+            if (nameLength > 64) return false;
+            const std::uint8_t type = std::uint8_t(dir[at + 66]);
+            const std::uint32_t start = Le32(dir, at + 116), size = Le32(dir, at + 120);
+            // The root holds the mini stream: its size must fit the sectors it has.
+            if (type == 5 && (!Chain(start, ministream) || size > ministream.size())) return false;
+            const std::string name = Ascii(dir, at, nameLength);
+            if (type == 2 && !haveWorkbook && (name == "Workbook" || name == "Book")) {
+                haveWorkbook = true;
+                workbookStart_ = start;
+                workbookSize_ = size;
+            }
+        }
+        if (!haveWorkbook) return true;  // the reader says what it lacks
+        if (workbookSize_ < Le32(f_, 0x38)) {
+            if (!MiniChain(workbookStart_, minifat, ministream, workbook)) return false;
+        } else if (!Chain(workbookStart_, workbook)) {
+            return false;
+        }
+        if (workbookSize_ > workbook.size()) return false;
+        return RecordsSound(workbook.substr(0, workbookSize_));
+    }
+
+private:
+    std::size_t OffsetOf(std::uint32_t s) const { return 512 + std::size_t(s) * sector_; }
+    bool Whole(std::uint32_t s) const { return s < sectors_ && OffsetOf(s) + sector_ <= f_.size(); }
+
+    // The allocation table: its sectors, 109 in the header, the rest in a
+    // chain of extension sectors.
+    bool ReadFat() {
+        const std::uint32_t count = Le32(f_, 0x2C);
+        if (count == 0 || count > sectors_) return false;
+        std::vector<std::uint32_t> fatSectors;
+        for (std::size_t i = 0; i < 109 && fatSectors.size() < count; ++i) fatSectors.push_back(Le32(f_, 0x4C + 4 * i));
+        std::uint32_t ext = Le32(f_, 0x44);
+        for (std::size_t hops = 0; fatSectors.size() < count; ++hops) {
+            if (hops > sectors_ || !Whole(ext)) return false;
+            for (std::size_t i = 0; i + 1 < sector_ / 4 && fatSectors.size() < count; ++i)
+                fatSectors.push_back(Le32(f_, OffsetOf(ext) + 4 * i));
+            ext = Le32(f_, OffsetOf(ext) + sector_ - 4);
+        }
+        for (std::uint32_t s : fatSectors) {
+            if (!Whole(s)) return false;
+            for (std::size_t i = 0; i < sector_; i += 4) fat_.push_back(Le32(f_, OffsetOf(s) + i));
+        }
+        return true;
+    }
+
+    // The sectors of a chain, in order; false when it leaves the file or loops.
+    bool Chain(std::uint32_t s, std::string& out) const {
+        out.clear();
+        for (std::size_t hops = 0; s != 0xFFFFFFFEu; ++hops) {
+            if (hops > sectors_ || !Whole(s) || s >= fat_.size()) return false;
+            out.append(f_, OffsetOf(s), sector_);
+            s = fat_[s];
+        }
+        return true;
+    }
+
+    bool MiniChain(std::uint32_t s, const std::string& minifat, const std::string& stream, std::string& out) const {
+        out.clear();
+        const std::size_t count = stream.size() / mini_;
+        for (std::size_t hops = 0; s != 0xFFFFFFFEu; ++hops) {
+            if (hops > count || s >= count || std::size_t(s) * 4 + 4 > minifat.size()) return false;
+            out.append(stream, std::size_t(s) * mini_, mini_);
+            s = Le32(minifat, std::size_t(s) * 4);
+        }
+        return true;
+    }
+
+    static std::string Ascii(const std::string& dir, std::size_t at, unsigned nameLength) {
+        std::string name;
+        for (unsigned i = 0; i + 2 < nameLength; i += 2) name += dir[at + i];
+        return name;
+    }
+
+    // BIFF records: type, length, data; a worksheet runs from its BOF to its EOF.
+    static bool RecordsSound(const std::string& w) {
+        bool inSheet = false;
+        int dimensions = 0;
+        for (std::size_t at = 0; at + 4 <= w.size();) {
+            const unsigned type = Le16(w, at), length = Le16(w, at + 2);
+            const std::size_t data = at + 4;
+            if (data + length > w.size()) break;
+            if (type == 0x0809 && length >= 4) {
+                inSheet = Le16(w, data + 2) == 0x0010;
+                dimensions = 0;
+            } else if (type == 0x000A) {
+                inSheet = false;
+            } else if (type == 0x0200 && inSheet && length >= 12) {
+                const std::uint32_t firstRow = Le32(w, data), endRow = Le32(w, data + 4);
+                const unsigned firstCol = Le16(w, data + 8), endCol = Le16(w, data + 10);
+                if (++dimensions > 1 || firstRow > endRow || endRow > 65536 || firstCol > endCol || endCol > 256)
+                    return false;
+            }
+            at = data + length;
+        }
+        return true;
+    }
+
+    std::string f_;
+    std::size_t sector_ = 512, mini_ = 64, sectors_ = 0;
+    std::vector<std::uint32_t> fat_;
+    std::uint32_t workbookStart_ = 0, workbookSize_ = 0;
+};
+
+bool CompoundFileSound(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return CompoundCheck(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).Sound();
+}
+
+// The reader library crashes on some damaged workbooks that pass the
+// checks above (string records whose lengths run past their data, among
+// others). A child process opens the workbook and selects every sheet
+// first, where the library does its parsing; the workbook is read here only
+// when the child came through. The wait is bounded (30 s, then the child is
+// stopped and the file refused).
+bool SurvivesReading(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return true;  // no child to be had: read it as before
+    if (pid == 0) {
+        const void* h = nullptr;
+        if (freexl_open(path.c_str(), &h) == FREEXL_OK && h) {
+            unsigned int count = 0;
+            if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK && count <= 65535) {
+                for (unsigned i = 0; i < count; ++i) {
+                    unsigned int rows = 0;
+                    unsigned short cols = 0;
+                    if (freexl_select_active_worksheet(h, static_cast<unsigned short>(i)) == FREEXL_OK)
+                        freexl_worksheet_dimensions(h, &rows, &cols);
+                }
+            }
+        }
+        ::_exit(0);  // nothing of the parent's runs again in the child
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        ::usleep(2000);
+    }
+}
+
+}  // namespace
 
 XlsWorkbook::XlsWorkbook() = default;
 XlsWorkbook::~XlsWorkbook() { close(); }
@@ -22,6 +222,10 @@ bool XlsWorkbook::load(const std::string& path) {
     close();
     error_.clear();
     const void* h = nullptr;
+    if (!CompoundFileSound(path) || !SurvivesReading(path)) {
+        error_ = "damaged workbook";
+        return false;
+    }
     if (freexl_open(path.c_str(), &h) != FREEXL_OK) {
         if (h) freexl_close(h);
         error_ = "cannot read the workbook";

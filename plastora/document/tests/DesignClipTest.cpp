@@ -89,6 +89,9 @@ TEST_F(ClipTest, ForeignBlocksAreReadOnlyWithinTheirBytes) {
         {"short header", good.left(8), 0},
         {"unknown type", [&] { QByteArray x = good; Put(x, 16, 42); return x; }(), 0},
         {"cut block, honest total", [&] { QByteArray x = good.left(good.size() - 4); Put(x, 8, x.size()); return x; }(), 1},
+        // A frame beyond the geometry's range, as a design file refuses it.
+        {"x far off the card", [&] { QByteArray x = good; Put(x, 12 + int(offsetof(ElementRecord, x)), 2147483647); return x; }(), 0},
+        {"second width beyond range", [&] { QByteArray x = good; Put(x, 12 + first + int(offsetof(ElementRecord, width)), -(1 << 21)); return x; }(), 1},
     };
     for (const auto& c : cases) {
         std::vector<CWObj*> got = ElementsFromDesignClipBlock(c.bytes);

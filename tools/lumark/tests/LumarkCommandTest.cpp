@@ -47,6 +47,19 @@ TEST_F(CommandTest, UnknownCodesAndUnsavedEntityFileEchoTheResultField) {
     EXPECT_EQ(lm->pictureResolutionFlag, 1);
 }
 
+// A layout object whose box reaches beyond 2^28 layout units lies on no
+// card: it is refused before any of its sums is made.
+TEST_F(CommandTest, ObjectsBeyondTheCoordinateRangeAreRefused) {
+    for (std::int32_t kind : {kRect, kRoundRect, kText, kPicture, kBarcode}) {
+        Obj far(kind, 2147483647, 10, 100, 100);
+        EXPECT_EQ(Send(far), kBadArgument) << kind;
+        Obj wide(kind, 10, 10, -2147483647 - 1, 100);
+        EXPECT_EQ(Send(wide), kBadArgument) << kind;
+        Obj edge(kind, 1 << 28, -(1 << 28), 100, 100);
+        EXPECT_EQ(Send(edge), kNotConnected) << kind;  // in range: on to the controller
+    }
+}
+
 TEST_F(CommandTest, RecordsOfAnotherSizeOrWithoutDataAreNotRead) {
     RQX_REQUEST r = Req(RQX_SETORIENTATION);
     r.angle = 90;

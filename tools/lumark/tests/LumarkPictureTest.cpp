@@ -212,4 +212,29 @@ TEST_F(PictureTest, FailuresLeaveNoTemporaryFile) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), u"** Constrast:0  Brightness:0"), lines.end());
 }
 
+// Offsets and sizes from the client at the ends of their range crop the
+// picture to nothing or scale it beyond any picture: the object is
+// refused, nothing overflows and nothing huge is allocated.
+TEST_F(PictureTest, ExtremeOffsetsAndSizesAreRefused) {
+    const struct {
+        std::int32_t offsetX, offsetY, srcWidth, rotation;
+    } cases[] = {
+        {-2147483647 - 1, 0, 20, 0}, {-1280068685, -1280068685, 20, 90},
+        {0, -2147483647 - 1, -2147483647 - 1, 0}, {-30, 0, 20, 0},
+    };
+    const std::string path = Fixture(20, 20);
+    for (const auto& c : cases) {
+        auto o = Picture(path, 100, 100, 20, 20);
+        o.I32(obj::PicOffsetX, c.offsetX).I32(obj::PicOffsetY, c.offsetY).I32(obj::PicSrcWidth, c.srcWidth);
+        o.I32(obj::Rotation, c.rotation);
+        EXPECT_EQ(Send(o), kPictureFailed) << c.offsetX << "," << c.offsetY << " / " << c.srcWidth;
+        EXPECT_TRUE(TmpImgEmpty());
+    }
+    // Scale factors that would make a picture of gigabytes.
+    auto huge = Picture(path, 100, 100, 20, 20);
+    huge.U8(obj::PicScaleMode, 3).I32(obj::PicScaleX, 2147483647).I32(obj::PicScaleY, 2147483647);
+    EXPECT_EQ(Send(huge), kPictureFailed);
+    EXPECT_TRUE(TmpImgEmpty());
+}
+
 }  // namespace

@@ -268,6 +268,46 @@ TEST(XlsReader, XlwtFixture) {
     EXPECT_FALSE(bad.load(d.Write("bad.xls", std::string(2048, 'x'))));
 }
 
+// A compound file whose directory the reader cannot follow, whose entry
+// names overrun their entries, or whose sheet claims more rows than the
+// format holds is refused before libfreexl reads it (it would read far past
+// its own buffers, or lose its memory).
+TEST(XlsReader, BrokenDirectoryIsRefused) {
+    const auto& fx = Fixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    const std::string good = ReadAll(fx.File("cells.xls"));
+    auto le32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(good[at])) | std::uint32_t(std::uint8_t(good[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(good[at + 2])) << 16 | std::uint32_t(std::uint8_t(good[at + 3])) << 24;
+    };
+    const std::size_t sector = std::size_t(1) << std::uint8_t(good[0x1E]);
+    const std::size_t dir = 512 + le32(0x30) * sector;
+    ASSERT_LT(dir + 128, good.size());
+    std::string longName = good, secondName = good, chainOut = good, header = good.substr(0, 512);
+    longName[dir + 64] = longName[dir + 65] = '\xFF';
+    secondName[dir + 128 + 64] = 66;
+    chainOut[0x30] = chainOut[0x31] = chainOut[0x32] = '\x7F';
+    // The first worksheet's dimensions record (after its BOF) claiming rows
+    // beyond the format's 65,536.
+    std::string hugeSheet = good;
+    const std::size_t bof = good.find(std::string("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
+    ASSERT_NE(bof, std::string::npos);
+    const std::size_t dims = good.find(std::string("\x00\x02\x0E\x00", 4), bof);
+    ASSERT_NE(dims, std::string::npos);
+    hugeSheet.replace(dims + 8, 4, std::string("\x02\x00\xFF\x00", 4));
+    TempDir d;
+    for (const auto& [name, bytes] : {std::pair{"long-name.xls", longName}, {"second-name.xls", secondName},
+                                      {"chain-out.xls", chainOut}, {"header-only.xls", header},
+                                      {"huge-sheet.xls", hugeSheet}}) {
+        wb::XlsWorkbook book;
+        EXPECT_FALSE(book.load(d.Write(name, bytes))) << name;
+        EXPECT_EQ(book.error(), "damaged workbook") << name;
+        EXPECT_EQ(book.sheet_count(), 0) << name;
+    }
+    wb::XlsWorkbook book;
+    EXPECT_TRUE(book.load(d.Write("good.xls", good))) << book.error();
+}
+
 TEST(Writers, XlsxAndXlsReadBackByOutsideReaders) {
     TempDir d;
     const std::vector<std::vector<std::string>> rows = {
