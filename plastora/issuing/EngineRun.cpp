@@ -70,46 +70,21 @@ int ThreadKindOf(bool managed, int model, bool spool) {
 
 // ---- Job list ----
 
-void PrintProcess::AddJob(const CPrintJob& job) {
-    auto copy = std::make_shared<CPrintJob>(job);
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    copy->SetQueueIndex(static_cast<std::int32_t>(m_jobs.size()));
-    m_jobs.push_back(std::move(copy));
-}
+void PrintProcess::AddJob(const CPrintJob& job) { m_jobs.Add(job); }
 
-void PrintProcess::RemoveJob(int index) {
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    if (index >= 0 && index < static_cast<int>(m_jobs.size())) m_jobs.erase(m_jobs.begin() + index);
-}
+void PrintProcess::RemoveJob(int index) { m_jobs.Remove(index); }
 
-void PrintProcess::ClearJobs() {
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    m_jobs.clear();
-}
+void PrintProcess::ClearJobs() { m_jobs.Clear(); }
 
-int PrintProcess::GetJobCount() const {
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    return static_cast<int>(m_jobs.size());
-}
+int PrintProcess::GetJobCount() const { return m_jobs.Count(); }
 
-std::shared_ptr<CPrintJob> PrintProcess::GetJob(int index) const {
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    if (index < 0 || index >= static_cast<int>(m_jobs.size())) return nullptr;
-    return m_jobs[static_cast<std::size_t>(index)];
-}
+std::shared_ptr<CPrintJob> PrintProcess::GetJob(int index) const { return m_jobs.At(index); }
 
-std::shared_ptr<CPrintJob> PrintProcess::FindJobInState(std::int32_t state) const {
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    for (const auto& j : m_jobs)
-        if (j->GetState() == state) return j;
-    return nullptr;
-}
+std::shared_ptr<CPrintJob> PrintProcess::FindJobInState(std::int32_t state) const { return m_jobs.FirstInState(state); }
 
 std::shared_ptr<CPrintJob> PrintProcess::FindPrintingJobById(std::int32_t jobId) const {
-    std::lock_guard<std::mutex> lock(m_jobLock);
-    for (const auto& j : m_jobs)
-        if (j->GetState() == JOB_PRINTING && static_cast<std::uint16_t>(j->GetJobId()) == jobId) return j;
-    return nullptr;
+    return m_jobs.FindInState(JOB_PRINTING,
+                              [jobId](const CPrintJob& j) { return static_cast<std::uint16_t>(j.GetJobId()) == jobId; });
 }
 
 // ---- Run control ----
@@ -492,11 +467,9 @@ void PrintProcess::TakeFinishedJobs() {
     WriteTraceLog(tag, u"nJobId = %d", static_cast<int>(id));
     if (id == m_nLastFinishedJobId) return;
     std::shared_ptr<CPrintJob> target = FindPrintingJobById(id);
-    if (!target) {
-        std::lock_guard<std::mutex> lock(m_jobLock);
-        for (const auto& j : m_jobs)
-            if (j->GetState() == JOB_SPOOL && static_cast<std::uint16_t>(j->GetJobId()) == id) target = j;
-    }
+    if (!target)
+        target = m_jobs.FindLastInState(JOB_SPOOL,
+                                        [id](const CPrintJob& j) { return static_cast<std::uint16_t>(j.GetJobId()) == id; });
     // An id of no job sent yet (its job is still being marked) is asked
     // again at the next poll.
     if (!target) return;

@@ -68,14 +68,19 @@ CPrintJob::CPrintJob(const CPrintJob& other) {
 CPrintJob& CPrintJob::operator=(const CPrintJob& other) {
     if (this == &other) return *this;
     const CPrintJob copy(other);
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_printerName = copy.m_printerName;
-    m_rowId = copy.m_rowId;
-    m_ownerId = copy.m_ownerId;
-    m_state = copy.m_state;
-    m_jobId = copy.m_jobId;
-    m_queueIndex = copy.m_queueIndex;
-    m_fields = copy.m_fields;
+    JobStateObserver* observer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_printerName = copy.m_printerName;
+        m_rowId = copy.m_rowId;
+        m_ownerId = copy.m_ownerId;
+        m_state = copy.m_state;
+        m_jobId = copy.m_jobId;
+        m_queueIndex = copy.m_queueIndex;
+        m_fields = copy.m_fields;
+        observer = m_observer;
+    }
+    if (observer) observer->JobStateChanged(*this);
     return *this;
 }
 
@@ -124,17 +129,27 @@ std::int32_t CPrintJob::GetState() const {
 
 void CPrintJob::SetState(std::int32_t state) {
     StateChange change;
+    JobStateObserver* observer = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (state >= JOB_READY && state <= JOB_ERROR) m_state = state;
         change = {m_printerName, m_rowId, m_queueIndex, m_state};
+        observer = m_observer;
     }
+    // The list's index first: a display told of the change finds the job
+    // where its state says.
+    if (observer) observer->JobStateChanged(*this);
     StateListener listener;
     {
         std::lock_guard<std::mutex> lock(ListenerLock());
         listener = Listener();
     }
     if (listener) listener(change);
+}
+
+void CPrintJob::SetStateObserver(JobStateObserver* observer) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_observer = observer;
 }
 
 void CPrintJob::SetStateListener(StateListener listener) {

@@ -39,6 +39,19 @@ private:
 };
 using JobField = CPrintJobField;
 
+class CPrintJob;
+
+// Who keeps an index of jobs by state (an engine's job list): told after
+// each state change, on the thread that set the state, with no job lock
+// held; it reads the job's state itself.
+class JobStateObserver {
+public:
+    virtual void JobStateChanged(CPrintJob& job) = 0;
+
+protected:
+    ~JobStateObserver() = default;
+};
+
 class CPrintJob {
 public:
     CPrintJob() = default;
@@ -59,6 +72,9 @@ public:
     // A state outside 0-6 leaves the state as it is; the displays are told
     // about the (possibly unchanged) state either way.
     void SetState(std::int32_t state);
+    // The list that holds this job (null: none). A copy of a job belongs to
+    // no list.
+    void SetStateObserver(JobStateObserver* observer);
 
     static QString StateToText(std::int32_t state);
     // -1 for a text that is not one of the seven state texts.
@@ -97,4 +113,5 @@ private:
     std::int32_t m_jobId = -1;
     std::int32_t m_queueIndex = 0;
     std::deque<CPrintJobField> m_fields;
+    JobStateObserver* m_observer = nullptr;
 };

@@ -16,6 +16,7 @@
 
 #include "framework/Messages.h"
 #include "issuing/EngineRecords.h"
+#include "issuing/JobList.h"
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManagerLinks.h"
 #include "plugins/PluginRecords.h"
@@ -306,8 +307,7 @@ private:
     void JoinEndedThreads();
     bool WaitForThreadsEnd(std::uint32_t limitMs);
 
-    mutable std::mutex m_jobLock;
-    std::vector<std::shared_ptr<CPrintJob>> m_jobs;
+    JobList m_jobs;
     // The printer library is used by one of worker and poller at a time.
     std::recursive_mutex m_printerLock;
     std::mutex m_pauseLock;

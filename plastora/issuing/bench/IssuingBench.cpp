@@ -4,6 +4,11 @@
 // fixed pauses of the engine's steps are shortened to zero by the shared
 // clock; their sum per card is reported (pauses_ms_per_card).
 //
+// The engine's own cost per card at 1,000 and 20,000 jobs (no pictures
+// written): finding the next job must not grow with the finished ones, so
+// the long run's cost per card stays within 1.5 times the short one's
+// (engine_scale_ratio, reported by the 20,000-job run).
+//
 // Run from the build folder: bench/issuing_bench (BRELO_BIN_DIR names the
 // program folder, default bin/ beside bench/).
 #include <benchmark/benchmark.h>
@@ -12,7 +17,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "document/CDDoc.h"
 #include "issuing/ErrorBox.h"
@@ -41,15 +49,19 @@ struct Fixture {
     std::string root, design, photo;
     CDDoc doc;
 
+    std::string pictures, noPictures;
     Fixture() {
         root = brelo::PrivateTempFolder() + "issuing_bench";
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         ::setenv("BRELO_ROOT", root.c_str(), 1);
-        brelo::WriteFileAtomic(root + "/printers.ini",
-                               "[Printers]\nCount=1\nOutput=cards\n[Printer1]\nLibrary=2\nName=K\n"
-                               "DeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=0\n");
-        brelo::vprinter::VirtualPrinter::Instance().Configure(root + "/printers.ini");
+        const std::string printer =
+            "[Printer1]\nLibrary=2\nName=K\nDeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=0\n";
+        pictures = root + "/printers.ini";
+        noPictures = root + "/printers-nopictures.ini";
+        brelo::WriteFileAtomic(pictures, "[Printers]\nCount=1\nOutput=cards\n" + printer);
+        brelo::WriteFileAtomic(noPictures, "[Printers]\nCount=1\n" + printer);
+        brelo::vprinter::VirtualPrinter::Instance().Configure(pictures);
         QImage pic(120, 160, QImage::Format_RGB32);
         pic.fill(qRgb(200, 40, 40));
         photo = root + "/photo.png";
@@ -85,14 +97,14 @@ Fixture& F() {
     return f;
 }
 
-// kCards cards through the engine; false when the run did not deliver them.
-bool RunCards() {
+// `cards` cards through the engine; false when the run did not deliver them.
+bool RunCards(int cards = kCards) {
     PrintProcess e;
     if (!e.Create()) return false;
     e.m_nWaitLimitMs = e.m_nRunWaitLimitMs = 20000000;
     e.m_bManaged = true;
     if (!e.SelectModel(u"BRELO-K USB 1", 1) || !e.SetDocument(QString::fromStdString(F().design))) return false;
-    for (int k = 1; k <= kCards; ++k) {
+    for (int k = 1; k <= cards; ++k) {
         CPrintJob job;
         job.SetRowId(k);
         job.AddFieldValue({QStringLiteral("NAME"), QStringLiteral("Person %1").arg(k)});
@@ -131,6 +143,7 @@ void RenderCards() {
 
 void BM_CardThroughTheEngine(benchmark::State& state) {
     F();
+    brelo::vprinter::VirtualPrinter::Instance().Configure(F().pictures);
     brelo::SetSleepScale(0);
     double engineMs = 0, renderMs = 0;
     std::uint64_t pauses = 0;
@@ -158,6 +171,38 @@ void BM_CardThroughTheEngine(benchmark::State& state) {
     state.counters["pauses_ms_per_card"] = static_cast<double>(pauses) / cards;
 }
 BENCHMARK(BM_CardThroughTheEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Median cost per card (ms) of the runs of each size, for the ratio.
+std::map<int, double>& EngineCardMs() {
+    static std::map<int, double> ms;
+    return ms;
+}
+
+void BM_EngineJobs(benchmark::State& state) {
+    F();
+    brelo::vprinter::VirtualPrinter::Instance().Configure(F().noPictures);
+    brelo::SetSleepScale(0);
+    const int cards = static_cast<int>(state.range(0));
+    std::vector<double> perCard;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!RunCards(cards)) {
+            state.SkipWithError("the run did not deliver its cards");
+            break;
+        }
+        perCard.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6 / cards);
+    }
+    brelo::vprinter::VirtualPrinter::Instance().Configure(F().pictures);
+    if (perCard.empty()) return;
+    std::sort(perCard.begin(), perCard.end());
+    const double median = perCard[perCard.size() / 2];
+    EngineCardMs()[cards] = median;
+    state.counters["card_ms"] = median;
+    if (cards > 1000 && EngineCardMs().count(1000))
+        state.counters["engine_scale_ratio"] = median / EngineCardMs()[1000];
+}
+BENCHMARK(BM_EngineJobs)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
