@@ -305,6 +305,13 @@ public:
     int FindNextByPrintMark(int printed);
     int FindNextString(const QString& text);
     SqlQuery MakePrintMarkQuery() const;
+    // The record set of a print filter as the ribbon's filter buttons open
+    // it: 0 every record, 1 the printed, 2 the unprinted.
+    SqlQuery PrintFilterQuery(int kind) const;
+    // The number of records of the stored record set: for the whole table
+    // and the print filters (sorted or not) from counts kept until the
+    // table changes, otherwise from the set's key list.
+    int RecordSetCount();
     int SortRecordSet(int binding);
     int OnGridHeaderClick(int row, int col);
     // Moves the window for a scroll of the grid to top row `top`.
@@ -389,6 +396,9 @@ private:
     void ReadProjectSettings();
     int LoadWindow(int first, int last);
     void ClampWindow();
+    // The print-mark index of the card table, made once per table a session.
+    void EnsureMarkIndex();
+    QString m_mark_index_of;
     // The library that fills fields and draws previews for the design's printer.
     bool UseCommP() const { return m_driver_model_type && m_driver_model_type() == 6; }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);

@@ -125,7 +125,7 @@ bool CBreloDB::RefreshCBD() {
 
 bool CBreloDB::ApplyRecordToDesign(int row) {
     if (!OpenDB()) return false;
-    if (m_card_db->GetRecordCount(m_tbl_name) < 1) return false;
+    if (!m_card_db->HasRecords(m_tbl_name)) return false;
     Lib lib;
     if (UseCommP())
         lib.p = m_commp;
@@ -257,7 +257,7 @@ bool CBreloDB::ShowRecord(int row) {
         }
         row = m_cur_row;
     }
-    if (m_card_db->GetRecordCount(m_tbl_name) < 1) {
+    if (!m_card_db->HasRecords(m_tbl_name)) {
         ResetFieldGrid();
         return false;
     }

@@ -24,12 +24,15 @@ SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
 // Position of a key in the record set's order, -1 when it is not there.
 int PositionOf(SQLiteWrapper& db, std::int64_t key) {
     if (key == 0) return -1;
-    if (const std::vector<std::int64_t>* keys = db.QueryKeys()) {
-        auto it = std::find(keys->begin(), keys->end(), key);
-        return it == keys->end() ? -1 : static_cast<int>(it - keys->begin());
-    }
+    if (db.QueryKeys()) return db.PositionOfKey(key);
     const QStringList list = db.GetIndexList();
     return static_cast<int>(list.indexOf(QString::number(key)));
+}
+
+// A query text without trailing blanks and semicolons.
+QString Trimmed(QString sql) {
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == u';')) sql.chop(1);
+    return sql;
 }
 
 struct WaitCursor {
@@ -61,6 +64,38 @@ int CBreloDB::LoadWindow(int first, int last) {
     return SQLite_ViewRecordSet(0);
 }
 
+void CBreloDB::EnsureMarkIndex() {
+    const QString of = m_db_path.str() + QLatin1Char('|') + m_tbl_name.str();
+    if (m_mark_index_of == of) return;
+    m_card_db->EnsureIndex(m_tbl_name, QStringLiteral("PRTMARK"));
+    m_mark_index_of = of;
+}
+
+int CBreloDB::RecordSetCount() {
+    const QString t = QuoteIdent(m_tbl_name);
+    SqlQuery set = m_card_db->GetBeforeQuery();
+    set.sql = Trimmed(set.sql);
+    // A sort keeps the number of records.
+    const qsizetype order = set.sql.lastIndexOf(QLatin1String(" ORDER BY "), -1, Qt::CaseInsensitive);
+    if (order > 0) set.sql = Trimmed(set.sql.left(order));
+    auto is = [&](const SqlQuery& form) { return set.sql == form.sql && set.params == form.params; };
+    const QString select = QStringLiteral("SELECT * FROM %1 WHERE ").arg(t);
+    const std::vector<SqlParam> star{QStringLiteral("*")};
+    const bool all = is(PrintFilterQuery(0)) || is(SqlQuery(select + QStringLiteral("INDEX_ >= ?"), {std::int64_t{0}}));
+    const bool printed = is(PrintFilterQuery(1)) || is(SqlQuery(select + QStringLiteral("PRTMARK = ?"), star));
+    const bool unprinted =
+        is(PrintFilterQuery(2)) || is(SqlQuery(select + QStringLiteral("(PRTMARK <> ? OR PRTMARK IS NULL)"), star));
+    if (all || printed || unprinted) {
+        // The whole table is counted once per change; the printed records
+        // through the print-mark index; the unprinted are the others.
+        const int whole = m_card_db->CachedCount(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)));
+        if (all) return whole - m_card_db->CachedCount(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE INDEX_ < 0").arg(t)));
+        const int marked = m_card_db->CachedCount(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PRTMARK = '*'").arg(t)));
+        return printed ? marked : whole - marked;
+    }
+    return m_card_db->GetQueryCount(m_tbl_name);
+}
+
 int CBreloDB::SQLite_GetRecordSet(const SqlQuery& query) {
     if (m_tbl_name.IsEmpty()) {
         CloseDB();
@@ -68,6 +103,7 @@ int CBreloDB::SQLite_GetRecordSet(const SqlQuery& query) {
     }
     Trace("CBreloDB::SQLite_GetRecordSet", QStringLiteral("m_tbl_name = %s"), m_tbl_name);
     if (!OpenDB()) return 0;
+    EnsureMarkIndex();
     BuildCBDFieldBinding(false);
     SetupGridColumns();
     m_prev_first = m_page_first;
@@ -132,7 +168,7 @@ int CBreloDB::SQLite_ViewRecordSet(int clear) {
             m_grid->SetMaxRows(0);
             m_reload_flag = 1;
         } else {
-            const int total = m_card_db->GetQueryCount(m_tbl_name);
+            const int total = RecordSetCount();
             m_grid->SetOption8(false);
             if (clear) m_grid->SetMaxRows(0);
             m_grid->SetMaxRows(total);
@@ -290,6 +326,11 @@ int CBreloDB::FindNextString(const QString& text) {
     return 0;
 }
 
+SqlQuery CBreloDB::PrintFilterQuery(int kind) const {
+    static const char* const kWhere[] = {"INDEX_ >= 0", "PRTMARK = '*'", "(PRTMARK <> '*' OR PRTMARK IS NULL)"};
+    return SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(QuoteIdent(m_tbl_name), QLatin1String(kWhere[std::clamp(kind, 0, 2)])));
+}
+
 SqlQuery CBreloDB::MakePrintMarkQuery() const {
     const QString t = QuoteIdent(m_tbl_name);
     switch (m_print_filter) {
@@ -375,7 +416,7 @@ int CBreloDB::OnGridHeaderClick(int row, int col) {
     switch (m_bindings[static_cast<size_t>(b)].kind) {
         case 10:
             if (!OpenDB()) return 0;
-            if (m_card_db->GetRecordCount(m_tbl_name) >= 1) SortRecordSet(b);
+            if (m_card_db->HasRecords(m_tbl_name)) SortRecordSet(b);
             return 1;
         case 11: ShowDbMessage("M0018"); return 0;
         default: return 1;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <QRegularExpression>
 #include <climits>
+#include <sys/stat.h>
 
 #include "database/CBreloDB.h"
 #include "database/ShellServices.h"
@@ -45,6 +46,16 @@ int LeadingInt(const QString& text) {
     if (v > INT_MAX) v = INT_MAX;
     if (v < INT_MIN) v = INT_MIN;
     return static_cast<int>(v);
+}
+
+// The device and inode of a file: a file put in the place of another has
+// other ones.
+bool FileIdentity(const QString& path, std::uint64_t& device, std::uint64_t& inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    device = static_cast<std::uint64_t>(st.st_dev);
+    inode = static_cast<std::uint64_t>(st.st_ino);
+    return true;
 }
 
 // A query text without trailing blanks and semicolons, so clauses can follow.
@@ -192,6 +203,7 @@ void SQLiteWrapper::NotifyFailure(Failure kind) {
 SQLiteWrapper::SQLiteWrapper() : m_owner_thread(std::this_thread::get_id()) {}
 
 SQLiteWrapper::~SQLiteWrapper() {
+    DropParked();
     if (m_open && m_db) {
         if (sqlite3_close(m_db) == SQLITE_OK) m_db = nullptr;
     }
@@ -200,9 +212,27 @@ SQLiteWrapper::~SQLiteWrapper() {
 
 bool SQLiteWrapper::IsOpen() const { return m_open; }
 
+void SQLiteWrapper::DropParked() {
+    if (m_parked.db) sqlite3_close_v2(m_parked.db);
+    m_parked = Parked{};
+}
+
 bool SQLiteWrapper::Open(const QString& path) {
     Lock lk(*this);
     if (path.isEmpty()) return false;
+    if (m_parked.db) {
+        std::uint64_t device = 0, inode = 0;
+        if (m_parked.path == path && FileIdentity(path, device, inode) && device == m_parked.device &&
+            inode == m_parked.inode) {
+            m_db = m_parked.db;
+            m_parked = Parked{};
+            m_path = path;
+            m_open = true;
+            return true;
+        }
+        DropParked();
+    }
+    m_tuned = false;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open16(path.utf16(), &db);
     if (rc != SQLITE_OK) {
@@ -226,6 +256,15 @@ bool SQLiteWrapper::ReOpen(const QString& path) {
 bool SQLiteWrapper::CloseHandle() {
     Lock lk(*this);
     if (!m_db || !m_open) return false;
+    std::uint64_t device = 0, inode = 0;
+    if (!m_tuned && sqlite3_get_autocommit(m_db) != 0 && !sqlite3_next_stmt(m_db, nullptr) &&
+        FileIdentity(m_path, device, inode)) {
+        DropParked();
+        m_parked = Parked{m_db, m_path, device, inode};
+        m_db = nullptr;
+        m_open = false;
+        return true;
+    }
     if (sqlite3_close(m_db) != SQLITE_OK) {
         NotifyFailure(Failure::Close);
         return false;
@@ -411,12 +450,28 @@ void SQLiteWrapper::ApplyFastWrite() {
     // Speed without giving up safety: the rollback journal and NORMAL syncs
     // stay, so an interrupted write never leaves the file half-written.
     if (!m_db) return;
+    m_tuned = true;
     sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA temp_store = memory", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA cache_size = 10000", nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- reading
+
+QString SQLiteWrapper::InKeyOrder(const QString& stripped) const {
+    const QString& table = g_BreloDB.m_tbl_name;
+    if (table.isEmpty()) return stripped;
+    bool overTable = false;
+    for (const QString& head : {QStringLiteral("SELECT * FROM "), QStringLiteral("SELECT INDEX_ FROM ")}) {
+        const QString prefix = head + QuoteIdent(table);
+        overTable = overTable || (stripped.startsWith(prefix, Qt::CaseInsensitive) &&
+                                  (stripped.size() == prefix.size() || stripped.at(prefix.size()).isSpace()));
+    }
+    if (!overTable) return stripped;
+    for (const char* clause : {"ORDER BY", "GROUP BY", " LIMIT ", "UNION", "JOIN"})
+        if (stripped.contains(QLatin1String(clause), Qt::CaseInsensitive)) return stripped;
+    return stripped + QStringLiteral(" ORDER BY INDEX_");
+}
 
 SqlQuery SQLiteWrapper::DefaultQuery() const {
     return SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name)));
@@ -426,15 +481,21 @@ void SQLiteWrapper::StoreRow(sqlite3_stmt* stmt, RowKind kind) {
     const int n = sqlite3_column_count(stmt);
     switch (kind) {
     case RowKind::Select:
-        for (int i = 0; i < n; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
-            for (auto& col : m_columns) {
-                if (col->m_name == name) {
-                    col->AddValue(FromUtf8(sqlite3_column_text(stmt, i)));
-                    break;
+        // Which column record takes each result column, found at the first row.
+        if (m_row_targets.empty()) {
+            m_row_targets.assign(static_cast<std::size_t>(n), nullptr);
+            for (int i = 0; i < n; ++i) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+                for (auto& col : m_columns) {
+                    if (col->m_name == name) {
+                        m_row_targets[static_cast<std::size_t>(i)] = col.get();
+                        break;
+                    }
                 }
             }
         }
+        for (int i = 0; i < n && i < static_cast<int>(m_row_targets.size()); ++i)
+            if (SQLiteColumn* col = m_row_targets[static_cast<std::size_t>(i)]) col->AddValue(FromUtf8(sqlite3_column_text(stmt, i)));
         break;
     case RowKind::TableInfo: {
         auto col = std::make_unique<SQLiteColumn>();
@@ -463,7 +524,9 @@ bool SQLiteWrapper::CallbackRead(const SqlQuery& query, RowKind kind) {
         return false;
     }
     int rc;
+    m_row_targets.clear();
     while ((rc = CheckStep(stmt)) == SQLITE_ROW) StoreRow(stmt, kind);
+    m_row_targets.clear();
     return EndRead(stmt, rc);
 }
 
@@ -507,7 +570,7 @@ bool SQLiteWrapper::SelectRecord(const QString& table, int index) {
     Lock lk(*this);
     ClearColumns();
     const QString cardTable = g_BreloDB.m_tbl_name;
-    if (GetRecordCount(cardTable) == 0) return false;
+    if (!HasRecords(cardTable)) return false;
     if (!LoadColumns(cardTable)) return false;
     MakeColumnsFromDefs();
     return CallbackRead(SqlQuery(QStringLiteral("SELECT * FROM %1 WHERE INDEX_ = ?").arg(QuoteIdent(table)),
@@ -528,7 +591,7 @@ bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
     // The whole count is needed only for the default window; an empty
     // table is found without counting every row.
     const int count = last == 0 ? GetRecordCount(cardTable)
-                                : QueryInt(SqlQuery(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1);").arg(QuoteIdent(cardTable))));
+                                : (HasRecords(cardTable) ? 1 : 0);
     if (count == 0) return false;
     if (!LoadColumns(cardTable)) return false;
     MakeColumnsFromDefs();
@@ -540,7 +603,7 @@ bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
     constexpr int kWalkLimit = 200;
     if (offset >= kWalkLimit && ReadWindowByKeys(query, offset, last - offset)) return true;
     SqlQuery page = query;
-    page.sql = StripTail(query.sql) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(last - offset).arg(offset);
+    page.sql = InKeyOrder(StripTail(query.sql)) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(last - offset).arg(offset);
     return CallbackRead(page, RowKind::Select);
 }
 
@@ -557,6 +620,8 @@ const std::vector<std::int64_t>* SQLiteWrapper::QueryKeys() {
     if (KeysCurrent(query)) return &m_keys.keys;
     m_keys.valid = false;
     m_keys.keys.clear();
+    m_keys.positions.clear();
+    m_keys.ascending = true;
     sqlite3_stmt* stmt = nullptr;
     QString sql = QStringLiteral("SELECT INDEX_ FROM (%1)").arg(StripTail(query.sql));
     if (!g_BreloDB.m_tbl_name.IsEmpty()) {
@@ -568,6 +633,7 @@ const std::vector<std::int64_t>* SQLiteWrapper::QueryKeys() {
             (stripped.size() == prefix.size() || stripped.at(prefix.size()).isSpace()))
             sql = QStringLiteral("SELECT INDEX_ FROM ") + QuoteIdent(g_BreloDB.m_tbl_name) + stripped.mid(prefix.size());
     }
+    sql = InKeyOrder(sql);
     if (!m_db || sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
         if (stmt) sqlite3_finalize(stmt);
         return nullptr;  // e.g. a query without INDEX_: the caller walks the rows instead
@@ -584,6 +650,8 @@ const std::vector<std::int64_t>* SQLiteWrapper::QueryKeys() {
         return nullptr;
     }
     sqlite3_finalize(stmt);
+    m_keys.ascending = std::adjacent_find(m_keys.keys.begin(), m_keys.keys.end(),
+                                          [](std::int64_t a, std::int64_t b) { return a >= b; }) == m_keys.keys.end();
     QFileInfo info(m_path);
     m_keys.query = query;
     m_keys.path = m_path;
@@ -599,6 +667,17 @@ bool SQLiteWrapper::ReadWindowByKeys(const SqlQuery& query, int offset, int coun
     if (!keys) return false;
     const int end = std::min<int>(static_cast<int>(keys->size()), offset + std::max(0, count));
     if (offset >= end) return true;  // past the end: an empty window, as the walk would give
+    const QString stripped = StripTail(query.sql);
+    if (m_keys.ascending) {
+        // The set's records in rising key order: those of the window are
+        // the set's records between its first and last key, read in one
+        // range of the table's key.
+        SqlQuery range(QStringLiteral("SELECT * FROM (%1) WHERE INDEX_ BETWEEN ? AND ? ORDER BY INDEX_").arg(stripped),
+                       query.params);
+        range.params.push_back(std::int64_t{(*keys)[static_cast<size_t>(offset)]});
+        range.params.push_back(std::int64_t{(*keys)[static_cast<size_t>(end - 1)]});
+        return CallbackRead(range, RowKind::Select);
+    }
     SqlQuery q = query;
     QString marks;
     for (int i = offset; i < end; ++i) {
@@ -610,7 +689,6 @@ bool SQLiteWrapper::ReadWindowByKeys(const SqlQuery& query, int offset, int coun
     // ORDER BY of the query is not worked through again for the window.
     const QString table = QuoteIdent(g_BreloDB.m_tbl_name);
     const QString prefix = QStringLiteral("SELECT * FROM ") + table;
-    const QString stripped = StripTail(query.sql);
     const bool wholeRows = !g_BreloDB.m_tbl_name.IsEmpty() && stripped.startsWith(prefix, Qt::CaseInsensitive) &&
                            (stripped.size() == prefix.size() || stripped.at(prefix.size()).isSpace());
     if (wholeRows) {
@@ -668,7 +746,7 @@ QStringList SQLiteWrapper::GetIndexList() {
     }
     SqlQuery q;
     if (m_before_query.IsEmpty()) {
-        q.sql = QStringLiteral("SELECT INDEX_ FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name));
+        q.sql = InKeyOrder(QStringLiteral("SELECT INDEX_ FROM %1 WHERE INDEX_ >= 0").arg(QuoteIdent(g_BreloDB.m_tbl_name)));
     } else {
         q.sql = QStringLiteral("SELECT INDEX_ FROM (%1)").arg(StripTail(m_before_query.sql));
         q.params = m_before_query.params;
@@ -677,8 +755,74 @@ QStringList SQLiteWrapper::GetIndexList() {
     return m_index_list;
 }
 
+int SQLiteWrapper::PositionOfKey(std::int64_t key) {
+    Lock lk(*this);
+    const std::vector<std::int64_t>* keys = QueryKeys();
+    if (!keys) return -1;
+    if (m_keys.ascending) {
+        const auto it = std::lower_bound(keys->begin(), keys->end(), key);
+        return it == keys->end() || *it != key ? -1 : static_cast<int>(it - keys->begin());
+    }
+    if (m_keys.positions.empty() && !keys->empty()) {
+        m_keys.positions.reserve(keys->size());
+        // The first place of a key, as a walk from the start finds it.
+        for (std::size_t i = keys->size(); i-- > 0;) m_keys.positions[(*keys)[i]] = static_cast<int>(i);
+    }
+    const auto it = m_keys.positions.find(key);
+    return it == m_keys.positions.end() ? -1 : it->second;
+}
+
 int SQLiteWrapper::GetRecordCount(const QString& table) {
     return QueryInt(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QuoteIdent(table))));
+}
+
+bool SQLiteWrapper::HasRecords(const QString& table) {
+    return CachedCount(SqlQuery(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1);").arg(QuoteIdent(table)))) != 0;
+}
+
+bool SQLiteWrapper::CountsCurrent() const {
+    if (m_counts.path != m_path || m_counts.generation != m_generation) return false;
+    QFileInfo info(m_path);
+    return info.lastModified().toMSecsSinceEpoch() == m_counts.fileTime && info.size() == m_counts.fileSize;
+}
+
+int SQLiteWrapper::CachedCount(const SqlQuery& query) {
+    Lock lk(*this);
+    if (!CountsCurrent()) {
+        QFileInfo info(m_path);
+        m_counts = CountList{m_path, m_generation, info.lastModified().toMSecsSinceEpoch(), info.size(), {}};
+    }
+    for (const auto& [q, n] : m_counts.counts)
+        if (q.sql == query.sql && q.params == query.params) return n;
+    const std::uint64_t before = m_generation;
+    const int n = QueryInt(query);
+    // A read that failed (or wrote) is not kept.
+    if (m_db && m_generation == before && sqlite3_errcode(m_db) == SQLITE_OK) m_counts.counts.emplace_back(query, n);
+    return n;
+}
+
+void SQLiteWrapper::EnsureIndex(const QString& table, const QString& column) {
+    Lock lk(*this);
+    if (!m_db || sqlite3_db_readonly(m_db, "main") == 1) return;
+    // Straight through SQLite: an index is only a help, its absence no error.
+    sqlite3_stmt* stmt = nullptr;
+    bool hasColumn = false;
+    const QString info = QStringLiteral("PRAGMA table_info(%1);").arg(QuoteIdent(table));
+    if (sqlite3_prepare16_v2(m_db, info.utf16(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
+        while (!hasColumn && sqlite3_step(stmt) == SQLITE_ROW)
+            hasColumn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
+                            .compare(column, Qt::CaseInsensitive) == 0;
+    }
+    sqlite3_finalize(stmt);
+    if (!hasColumn) return;
+    const QString name = QuoteIdent(table + QLatin1Char('_') + column + QStringLiteral("_IDX"));
+    const QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);").arg(name, QuoteIdent(table), QuoteIdent(column));
+    stmt = nullptr;
+    if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
+        ++m_generation;
+        sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
 }
 
 int SQLiteWrapper::GetQueryCount(const QString& table) {
@@ -906,13 +1050,30 @@ bool SQLiteWrapper::UpdateCell(const QString& table, const QString& column, int 
         return result;
     }
     ApplyFastWrite();
-    if (m_db) sqlite3_busy_timeout(m_db, 1000);
+    if (m_db) {
+        m_tuned = true;
+        sqlite3_busy_timeout(m_db, 1000);
+    }
     const std::uint64_t before = m_generation;
     const bool current = KeysCurrent(m_keys.query);
+    const bool countsCurrent = CountsCurrent();
     const bool ok = ExecuteSQL(SqlQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE INDEX_ = ?;").arg(QuoteIdent(table), QuoteIdent(column)),
                                         {value, std::int64_t{index}}));
-    if (ok) KeepKeysAfterColumnWrite(column, before, current);
+    if (ok) {
+        KeepKeysAfterColumnWrite(column, before, current);
+        KeepCountsAfterColumnWrite(column, before, countsCurrent);
+    }
     return ok;
+}
+
+void SQLiteWrapper::KeepCountsAfterColumnWrite(const QString& column, std::uint64_t generationBefore,
+                                               bool countsWereCurrent) {
+    if (!countsWereCurrent || m_counts.generation != generationBefore) return;
+    std::erase_if(m_counts.counts, [&](const auto& c) { return c.first.sql.contains(column, Qt::CaseInsensitive); });
+    QFileInfo info(m_path);
+    m_counts.generation = m_generation;
+    m_counts.fileTime = info.lastModified().toMSecsSinceEpoch();
+    m_counts.fileSize = info.size();
 }
 
 void SQLiteWrapper::KeepKeysAfterColumnWrite(const QString& column, std::uint64_t generationBefore, bool keysWereCurrent) {
@@ -930,6 +1091,7 @@ bool SQLiteWrapper::MarkKeys(const QString& table, const std::vector<std::vector
     Lock lk(*this);
     const std::uint64_t before = m_generation;
     const bool current = KeysCurrent(m_keys.query);
+    const bool countsCurrent = CountsCurrent();
     const bool transaction = BeginTransaction();
     bool ok = true;
     for (const auto& keys : batches) {
@@ -950,7 +1112,10 @@ bool SQLiteWrapper::MarkKeys(const QString& table, const std::vector<std::vector
         else
             RollBack();
     }
-    if (ok) KeepKeysAfterColumnWrite(QStringLiteral("PRTMARK"), before, current);
+    if (ok) {
+        KeepKeysAfterColumnWrite(QStringLiteral("PRTMARK"), before, current);
+        KeepCountsAfterColumnWrite(QStringLiteral("PRTMARK"), before, countsCurrent);
+    }
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -111,7 +112,21 @@ public:
     // large record set is found by position without walking the rows before
     // it. Null when the query has no INDEX_ column or cannot be read.
     const std::vector<std::int64_t>* QueryKeys();
+    // Position of a key in QueryKeys' order, -1 when it is not there (or
+    // the keys cannot be read); found without walking the list.
+    int PositionOfKey(std::int64_t key);
     int GetRecordCount(const QString& table);
+    // True when the table has at least one record (found without counting).
+    bool HasRecords(const QString& table);
+    // The result of a query that returns one number (a count): read once
+    // and kept until the database changes, so a count shown with every
+    // window is counted once per change.
+    int CachedCount(const SqlQuery& query);
+    // Makes sure an index over `column` of `table` exists, so look-ups by
+    // that column (the print mark) need not read the whole table. Quiet:
+    // without the column, or on a database that cannot be written, nothing
+    // is done.
+    void EnsureIndex(const QString& table, const QString& column);
     int GetQueryCount(const QString& table);
     int GetMaxIndex(const QString& table);
     QString GetCellText(const QString& table, const QString& column, int index);
@@ -211,6 +226,10 @@ private:
     void MakeColumnsFromDefs();
     void FailCloseIfFree();
     SqlQuery DefaultQuery() const;
+    // A query over the card table that names no order, with the order it
+    // gives without indexes spelled out (the key's): an index the planner
+    // may choose does not change the order of the records.
+    QString InKeyOrder(const QString& stripped) const;
     void Notify(const char* msgId, bool info = false);
     // The failures the layer reports itself, each with a message of its own.
     enum class Failure { Prepare, Step, Read, Close, RollBack };
@@ -225,19 +244,47 @@ private:
         qint64 fileTime = 0;
         qint64 fileSize = 0;
         std::vector<std::int64_t> keys;
+        bool ascending = true;  // keys in rising order: positions by binary search
+        std::unordered_map<std::int64_t, int> positions;  // otherwise, built on first use
+    };
+    // Counts kept for the database as it was at one moment.
+    struct CountList {
+        QString path;
+        std::uint64_t generation = 0;
+        qint64 fileTime = 0;
+        qint64 fileSize = 0;
+        std::vector<std::pair<SqlQuery, int>> counts;
     };
     bool KeysCurrent(const SqlQuery& query) const;
     // After a write that changed only `column` of existing rows: the key
     // list stays valid when its query does not name that column.
     void KeepKeysAfterColumnWrite(const QString& column, std::uint64_t generationBefore, bool keysWereCurrent);
+    bool CountsCurrent() const;
+    // The same for the kept counts (those whose query does not name it).
+    void KeepCountsAfterColumnWrite(const QString& column, std::uint64_t generationBefore, bool countsWereCurrent);
     bool ReadWindowByKeys(const SqlQuery& query, int offset, int count);
+
+    // A closed connection kept for the next Open of the same file (the same
+    // path, and the same file on disk): reading again after a close costs
+    // no new connection and no new read of the schema. Only a connection
+    // with a fresh one's settings, no transaction and no statement is kept.
+    struct Parked {
+        sqlite3* db = nullptr;
+        QString path;
+        std::uint64_t device = 0, inode = 0;
+    };
+    void DropParked();
+    Parked m_parked;
+    bool m_tuned = false;  // settings of the open connection differ from a fresh one's
 
     sqlite3* m_db = nullptr;
     QString m_path;                   // the file the connection is open on
     std::uint64_t m_generation = 0;   // counts the statements that may have written
     KeyList m_keys;
+    CountList m_counts;
     std::atomic<bool> m_open{false};  // read without the lock by IsOpen
     SQLiteColumnList m_columns;
+    std::vector<SQLiteColumn*> m_row_targets;  // the read in progress: column record of each result column
     QStringList m_index_list;
     SqlQuery m_before_query;
     SQLiteColumnList m_table_columns;

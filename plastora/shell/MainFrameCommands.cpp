@@ -142,9 +142,7 @@ void CMainFrame::OnRecordFilter(int id) {
     g_BreloDB.VerifyFieldInfo();
     if (SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr) grid->SetMaxRows(0);
     g_BreloDB.m_print_filter = kind;
-    const QString table = QuoteIdent(g_BreloDB.m_tbl_name);
-    static const char* const kWhere[] = {"INDEX_ >= 0", "PRTMARK = '*'", "(PRTMARK <> '*' OR PRTMARK IS NULL)"};
-    const SqlQuery query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, QLatin1String(kWhere[kind])));
+    const SqlQuery query = g_BreloDB.PrintFilterQuery(kind);
     if (kind != 0 && query.sql != g_BreloDB.m_card_db->GetBeforeQuery().sql) {
         g_BreloDB.m_page_first = 1;
         g_BreloDB.m_page_last = 50;

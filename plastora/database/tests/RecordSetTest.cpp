@@ -447,3 +447,65 @@ TEST_F(Records, AppendEditAndCellWrites) {
     EXPECT_EQ(Sqlite3(p.DbPath(), "SELECT PRTMARK, Name FROM Staff_tbl WHERE INDEX_ = 1;"), "*|edited");
     EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
 }
+
+// The print filters' record counts and windows: counted once per change of
+// the table, whether the change came through the program (marks), from
+// another program (the sqlite3 CLI), or as a new file in the place of the
+// old one; windows deep in a filtered or sorted set hold the set's records.
+TEST_F(Records, FilterCountsAndWindowsFollowEveryChange) {
+    Project p(400);
+    MessageLog log;
+    g_BreloDB.CloseDB();
+    Sqlite3(p.DbPath(), "UPDATE Staff_tbl SET PRTMARK = '*' WHERE INDEX_ % 3 = 0;"
+                        "UPDATE Staff_tbl SET PRTMARK = NULL WHERE INDEX_ = 10;");
+    Open(p);
+    auto filter = [&](int kind) {
+        g_BreloDB.m_print_filter = kind;
+        g_BreloDB.m_page_first = 1;
+        g_BreloDB.m_page_last = 50;
+        EXPECT_EQ(g_BreloDB.SQLite_GetRecordSet(g_BreloDB.PrintFilterQuery(kind)), 1);
+        return grid.maxRows;
+    };
+    EXPECT_EQ(filter(1), 133);
+    EXPECT_EQ(grid.Text(2, 1), "name3");
+    EXPECT_EQ(filter(2), 267);
+    EXPECT_EQ(grid.Text(2, 4), "name5");
+    // Deep in the unprinted set (keys with gaps), read by key range.
+    ASSERT_EQ(g_BreloDB.GoToRecord(200), 1);
+    EXPECT_EQ(grid.Text(2, 200), "name299");  // the 200th key not divisible by 3
+    EXPECT_EQ(grid.Text(2, 250), "name374");
+    // Marks through the program change the counts of the filters.
+    const int rows[] = {1, 2};
+    ASSERT_EQ(g_BreloDB.MarkRecords(2, rows, 1), 1);
+    EXPECT_EQ(filter(2), 265);
+    EXPECT_EQ(filter(1), 135);
+    EXPECT_EQ(filter(0), 400);
+    // Another program's change is seen too.
+    g_BreloDB.CloseDB();
+    Sqlite3(p.DbPath(), "DELETE FROM Staff_tbl WHERE INDEX_ > 390; UPDATE Staff_tbl SET PRTMARK = '*' WHERE INDEX_ = 4;");
+    EXPECT_EQ(filter(0), 390);
+    EXPECT_EQ(filter(1), 133);  // 130 of the first 390 by threes, 1, 2 and 4
+    EXPECT_EQ(filter(2), 257);
+    // A sorted filter keeps its count; its windows follow the sort.
+    g_BreloDB.m_print_filter = 1;
+    EXPECT_EQ(filter(1), 133);
+    ASSERT_EQ(g_BreloDB.SortRecordSet(0), 1);  // Name ascending: name1, name102, ...
+    EXPECT_EQ(grid.maxRows, 133);
+    EXPECT_EQ(grid.Text(2, 1), "name1");
+    EXPECT_EQ(grid.Text(2, 2), "name102");
+    ASSERT_EQ(g_BreloDB.FindNextString("name99"), 1);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 133);  // the last in text order
+    g_BreloDB.m_bindings[0].grid_flag = 2;
+    ASSERT_EQ(g_BreloDB.SortRecordSet(0), 1);
+    // A new file put in the place of the card database is read afresh.
+    g_BreloDB.CloseDB();
+    const std::string other = p.Folder() + "other.db";
+    Sqlite3(other, "CREATE TABLE Staff_tbl (INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT, Name TEXT);"
+                   "INSERT INTO Staff_tbl VALUES (1, '*', '', 'fresh1'), (2, '', '', 'fresh2');");
+    ASSERT_EQ(std::rename(other.c_str(), p.DbPath().c_str()), 0);
+    EXPECT_EQ(filter(0), 2);
+    EXPECT_EQ(grid.Text(2, 2), "fresh2");
+    EXPECT_EQ(filter(1), 1);
+    g_BreloDB.m_print_filter = 0;
+    EXPECT_EQ(log.Joined(), "");
+}
