@@ -149,11 +149,49 @@ public:
     // Row 0 is the first header row.
     static int Norm(int row) { return row == 0 ? SS_HEADER : row; }
 
+    // A cell's record; a cell of the text source's block without one has
+    // the source's prototype record (its text comes from TextOf).
     const Cell* Find(int col, int row) const {
         auto it = cells_.find(Key(col, Norm(row)));
-        return it == cells_.end() ? nullptr : &it->second;
+        if (it != cells_.end()) return &it->second;
+        return InSource(col, Norm(row)) ? &proto_ : nullptr;
     }
-    Cell& At(int col, int row) { return cells_[Key(col, Norm(row))]; }
+    Cell& At(int col, int row) {
+        row = Norm(row);
+        auto [it, made] = cells_.try_emplace(Key(col, row));
+        if (made && InSource(col, row)) {
+            it->second = proto_;
+            it->second.text = source_->CellText(col, row);
+        }
+        return it->second;
+    }
+    QString TextOf(int col, int row, const Cell* c) const {
+        if (!c) return {};
+        return c == &proto_ ? source_->CellText(col, Norm(row)) : c->text;
+    }
+    bool HasRecord(int col, int row) const { return cells_.count(Key(col, Norm(row))) != 0; }
+    bool InSource(int col, int row) const {
+        return source_ && col >= 1 && row >= 1 && col <= sourceCols_ && row <= sourceRows_;
+    }
+    // True when the range (in ForRange's terms) takes in the source's whole block.
+    bool CoversSource(int col1, int row1, int col2, int row2) const {
+        if (!source_) return false;
+        if (col1 == SS_ALLCOLS || col1 == SS_HEADER || col1 < 0) col1 = 0;
+        if (col2 < 0 || col2 > cols_) col2 = cols_;
+        row1 = row1 == 0 ? SS_HEADER : row1;
+        row2 = row2 == 0 ? SS_HEADER : row2;
+        if (row2 == -1 || row2 > rows_) row2 = rows_;
+        return col1 <= 1 && col2 >= sourceCols_ && row1 <= 1 && row2 >= sourceRows_;
+    }
+    void SetSource(std::shared_ptr<const SpreadTextSource> source, int cols, int rows, Cell proto) {
+        source_ = std::move(source);
+        sourceCols_ = source_ ? cols : 0;
+        sourceRows_ = source_ ? rows : 0;
+        proto_ = std::move(proto);
+        proto_.text.clear();
+    }
+    void DropSource() { SetSource(nullptr, 0, 0, Cell{}); }
+    Cell& Proto() { return proto_; }
     bool Valid(int col, int row) const {
         row = Norm(row);
         if (col < 0 || col > cols_) return false;
@@ -170,8 +208,8 @@ public:
                 if (c->type.Type == SS_TYPE_CHECKBOX || c->type.Type == SS_TYPE_PICTURE ||
                     c->type.Type == SS_TYPE_BUTTON)
                     return {};
-                return c->text;
-            case Qt::EditRole: return c->text;
+                return TextOf(index.column() + 1, index.row() + 1, c);
+            case Qt::EditRole: return TextOf(index.column() + 1, index.row() + 1, c);
             case Qt::ToolTipRole: return c->note.isEmpty() ? QVariant() : QVariant(c->note);
             case Qt::BackgroundRole: return IsSpecial(c->back) ? QVariant() : QVariant(ToQColor(c->back));
             case Qt::ForegroundRole: return IsSpecial(c->fore) ? QVariant() : QVariant(ToQColor(c->fore));
@@ -266,6 +304,7 @@ public:
         } else {
             beginRemoveRows(QModelIndex(), rows, rows_ - 1);
             DropCells([&](int, int row) { return row > rows; });
+            sourceRows_ = std::min(sourceRows_, rows);
             rows_ = rows;
             endRemoveRows();
         }
@@ -280,6 +319,7 @@ public:
         } else {
             beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
             DropCells([&](int col, int) { return col > cols; });
+            sourceCols_ = std::min(sourceCols_, cols);
             cols_ = cols;
             endRemoveColumns();
         }
@@ -323,6 +363,10 @@ public:
 private:
     TSpread* grid_;
     std::unordered_map<std::uint64_t, Cell> cells_;
+    // The text source's block and the record its cells share.
+    std::shared_ptr<const SpreadTextSource> source_;
+    int sourceCols_ = 0, sourceRows_ = 0;
+    Cell proto_;
 };
 
 // ---------------------------------------------------------------------------
@@ -552,10 +596,7 @@ void TSpread::SetColHidden(int col, bool hidden) {
 }
 
 // Cells.
-QString TSpread::GetText(int col, int row) const {
-    const SpreadModel::Cell* c = model_->Find(col, row);
-    return c ? c->text : QString();
-}
+QString TSpread::GetText(int col, int row) const { return model_->TextOf(col, row, model_->Find(col, row)); }
 
 void TSpread::SetText(int col, int row, const QString& text) {
     if (!model_->Valid(col, row)) return;
@@ -570,7 +611,7 @@ QString TSpread::GetValue(int col, int row) const {
     if (!c) return {};
     if (c->type.Type == SS_TYPE_BUTTON) return c->type.Text;
     if (c->type.Type == SS_TYPE_CHECKBOX) return c->text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
-    return c->text;
+    return model_->TextOf(col, row, c);
 }
 
 void TSpread::SetValue(int col, int row, const QString& text) {
@@ -716,7 +757,13 @@ void TSpread::SetColor(int col, int row, COLORREF back, COLORREF fore) {
 }
 
 void TSpread::SetColorRange(int col1, int row1, int col2, int row2, COLORREF back, COLORREF fore) {
+    const bool whole = model_->CoversSource(col1, row1, col2, row2);
+    if (whole) {
+        model_->Proto().back = back;
+        model_->Proto().fore = fore;
+    }
     ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
+        if (whole && model_->InSource(c, r) && !model_->HasRecord(c, r)) return;
         SpreadModel::Cell& cell = model_->At(c, r);
         cell.back = back;
         cell.fore = fore;
@@ -741,8 +788,12 @@ void TSpread::SetCellFont(int col, int row, const QFont& font) {
 
 void TSpread::SetFontRange(int col1, int row1, int col2, int row2, const QFont& font) {
     auto shared = std::make_shared<QFont>(font);
-    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2,
-             [&](int c, int r) { model_->At(c, r).font = shared; });
+    const bool whole = model_->CoversSource(col1, row1, col2, row2);
+    if (whole) model_->Proto().font = shared;
+    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
+        if (whole && model_->InSource(c, r) && !model_->HasRecord(c, r)) return;
+        model_->At(c, r).font = shared;
+    });
     bool headers = row1 <= 0;
     if (headers) horizontalHeader()->setFont(font);
     model_->ChangedAll();
@@ -815,8 +866,12 @@ void TSpread::SetLock(int col, int row, bool lock) {
 }
 
 void TSpread::SetLockRange(int col1, int row1, int col2, int row2, bool lock) {
-    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2,
-             [&](int c, int r) { model_->At(c, r).locked = lock; });
+    const bool whole = model_->CoversSource(col1, row1, col2, row2);
+    if (whole) model_->Proto().locked = lock;
+    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
+        if (whole && model_->InSource(c, r) && !model_->HasRecord(c, r)) return;
+        model_->At(c, r).locked = lock;
+    });
     model_->ChangedAll();
 }
 
@@ -958,6 +1013,7 @@ void TSpread::ShowCell(int col, int row, int placement) {
 
 void TSpread::ClearRange(int col1, int row1, int col2, int row2) {
     int cols = model_->cols_, rows = model_->rows_;
+    const bool wholeSource = model_->CoversSource(col1, row1, col2, row2);
     std::size_t area = 0;
     ForRange(cols, rows, headerRows_, col1, row1, col2, row2, [&](int, int) { ++area; });
     if (area > model_->CellCount()) {
@@ -975,6 +1031,23 @@ void TSpread::ClearRange(int col1, int row1, int col2, int row2) {
         ForRange(cols, rows, headerRows_, col1, row1, col2, row2,
                  [&](int c, int r) { model_->Cells().erase(Key(c, r)); });
     }
+    if (wholeSource) {
+        model_->DropSource();
+    } else {
+        // Cleared cells of the source's block hold an empty record of their own.
+        ForRange(cols, rows, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
+            if (model_->InSource(c, r)) model_->Cells()[Key(c, r)] = SpreadModel::Cell{};
+        });
+    }
+    model_->ChangedAll();
+}
+
+void TSpread::SetTextSource(std::shared_ptr<const SpreadTextSource> source, int cols, int rows, const SS_CELLTYPE& type,
+                            const QFont& font) {
+    SpreadModel::Cell proto;
+    proto.type = type;
+    proto.font = std::make_shared<QFont>(font);
+    model_->SetSource(std::move(source), cols, rows, std::move(proto));
     model_->ChangedAll();
 }
 

@@ -1,7 +1,7 @@
 #include "dataio/ImportText.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <memory>
 
 #include "database/CBreloDB.h"
 #include "framework/DialogServices.h"
@@ -38,43 +38,154 @@ brelo::DialogTemplate ImportTextTemplate() {
     return t;
 }
 
-QString Decode(const QByteArray& bytes, bool utf8) {
-    if (utf8) {
-        QByteArray b = bytes;
-        if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString s = dec.decode(b);
-        if (!dec.hasError()) return s;
-        return AnsiToCString(std::string_view(b.constData(), static_cast<size_t>(b.size())));
+// Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool IsValidUtf8(const char* p, qsizetype n) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) more = 1;
+        else if (c == 0xE0) more = 2, lo = 0xA0;
+        else if (c >= 0xE1 && c <= 0xEC) more = 2;
+        else if (c == 0xED) more = 2, hi = 0x9F;
+        else if (c >= 0xEE && c <= 0xEF) more = 2;
+        else if (c == 0xF0) more = 3, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) more = 3;
+        else if (c == 0xF4) more = 3, hi = 0x8F;
+        else return false;
+        if (i + more >= n) return false;
+        if (s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (int k = 2; k <= more; ++k)
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
+        i += more + 1;
     }
-    return AnsiToCString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return true;
 }
 
+// The file's text as UTF-8 and where it starts (after a byte-order mark):
+// the file's own bytes when they are UTF-8, else its text through the
+// system code page.
+void DecodeInPlace(QByteArray& bytes, bool utf8, qsizetype& start) {
+    start = 0;
+    if (utf8) {
+        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        if (IsValidUtf8(bytes.constData() + bom, bytes.size() - bom)) {
+            start = bom;
+            return;
+        }
+        bytes = AnsiToCString(std::string_view(bytes.constData() + bom, static_cast<size_t>(bytes.size() - bom))).toUtf8();
+        return;
+    }
+    bytes = AnsiToCString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))).toUtf8();
+}
+
+// The code point of the UTF-8 sequence at p (valid UTF-8), and its length.
+char32_t CodePointAt(const unsigned char* p, int& length) {
+    if (p[0] < 0x80) return length = 1, p[0];
+    if (p[0] < 0xE0) return length = 2, char32_t((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+    if (p[0] < 0xF0) return length = 3, char32_t((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+    return length = 4, char32_t((p[0] & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F));
+}
+
+// [b, e) of text without the white space QString::trimmed takes off.
+void Trim(const QByteArray& text, qsizetype& b, qsizetype& e) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.constData());
+    while (b < e) {
+        int n = 1;
+        if (!QChar::isSpace(CodePointAt(s + b, n))) break;
+        b += n;
+    }
+    while (e > b) {
+        qsizetype at = e - 1;
+        while (at > b && (s[at] & 0xC0) == 0x80) --at;
+        int n = 1;
+        if (!QChar::isSpace(CodePointAt(s + at, n))) break;
+        e = at;
+    }
+}
+
+// The data lines of a table as the preview's cells: preview row r is line r.
+class TableCells : public brelo::SpreadTextSource {
+public:
+    explicit TableCells(std::shared_ptr<const TextTable> table) : table_(std::move(table)) {}
+    QString CellText(int col, int row) const override { return table_->Cell(row, col - 1); }
+
+private:
+    std::shared_ptr<const TextTable> table_;
+};
+
 }  // namespace
+
+QString TextTable::Cell(int line, int field) const {
+    if (line < 0 || line >= lineCount || field < 0 || field >= headerCount) return {};
+    const std::size_t at =
+        (static_cast<std::size_t>(line) * static_cast<std::size_t>(headerCount) + static_cast<std::size_t>(field)) * 2;
+    return QString::fromUtf8(text.constData() + spans[at], static_cast<qsizetype>(spans[at + 1]));
+}
+
+QStringList TextTable::Line(int line) const {
+    QStringList out;
+    for (int k = 0; k < headerCount; ++k) out << Cell(line, k);
+    return out;
+}
 
 bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
     table = {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QString text = Decode(f.readAll(), utf8);
-    // Lines with their breaks; lines of any length are read whole.
-    QStringList raw;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype nl = text.indexOf(u'\n', start);
-        const qsizetype end = nl < 0 ? text.size() : nl + 1;
-        raw << text.mid(start, end - start);
-        start = end;
+    table.text = f.readAll();
+    qsizetype start = 0;
+    DecodeInPlace(table.text, utf8, start);
+    const QByteArray& text = table.text;
+    const qsizetype size = text.size();
+    if (static_cast<std::uint64_t>(size) >= 0xFFFFFFFFull) {
+        table = {};
+        return false;
     }
-    if (raw.isEmpty()) return true;
-    for (const QString& field : raw.front().split(u',')) {
-        if (field.isEmpty()) break;
-        ++table.headerCount;
+    if (start >= size) {
+        table.text.clear();
+        return true;
     }
-    for (const QString& line : raw) {
-        const QStringList fields = line.split(u',');
-        QStringList row;
-        for (int k = 0; k < table.headerCount; ++k) row << (k < fields.size() ? fields[k].trimmed() : QString());
-        table.lines.push_back(row);
+    // The titles: the first line's fields before its first empty one (its
+    // line break counts as text).
+    {
+        const qsizetype nl = text.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? size : nl + 1;
+        for (qsizetype b = start; b < end;) {
+            qsizetype comma = text.indexOf(',', b);
+            if (comma < 0 || comma >= end) comma = end;
+            if (comma == b) break;
+            ++table.headerCount;
+            if (comma == end) break;
+            b = comma + 1;
+        }
+    }
+    // Each line (its break kept) split at "," into that many trimmed fields.
+    const int fields = table.headerCount;
+    for (qsizetype b = start; b < size;) {
+        const qsizetype nl = text.indexOf('\n', b);
+        const qsizetype end = nl < 0 ? size : nl + 1;
+        qsizetype next = b;  // start of the next field; -1 past the line's last
+        for (int k = 0; k < fields; ++k) {
+            qsizetype fb = 0, fe = 0;
+            if (next >= 0) {
+                qsizetype comma = text.indexOf(',', next);
+                if (comma < 0 || comma >= end) comma = end;
+                fb = next;
+                fe = comma;
+                next = comma < end ? comma + 1 : -1;
+                Trim(text, fb, fe);
+            }
+            table.spans.push_back(static_cast<std::uint32_t>(fb));
+            table.spans.push_back(static_cast<std::uint32_t>(fe - fb));
+        }
+        ++table.lineCount;
+        b = end;
     }
     return true;
 }
@@ -85,18 +196,19 @@ CImportTextDlg::CImportTextDlg(QWidget* parent)
 }
 
 bool CImportTextDlg::LoadText() {
-    TextTable t;
-    if (!ReadTextTable(m_path, m_utf8, t)) return false;
-    m_rowCount = static_cast<int>(t.lines.size());
-    m_colCount = t.headerCount;
+    auto t = std::make_shared<TextTable>();
+    if (!ReadTextTable(m_path, m_utf8, *t)) return false;
+    m_rowCount = t->LineCount();
+    m_colCount = t->headerCount;
     m_preview.SetMaxRows(std::max(0, m_rowCount - 1));
     m_preview.SetMaxCols(m_colCount);
-    for (int n = 0; n < m_rowCount; ++n)
-        for (int k = 0; k < m_colCount; ++k) {
-            m_preview.SetRow(n);
-            m_preview.SetCol(k + 1);
-            m_preview.SetText(t.lines[static_cast<size_t>(n)][k]);
-        }
+    for (int k = 0; k < m_colCount && m_rowCount > 0; ++k) {
+        m_preview.SetRow(0);
+        m_preview.SetCol(k + 1);
+        m_preview.SetText(t->Cell(0, k));
+    }
+    // The data lines stay in the table; the preview shows them from there.
+    m_preview.SetTextSource(std::make_shared<TableCells>(t), m_colCount, std::max(0, m_rowCount - 1));
     for (int k = 1; k <= m_colCount; ++k) m_preview.SetColWidth(k, 15);
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 #include "dataio/ImportDialogBase.h"
@@ -14,9 +15,18 @@
 // The file is opened for reading only. With `utf8` the bytes are read as
 // UTF-8 (a byte-order mark dropped); bytes that are not valid UTF-8, or
 // every file without `utf8`, go through the system code page.
+// The table is held compactly: every cell's text lies in one UTF-8 text,
+// found by its start and length (two numbers a cell, no record per cell).
+// A file of 4 GB or more is not read.
 struct TextTable {
     int headerCount = 0;
-    std::vector<QStringList> lines;  // lines[0]: the titles
+    int lineCount = 0;  // line 0: the titles
+    QByteArray text;
+    std::vector<std::uint32_t> spans;  // per line, headerCount (start, length) pairs into text
+
+    int LineCount() const { return lineCount; }
+    QString Cell(int line, int field) const;
+    QStringList Line(int line) const;
 };
 bool ReadTextTable(const QString& path, bool utf8, TextTable& table);
 

@@ -80,6 +80,12 @@ void SpreadList::SetText(const QString& text, bool multiStyle) {
     TSpread::SetText(m_col, m_row, text);
 }
 
+void SpreadList::SetTextSource(std::shared_ptr<const brelo::SpreadTextSource> source, int cols, int rows) {
+    SS_CELLTYPE t;
+    SetTypeEdit(&t, kEditStyle, kTextBuffer, 0, 1);
+    TSpread::SetTextSource(std::move(source), cols, rows, t, m_font);
+}
+
 QString SpreadList::GetText() const { return Cut(TSpread::GetText(m_col, m_row)); }
 QString SpreadList::GetCellText(int col, int row) const { return Cut(TSpread::GetText(col, row)); }
 QString SpreadList::GetValue() const { return Cut(TSpread::GetValue(m_col, m_row)); }

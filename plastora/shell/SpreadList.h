@@ -88,6 +88,11 @@ public:
     void ShowRow(int row) override { ShowCell(-1, row, 1); }
     void ShowRowPlaced(int row) override { ShowCell(-1, row, 4); }
 
+    // Data cells 1..cols x 1..rows shown from `source`, each as SetText
+    // would have made it (an edit cell in the grid's font), without a
+    // record per cell.
+    void SetTextSource(std::shared_ptr<const brelo::SpreadTextSource> source, int cols, int rows);
+
     // Empties rows first..end of the columns from the cursor's column on,
     // freeing the pictures of their picture cells.
     void ClearRows(int firstRow, int endRow) override;

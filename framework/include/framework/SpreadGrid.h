@@ -95,6 +95,15 @@ struct SS_CELLTYPE {
 
 class SpreadModel;
 
+// The texts of a block of data cells kept by their owner in one piece (a
+// large table read from a file): the grid asks for the texts it shows
+// instead of holding a record per cell. Columns and rows count from 1.
+class SpreadTextSource {
+public:
+    virtual ~SpreadTextSource() = default;
+    virtual QString CellText(int col, int row) const = 0;
+};
+
 class TSpread : public QTableView {
 public:
     explicit TSpread(QWidget* parent = nullptr);
@@ -200,6 +209,14 @@ public:
 
     // Clears texts, notes and types of a range (they become edit cells).
     void ClearRange(int col1, int row1, int col2, int row2);
+
+    // Data cells 1..cols x 1..rows without a record of their own take their
+    // text from `source` and every other property from `cell` (as if the
+    // text had been set into a copy of `cell`); a record made for one of
+    // them later starts as that copy. Clearing cells, or a smaller grid,
+    // takes them out of the source's block. Null: no source.
+    void SetTextSource(std::shared_ptr<const SpreadTextSource> source, int cols, int rows, const SS_CELLTYPE& type,
+                       const QFont& font);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -69,7 +69,7 @@ public:
 
 QString Joined(const TextTable& t) {
     QStringList lines;
-    for (const QStringList& l : t.lines) lines << l.join(u'|');
+    for (int i = 0; i < t.LineCount(); ++i) lines << t.Line(i).join(u'|');
     return lines.join(u'/');
 }
 
@@ -103,9 +103,9 @@ TEST(TextTable, SplitsLikeTheImport) {
     // A line of 5,000 characters is one record.
     TextTable t;
     ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("long.csv", "A,B\n" + std::string(5000, 'x') + ",2\n")), true, t));
-    ASSERT_EQ(t.lines.size(), 2u);
-    EXPECT_EQ(t.lines[1][0].size(), 5000);
-    EXPECT_EQ(t.lines[1][1], QStringLiteral("2"));
+    ASSERT_EQ(t.LineCount(), 2);
+    EXPECT_EQ(t.Cell(1, 0).size(), 5000);
+    EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2"));
     EXPECT_FALSE(ReadTextTable(QString::fromStdString(dir.path() + "/missing.csv"), true, t));
 }
 
