@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
+
+#include <zlib.h>
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -23,7 +26,9 @@ struct CardPrint {
     // a reader that polls for the start never misses a short print.
     int shown = 0;
     std::optional<Fault> fault;
-    std::vector<std::pair<std::string, QImage>> files;  // name suffix, image
+    // Name suffix and the picture's PNG bytes, encoded on a thread of their
+    // own while the card is printed; written once the card is delivered.
+    std::vector<std::pair<std::string, std::shared_future<QByteArray>>> files;
     std::string values;
 };
 
@@ -31,6 +36,47 @@ namespace printing {
 namespace {
 
 constexpr int kShownReads = 3;
+// A PNG of the picture, made for speed: rows without a filter, the
+// fastest deflate level. Lossless: it reads back pixel for pixel (RGB, or
+// RGBA when the picture has an alpha channel).
+QByteArray FastPng(const QImage& picture) {
+    const bool alpha = picture.hasAlphaChannel();
+    const QImage image = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int w = image.width(), h = image.height(), bytes = alpha ? 4 : 3;
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    auto be32 = [](QByteArray& b, std::uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xFF));
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        be32(out, static_cast<std::uint32_t>(data.size()));
+        const qsizetype at = out.size();
+        out.append(type, 4).append(data);
+        be32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.constData() + at),
+                                                   static_cast<uInt>(out.size() - at))));
+    };
+    QByteArray header;
+    be32(header, static_cast<std::uint32_t>(w));
+    be32(header, static_cast<std::uint32_t>(h));
+    header.append(char(8)).append(char(alpha ? 6 : 2)).append(char(0)).append(char(0)).append(char(0));
+    chunk("IHDR", header);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * bytes;
+    QByteArray raw(static_cast<qsizetype>((rowBytes + 1) * static_cast<std::size_t>(h)), '\0');
+    for (int y = 0; y < h; ++y)
+        std::memcpy(raw.data() + static_cast<qsizetype>((rowBytes + 1) * y) + 1, image.constScanLine(y), rowBytes);
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    QByteArray packed(static_cast<qsizetype>(packedSize), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
+                  static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+        return {};
+    packed.truncate(static_cast<qsizetype>(packedSize));
+    chunk("IDAT", packed);
+    chunk("IEND", QByteArray());
+    return out;
+}
+
+std::shared_future<QByteArray> EncodeLater(const QImage& image) {
+    return std::async(std::launch::async, [image] { return FastPng(image); }).share();
+}
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static const char* digits = "0123456789ABCDEF";
@@ -106,9 +152,12 @@ void Complete(Model& m, Device& d) {
         const QString dir = QString::fromStdString(m.outputFolder);
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            for (const auto& [suffix, image] : p->files)
-                image.save(dir + "/" + QString::fromStdString(d.cfg.deviceName + "-job" + std::to_string(p->jobId) +
+            for (const auto& [suffix, png] : p->files) {
+                QFile file(dir + "/" + QString::fromStdString(d.cfg.deviceName + "-job" + std::to_string(p->jobId) +
                                                               suffix + ".png"));
+                const QByteArray& bytes = png.get();
+                if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+            }
         }
         Log(m, d, p->jobId, p->values, "delivered");
         Leave(m, d, true);
@@ -197,10 +246,11 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
             QImage side;
             if (docs::RenderPage(m, h, page, 0xF, &side) != BL_OK) continue;
             const std::string name = "-side" + std::to_string(page);
-            p->files.emplace_back(name, side);
+            p->files.emplace_back(name, EncodeLater(side));
             for (const auto& [bit, panel] : {std::pair{2, "-overlay"}, std::pair{3, "-uv"}}) {
                 QImage image;
-                if (docs::RenderPage(m, h, page, 1u << bit, &image) == BL_OK) p->files.emplace_back(name + panel, image);
+                if (docs::RenderPage(m, h, page, 1u << bit, &image) == BL_OK)
+                    p->files.emplace_back(name + panel, EncodeLater(image));
             }
         }
     }

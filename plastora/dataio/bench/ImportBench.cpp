@@ -1,5 +1,10 @@
 // One run each: parsing a 100,000 x 10 workbook into the preview, importing
 // the loaded sheet, and a plain prepared SQLite insert of the same rows.
+// And the Import Text dialog on a 100,000-row, 10-column CSV file (15 MB):
+// reading it into the preview and importing every row, against the sqlite3
+// shell's .import of the same file in the same run (x_sqlite3, goal at most
+// 3), with the peak memory over the program's own (peak_mb, goal under 4
+// times the file's size: file_mb).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -7,9 +12,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <fstream>
+#include <string>
 
 #include "database/CBreloDB.h"
 #include "dataio/ImportExcel.h"
+#include "dataio/ImportText.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -38,10 +47,11 @@ struct Env {
         brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
     }
     // A fresh project whose card table has the ten columns bound.
-    void Project() {
+    void Project() { FreshProject(dir.path()); }
+    static void FreshProject(const QString& folder) {
         g_BreloDB.CloseDB();
         g_BreloDB.ResetProject();
-        g_BreloDB.m_project_dir = dir.path() + u'/';
+        g_BreloDB.m_project_dir = folder + u'/';
         g_BreloDB.m_project_name = QStringLiteral("Bench");
         g_BreloDB.MakeProjectPaths();
         QFile::remove(g_BreloDB.m_db_path);
@@ -125,8 +135,77 @@ void BM_PlainPreparedInsert(benchmark::State& state) {
     }
 }
 
+// Resident memory of the process now and at its peak since the last reset, in kB.
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_CsvImport(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("big.csv"));
+    if (!QFile::exists(csv)) {
+        std::ofstream out(csv.toStdString());
+        for (int c = 0; c < 10; ++c) out << (c ? "," : "") << "C" << c;
+        out << "\n";
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < 10; ++c) out << (c ? "," : "") << "row " << r << " col " << c;
+            out << "\n";
+        }
+    }
+    brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
+    const double fileMb = static_cast<double>(QFileInfo(csv).size()) / 1e6;
+    std::vector<double> ours, shell, peaks;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Env::FreshProject(dir.path());
+        ResetPeak();
+        const long before = StatusKb("VmRSS:");
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        int imported = 0;
+        {
+            CImportTextDlg d;
+            d.SetFilePath(csv);
+            if (!d.LoadText()) state.SkipWithError("the file was not read");
+            d.InitGrids();
+            for (int r = 1; r <= 10; ++r) {
+                d.m_binding.SetRow(r);
+                d.m_binding.SetCol(3);
+                d.m_binding.SetText(d.m_binding.GetCellText(1, r));
+            }
+            imported = d.ImportFromText();
+        }
+        ours.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        peaks.push_back(static_cast<double>(StatusKb("VmHWM:") - before) / 1000.0);
+        if (imported != 1) state.SkipWithError("the import failed");
+        const QString ref = dir.filePath(QStringLiteral("shell.db"));
+        QFile::remove(ref);
+        t.restart();
+        QProcess::execute(QStringLiteral("sqlite3"), {ref, QStringLiteral(".import --csv %1 t").arg(csv)});
+        shell.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["import_ms"] = median(ours);
+    state.counters["sqlite3_ms"] = median(shell);
+    state.counters["x_sqlite3"] = median(ours) / median(shell);
+    state.counters["peak_mb"] = median(peaks);
+    state.counters["file_mb"] = fileMb;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CsvImport)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxParse)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsParse)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLoadedSheet)->Iterations(1)->Unit(benchmark::kMillisecond);
