@@ -13,7 +13,7 @@ PACKAGES=(
   mdbtools mdbtools-dev libglib2.0-dev
   # imaging, barcodes, fonts
   libzint-dev zint libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-  libgif-dev libopenjp2-7-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+  libdeflate-dev libgif-dev libopenjp2-7-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   fonts-nanum
   libssl-dev
   # smart cards, printing

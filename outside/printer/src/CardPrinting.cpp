@@ -5,12 +5,18 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include <zlib.h>
+#ifdef BRELO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -26,9 +32,7 @@ struct CardPrint {
     // a reader that polls for the start never misses a short print.
     int shown = 0;
     std::optional<Fault> fault;
-    // Name suffix and the picture's PNG bytes, encoded on a thread of their
-    // own while the card is printed; written once the card is delivered.
-    std::vector<std::pair<std::string, std::shared_future<QByteArray>>> files;
+    std::vector<std::pair<std::string, QImage>> files;  // name suffix, image
     std::string values;
 };
 
@@ -36,47 +40,210 @@ namespace printing {
 namespace {
 
 constexpr int kShownReads = 3;
-// A PNG of the picture, made for speed: rows without a filter, the
-// fastest deflate level. Lossless: it reads back pixel for pixel (RGB, or
-// RGBA when the picture has an alpha channel).
+// A PNG of the picture, made for speed: a picture of at most 256 colours
+// (a card's side mostly is) as palette indices, otherwise as RGB (RGBA when
+// it has an alpha channel); no row filter, deflate at a fast level
+// (libdeflate's where the build has it). Lossless: it reads back pixel for
+// pixel.
 QByteArray FastPng(const QImage& picture) {
     const bool alpha = picture.hasAlphaChannel();
-    const QImage image = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const int w = image.width(), h = image.height(), bytes = alpha ? 4 : 3;
+    const QImage::Format rowFormat = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    const bool rgb32 = !alpha && (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32);
+    const QImage image = picture.format() == rowFormat || rgb32 ? picture : picture.convertToFormat(rowFormat);
+    const int w = image.width(), h = image.height();
+    // The palette: colours by first appearance, found through a small table.
+    std::vector<QRgb> palette;
+    thread_local std::vector<unsigned char> raw;
+    bool indexed = rgb32;
+    if (indexed) {
+        constexpr std::size_t kSlots = 1024;
+        std::array<std::int32_t, kSlots> slot;
+        slot.fill(-1);
+        const std::size_t rowBytes = static_cast<std::size_t>(w);
+        raw.resize((rowBytes + 1) * static_cast<std::size_t>(h));
+        QRgb last = 0;
+        unsigned char lastIndex = 0;
+        bool haveLast = false;
+        for (int y = 0; y < h && indexed; ++y) {
+            unsigned char* o = raw.data() + (rowBytes + 1) * static_cast<std::size_t>(y);
+            *o++ = 0;
+            const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = px[x] & 0xFFFFFFu;
+                if (haveLast && c == last) {
+                    o[x] = lastIndex;
+                    continue;
+                }
+                std::size_t at = (c * 2654435761u) % kSlots;
+                while (slot[at] >= 0 && palette[static_cast<std::size_t>(slot[at])] != c) at = (at + 1) % kSlots;
+                if (slot[at] < 0) {
+                    if (palette.size() == 256) {
+                        indexed = false;
+                        break;
+                    }
+                    slot[at] = static_cast<std::int32_t>(palette.size());
+                    palette.push_back(c);
+                }
+                last = c;
+                lastIndex = static_cast<unsigned char>(slot[at]);
+                haveLast = true;
+                o[x] = lastIndex;
+            }
+        }
+    }
+    // Few colours take fewer bits a pixel: the index rows are packed in place.
+    int depth = 8;
+    if (indexed) {
+        depth = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
+        if (depth < 8) {
+            const std::size_t from = static_cast<std::size_t>(w) + 1;
+            const std::size_t to = (static_cast<std::size_t>(w) * static_cast<std::size_t>(depth) + 7) / 8 + 1;
+            const int perByte = 8 / depth;
+            for (int y = 0; y < h; ++y) {
+                const unsigned char* in = raw.data() + from * static_cast<std::size_t>(y) + 1;
+                unsigned char* o = raw.data() + to * static_cast<std::size_t>(y);
+                *o++ = 0;
+                for (int x = 0; x < w; x += perByte) {
+                    unsigned v = 0;
+                    for (int k = 0; k < perByte; ++k)
+                        v = (v << depth) | (x + k < w ? in[x + k] : 0u);
+                    *o++ = static_cast<unsigned char>(v);
+                }
+            }
+            raw.resize(to * static_cast<std::size_t>(h));
+        }
+    }
+    const int bytes = indexed ? 1 : alpha ? 4 : 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(bytes);
+    if (!indexed) {
+        // The rows with their filter byte (0: none).
+        raw.resize((rowBytes + 1) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            unsigned char* o = raw.data() + (rowBytes + 1) * static_cast<std::size_t>(y);
+            *o++ = 0;
+            if (rgb32) {
+                const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < w; ++x, o += 3) {
+                    o[0] = static_cast<unsigned char>(qRed(px[x]));
+                    o[1] = static_cast<unsigned char>(qGreen(px[x]));
+                    o[2] = static_cast<unsigned char>(qBlue(px[x]));
+                }
+            } else {
+                std::memcpy(o, image.constScanLine(y), rowBytes);
+            }
+        }
+    }
+    thread_local std::vector<unsigned char> packed;
+    std::size_t packedSize = 0;
+#ifdef BRELO_HAVE_LIBDEFLATE
+    // Level 1 for palette indices (as small as level 2's and quicker), 2 for
+    // colours (level 1 leaves them ten times as large).
+    struct Compressor {
+        explicit Compressor(int level) : c(libdeflate_alloc_compressor(level)) {}
+        ~Compressor() { libdeflate_free_compressor(c); }
+        libdeflate_compressor* c;
+    };
+    thread_local Compressor forIndices(1), forColours(2);
+    const Compressor& compressor = indexed ? forIndices : forColours;
+    if (!compressor.c) return {};
+    packed.resize(libdeflate_zlib_compress_bound(compressor.c, raw.size()));
+    packedSize = libdeflate_zlib_compress(compressor.c, raw.data(), raw.size(), packed.data(), packed.size());
+    if (packedSize == 0) return {};
+#else
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
+    packedSize = size;
+#endif
     QByteArray out("\x89PNG\r\n\x1A\n", 8);
     auto be32 = [](QByteArray& b, std::uint32_t v) {
         for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xFF));
     };
-    auto chunk = [&](const char* type, const QByteArray& data) {
-        be32(out, static_cast<std::uint32_t>(data.size()));
+    auto chunk = [&](const char* type, const char* data, std::size_t size) {
+        be32(out, static_cast<std::uint32_t>(size));
         const qsizetype at = out.size();
-        out.append(type, 4).append(data);
+        out.append(type, 4).append(data, static_cast<qsizetype>(size));
         be32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.constData() + at),
                                                    static_cast<uInt>(out.size() - at))));
     };
     QByteArray header;
     be32(header, static_cast<std::uint32_t>(w));
     be32(header, static_cast<std::uint32_t>(h));
-    header.append(char(8)).append(char(alpha ? 6 : 2)).append(char(0)).append(char(0)).append(char(0));
-    chunk("IHDR", header);
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * bytes;
-    QByteArray raw(static_cast<qsizetype>((rowBytes + 1) * static_cast<std::size_t>(h)), '\0');
-    for (int y = 0; y < h; ++y)
-        std::memcpy(raw.data() + static_cast<qsizetype>((rowBytes + 1) * y) + 1, image.constScanLine(y), rowBytes);
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    QByteArray packed(static_cast<qsizetype>(packedSize), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
-                  static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    packed.truncate(static_cast<qsizetype>(packedSize));
-    chunk("IDAT", packed);
-    chunk("IEND", QByteArray());
+    header.append(char(depth)).append(char(indexed ? 3 : alpha ? 6 : 2)).append(char(0)).append(char(0)).append(char(0));
+    chunk("IHDR", header.constData(), static_cast<std::size_t>(header.size()));
+    if (indexed) {
+        QByteArray colours;
+        for (QRgb c : palette) colours.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+        chunk("PLTE", colours.constData(), static_cast<std::size_t>(colours.size()));
+    }
+    chunk("IDAT", reinterpret_cast<const char*>(packed.data()), packedSize);
+    chunk("IEND", nullptr, 0);
     return out;
 }
 
-std::shared_future<QByteArray> EncodeLater(const QImage& image) {
-    return std::async(std::launch::async, [image] { return FastPng(image); }).share();
-}
+// Writes the card pictures: each is encoded and written by one of a few
+// threads of its own, so a run goes on while they are written. At most
+// kPending pictures wait (a new one waits for room); Flush returns once
+// every picture handed over is in its file.
+class PictureWriter {
+public:
+    static PictureWriter& Instance() {
+        static PictureWriter writer;
+        return writer;
+    }
+    void Write(const QString& path, const QImage& image) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return queue_.size() < kPending; });
+        queue_.emplace_back(path, image);
+        ++open_;
+        work_.notify_one();
+    }
+    void Flush() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return open_ == 0; });
+    }
+    ~PictureWriter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+private:
+    static constexpr std::size_t kPending = 8;
+    PictureWriter() {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Run(); });
+    }
+    void Run() {
+        for (;;) {
+            std::pair<QString, QImage> item;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping with nothing left
+                item = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            room_.notify_one();
+            const QByteArray png = FastPng(item.second);
+            QFile file(item.first);
+            if (!png.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(png);
+            file.close();
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--open_ == 0) done_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable work_, room_, done_;
+    std::deque<std::pair<QString, QImage>> queue_;
+    std::size_t open_ = 0;  // handed over and not yet in their files
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static const char* digits = "0123456789ABCDEF";
@@ -152,12 +319,10 @@ void Complete(Model& m, Device& d) {
         const QString dir = QString::fromStdString(m.outputFolder);
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            for (const auto& [suffix, png] : p->files) {
-                QFile file(dir + "/" + QString::fromStdString(d.cfg.deviceName + "-job" + std::to_string(p->jobId) +
-                                                              suffix + ".png"));
-                const QByteArray& bytes = png.get();
-                if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
-            }
+            for (const auto& [suffix, image] : p->files)
+                PictureWriter::Instance().Write(dir + "/" + QString::fromStdString(d.cfg.deviceName + "-job" +
+                                                                                    std::to_string(p->jobId) + suffix + ".png"),
+                                                image);
         }
         Log(m, d, p->jobId, p->values, "delivered");
         Leave(m, d, true);
@@ -243,15 +408,17 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
         for (int page = 0; page < 4; ++page) {
             if (!used[std::size_t(page)] && page != 0) continue;
             if ((page == 1 || page == 3) && backSide == 0 && d->cfg.family == Family::Comm2) continue;
-            QImage side;
-            if (docs::RenderPage(m, h, page, 0xF, &side) != BL_OK) continue;
+            // The whole side, and its overlay and UV panels where it has them.
+            QImage side, overlay, uv;
+            std::int32_t sideResult = BL_F_INVALIDPARAM, overlayResult = BL_F_INVALIDPARAM, uvResult = BL_F_INVALIDPARAM;
+            if (docs::RenderPages(m, h, page, {0xFu, 1u << 2, 1u << 3}, {&side, &overlay, &uv},
+                                  {&sideResult, &overlayResult, &uvResult}) != BL_OK ||
+                sideResult != BL_OK)
+                continue;
             const std::string name = "-side" + std::to_string(page);
-            p->files.emplace_back(name, EncodeLater(side));
-            for (const auto& [bit, panel] : {std::pair{2, "-overlay"}, std::pair{3, "-uv"}}) {
-                QImage image;
-                if (docs::RenderPage(m, h, page, 1u << bit, &image) == BL_OK)
-                    p->files.emplace_back(name + panel, EncodeLater(image));
-            }
+            p->files.emplace_back(name, side);
+            if (overlayResult == BL_OK) p->files.emplace_back(name + "-overlay", overlay);
+            if (uvResult == BL_OK) p->files.emplace_back(name + "-uv", uv);
         }
     }
     p->end = brelo::ScaledTickCount() + d->cfg.printTimeMs;
@@ -312,5 +479,7 @@ void WaitIdle(BHANDLE h) {
 }  // namespace printing
 
 void AdvancePrinting(Model& m) { printing::Advance(m); }
+
+void FlushCardPictures() { printing::PictureWriter::Instance().Flush(); }
 
 }  // namespace brelo::vprinter

@@ -1,4 +1,5 @@
 #include "vprinter/Documents.h"
+#include "vprinter/VirtualPrinter.h"
 #include "vprinter/PictureUnits.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,8 @@ std::int32_t Open(Model& m, BHANDLE h, const char16_t* path) {
 
 std::int32_t Close(Model& m, BHANDLE h) {
     if (m.handles.find(h) == m.handles.end()) return BL_F_INVALIDHANDLE;
+    // The cards of the design are all in their pictures once it is closed.
+    FlushCardPictures();
     return Docs().erase(h) ? BL_OK : BL_F_DEVNOTOPENED;
 }
 
@@ -325,37 +328,65 @@ std::int32_t FieldValues(Model& m, BHANDLE h, std::vector<std::pair<std::u16stri
 bool CanRender() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, QImage* out) {
+    std::int32_t result = BL_F_INVALIDPARAM;
+    if (!out) return BL_F_INVALIDPARAM;
+    const std::int32_t err = RenderPages(m, h, page, {lists}, {out}, {&result});
+    return err != BL_OK ? err : result;
+}
+
+std::int32_t RenderPages(Model& m, BHANDLE h, std::int32_t page, const std::vector<unsigned>& lists,
+                         const std::vector<QImage*>& out, const std::vector<std::int32_t*>& results) {
     if (!CanRender()) return kNoRendering;
     std::int32_t err = BL_OK;
     Document* d = Find(m, h, err);
     if (!d) return err;
-    if (!out || page < 0 || page > 3) return BL_F_INVALIDPARAM;
+    if (page < 0 || page > 3 || out.size() != lists.size() || results.size() != lists.size()) return BL_F_INVALIDPARAM;
     if (!Load(d->bytes, nullptr, nullptr)) return BL_F_INVALIDPARAM;
     ApplyValues(*d);
     ApplyUnits(*d);
-    int w = kCardWidthDots;
-    int hgt = kCardHeightDots;
-    if (d->orientation == 1) std::swap(w, hgt);
-    QImage image(w, hgt, QImage::Format_RGB32);
-    // A panel of its own is printed on white; the whole side on its colour.
-    image.fill((lists & 3) ? ColorFromRef(ElementLists.sides[page].colors[0]) : QColor(Qt::white));
-    bool drawn = false;
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        for (int i = 0; i < 4; ++i) {
-            if (!(lists & (1u << i))) continue;
-            for (CWObj* e : *Lists(page, i)) {
-                if (!e || e->IsDeleted()) continue;
-                e->SetShowMarks(0);
-                e->Draw(&painter);
-                drawn = true;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const unsigned want = lists[k];
+        std::int32_t& result = *results[k];
+        if (!out[k]) {
+            result = BL_F_INVALIDPARAM;
+            continue;
+        }
+        if (!(want & 3)) {
+            // A panel of its own with nothing on it gives no picture: none is drawn.
+            bool any = false;
+            for (int i = 0; i < 4 && !any; ++i)
+                if (want & (1u << i))
+                    for (CWObj* e : *Lists(page, i)) any = any || (e && !e->IsDeleted());
+            if (!any) {
+                result = BL_F_FIELDNOTFOUND;
+                continue;
             }
         }
+        int w = kCardWidthDots;
+        int hgt = kCardHeightDots;
+        if (d->orientation == 1) std::swap(w, hgt);
+        QImage image(w, hgt, QImage::Format_RGB32);
+        // A panel of its own is printed on white; the whole side on its colour.
+        image.fill((want & 3) ? ColorFromRef(ElementLists.sides[page].colors[0]) : QColor(Qt::white));
+        bool drawn = false;
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            for (int i = 0; i < 4; ++i) {
+                if (!(want & (1u << i))) continue;
+                for (CWObj* e : *Lists(page, i)) {
+                    if (!e || e->IsDeleted()) continue;
+                    e->SetShowMarks(0);
+                    e->Draw(&painter);
+                    drawn = true;
+                }
+            }
+        }
+        *out[k] = image;
+        result = drawn || (want & 3) ? BL_OK : BL_F_FIELDNOTFOUND;
     }
     ClearDesignContent();
-    *out = image;
-    return drawn || (lists & 3) ? BL_OK : BL_F_FIELDNOTFOUND;
+    return BL_OK;
 }
 
 std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapInfoHeader** out) {

@@ -127,6 +127,8 @@ std::int32_t Model::OpenByName(Family f, BHANDLE* h, const char16_t* name) {
 std::int32_t Model::Close(BHANDLE h) {
     auto it = handles.find(h);
     if (it == handles.end()) return BL_F_INVALIDHANDLE;
+    // The pictures of the cards printed through the handle are in their files.
+    FlushCardPictures();
     if (it->second.device != nullptr) it->second.device->svc.Closed(h);
     handles.erase(it);
     return BL_OK;

@@ -214,6 +214,7 @@ void VirtualPrinter::Report(const std::vector<std::string>& problems) {
 }
 
 void VirtualPrinter::Configure() {
+    FlushCardPictures();
     std::vector<std::string> problems;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -224,6 +225,7 @@ void VirtualPrinter::Configure() {
 }
 
 bool VirtualPrinter::Configure(const std::string& path) {
+    FlushCardPictures();
     std::vector<std::string> problems;
     bool read = false;
     {

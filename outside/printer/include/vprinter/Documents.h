@@ -43,6 +43,11 @@ std::int32_t FieldValues(Model& m, BHANDLE h, std::vector<std::pair<std::u16stri
 // without the main lists is drawn on white and answers
 // BL_F_FIELDNOTFOUND when those lists hold nothing.
 std::int32_t RenderPage(Model& m, BHANDLE h, std::int32_t page, unsigned lists, QImage* out);
+// The same for several sets of lists of one page from one reading of the
+// design: out[k] and results[k] (RenderPage's answer) for lists[k]. Answers
+// BL_OK when the design could be read, else what RenderPage would.
+std::int32_t RenderPages(Model& m, BHANDLE h, std::int32_t page, const std::vector<unsigned>& lists,
+                         const std::vector<QImage*>& out, const std::vector<std::int32_t*>& results);
 // Pictures are drawn with the host's Qt GUI application (its fonts). A host
 // without one (a plain C program, a script through a foreign-function
 // interface) gets kNoRendering from every call that draws, never an abort.

@@ -295,6 +295,10 @@ public:
 
 // Ends the card prints whose print time is over (CardPrinting.cpp).
 void AdvancePrinting(Model& m);
+// The card pictures are written on threads of their own while a run goes
+// on: this returns once every picture of a delivered card is in its file
+// (CardPrinting.cpp). Closing a design and configuring the printers wait so.
+void FlushCardPictures();
 
 // Publishes the state of every device with a queue whose state changed
 // since its last publish (DriverData.cpp).
