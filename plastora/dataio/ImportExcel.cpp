@@ -59,10 +59,24 @@ brelo::DialogTemplate ImportExcelTemplate() {
 
 }  // namespace
 
+// A workbook sheet's data rows as the preview's cells: preview row r is
+// sheet row r (the titles are row 0), column c is sheet column c - 1.
+class CImportExcelDlg::SheetCells : public brelo::SpreadTextSource {
+public:
+    explicit SheetCells(const wb::Worksheet* sheet) : sheet_(sheet) {}
+    QString CellText(int col, int row) const override {
+        return sheet_ ? CImportExcelDlg::XlsxCellText(*sheet_, row, col - 1) : QString();
+    }
+
+private:
+    const wb::Worksheet* sheet_;
+};
+
 CImportExcelDlg::CImportExcelDlg(QWidget* parent)
     : CImportDlgBase(ImportExcelTemplate(), parent, QStringLiteral("Excel Fields"), 0, QStringLiteral("CImportExcelDlg")) {}
 
-CImportExcelDlg::~CImportExcelDlg() = default;
+// The preview lets the sheet go before the workbook does.
+CImportExcelDlg::~CImportExcelDlg() { m_preview.SetTextSource(nullptr, 0, 0); }
 
 int CImportExcelDlg::SetInfo(const QString& path) {
     WriteTraceLog(u"CImportExcelDlg::SetInfo", u"START");
@@ -108,27 +122,28 @@ void CImportExcelDlg::InitGrids() {
     m_preview.SelectActiveRowRange();
 }
 
-QString CImportExcelDlg::CellText(int r, int c) const {
-    if (m_xlsxMode) {
-        if (!m_sheet) return {};
-        const wb::Cell& cell = m_sheet->cell(static_cast<std::uint32_t>(c + 1), static_cast<std::uint32_t>(r + 1));
-        using T = wb::CellType;
-        switch (cell.data_type()) {
-        case T::Boolean: return cell.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        case T::Date:
-        case T::Number:
-            return FromUtf8(cell.has_number_format() ? cell.formatted() : cell.to_string());
-        case T::InlineString:
-        case T::SharedString: return FromUtf8(cell.to_string());
-        case T::FormulaString:
-            return cell.has_number_format()
-                       ? FromUtf8(ExcelNumberFormatToText(cell.number_format(), cell.to_string()))
-                       : FromUtf8(cell.to_string());
-        case T::Error: return cell.has_format() ? FromUtf8(cell.to_string()) : QString();
-        case T::Empty: return {};
-        }
-        return {};
+QString CImportExcelDlg::XlsxCellText(const wb::Worksheet& sheet, int r, int c) {
+    const wb::Cell& cell = sheet.cell(static_cast<std::uint32_t>(c + 1), static_cast<std::uint32_t>(r + 1));
+    using T = wb::CellType;
+    switch (cell.data_type()) {
+    case T::Boolean: return cell.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case T::Date:
+    case T::Number:
+        return FromUtf8(cell.has_number_format() ? cell.formatted() : cell.to_string());
+    case T::InlineString:
+    case T::SharedString: return FromUtf8(cell.to_string());
+    case T::FormulaString:
+        return cell.has_number_format()
+                   ? FromUtf8(ExcelNumberFormatToText(cell.number_format(), cell.to_string()))
+                   : FromUtf8(cell.to_string());
+    case T::Error: return cell.has_format() ? FromUtf8(cell.to_string()) : QString();
+    case T::Empty: return {};
     }
+    return {};
+}
+
+QString CImportExcelDlg::CellText(int r, int c) const {
+    if (m_xlsxMode) return m_sheet ? XlsxCellText(*m_sheet, r, c) : QString();
     const wb::XlsCell cell = m_kit.cell(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c));
     switch (cell.kind) {
     case wb::XlsKind::Int: return QString::number(cell.integer);
@@ -177,13 +192,18 @@ int CImportExcelDlg::LoadExcel() {
     }
     m_preview.SetMaxRows(std::max(0, m_rowCount - 1));
     m_preview.SetMaxCols(m_colCount);
-    for (int r = 0; r < m_rowCount; ++r) {
+    // A workbook's sheet keeps its cells: the preview shows its data rows
+    // from there. The older format's reader has one current sheet, so its
+    // texts are copied into the preview.
+    const int copied = m_xlsxMode ? std::min(m_rowCount, 1) : m_rowCount;
+    for (int r = 0; r < copied; ++r) {
         for (int c = 0; c < m_colCount; ++c) {
             m_preview.SetRow(r);
             m_preview.SetCol(c + 1);
             m_preview.SetText(CellText(r, c));
         }
     }
+    if (m_xlsxMode) m_preview.SetTextSource(std::make_shared<SheetCells>(m_sheet), m_colCount, std::max(0, m_rowCount - 1));
     return 1;
 }
 

@@ -48,6 +48,9 @@ public:
     QString CellText(int sheetRow, int sheetCol) const;
     // The same as the format step re-reads it (values without number formats).
     QString RawCellText(int sheetRow, int sheetCol) const;
+    // CellText of a cell of a given sheet of a workbook (.xlsx).
+    static QString XlsxCellText(const wb::Worksheet& sheet, int sheetRow, int sheetCol);
+    class SheetCells;
 
 protected:
     bool OnInitDialog() override;

@@ -1,4 +1,5 @@
 #include "vprinter/CardPrinting.h"
+#include "vprinter/CardPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,6 +377,8 @@ std::string ValuesText(Model& m, BHANDLE h) {
 }
 
 }  // namespace
+
+QByteArray CardPicturePng(const QImage& picture) { return FastPng(picture); }
 
 std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* jobId) {
     std::int32_t err = BL_OK;

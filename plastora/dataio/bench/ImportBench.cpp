@@ -76,14 +76,32 @@ Env& E() {
     return e;
 }
 
+long StatusKb(const char* key);
+void ResetPeak();
+
+// The parse, with its peak memory over the program's own (peak_mb) against
+// the size of the sheet's cell texts unpacked (texts_mb; goal for a
+// workbook: peak under 4 times it).
 void Parse(benchmark::State& state, bool xlsx) {
     E().Project();
+    double peak = 0, texts = 0;
     for (auto _ : state) {
+        ResetPeak();
+        const long before = StatusKb("VmRSS:");
         CImportExcelDlg d;
         d.SetInfo(xlsx ? E().xlsx : E().xls);
         d.LoadSpread_IMPORT();
         benchmark::DoNotOptimize(d.m_preview.GetMaxRows());
+        peak = static_cast<double>(StatusKb("VmHWM:") - before) / 1000.0;
+        state.PauseTiming();
+        std::size_t bytes = 0;
+        for (int r = 0; r <= d.m_preview.GetMaxRows(); ++r)
+            for (int c = 1; c <= d.m_preview.GetMaxCols(); ++c) bytes += static_cast<std::size_t>(d.m_preview.GetCellText(c, r).toUtf8().size());
+        texts = static_cast<double>(bytes) / 1e6;
+        state.ResumeTiming();
     }
+    state.counters["peak_mb"] = peak;
+    state.counters["texts_mb"] = texts;
 }
 
 void BM_XlsxParse(benchmark::State& state) { Parse(state, true); }

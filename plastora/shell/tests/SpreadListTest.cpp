@@ -274,3 +274,71 @@ TEST_F(Grid, ShrinkingDropsCellsAndClearRangeWalksWhatIsStored) {
     grid.ClearRows(1, grid.GetMaxRows());
     EXPECT_EQ(grid.TSpread::GetText(1, 401), "");
 }
+
+namespace {
+
+// Texts kept outside the grid, as a large table is.
+class Texts : public SpreadTextSource {
+public:
+    QString CellText(int col, int row) const override { return QStringLiteral("r%1c%2").arg(row).arg(col); }
+};
+
+// What a user sees of a cell, read through the grid's own calls and its model.
+QString Seen(SpreadList& g, int col, int row) {
+    const SS_CELLTYPE t = TypeOf(g, col, row);
+    COLORREF back = 0, fore = 0;
+    g.GetColor(col, row, &back, &fore);
+    const QModelIndex at = g.model()->index(row - 1, col - 1);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(g.GetCellText(col, row), at.data(Qt::DisplayRole).toString())
+        .arg(t.Type)
+        .arg(t.Style)
+        .arg(g.GetCellFont(col, row).pixelSize())
+        .arg(g.GetLock(col, row))
+        .arg(back)
+        .arg(static_cast<int>(g.model()->flags(at)));
+}
+
+}  // namespace
+
+// A grid showing a text source looks and answers like one whose texts were
+// set cell by cell, through locks, colours, edits, clearing and resizing.
+TEST(GridTextSource, ShowsWhatCellByCellTextsShow) {
+    SpreadList byCell, bySource;
+    for (SpreadList* g : {&byCell, &bySource}) {
+        g->PreSubclassWindow();
+        g->SetMaxCols(3);
+        g->SetMaxRows(6);
+    }
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            byCell.SetRow(r);
+            byCell.SetCol(c);
+            byCell.SetText(QStringLiteral("r%1c%2").arg(r).arg(c));
+        }
+    bySource.SetTextSource(std::make_shared<Texts>(), 3, 6);
+    auto same = [&](const char* step) {
+        for (int r = 1; r <= bySource.GetMaxRows(); ++r)
+            for (int c = 1; c <= bySource.GetMaxCols(); ++c)
+                ASSERT_EQ(Seen(bySource, c, r), Seen(byCell, c, r)) << step << " at " << c << "," << r;
+    };
+    same("filled");
+    for (SpreadList* g : {&byCell, &bySource}) {
+        g->SetAllEditable(false);
+        g->SetRowCellsColor(2, 1, 3, 0x00FF00);
+        g->SetRow(3);
+        g->SetCol(2);
+        g->SetText(QStringLiteral("edited"));
+        g->SetLock(false);
+    }
+    same("locked, coloured, edited");
+    for (SpreadList* g : {&byCell, &bySource}) g->ClearRange(2, 4, 3, 5);
+    same("part cleared");
+    for (SpreadList* g : {&byCell, &bySource}) {
+        g->SetMaxRows(4);
+        g->SetMaxRows(6);
+    }
+    same("made smaller and larger");
+    for (SpreadList* g : {&byCell, &bySource}) g->ClearRange(-1, -32767, -1, -1);
+    same("all cleared");
+}
