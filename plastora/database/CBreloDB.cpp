@@ -266,8 +266,21 @@ brelo::ProfileEntry Entry(const char16_t* section, const char16_t* key, const QS
 }
 
 // Several keys in one rewrite of the file, so a failure never leaves it half updated.
-void WriteKeys(const QString& path, const std::vector<brelo::ProfileEntry>& entries) {
-    brelo::WritePrivateProfileStrings(entries, Local(path), brelo::ProfileEncoding::Utf16LE);
+bool WriteKeys(const QString& path, const std::vector<brelo::ProfileEntry>& entries) {
+    return brelo::WritePrivateProfileStrings(entries, Local(path), brelo::ProfileEncoding::Utf16LE);
+}
+
+// The size and time of a file as it is on disk (-1 and 0 when it is missing).
+std::pair<qint64, qint64> FileStamp(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? std::pair{info.size(), info.lastModified().toMSecsSinceEpoch()} : std::pair<qint64, qint64>{-1, 0};
+}
+
+bool SameEntries(const std::vector<brelo::ProfileEntry>& a, const std::vector<brelo::ProfileEntry>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].section != b[i].section || a[i].key != b[i].key || a[i].value != b[i].value) return false;
+    return true;
 }
 
 const char* Flag(int f) { return f ? "TRUE" : "FALSE"; }
@@ -275,8 +288,7 @@ const char* Flag(int f) { return f ? "TRUE" : "FALSE"; }
 }  // namespace
 
 bool CBreloDB::SaveCBP() {
-    WriteKeys(m_cbp_path,
-        {
+    const std::vector<brelo::ProfileEntry> entries{
             Entry(u"CBD", u"CBD_Name", m_project_name.str() + QStringLiteral(".cbd")),
             Entry(u"DB", u"UID", m_uid),
             Entry(u"DB", u"SQLiteDBPath", m_db_path),
@@ -297,7 +309,17 @@ bool CBreloDB::SaveCBP() {
             Entry(u"RFEncoding", u"Fields", m_rf_fields),
             Entry(u"RFEncoding", u"Outputs", m_rf_outputs),
             Entry(u"BACKUP", u"Backup", QLatin1String(Flag(m_backup_flag))),
-        });
+        };
+    // The same keys into the file as this object last left it change
+    // nothing: the file is not read and parsed again for every record set.
+    const QString path = m_cbp_path;
+    if (m_saved_cbp.valid && m_saved_cbp.path == path && FileStamp(path) == m_saved_cbp.stamp &&
+        SameEntries(entries, m_saved_cbp.entries))
+        return true;
+    m_saved_cbp.valid = WriteKeys(path, entries);
+    m_saved_cbp.path = path;
+    m_saved_cbp.stamp = FileStamp(path);
+    m_saved_cbp.entries = entries;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "database/FixedText.h"
+#include "platform/Profile.h"
 #include "printlib/BreloTypes.h"
 #include "database/SQLiteWrapper.h"
 #include "database/RecordGrid.h"
@@ -399,6 +400,13 @@ private:
     // The print-mark index of the card table, made once per table a session.
     void EnsureMarkIndex();
     QString m_mark_index_of;
+    // The project file as SaveCBP last left it, and the keys it wrote.
+    struct SavedProjectFile {
+        bool valid = false;
+        QString path;
+        std::pair<qint64, qint64> stamp;  // size, time
+        std::vector<brelo::ProfileEntry> entries;
+    } m_saved_cbp;
     // The library that fills fields and draws previews for the design's printer.
     bool UseCommP() const { return m_driver_model_type && m_driver_model_type() == 6; }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);

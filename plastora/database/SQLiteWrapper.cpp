@@ -551,6 +551,7 @@ SQLiteColumn* SQLiteWrapper::AddColumnRecord(const QString& name, const QString&
 bool SQLiteWrapper::LoadColumns(const QString& table) {
     Lock lk(*this);
     m_table_columns.clear();
+    m_table_columns_of.clear();
     return CallbackRead(SqlQuery(QStringLiteral("PRAGMA table_info(%1);").arg(QuoteIdent(table))), RowKind::TableInfo);
 }
 
@@ -593,7 +594,16 @@ bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
     const int count = last == 0 ? GetRecordCount(cardTable)
                                 : (HasRecords(cardTable) ? 1 : 0);
     if (count == 0) return false;
-    if (!LoadColumns(cardTable)) return false;
+    // The table's columns are read again only when the database changed.
+    QFileInfo info(m_path);
+    const QString columnsOf = cardTable + QLatin1Char('|') + m_path + QLatin1Char('|') + QString::number(m_generation) +
+                              QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                              QLatin1Char('|') + QString::number(info.size());
+    if (m_table_columns.empty() || columnsOf != m_table_columns_of) {
+        m_table_columns_of.clear();
+        if (!LoadColumns(cardTable)) return false;
+        m_table_columns_of = columnsOf;
+    }
     MakeColumnsFromDefs();
     SetBeforeQuery(query);
     const int offset = first == 0 ? 0 : first - 1;

@@ -288,6 +288,7 @@ private:
     QStringList m_index_list;
     SqlQuery m_before_query;
     SQLiteColumnList m_table_columns;
+    QString m_table_columns_of;  // the table and database state DataSelect read them for
     bool m_is_card_db = false;
 
     std::thread::id m_owner_thread;  // the thread the repair may run on

@@ -64,10 +64,8 @@ std::shared_ptr<CPrintJob> JobList::FindInState(std::int32_t state,
                                                 const std::function<bool(const CPrintJob&)>& match) const {
     if (state < 0 || static_cast<std::size_t>(state) >= kStates) return nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
-    // A job whose change is on its way to the index is passed over here as
-    // it would be a moment later.
     for (const auto& [seq, job] : m_byState[static_cast<std::size_t>(state)])
-        if (job->GetState() == state && match(*job)) return job;
+        if (match(*job)) return job;
     return nullptr;
 }
 
@@ -77,18 +75,27 @@ std::shared_ptr<CPrintJob> JobList::FindLastInState(std::int32_t state,
     std::lock_guard<std::mutex> lock(m_lock);
     const auto& filed = m_byState[static_cast<std::size_t>(state)];
     for (auto it = filed.rbegin(); it != filed.rend(); ++it)
-        if (it->second->GetState() == state && match(*it->second)) return it->second;
+        if (match(*it->second)) return it->second;
     return nullptr;
 }
 
-void JobList::JobStateChanged(CPrintJob& job) {
-    std::lock_guard<std::mutex> lock(m_lock);
+void JobList::Refile(CPrintJob& job) {
     const auto it = m_entries.find(&job);
-    if (it == m_entries.end()) return;  // removed meanwhile
-    if (it->second.state < 0) return;
+    if (it == m_entries.end() || it->second.state < 0) return;  // removed meanwhile
     const auto& filed = m_byState[static_cast<std::size_t>(it->second.state)];
     const auto at = filed.find(it->second.seq);
     if (at == filed.end()) return;
     const std::shared_ptr<CPrintJob> held = at->second;
     File(held, it->second, job.GetState());
+}
+
+void JobList::RunStateChange(CPrintJob& job, const std::function<void()>& change) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    change();
+    Refile(job);
+}
+
+void JobList::JobStateChanged(CPrintJob& job) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    Refile(job);
 }

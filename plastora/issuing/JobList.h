@@ -39,6 +39,7 @@ public:
     std::shared_ptr<CPrintJob> FindLastInState(std::int32_t state,
                                                const std::function<bool(const CPrintJob&)>& match) const;
 
+    void RunStateChange(CPrintJob& job, const std::function<void()>& change) override;
     void JobStateChanged(CPrintJob& job) override;
 
 private:
@@ -49,6 +50,8 @@ private:
     };
     void File(const std::shared_ptr<CPrintJob>& job, Entry& entry, std::int32_t state);
     void Unfile(const CPrintJob* job);
+    // Files the job under its present state; the list's lock is held.
+    void Refile(CPrintJob& job);
 
     mutable std::mutex m_lock;
     std::vector<std::shared_ptr<CPrintJob>> m_jobs;

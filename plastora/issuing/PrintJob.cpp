@@ -129,16 +129,21 @@ std::int32_t CPrintJob::GetState() const {
 
 void CPrintJob::SetState(std::int32_t state) {
     StateChange change;
-    JobStateObserver* observer = nullptr;
-    {
+    auto apply = [&] {
         std::lock_guard<std::mutex> lock(m_lock);
         if (state >= JOB_READY && state <= JOB_ERROR) m_state = state;
         change = {m_printerName, m_rowId, m_queueIndex, m_state};
+    };
+    JobStateObserver* observer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
         observer = m_observer;
     }
-    // The list's index first: a display told of the change finds the job
-    // where its state says.
-    if (observer) observer->JobStateChanged(*this);
+    // Within the list's index, or (a job of no list) directly.
+    if (observer)
+        observer->RunStateChange(*this, apply);
+    else
+        apply();
     StateListener listener;
     {
         std::lock_guard<std::mutex> lock(ListenerLock());

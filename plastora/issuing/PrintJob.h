@@ -41,11 +41,13 @@ using JobField = CPrintJobField;
 
 class CPrintJob;
 
-// Who keeps an index of jobs by state (an engine's job list): told after
-// each state change, on the thread that set the state, with no job lock
-// held; it reads the job's state itself.
+// Who keeps an index of jobs by state (an engine's job list). A state is
+// set through it, under its lock, so a look-up never finds a job where its
+// state no longer says (RunStateChange calls `change` with the job's lock
+// free); after an assignment of a whole job it files the job anew.
 class JobStateObserver {
 public:
+    virtual void RunStateChange(CPrintJob& job, const std::function<void()>& change) = 0;
     virtual void JobStateChanged(CPrintJob& job) = 0;
 
 protected:
