@@ -397,9 +397,6 @@ private:
     void ReadProjectSettings();
     int LoadWindow(int first, int last);
     void ClampWindow();
-    // The print-mark index of the card table, made once per table a session.
-    void EnsureMarkIndex();
-    QString m_mark_index_of;
     // The project file as SaveCBP last left it, and the keys it wrote.
     struct SavedProjectFile {
         bool valid = false;

@@ -64,13 +64,6 @@ int CBreloDB::LoadWindow(int first, int last) {
     return SQLite_ViewRecordSet(0);
 }
 
-void CBreloDB::EnsureMarkIndex() {
-    const QString of = m_db_path.str() + QLatin1Char('|') + m_tbl_name.str();
-    if (m_mark_index_of == of) return;
-    m_card_db->EnsureIndex(m_tbl_name, QStringLiteral("PRTMARK"));
-    m_mark_index_of = of;
-}
-
 int CBreloDB::RecordSetCount() {
     const QString t = QuoteIdent(m_tbl_name);
     SqlQuery set = m_card_db->GetBeforeQuery();
@@ -86,8 +79,8 @@ int CBreloDB::RecordSetCount() {
     const bool unprinted =
         is(PrintFilterQuery(2)) || is(SqlQuery(select + QStringLiteral("(PRTMARK <> ? OR PRTMARK IS NULL)"), star));
     if (all || printed || unprinted) {
-        // The whole table is counted once per change; the printed records
-        // through the print-mark index; the unprinted are the others.
+        // The whole table and its printed records are counted once per
+        // change of the table; the unprinted are the others.
         const int whole = m_card_db->CachedCount(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)));
         if (all) return whole - m_card_db->CachedCount(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE INDEX_ < 0").arg(t)));
         const int marked = m_card_db->CachedCount(SqlQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PRTMARK = '*'").arg(t)));
@@ -103,7 +96,6 @@ int CBreloDB::SQLite_GetRecordSet(const SqlQuery& query) {
     }
     Trace("CBreloDB::SQLite_GetRecordSet", QStringLiteral("m_tbl_name = %s"), m_tbl_name);
     if (!OpenDB()) return 0;
-    EnsureMarkIndex();
     BuildCBDFieldBinding(false);
     SetupGridColumns();
     m_prev_first = m_page_first;
@@ -266,16 +258,16 @@ int CBreloDB::FindNextByPrintMark(int printed) {
     WaitCursor wait;
     const std::int64_t v = RowKey(m_cur_row);
     const QString t = QuoteIdent(m_tbl_name);
-    std::int64_t a = m_card_db->QueryInt(SqlQuery(
-        QStringLiteral("SELECT MIN(INDEX_) FROM %1 WHERE INDEX_ > ? AND PRTMARK = ?").arg(t),
-        {v, printed ? QStringLiteral("*") : QString()}));
-    std::int64_t target = a;
-    if (printed == 0) {
-        std::int64_t b = m_card_db->QueryInt(
-            SqlQuery(QStringLiteral("SELECT MIN(INDEX_) FROM %1 WHERE INDEX_ > ? AND PRTMARK IS NULL").arg(t), {v}));
-        if (a == 0) target = b;
-        else if (b != 0) target = std::min(a, b);
-    }
+    // The first record after the current one in key order with the mark
+    // (an unprinted one has the empty mark or none): the table is walked
+    // from the current record on, and only as far as that record.
+    const std::int64_t target = m_card_db->QueryInt(
+        printed ? SqlQuery(QStringLiteral("SELECT INDEX_ FROM %1 WHERE INDEX_ > ? AND PRTMARK = ? ORDER BY INDEX_ LIMIT 1").arg(t),
+                           {v, QStringLiteral("*")})
+                : SqlQuery(QStringLiteral("SELECT INDEX_ FROM %1 WHERE INDEX_ > ? AND (PRTMARK = ? OR PRTMARK IS NULL) "
+                                          "ORDER BY INDEX_ LIMIT 1")
+                               .arg(t),
+                           {v, QString()}));
     const int p = PositionOf(*m_card_db, target);
     if (p < 0) {
         ShowDbMessage("M0019");

@@ -811,30 +811,6 @@ int SQLiteWrapper::CachedCount(const SqlQuery& query) {
     return n;
 }
 
-void SQLiteWrapper::EnsureIndex(const QString& table, const QString& column) {
-    Lock lk(*this);
-    if (!m_db || sqlite3_db_readonly(m_db, "main") == 1) return;
-    // Straight through SQLite: an index is only a help, its absence no error.
-    sqlite3_stmt* stmt = nullptr;
-    bool hasColumn = false;
-    const QString info = QStringLiteral("PRAGMA table_info(%1);").arg(QuoteIdent(table));
-    if (sqlite3_prepare16_v2(m_db, info.utf16(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
-        while (!hasColumn && sqlite3_step(stmt) == SQLITE_ROW)
-            hasColumn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
-                            .compare(column, Qt::CaseInsensitive) == 0;
-    }
-    sqlite3_finalize(stmt);
-    if (!hasColumn) return;
-    const QString name = QuoteIdent(table + QLatin1Char('_') + column + QStringLiteral("_IDX"));
-    const QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);").arg(name, QuoteIdent(table), QuoteIdent(column));
-    stmt = nullptr;
-    if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
-        ++m_generation;
-        sqlite3_step(stmt);
-    }
-    sqlite3_finalize(stmt);
-}
-
 int SQLiteWrapper::GetQueryCount(const QString& table) {
     Lock lk(*this);
     if (m_before_query.IsEmpty()) return GetRecordCount(table);

@@ -122,11 +122,6 @@ public:
     // and kept until the database changes, so a count shown with every
     // window is counted once per change.
     int CachedCount(const SqlQuery& query);
-    // Makes sure an index over `column` of `table` exists, so look-ups by
-    // that column (the print mark) need not read the whole table. Quiet:
-    // without the column, or on a database that cannot be written, nothing
-    // is done.
-    void EnsureIndex(const QString& table, const QString& column);
     int GetQueryCount(const QString& table);
     int GetMaxIndex(const QString& table);
     QString GetCellText(const QString& table, const QString& column, int index);
@@ -227,8 +222,8 @@ private:
     void FailCloseIfFree();
     SqlQuery DefaultQuery() const;
     // A query over the card table that names no order, with the order it
-    // gives without indexes spelled out (the key's): an index the planner
-    // may choose does not change the order of the records.
+    // gives spelled out (the key's): an index the planner may choose (one a
+    // user made) does not change the order of the records.
     QString InKeyOrder(const QString& stripped) const;
     void Notify(const char* msgId, bool info = false);
     // The failures the layer reports itself, each with a message of its own.
