@@ -25,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!brelo::fuzz::WriteBytes(path, in.Rest())) return 0;
     TextTable table;
     ReadTextTable(QString::fromStdString(path), (mode & 1) != 0, table);
-    for (const QStringList& line : table.lines)
-        if (line.size() != table.headerCount) std::abort();
+    // Every line has one cell per title, and every cell lies inside the text.
+    if (table.spans.size() != std::size_t(table.lineCount) * std::size_t(table.headerCount) * 2) std::abort();
+    for (std::size_t i = 0; i + 1 < table.spans.size(); i += 2)
+        if (std::uint64_t(table.spans[i]) + table.spans[i + 1] > std::uint64_t(table.text.size())) std::abort();
+    for (int line = 0; line < table.LineCount(); ++line)
+        if (table.Line(line).size() != table.headerCount) std::abort();
     return 0;
 }
 

@@ -251,5 +251,7 @@ int main(int argc, char** argv) {
     CWObj* number = Text(1, RectRecord{60, 360, 960, 430}, 14, 1, 0x000000, QStringLiteral("10040017"), 2);
     CWObj* line = make(1, ET_RECT, RectRecord{60, 500, 960, 510}, FillRecord{1, 0xA85F1F, 0});
     ElementLists.sides[1].main = {note, number, line};
-    return doc.OnSaveDocument(folder + QStringLiteral("/Demo.cbd")) == 1 ? 0 : 1;
+    const bool saved = doc.OnSaveDocument(folder + QStringLiteral("/Demo.cbd")) == 1;
+    doc.DeleteContents();  // the elements and fields belong to the document
+    return saved ? 0 : 1;
 }
