@@ -66,3 +66,79 @@ endfunction()
 function(brelo_plugin_host target)
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
+
+# The platform layer's calls that hold process-wide state: message boxes,
+# the shortenable sleep and the clock, debug output, the code page and the
+# folders. A shared library carries its own copy of the platform layer but
+# keeps these calls interposable, and every program exports its copy of
+# them, so a process has one box handler, one sleep scale and one program
+# folder however many libraries it loads.
+set(BRELO_HOST_CALLS
+  MessageBox SetMessageBoxHandler DefaultMessageBoxAnswer
+  Sleep SetSleepScale SleepScale RequestedSleepMs TickCount PinTickCountForTests ScaledTickCount Now
+  PinLocalTimeForTests
+  DebugOutput SetDebugOutputSink
+  SystemCodePage SetSystemCodePage CodePageToU16 U16ToCodePage AnsiToU16 U16ToAnsi IsValidUtf8
+  ProgramFolder SetProgramFolderForTests ProgramFilePath BreloRoot RegistryRoot TraceFolder DocumentsFolder
+  PrivateTempFolder MakeFolders JoinPath WriteFileAtomic ReadFile)
+set(_host_patterns "")
+foreach(_call ${BRELO_HOST_CALLS})
+  # The demangled name and its arguments (or an ABI tag before them).
+  string(APPEND _host_patterns "      brelo::${_call}?*;\n")
+endforeach()
+set(BRELO_HOST_CALL_PATTERNS "${_host_patterns}")
+set(BRELO_HOST_CALL_LIST ${CMAKE_BINARY_DIR}/interfaces/host-calls.list)
+file(WRITE ${BRELO_HOST_CALL_LIST} "{\n  extern \"C++\" {\n${_host_patterns}  };\n};\n")
+# Every program exports its copy of the host calls (the plug-in hosts
+# export everything).
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--dynamic-list=${BRELO_HOST_CALL_LIST}>")
+
+# brelo_shared_interface(<target> [EXPORTS <C names or patterns...>]
+#                        [CXX_EXPORTS <demangled patterns...>]
+#                        [HOST_UNDEFINED <mangled names...>] [HIDE <names...>])
+# A shared library links everything it calls (-z defs) and exports only its
+# interface: the C entries and C++ names given, plus the platform's host
+# calls. HOST_UNDEFINED names the few calls the library leaves to its host
+# program on purpose; HIDE drops entries from the interface (the test
+# variants that lack an entry). The declared interface is written to
+# build/interfaces/<file name>.txt, which the shared_library_interfaces test
+# holds every library of the program folder to.
+function(brelo_shared_interface target)
+  cmake_parse_arguments(I "" "" "EXPORTS;CXX_EXPORTS;HOST_UNDEFINED;HIDE" ${ARGN})
+  set(script "{\n  global:\n")
+  set(manifest "")
+  foreach(e ${I_EXPORTS})
+    string(APPEND script "    ${e};\n")
+    string(APPEND manifest "c ${e}\n")
+  endforeach()
+  string(APPEND script "    extern \"C++\" {\n")
+  foreach(e ${I_CXX_EXPORTS})
+    string(REPLACE " " "?" _pattern "${e}")
+    string(APPEND script "      ${_pattern};\n")
+    string(APPEND manifest "cxx ${e}\n")
+  endforeach()
+  string(APPEND script "${BRELO_HOST_CALL_PATTERNS}    };\n  local:\n")
+  foreach(h ${I_HIDE})
+    string(APPEND script "    ${h};\n")
+    string(APPEND manifest "hide ${h}\n")
+  endforeach()
+  string(APPEND script "    *;\n};\n")
+  foreach(call ${BRELO_HOST_CALLS})
+    string(APPEND manifest "host brelo::${call}\n")
+  endforeach()
+  foreach(u ${I_HOST_UNDEFINED})
+    string(APPEND manifest "undefined ${u}\n")
+  endforeach()
+  set(script_file ${CMAKE_BINARY_DIR}/interfaces/${target}.map)
+  file(WRITE ${script_file} "${script}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/interfaces/$<TARGET_FILE_NAME:${target}>.txt CONTENT "${manifest}")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script_file}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script_file})
+  # The sanitizers' runtime lives in the program, not in the library.
+  if(NOT BRELO_SANITIZE AND NOT BRELO_FUZZ)
+    target_link_options(${target} PRIVATE "LINKER:-z,defs")
+    foreach(u ${I_HOST_UNDEFINED})
+      target_link_options(${target} PRIVATE "LINKER:--ignore-unresolved-symbol=${u}")
+    endforeach()
+  endif()
+endfunction()
