@@ -7,6 +7,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/views/DialogSupport.h"
+#include "database/views/RecordDialogGrid.h"
 #include "database/views/RecordPictures.h"
 #include "database/views/ViewHooks.h"
 #include "printlib/BreloComm2Commander.h"
@@ -40,10 +41,6 @@ brelo::DialogTemplate AddTemplate() {
         {Ctl::Button, CAddCardDlg::IDC_CLOSE, u"Close", 276, 213, 90, 16},
     };
     return t;
-}
-
-bool IsSystemName(const QString& name) {
-    return name == QLatin1String("PRTMARK") || name == QLatin1String("PRTINFO") || name.contains(QLatin1String("_CONFIG"));
 }
 
 QString TypeText(int kind) {
@@ -103,16 +100,8 @@ void CAddCardDlg::EnableCapture(bool enable) {
 
 void CAddCardDlg::BuildFieldGrid() {
     m_grid.SetSelectMode(false);
-    m_grid.SetMaxCols(4);
-    m_grid.SetMaxRows(0);
-    m_grid.SetMaxRows(100);
     // A little wider than the names need, so the button captions fit.
-    const double widths[4] = {18, 8, 26, 5};
-    const char* heads[4] = {"Name", "Type", "Value", "   "};
-    for (int c = 1; c <= 4; ++c) {
-        m_grid.SetColWidth(c, widths[c - 1]);
-        m_grid.SetCol(c), m_grid.SetRow(0), m_grid.SetText(QString::fromLatin1(heads[c - 1]));
-    }
+    recordgrid::SetColumns(m_grid, {18, 8, 26, 5});
     struct Row {
         QString name;
         int kind;
@@ -121,7 +110,7 @@ void CAddCardDlg::BuildFieldGrid() {
     if (m_bDBFields) {
         for (int i = 0; i < ColumnCount(); ++i) {
             const QString name = Column(i).name;
-            if (name == QLatin1String("INDEX") || IsSystemName(name)) continue;
+            if (name == QLatin1String("INDEX") || recordgrid::IsFixedName(name)) continue;
             rows.push_back({name, Column(i).type});
         }
     } else {
@@ -216,7 +205,7 @@ bool CAddCardDlg::CollectTextValues() {
     bool any = false;
     for (int c = 0; c < ColumnCount(); ++c) {
         TableColumnEntry& column = Column(c);
-        if (IsSystemName(column.name.str())) continue;
+        if (recordgrid::IsFixedName(column.name.str())) continue;
         for (int r = 1; r <= m_grid.GetMaxRows(); ++r) {
             if (ColumnOfRow(r) != c) continue;
             const QString value = m_grid.GetCellText(3, r);
@@ -293,7 +282,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardAddPrint() {
         // design field, a picture row as the path its column holds.
         for (int r = 1; r <= m_grid.GetMaxRows(); ++r) {
             const QString name = RowName(r);
-            if (IsSystemName(name)) continue;
+            if (recordgrid::IsFixedName(name)) continue;
             int b = -1;
             if (m_bDBFields) {
                 for (int i = 0; i < BindingCount() && b < 0; ++i)
@@ -522,32 +511,11 @@ void CAddCardDlg::OnGridClick(int col, int row) {
 void CAddCardDlg::OnGridCellChange(int col, int row) { EnableCapture(col == 3 && row >= 1 && IsImageRow(row)); }
 
 bool CAddCardDlg::HandleKey(QKeyEvent* k) {
-    QWidget* focus = widget()->focusWidget();
     if (k->key() == Qt::Key_Escape) {
         OnCancel();
         return true;
     }
-    if (k->key() == Qt::Key_Tab && (focus == &m_grid || m_grid.isAncestorOf(focus))) {
-        int col = 0, row = 0;
-        m_grid.GetActiveCell(&col, &row);
-        if (col < 4)
-            ++col;
-        else if (row < m_grid.GetMaxRows())
-            ++row;
-        m_grid.SetActiveCell(col, row);
-        if (col == 3) EnableCapture(IsImageRow(row));
-        return true;
-    }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        // Enter presses a focused button of the dialog; in the grid it stays
-        // with the grid and never closes the dialog.
-        if (auto* b = qobject_cast<QPushButton*>(focus); b && b->parentWidget() == widget()) {
-            b->click();
-            return true;
-        }
-        return false;
-    }
-    return false;
+    return recordgrid::HandleKey(*this, m_grid, k, [this](int row) { EnableCapture(IsImageRow(row)); });
 }
 
 bool CAddCardDlg::OnCommand(int id, int code) {
@@ -571,20 +539,9 @@ bool CAddCardDlg::OnCommand(int id, int code) {
 }
 
 brelo::LRESULT CAddCardDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
-    const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
-    switch (msg) {
-    case brelo::SSM_DBLCLK:
-        if (cell) OnGridClick(cell->Col, cell->Row);
-        return 0;
-    case brelo::SSM_CLICK:
-        if (cell) OnGridCellChange(cell->Col, cell->Row);
-        return 0;
-    case brelo::SSM_EDITMODEOFF: m_grid.SetSelectMode(false); return 0;
-    case brelo::WM_CLOSE:
-        if (m_bBusy) return 0;  // the close box waits for a running capture
-        break;
-    default: break;
-    }
+    const recordgrid::Clicks clicks{[this](int col, int row) { OnGridCellChange(col, row); },
+                                    [this](int col, int row) { OnGridClick(col, row); }};
+    if (const auto r = recordgrid::OnMessage(m_grid, msg, lParam, m_bBusy != 0, clicks)) return *r;
     return Dialog::WindowProc(msg, wParam, lParam);
 }
 

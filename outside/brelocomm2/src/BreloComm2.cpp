@@ -8,6 +8,7 @@
 
 #include "platform/Text.h"
 #include "printlib/BreloExports.h"
+#include "vprinter/SharedEntries.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
@@ -288,15 +289,11 @@ std::int32_t BreloComm_ICPowerOn(BHANDLE h, std::int32_t slot, std::int32_t* len
     });
 }
 std::int32_t BreloComm_ICPowerOff(BHANDLE h, std::int32_t slot) {
-    return OnDevice(__func__, h, Args(slot), [](Model& m, Device& d) {
-        m.ChipPowerOff(d);
-        return BL_OK;
-    });
+    return shared::ChipPowerOff(__func__, h, Args(slot));
 }
 std::int32_t BreloComm_ICTransmit(BHANDLE h, std::int32_t mode, std::int32_t length, const std::uint8_t* cmd,
                                   std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(mode, length, cmd, respLength, resp),
-                    [&](Model& m, Device& d) { return m.ChipTransmit(d, length, cmd, respLength, resp); });
+    return shared::ChipTransmit(__func__, h, Args(mode, length, cmd, respLength, resp), length, cmd, respLength, resp);
 }
 std::int32_t BreloComm_RFPowerOn(BHANDLE h, std::int32_t slot, std::int32_t* value, std::int32_t* length,
                                  std::uint8_t* answer) {
@@ -310,15 +307,11 @@ std::int32_t BreloComm_RFPowerOn(BHANDLE h, std::int32_t slot, std::int32_t* val
     });
 }
 std::int32_t BreloComm_RFPowerOff(BHANDLE h, std::int32_t slot) {
-    return OnDevice(__func__, h, Args(slot), [](Model& m, Device& d) {
-        m.RfPowerOff(d);
-        return BL_OK;
-    });
+    return shared::RfPowerOff(__func__, h, Args(slot));
 }
 std::int32_t BreloComm_RFTransmit(BHANDLE h, std::int32_t mode, std::int32_t length, const std::uint8_t* cmd,
                                   std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(mode, length, cmd, respLength, resp),
-                    [&](Model& m, Device& d) { return m.RfTransmit(d, length, cmd, respLength, resp); });
+    return shared::RfTransmit(__func__, h, Args(mode, length, cmd, respLength, resp), length, cmd, respLength, resp);
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "vprinter/CardTests.h"
 #include "vprinter/LaserUnit.h"
 #include "vprinter/Scanner.h"
+#include "vprinter/SharedEntries.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
@@ -264,26 +265,18 @@ std::int32_t BreloP_ICPowerOn2(BHANDLE h, std::uint8_t module, std::int32_t* len
     });
 }
 std::int32_t BreloP_ICPowerOff(BHANDLE h, std::int32_t a) {
-    return OnDevice(__func__, h, Args(a), [](Model& m, Device& d) {
-        m.ChipPowerOff(d);
-        return BL_OK;
-    });
+    return shared::ChipPowerOff(__func__, h, Args(a));
 }
 std::int32_t BreloP_ICPowerOff2(BHANDLE h, std::uint8_t module) {
-    return OnDevice(__func__, h, Args(module), [](Model& m, Device& d) {
-        m.ChipPowerOff(d);
-        return BL_OK;
-    });
+    return shared::ChipPowerOff(__func__, h, Args(module));
 }
 std::int32_t BreloP_ICTransmit(BHANDLE h, std::int32_t mode, std::int32_t length, const std::uint8_t* cmd,
                                std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(mode, length, cmd, respLength, resp),
-                    [&](Model& m, Device& d) { return m.ChipTransmit(d, length, cmd, respLength, resp); });
+    return shared::ChipTransmit(__func__, h, Args(mode, length, cmd, respLength, resp), length, cmd, respLength, resp);
 }
 std::int32_t BreloP_ICTransmit2(BHANDLE h, std::uint8_t module, std::int32_t length, const std::uint8_t* cmd,
                                 std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(module, length, cmd, respLength, resp),
-                    [&](Model& m, Device& d) { return m.ChipTransmit(d, length, cmd, respLength, resp); });
+    return shared::ChipTransmit(__func__, h, Args(module, length, cmd, respLength, resp), length, cmd, respLength, resp);
 }
 std::int32_t BreloP_RFPowerOn2(BHANDLE h, std::uint8_t module, std::int32_t* length, std::uint8_t* answer) {
     return OnDevice(__func__, h, Args(module, length, answer), [&](Model& m, Device& d) {
@@ -292,28 +285,21 @@ std::int32_t BreloP_RFPowerOn2(BHANDLE h, std::uint8_t module, std::int32_t* len
     });
 }
 std::int32_t BreloP_RFPowerOff(BHANDLE h, std::int32_t a) {
-    return OnDevice(__func__, h, Args(a), [](Model& m, Device& d) {
-        m.RfPowerOff(d);
-        return BL_OK;
-    });
+    return shared::RfPowerOff(__func__, h, Args(a));
 }
 std::int32_t BreloP_RFPowerOff2(BHANDLE h, std::uint8_t module) {
-    return OnDevice(__func__, h, Args(module), [](Model& m, Device& d) {
-        m.RfPowerOff(d);
-        return BL_OK;
-    });
+    return shared::RfPowerOff(__func__, h, Args(module));
 }
 std::int32_t BreloP_RFTransmit(BHANDLE h, std::int32_t mode, std::int32_t length, const std::uint8_t* cmd,
                                std::int32_t* respLength, std::uint8_t* resp) {
-    return OnDevice(__func__, h, Args(mode, length, cmd, respLength, resp),
-                    [&](Model& m, Device& d) { return m.RfTransmit(d, length, cmd, respLength, resp); });
+    return shared::RfTransmit(__func__, h, Args(mode, length, cmd, respLength, resp), length, cmd, respLength, resp);
 }
 std::int32_t BreloP_RFTransmit2(BHANDLE h, std::uint8_t module, std::int32_t length, const std::uint8_t* cmd,
                                 std::int32_t* respLength, std::uint8_t* resp) {
     // The frame's bytes are logged, so tests see what the reader received.
     const std::int32_t shown = cmd == nullptr ? 0 : std::clamp(length, 0, 300);
-    return OnDevice(__func__, h, Args(module, length) + ", [" + HexBytes(cmd, shown) + "], " + Args(respLength, resp),
-                    [&](Model& m, Device& d) { return m.RfTransmit(d, length, cmd, respLength, resp); });
+    return shared::RfTransmit(__func__, h, Args(module, length) + ", [" + HexBytes(cmd, shown) + "], " +
+                              Args(respLength, resp), length, cmd, respLength, resp);
 }
 
 // Magnetic encoder.

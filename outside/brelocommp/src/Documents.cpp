@@ -2,6 +2,7 @@
 #include "printlib/BreloExports.h"
 #include "vprinter/Documents.h"
 #include "vprinter/PrintJobs.h"
+#include "vprinter/SharedEntries.h"
 #include "vprinter/StandIn.h"
 
 using namespace brelo::vprinter;
@@ -16,24 +17,22 @@ std::int32_t BreloP_OpenDocument(BHANDLE h, const char16_t* path) {
     });
 }
 std::int32_t BreloP_CloseDocument(BHANDLE h) {
-    return Run(__func__, h, "", [&](Model& m) { return docs::Close(m, h); });
+    return shared::CloseDocument(__func__, h);
 }
 std::int32_t BreloP_GetFieldCount(BHANDLE h, std::int32_t* count) {
-    return Run(__func__, h, Args(count), [&](Model& m) { return docs::FieldCount(m, h, count); });
+    return shared::FieldCount(__func__, h, count);
 }
 std::int32_t BreloP_GetFieldName(BHANDLE h, std::int32_t index, char16_t* name, std::int32_t chars) {
-    return Run(__func__, h, Args(index, name, chars),
-               [&](Model& m) { return docs::FieldName(m, h, index, name, chars); });
+    return shared::FieldName(__func__, h, index, name, chars);
 }
 std::int32_t BreloP_GetFieldValue(BHANDLE h, const char16_t* name, char16_t* value) {
-    return Run(__func__, h, Args(name, value), [&](Model& m) { return docs::FieldValue(m, h, name, value); });
+    return shared::FieldValue(__func__, h, name, value);
 }
 std::int32_t BreloP_SetFieldValue(BHANDLE h, const char16_t* name, const char16_t* value) {
-    return Run(__func__, h, Args(name, value), [&](Model& m) { return docs::SetFieldValue(m, h, name, value); });
+    return shared::SetFieldValue(__func__, h, name, value);
 }
 std::int32_t BreloP_GetFieldLinkedUnitInfo2(BHANDLE h, const char16_t* name, UnitInfo2* info, std::int32_t flag) {
-    return Run(__func__, h, Args(name, info, flag),
-               [&](Model& m) { return docs::FieldLinkedUnitInfo2(m, h, name, info); });
+    return shared::FieldLinkedUnitInfo2(__func__, h, name, info, flag);
 }
 std::int32_t BreloP_GetPreviewBitmap(BHANDLE h, std::uint8_t page, const BreloBitmapInfoHeader** bitmap) {
     return Run(__func__, h, Args(page, bitmap),

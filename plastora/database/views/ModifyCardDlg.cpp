@@ -10,6 +10,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/views/DialogSupport.h"
+#include "database/views/RecordDialogGrid.h"
 #include "database/views/RecordPictures.h"
 #include "database/views/ViewHooks.h"
 #include "framework/DialogServices.h"
@@ -46,10 +47,6 @@ brelo::DialogTemplate EditTemplate() {
         {Ctl::Button, CModifyCardDlg::IDC_CLOSE_BUTTON, u"Close", 276, 213, 90, 16},
     };
     return t;
-}
-
-bool IsFixedName(const QString& name) {
-    return name == QLatin1String("PRTMARK") || name == QLatin1String("PRTINFO") || name.contains(QLatin1String("_CONFIG"));
 }
 
 }  // namespace
@@ -94,16 +91,8 @@ void CModifyCardDlg::LoadRecord(int row) {
     m_grid.SetSelectMode(false);
     m_grid.SetOption26(false);
     m_grid.SetOption10(false);
-    m_grid.SetMaxCols(4);
-    m_grid.SetMaxRows(0);
-    m_grid.SetMaxRows(100);
     // Wide enough for the settings rows' names and the button captions.
-    const double widths[4] = {17, 8, 28, 5};
-    const char* heads[4] = {"Name", "Type", "Value", "   "};
-    for (int c = 1; c <= 4; ++c) {
-        m_grid.SetColWidth(c, widths[c - 1]);
-        m_grid.SetCol(c), m_grid.SetRow(0), m_grid.SetText(QString::fromLatin1(heads[c - 1]));
-    }
+    recordgrid::SetColumns(m_grid, {17, 8, 28, 5});
     if (!db.OpenDB()) return;
     const int key = static_cast<int>(db.RowKey(row));
     const QString folder = GetImageTmpFolder();
@@ -120,7 +109,7 @@ void CModifyCardDlg::LoadRecord(int row) {
         for (int i = 0; i < kMaxDesignFields; ++i) {
             const QString name = db.m_columns[static_cast<size_t>(i)].name;
             if (name.isEmpty()) break;
-            if (name == QLatin1String("INDEX") || IsFixedName(name)) continue;
+            if (name == QLatin1String("INDEX") || recordgrid::IsFixedName(name)) continue;
             fields.push_back({name, db.m_columns[static_cast<size_t>(i)].type, name, i});
         }
     } else {
@@ -230,7 +219,7 @@ int CModifyCardDlg::SaveRecord() {
     for (int r = 1; r <= m_grid.GetMaxRows(); ++r) {
         const QString name = RowName(r);
         const QString type = RowType(r);
-        if (IsFixedName(name) || (type != QLatin1String("String") && type != QLatin1String("LString"))) continue;
+        if (recordgrid::IsFixedName(name) || (type != QLatin1String("String") && type != QLatin1String("LString"))) continue;
         const QString column = m_field_source == 1 ? name : db.BoundColumn(name);
         if (column.isEmpty()) continue;
         int entry = -1;
@@ -374,7 +363,7 @@ void CModifyCardDlg::OnModifyPrint() {
         if (!db.OpenDB()) return;
         for (int r = 1; r <= m_grid.GetMaxRows(); ++r) {
             const QString name = RowName(r);
-            if (IsFixedName(name)) continue;
+            if (recordgrid::IsFixedName(name)) continue;
             for (int b = 0; b < db.m_binding_len && b < kMaxDesignFields; ++b) {
                 BindingEntry& binding = db.m_bindings[static_cast<size_t>(b)];
                 const QString key = m_field_source == 1 ? binding.column_name.str() : binding.field_name.str();
@@ -485,28 +474,9 @@ void CModifyCardDlg::OnGridDblClick(int col, int row) {
 }
 
 bool CModifyCardDlg::HandleKey(QKeyEvent* k) {
-    QWidget* focus = widget()->focusWidget();
-    if (k->key() == Qt::Key_Tab && (focus == &m_grid || m_grid.isAncestorOf(focus))) {
-        int col = 0, row = 0;
-        m_grid.GetActiveCell(&col, &row);
-        if (col < 4)
-            ++col;
-        else if (row < m_grid.GetMaxRows())
-            ++row;
-        m_grid.SetActiveCell(col, row);
-        if (col == 3) EnableCapture(IsFieldRow(row) && RowType(row) == QLatin1String("Image"));
-        return true;
-    }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        // Enter presses the dialog's focused button; in the grid it stays
-        // with the grid and never closes the dialog.
-        if (auto* b = qobject_cast<QPushButton*>(focus); b && b->parentWidget() == widget()) {
-            b->click();
-            return true;
-        }
-        return false;
-    }
-    return false;
+    return recordgrid::HandleKey(*this, m_grid, k, [this](int row) {
+        EnableCapture(IsFieldRow(row) && RowType(row) == QLatin1String("Image"));
+    });
 }
 
 bool CModifyCardDlg::OnCommand(int id, int code) {
@@ -528,20 +498,9 @@ bool CModifyCardDlg::OnCommand(int id, int code) {
 }
 
 brelo::LRESULT CModifyCardDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
-    const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
-    switch (msg) {
-    case brelo::SSM_CLICK:
-        if (cell) OnGridClick(cell->Col, cell->Row);
-        return 0;
-    case brelo::SSM_DBLCLK:
-        if (cell) OnGridDblClick(cell->Col, cell->Row);
-        return 0;
-    case brelo::SSM_EDITMODEOFF: m_grid.SetSelectMode(false); return 0;
-    case brelo::WM_CLOSE:
-        if (m_busy) return 0;  // the close box waits for a running capture
-        break;
-    default: break;
-    }
+    const recordgrid::Clicks clicks{[this](int col, int row) { OnGridClick(col, row); },
+                                    [this](int col, int row) { OnGridDblClick(col, row); }};
+    if (const auto r = recordgrid::OnMessage(m_grid, msg, lParam, m_busy != 0, clicks)) return *r;
     return Dialog::WindowProc(msg, wParam, lParam);
 }
 
