@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "dataio/AddCardDlg.h"
 #include "framework/DialogServices.h"
 #include "shell/core/MsgBoxes.h"

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "database/SQLiteWrapper.h"
 #include "dataio/BindingFiles.h"
 #include "framework/DialogServices.h"

@@ -1,4 +1,5 @@
 #include "issuing/PrintManager.h"
+#include "database/ProjectUtils.h"
 #include "issuing/PrintQueueDlg.h"
 #include "issuing/JobStateDisplay.h"
 #include "issuing/SelPrinterDlg.h"

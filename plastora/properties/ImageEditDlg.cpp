@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "database/RecordGrid.h"
 #include "printlib/BreloCommander.h"
 #include "properties/EmptyDevice.h"

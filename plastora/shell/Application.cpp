@@ -18,7 +18,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
-#include "shell/core/Services.h"
+#include "database/CoreServices.h"
 #include "shell/core/TraceLog.h"
 #include "shell/core/Utils.h"
 

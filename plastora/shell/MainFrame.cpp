@@ -1,4 +1,5 @@
 #include "shell/MainFrame.h"
+#include "database/ProjectUtils.h"
 #include "shell/DataDialogs.h"
 #include "shell/BackstagePages.h"
 #include "shell/RecentFiles.h"

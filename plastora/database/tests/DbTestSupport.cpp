@@ -3,7 +3,7 @@
 #include <QProcess>
 
 #include "database/CBreloDB.h"
-#include "shell/core/Services.h"
+#include "database/CoreServices.h"
 
 namespace dbtest {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "database/views/DialogSupport.h"
 #include "database/views/RecordDialogGrid.h"
 #include "database/views/RecordPictures.h"

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "database/views/ViewHooks.h"
 #include "shell/SpreadList.h"
 #include "shell/core/Utils.h"

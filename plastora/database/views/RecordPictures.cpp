@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "database/views/ModifyCardDlg.h"
 #include "database/views/ViewHooks.h"
 #include "framework/DialogServices.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "RecordDialogFixture.h"
+#include "database/ProjectUtils.h"
 #include "dataio/AddCardDlg.h"
 #include "database/views/RecordPictures.h"
 #include "shell/core/Utils.h"

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "dataio/ImportDB.h"
 #include "framework/Messages.h"
 #include "framework/SpreadGrid.h"

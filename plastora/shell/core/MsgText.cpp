@@ -1,43 +1,24 @@
 #include "shell/core/MsgText.h"
 
-#include <QFileInfo>
-#include <exception>
-
-#include "database/CBreloDB.h"
-#include "platform/Paths.h"
-#include "shell/core/MsgBoxes.h"
+#include <utility>
 
 namespace {
 
-// Load order of the languages: Korean first, Arabic last.
-constexpr int kLoadOrder[kLanguageCount] = {1, 0, 9, 2, 3, 5, 6, 7, 8, 4, 10};
+MsgTextSource& Source() {
+    static MsgTextSource source;
+    return source;
+}
 
 }  // namespace
 
-int LoadMsgStringTables() {
-    g_BreloDB.CloseMsgDB();
-    const QString path = QString::fromStdString(brelo::ProgramFolder()) + QStringLiteral("BRELO.db");
-    if (!QFileInfo(path).isFile()) return 0;
-    try {
-        if (!g_BreloDB.OpenMsgDB(path)) return 0;
-        for (const char* table : {"MsgString", "ResourceString"}) {
-            for (int lang : kLoadOrder) {
-                if (!g_BreloDB.m_msg_db->LoadStringTable(QString::fromLatin1(table), lang)) return 0;
-            }
-        }
-        g_BreloDB.CloseMsgDB();
-        return 1;
-    } catch (const std::exception& e) {
-        // Out of memory while filling the maps: the start-up cannot go on
-        // with tables that may lack texts; what was loaded stays in memory.
-        ShowErrorMsgBox(QString::fromLocal8Bit(e.what()));
-        g_BreloDB.CloseMsgDB();
-        return 0;
-    }
-}
+void InstallMsgTextSource(MsgTextSource source) { Source() = std::move(source); }
 
-QString LookupMsgText(const QString& key) { return g_BreloDB.MsgText(key.toStdString()); }
+int CurrentMsgLanguage() { return Source().language ? Source().language() : 0; }
 
-QString LookupMsgText(const char* key) { return g_BreloDB.MsgText(key ? key : ""); }
+int LoadMsgStringTables() { return Source().load ? Source().load() : 0; }
 
-QString LookupResText(int number) { return g_BreloDB.ResText(number); }
+QString LookupMsgText(const QString& key) { return Source().msg ? Source().msg(key.toStdString()) : QString(); }
+
+QString LookupMsgText(const char* key) { return Source().msg ? Source().msg(key ? key : "") : QString(); }
+
+QString LookupResText(int number) { return Source().res ? Source().res(number) : QString(); }

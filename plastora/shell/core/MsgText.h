@@ -2,8 +2,24 @@
 // message database BRELO.db in the program folder.
 #pragma once
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "platform/FormatQt.h"
+
+// Where the texts come from: the project database object, which holds the
+// tables, installs itself here when it is linked (the core links no room
+// above it). Without a source every text is empty and nothing loads.
+struct MsgTextSource {
+    std::function<int()> load;
+    std::function<QString(const std::string& key)> msg;
+    std::function<QString(int number)> res;
+    std::function<int()> language;  // index of the current language
+};
+void InstallMsgTextSource(MsgTextSource source);
+
+// Index of the current language (0 English, 1 Korean, ...); 0 without a source.
+int CurrentMsgLanguage();
 
 // Loads both tables for every language; 1 when they are in memory, 0 when
 // BRELO.db is missing, a table could not be read or memory ran out.

@@ -13,8 +13,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "database/CBreloDB.h"
-#include "database/SQLiteWrapper.h"
 #include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -49,13 +47,6 @@ QString ModuleFolderOf(const QString& programFile) {
 
 QString GetModuleFolder() { return ModuleFolderOf(QString::fromStdString(brelo::ProgramFilePath())); }
 
-QString GetImageTmpFolder() {
-    QString project = g_BreloDB.m_project_dir.str();
-    if (project.isEmpty()) return QString();
-    if (!project.endsWith(u'/')) project += u'/';
-    return project + QStringLiteral("ImageTmp/");
-}
-
 brelo::VersionInfoRecord ReadVersionInfo() {
     std::string path = brelo::ProgramFilePath();
     if (path.size() > 1023) path.clear();  // the program path is read into 1024 characters
@@ -70,7 +61,7 @@ QString GetVersionLegalText() { return VersionText(ReadVersionInfo().LegalCopyri
 QString GetSpecialBuildText() { return VersionText(ReadVersionInfo().SpecialBuild); }
 
 QString GetUserManualPath() {
-    QString pattern = g_BreloDB.m_language == kKoreanLanguage
+    QString pattern = CurrentMsgLanguage() == kKoreanLanguage
                           ? QStringLiteral("%s_사용자_매뉴얼.pdf")
                           : LookupResText(2282);
     // The pattern is a text of the message database: formatted by the
@@ -78,16 +69,6 @@ QString GetUserManualPath() {
     QString name = brelo::QFormat(pattern, GetProductNameText());
     name.replace(u' ', u'_');
     return (GetModuleFolder() + name).left(kMaxManualPath);
-}
-
-int GetIndexColumnValue(int row) {
-    if (!g_BreloDB.m_card_db || row < 0) return 0;
-    for (const auto& column : g_BreloDB.m_card_db->GetColumns()) {
-        if (!column || column->GetName().compare(QStringLiteral("INDEX_"), Qt::CaseInsensitive) != 0) continue;
-        if (row >= column->GetCount()) return 0;
-        return static_cast<int>(brelo::U16ToInt(column->GetValue(row).toStdU16String()));
-    }
-    return 0;
 }
 
 QString GetFileTimeText(const QString& path) {
@@ -213,17 +194,6 @@ QString ImageResizeInto(const QString& path, const QString& folder) {
     }
     if (!brelo::WriteFileAtomic(Local8(target), std::string(jpeg.begin(), jpeg.end()), 0600)) return QString();
     return target;
-}
-
-QString ImageResize(const QString& path) {
-    QString folder = GetImageTmpFolder();
-    if (folder.isEmpty()) return QString();
-    return ImageResizeInto(path, folder);
-}
-
-void DeleteTempFile() {
-    QString folder = GetImageTmpFolder();
-    if (!folder.isEmpty()) DeleteTempFolder(folder);
 }
 
 }  // namespace Utils

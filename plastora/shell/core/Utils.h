@@ -13,10 +13,6 @@ QString GetModuleFolder();
 // without separator comes back whole.
 QString ModuleFolderOf(const QString& programFile);
 
-// Scratch folder of the open project: its folder followed by "ImageTmp/";
-// empty while no project folder is set.
-QString GetImageTmpFolder();
-
 // Path of the user manual in the program folder: resource text 2282 (the
 // Korean name when the language is Korean) formatted with the product name,
 // blanks turned into '_'; at most 1023 characters.
@@ -30,10 +26,6 @@ QString GetProductNameText();
 QString GetProductVersionText();
 QString GetVersionLegalText();
 QString GetSpecialBuildText();
-
-// INDEX_ of a row (counted from 0) of the card database's current record
-// set; 0 when there is no such row or column.
-int GetIndexColumnValue(int row);
 
 // Last-write time of a file in local time, "%Y-%m-%d %H:%M:%S"; empty when
 // the file cannot be opened for reading.
@@ -55,10 +47,6 @@ void DeleteTempFolder(const QString& folder);
 // before the extension, so two sources of the same name never share a
 // copy; a source already inside the scratch folder is re-encoded in place.
 QString ImageResizeInto(const QString& path, const QString& folder);
-// The same into the open project's scratch folder; empty without a project.
-QString ImageResize(const QString& path);
-// Empties and removes the open project's scratch folder.
-void DeleteTempFile();
 // The name the copy of `path` gets in the scratch folder.
 QString ScratchNameFor(const QString& path);
 }  // namespace Utils

@@ -13,7 +13,7 @@
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
 #include "shell/MainFrame.h"
-#include "shell/core/Services.h"
+#include "database/CoreServices.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
 #include "shell/core/TraceLog.h"

@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "driver/PrintSystem.h"
-#include "shell/core/Services.h"
+#include "database/CoreServices.h"
 
 using brelo::testing::BinDir;
 

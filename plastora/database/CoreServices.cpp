@@ -1,4 +1,4 @@
-#include "shell/core/Services.h"
+#include "database/CoreServices.h"
 
 #include "database/ShellServices.h"
 #include "shell/core/MsgBoxes.h"

@@ -1,0 +1,38 @@
+#include "database/ProjectUtils.h"
+
+#include "database/CBreloDB.h"
+#include "database/SQLiteWrapper.h"
+#include "platform/Text.h"
+#include "shell/core/Utils.h"
+
+QString GetImageTmpFolder() {
+    QString project = g_BreloDB.m_project_dir.str();
+    if (project.isEmpty()) return QString();
+    if (!project.endsWith(u'/')) project += u'/';
+    return project + QStringLiteral("ImageTmp/");
+}
+
+int GetIndexColumnValue(int row) {
+    if (!g_BreloDB.m_card_db || row < 0) return 0;
+    for (const auto& column : g_BreloDB.m_card_db->GetColumns()) {
+        if (!column || column->GetName().compare(QStringLiteral("INDEX_"), Qt::CaseInsensitive) != 0) continue;
+        if (row >= column->GetCount()) return 0;
+        return static_cast<int>(brelo::U16ToInt(column->GetValue(row).toStdU16String()));
+    }
+    return 0;
+}
+
+namespace Utils {
+
+QString ImageResize(const QString& path) {
+    QString folder = GetImageTmpFolder();
+    if (folder.isEmpty()) return QString();
+    return ImageResizeInto(path, folder);
+}
+
+void DeleteTempFile() {
+    QString folder = GetImageTmpFolder();
+    if (!folder.isEmpty()) DeleteTempFolder(folder);
+}
+
+}  // namespace Utils
