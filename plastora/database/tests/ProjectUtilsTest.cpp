@@ -11,24 +11,16 @@
 #include "database/CBreloDB.h"
 #include "database/SQLiteWrapper.h"
 #include "shell/core/Utils.h"
+#include "testing/Pictures.h"
 #include "testing/TempDir.h"
 
+using brelo::testing::MakePicture;
 using brelo::testing::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// A picture written by Qt (independent of the OpenCV code under test).
-std::string MakePicture(const TempDir& dir, const std::string& name, int w, int h, const char* format) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(200, 40, 90));
-    std::string path = dir.File(name);
-    fs::create_directories(fs::path(path).parent_path());
-    EXPECT_TRUE(img.save(Q(path), format));
-    return path;
-}
 
 }  // namespace
 
