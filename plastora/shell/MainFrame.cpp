@@ -1,5 +1,4 @@
 #include "shell/MainFrame.h"
-#include "database/ProjectUtils.h"
 #include "shell/DataDialogs.h"
 #include "shell/BackstagePages.h"
 #include "shell/RecentFiles.h"
@@ -24,6 +23,7 @@
 #include "document/DocDevManager.h"
 #include "document/DriverIdent.h"
 #include "database/CBreloDB.h"
+#include "database/ProjectUtils.h"
 #include "model/CGImg.h"
 #include "model/SelList.h"
 #include "model/UnitConverter.h"
@@ -45,25 +45,9 @@
 #include "shell/core/TraceLog.h"
 #include "shell/core/Utils.h"
 
-QString g_ProgramFolder;
-
 namespace {
 
 CMainFrame* g_frame = nullptr;
-
-constexpr std::array<LanguageEntry, 11> kLanguages = {{
-    {1222, "ARE", 10, true},
-    {1224, "CHS", 2, false},
-    {1226, "CHT", 3, false},
-    {1228, "ENG", 0, false},
-    {1230, "ESP", 5, false},
-    {1232, "FRA", 4, false},
-    {1234, "JPN", 9, false},
-    {1236, "KOR", 1, false},
-    {1238, "PER", 6, true},
-    {1240, "PTB", 7, false},
-    {1242, "RUS", 8, false},
-}};
 
 bool IsRtlLanguage(int id) { return id == 1238 || id == 1222; }
 
@@ -132,19 +116,6 @@ QCursor DrawnCursor(int id) {
 }
 
 }  // namespace
-
-const std::array<LanguageEntry, 11>& LanguageTable() { return kLanguages; }
-
-const LanguageEntry* FindLanguage(int id) {
-    for (const auto& e : kLanguages)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
-QString LanguagePackName(int id) {
-    const LanguageEntry* e = FindLanguage(id);
-    return e ? QStringLiteral("res") + QString::fromLatin1(e->code).toLower() + QStringLiteral(".so") : QString();
-}
 
 // The frame's handle in the message layer: timers, the wait cursor, the
 // private messages and open requests arrive here.
@@ -628,7 +599,7 @@ void CMainFrame::ReadConfig() {
         }
         std::u16string code;
         if (brelo::reg::GetString(key.toStdU16String(), u"Language", code)) {
-            for (const auto& e : kLanguages)
+            for (const auto& e : LanguageTable())
                 if (QString::fromStdU16String(code).compare(QLatin1String(e.code), Qt::CaseInsensitive) == 0)
                     language = e.id;
         }

@@ -16,6 +16,7 @@
 #include "framework/Ribbon.h"
 #include "platform/DynLib.h"
 #include "printlib/BreloTypes.h"
+#include "shell/core/Program.h"
 #include "shell/DesignSide.h"
 #include "shell/RulerBar.h"
 #include "shell/StatusBar.h"
@@ -53,21 +54,6 @@ constexpr int kSecondPaneId = 0xE901;
 // Workspace words.
 constexpr int kDataWorkspace = 1;
 constexpr int kDesignWorkspace = 2;
-
-// One entry of the language table.
-struct LanguageEntry {
-    int id;
-    const char* code;
-    int column;
-    bool rtl;
-};
-const std::array<LanguageEntry, 11>& LanguageTable();
-const LanguageEntry* FindLanguage(int id);
-// The language pack file of a language ("reseng.so"), empty outside the table.
-QString LanguagePackName(int id);
-
-// The program folder with its trailing separator.
-extern QString g_ProgramFolder;
 
 class CMainFrame : public QMainWindow {
 public:

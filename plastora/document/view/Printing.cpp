@@ -25,9 +25,9 @@
 #include "printlib/BreloCommander.h"
 #include "shell/Globals.h"
 #include <QFileInfo>
-#include "shell/MainFrame.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
+#include "shell/core/Program.h"
 
 using namespace viewedit;
 

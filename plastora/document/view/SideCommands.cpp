@@ -16,9 +16,9 @@
 #include "model/CGTrack.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
-#include "shell/MainFrame.h"
 #include "shell/core/MsgBoxes.h"
 #include "shell/core/MsgText.h"
+#include "shell/core/Program.h"
 #include "shell/core/Utils.h"
 
 using namespace viewedit;

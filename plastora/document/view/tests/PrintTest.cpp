@@ -19,7 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "shell/Globals.h"
-#include "shell/MainFrame.h"
+#include "shell/core/Program.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 #include "vprinter/DriverPrint.h"

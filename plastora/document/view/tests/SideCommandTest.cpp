@@ -7,7 +7,7 @@
 
 #include "document/view/Tools.h"
 #include "framework/ColorDialog.h"
-#include "shell/MainFrame.h"
+#include "shell/core/Program.h"
 #include "testing/ScriptedDialogs.h"
 #include "database/CBreloDB.h"
 #include "shell/core/Utils.h"

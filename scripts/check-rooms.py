@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Holds the includes of plastora/ to the order of its rooms.
+
+usage: check-rooms.py <source folder> [--list]
+
+A room includes only its own files and those of the rooms below it:
+  core  model  database  shell  document  dataviews  properties  dataio  issuing  program
+(program: plastora/shell/app, the main and the links that join the rooms).
+The design document includes nothing of the shell (it reaches the frame
+through the links it is given). Includes still waiting for their links are
+listed in WAITING below; any other upward include fails, and so does a
+waiting one that is gone (the list only shrinks). Tests, benchmarks and
+fuzz runs are not rooms and are not checked. --list prints every upward
+include found.
+"""
+import os
+import re
+import sys
+
+ORDER = ["core", "model", "database", "shell", "document", "dataviews", "properties", "dataio", "issuing", "program"]
+
+# Upward includes that wait for the frame's links (file -> included file).
+WAITING = {
+    # The main frame creates the document's objects, the card-data views,
+    # the property pane and the print manager itself.
+    ("shell/MainFrame.cpp", "document/DocDevManager.h"),
+    ("shell/MainFrame.cpp", "document/DriverIdent.h"),
+    ("shell/MainFrame.cpp", "dataviews/ViewHooks.h"),
+    ("shell/MainFrame.cpp", "properties/ObjPropertiesPane.h"),
+    ("shell/MainFrameCommands.cpp", "document/DocDevBlock.h"),
+    ("shell/MainFrameCommands.cpp", "document/PrinterLookup.h"),
+    ("shell/MainFrameCommands.cpp", "issuing/PrintManager.h"),
+    ("shell/MainFrameProject.cpp", "dataviews/ModifyCardDlg.h"),
+    ("shell/Neighbours.h", "dataviews/DataView.h"),
+    ("shell/Neighbours.h", "dataviews/PaneDlg.h"),
+    ("shell/Neighbours.h", "issuing/BreloPrintDlg.h"),
+    ("shell/Neighbours.h", "issuing/PrintManager.h"),
+    ("shell/TemplateWizard.cpp", "document/DocDevBlock.h"),
+    ("shell/TemplateWizard.cpp", "document/DocDevManager.h"),
+    ("shell/TemplateWizard.cpp", "document/DriverIdent.h"),
+    ("shell/TemplateWizard.cpp", "document/PrinterLookup.h"),
+    # The design view updates the property pane and applies its values.
+    ("document/view/ApplyProps.cpp", "properties/PropValues.h"),
+    ("document/view/DesignView.cpp", "properties/ObjPropertiesPane.h"),
+    ("document/view/GridEdit.cpp", "properties/ObjPropertiesPane.h"),
+    # The view's place in the frame (a link of the program's).
+    ("document/view/ShellDesignView.cpp", "properties/links/PropertyDialogLinks.h"),
+    ("document/view/ShellDesignView.cpp", "properties/FieldDlg.h"),
+    ("document/view/ShellDesignView.cpp", "properties/ObjPropertiesPane.h"),
+    ("document/view/ShellDesignView.cpp", "shell/DesignSide.h"),
+    ("document/view/ShellDesignView.cpp", "shell/MainFrame.h"),
+    # The view's context menus are captioned by the shell's menu helper.
+    ("document/view/ContextMenu.cpp", "shell/Menus.h"),
+    # The field manager writes through the import layer.
+    ("properties/FieldDlg.cpp", "dataio/ImportWriter.h"),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+NOT_ROOMS = ("tests", "bench", "fuzz", "recordtests", "frametests", "screenshot")
+
+
+def room(rel):
+    """The room of a path relative to plastora/ (either layout)."""
+    parts = rel.split("/")
+    top = parts[0]
+    if rel in ("shell/Globals.h", "shell/Globals.cpp"):  # the binders, bound for the core
+        return "core"
+    if top == "shell":
+        if len(parts) > 1 and parts[1] == "core":
+            return "core"
+        if len(parts) > 1 and parts[1] == "app":
+            return "program"
+        return "shell"
+    if top == "database" and len(parts) > 1 and parts[1] == "views":
+        return "dataviews"
+    return top if top in ORDER else None
+
+
+def canonical(rel):
+    """The path in the room layout (plastora/core, plastora/dataviews)."""
+    rel = re.sub(r"^shell/core/", "core/", rel)
+    rel = re.sub(r"^database/views/", "dataviews/", rel)
+    rel = re.sub(r"^shell/Globals\.", "core/Globals.", rel)
+    return rel
+
+
+def scan(plastora):
+    found = []
+    for folder, dirs, files in os.walk(plastora):
+        rel_folder = os.path.relpath(folder, plastora)
+        if any(p in NOT_ROOMS for p in rel_folder.split("/")):
+            dirs[:] = []
+            continue
+        for f in files:
+            if not f.endswith((".cpp", ".h")):
+                continue
+            src = os.path.normpath(os.path.join(rel_folder, f))
+            src_room = room(src)
+            if src_room is None:
+                continue
+            with open(os.path.join(folder, f), encoding="utf-8", errors="replace") as fh:
+                text = fh.read()
+            for inc in INCLUDE.findall(text):
+                target = None
+                for base in (plastora, folder):
+                    if os.path.exists(os.path.join(base, inc)):
+                        target = os.path.relpath(os.path.normpath(os.path.join(base, inc)), plastora)
+                        break
+                if target is None:
+                    continue
+                tgt_room = room(target)
+                if tgt_room is None or tgt_room == src_room:
+                    continue
+                upward = ORDER.index(tgt_room) > ORDER.index(src_room)
+                into_shell = src_room == "document" and tgt_room in ("shell", "program")
+                if upward or into_shell:
+                    found.append((canonical(src), canonical(target)))
+    return found
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    plastora = os.path.join(sys.argv[1], "plastora")
+    found = scan(plastora)
+    if "--list" in sys.argv:
+        for s, t in sorted(found):
+            print(f"{s} -> {t}")
+        return 0
+    faults = [f"{s} includes {t}, a room above it" for s, t in sorted(set(found)) if (s, t) not in WAITING]
+    gone = sorted(WAITING - set(found))
+    for s, t in gone:
+        faults.append(f"{s} no longer includes {t}: strike it from the waiting list")
+    for f in faults:
+        print(f)
+    print(f"{len(set(found))} upward includes, {len(set(found) & WAITING)} waiting for links, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
