@@ -134,22 +134,6 @@ void Sensor(QPainter& p, const QRect& r, bool on, bool vertical = true) {
 
 QRect Reduce(const QRect& r, int l, int t, int rr, int b) { return r.adjusted(l, t, -rr, -b); }
 
-// Paints the pictures on the canvas beneath the page's group boxes.
-class PictureCanvas : public QWidget {
-public:
-    PictureCanvas(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.translate(-pos());  // draw in page coordinates
-        paint_(p);
-    }
-
-private:
-    std::function<void(QPainter&)> paint_;
-};
-
 }  // namespace
 
 CHopperTestPage::CHopperTestPage(const HopperTestSpec& desc, QWidget* parent)
@@ -167,32 +151,7 @@ CDlgStacker_Test::CDlgStacker_Test(QWidget* parent) : CHopperTestPage(StackerTes
 CHopperTestPage::~CHopperTestPage() { StopAutoCardOut(true); }
 
 bool CHopperTestPage::OnInitDialog() {
-    m_normalFont = widget()->font();
-    m_highlightFont = m_normalFont;
-    m_highlightFont.setItalic(true);
-    m_highlightFont.setUnderline(true);
-    m_highlightFont.setWeight(QFont::Bold);
-    for (int n = 1; n <= 64; ++n)
-        m_statusNames[n - 1] = QString::fromStdU16String(
-            PendorIniString(m_spec.statusSection, Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
-    for (int n = 1; n <= 7; ++n)
-        m_echoNames[n - 1] =
-            QString::fromStdU16String(PendorIniString(u"ECHO", Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
-    // The label builder: Tahoma at 11 pixels, hidden until a bit shows it.
-    m_labelFont = m_normalFont;
-    m_labelFont.setFamily(QStringLiteral("Tahoma"));
-    m_labelFont.setPixelSize(11);
-    auto makeLabel = [this](const QString& text) {
-        auto* l = new QLabel(text, widget());
-        l->setFont(m_labelFont);
-        l->setAttribute(Qt::WA_TranslucentBackground);
-        l->hide();
-        return l;
-    };
-    m_statusLabels.push_back(makeLabel(QString()));
-    for (int n = 1; n <= 64; ++n) m_statusLabels.push_back(makeLabel(m_statusNames[n - 1]));
-    m_echoLabels.push_back(makeLabel(QString()));
-    for (int n = 1; n <= 7; ++n) m_echoLabels.push_back(makeLabel(m_echoNames[n - 1]));
+    BuildBitLabels(m_spec.statusSection, true);
     // The indicators.
     for (const Indicator& ind : m_spec.indicators) {
         auto* b = new CTestButton(QString::fromStdU16String(ind.caption));
@@ -200,11 +159,10 @@ bool CHopperTestPage::OnInitDialog() {
         b->SetActive(false);
     }
     if (m_spec.pictures) {
-    m_canvas = new PictureCanvas(nullptr, [this](QPainter& p) { Paint(p); });
+    m_canvas = new CPageCanvas([this](QPainter& p) { Paint(p); });
     ReplaceControl(IDC_CANVAS, m_canvas);
     // Over the group boxes (whose frames tint what lies beneath them),
-    // drawing only the figures and letting clicks through.
-    m_canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // drawing only the figures.
     m_canvas->raise();
     }
     if (const char16_t* sec = m_spec.buttonSection) {
@@ -238,52 +196,15 @@ bool CHopperTestPage::LabelShown(int n) const {
 bool CHopperTestPage::EchoLabelShown(int n) const {
     return n >= 0 && n < static_cast<int>(m_echoLabels.size()) && m_echoLabels[static_cast<std::size_t>(n)]->isVisibleTo(widget());
 }
-bool CHopperTestPage::IndicatorLit(int id) const {
-    auto* b = Item<CTestButton>(id);
-    return b && b->IsActive();
-}
-
-void CHopperTestPage::LayoutEchoBits(std::uint8_t flags) {
-    QWidget* box = GetDlgItem(m_spec.idEchoBox);
-    if (!box) return;
-    const QRect r = box->geometry();
-    int y = r.top() + 5;
-    for (int bit = 0; bit < 7; ++bit) {
-        QLabel* l = m_echoLabels[static_cast<std::size_t>(bit + 1)];
-        if (flags & (1u << bit)) {
-            l->setGeometry(r.left(), y, r.width(), 13);
-            l->show();
-            l->raise();
-            y += 13;
-        } else {
-            l->hide();
-        }
-    }
-}
-
 void CHopperTestPage::LayoutStatusBits() {
-    m_statusLabels[0]->hide();
-    QWidget* box = GetDlgItem(m_spec.idStatusBox);
-    if (!box) return;
-    const QRect r = box->geometry();
-    int y = r.bottom() + 1 + 10;
-    for (int n = 1; n <= 64; ++n) {
-        QLabel* l = m_statusLabels[static_cast<std::size_t>(n)];
-        if (n == 32 || ((m_nLastStatus >> (n - 1)) & 1u)) {
-            l->setGeometry(r.left(), y, r.width(), 13);
-            l->show();
-            l->raise();
-            y += 13;
-        } else {
-            l->hide();
-        }
-    }
+    // Bit 32's name always shows.
+    LayoutStatusLabels(m_spec.idStatusBox, [](int n, bool set) { return n == 32 || set; });
 }
 
 void CHopperTestPage::OnEcho() {
     CPacket echo;
     if (m_Qelm.GetEcho(echo) != QLM_OK) return;
-    LayoutEchoBits(echo.Byte(QLM_H_FLAGS));
+    LayoutEchoLabels(m_spec.idEchoBox, echo.Byte(QLM_H_FLAGS));
     if (HWND main = MainWindow()) brelo::SendMessage(main, WM_APP + 1, reinterpret_cast<WPARAM>(echo.Frame()), 0);
 }
 
@@ -291,8 +212,7 @@ void CHopperTestPage::OnGetStatus() {
     CPacket status;
     const std::int32_t code = m_Qelm.GetStatus(status);
     if (code != QLM_OK) {
-        SetDlgItemText(m_spec.idStatusBox, QString::fromStdU16String(Format(
-                                               u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code)));
+        SetDlgItemText(m_spec.idStatusBox, RequestErrorText(code));
         return;
     }
     const int length = status.PayloadLength();

@@ -1,10 +1,14 @@
 #include "ModulePages.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 
 #include "PendorIds.h"
+#include "PendorIni.h"
+#include "TestButton.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
 
@@ -119,6 +123,89 @@ void CTestPage::StopRealTime() {
     m_timerEcho = m_timerStatus = 0;
     if (m_idRealTimeEcho) CheckDlgButton(m_idRealTimeEcho, BST_UNCHECKED);
     if (m_idRealTimeStatus) CheckDlgButton(m_idRealTimeStatus, BST_UNCHECKED);
+}
+
+CPageCanvas::CPageCanvas(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CPageCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.translate(-pos());  // page coordinates
+    paint_(p);
+}
+
+namespace {
+
+// Shows a bit's name label at `y` across the box `r` (the next one goes 13
+// pixels lower), or hides it.
+void StackLabel(QLabel* l, bool show, const QRect& r, int& y) {
+    if (!show) {
+        l->hide();
+        return;
+    }
+    l->setGeometry(r.left(), y, r.width(), 13);
+    l->show();
+    l->raise();
+    y += 13;
+}
+
+}  // namespace
+
+bool CTestPage::IndicatorLit(int id) const {
+    auto* b = Item<CTestButton>(id);
+    return b && b->IsActive();
+}
+
+void CTestPage::BuildBitLabels(const char16_t* statusSection, bool translucent) {
+    m_normalFont = widget()->font();
+    m_highlightFont = m_normalFont;
+    m_highlightFont.setItalic(true);
+    m_highlightFont.setUnderline(true);
+    m_highlightFont.setWeight(QFont::Bold);
+    for (int n = 1; n <= 64; ++n)
+        m_statusNames[n - 1] = QString::fromStdU16String(
+            PendorIniString(statusSection, Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
+    for (int n = 1; n <= 7; ++n)
+        m_echoNames[n - 1] =
+            QString::fromStdU16String(PendorIniString(u"ECHO", Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
+    // The label builder: Tahoma at 11 pixels, hidden until a bit shows it.
+    m_labelFont = m_normalFont;
+    m_labelFont.setFamily(QStringLiteral("Tahoma"));
+    m_labelFont.setPixelSize(11);
+    auto makeLabel = [this, translucent](const QString& text) {
+        auto* l = new QLabel(text, widget());
+        l->setFont(m_labelFont);
+        if (translucent) l->setAttribute(Qt::WA_TranslucentBackground);
+        l->hide();
+        return l;
+    };
+    m_statusLabels.push_back(makeLabel(QString()));
+    for (int n = 1; n <= 64; ++n) m_statusLabels.push_back(makeLabel(m_statusNames[n - 1]));
+    m_echoLabels.push_back(makeLabel(QString()));
+    for (int n = 1; n <= 7; ++n) m_echoLabels.push_back(makeLabel(m_echoNames[n - 1]));
+}
+
+void CTestPage::LayoutEchoLabels(int idEchoBox, std::uint8_t flags) {
+    QWidget* box = GetDlgItem(idEchoBox);
+    if (!box) return;
+    const QRect r = box->geometry();
+    int y = r.top() + 5;
+    for (int bit = 0; bit < 7; ++bit) StackLabel(m_echoLabels[static_cast<std::size_t>(bit + 1)], flags & (1u << bit), r, y);
+}
+
+void CTestPage::LayoutStatusLabels(int idStatusBox, const std::function<bool(int n, bool set)>& shown) {
+    m_statusLabels[0]->hide();
+    QWidget* box = GetDlgItem(idStatusBox);
+    if (!box) return;
+    const QRect r = box->geometry();
+    int y = r.bottom() + 1 + 10;
+    for (int n = 1; n <= 64; ++n)
+        StackLabel(m_statusLabels[static_cast<std::size_t>(n)], shown(n, (m_nLastStatus >> (n - 1)) & 1u), r, y);
+}
+
+QString CTestPage::RequestErrorText(std::int32_t code) {
+    return QString::fromStdU16String(Format(u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code));
 }
 
 

@@ -5,6 +5,7 @@
 // firmware download; test pages drive the module and show what it reports.
 #pragma once
 #include <QFont>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "SubDlgBase.h"
 
 class QLabel;
+class QPaintEvent;
 class QPainter;
 
 namespace pendor {
@@ -209,6 +211,19 @@ protected:
     QString m_strLaminInfo;
 };
 
+// Paints a test page's schematics over its group boxes (in page
+// coordinates), letting clicks through to what lies beneath.
+class CPageCanvas : public QWidget {
+public:
+    explicit CPageCanvas(std::function<void(QPainter&)> paint);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
 class CTestPage : public CModulePage {
 public:
     using CModulePage::CModulePage;
@@ -219,10 +234,30 @@ public:
     // whose boxes are set when its tab is shown again.
     virtual void ResumeRealTime() {}
 
+    bool IndicatorLit(int id) const;
+
 protected:
+    // The fonts and the hidden name labels of the 64 status bits (from
+    // `statusSection` of the settings) and the 7 echo bits; `translucent`
+    // labels let the pictures beneath show through.
+    void BuildBitLabels(const char16_t* statusSection, bool translucent);
+    // Shows the names of the echo bits set in `flags` down the echo box.
+    void LayoutEchoLabels(int idEchoBox, std::uint8_t flags);
+    // Shows the names of the status bits n (1-64) for which shown(n, its bit
+    // of m_nLastStatus) holds, in a column below the status box.
+    void LayoutStatusLabels(int idStatusBox, const std::function<bool(int n, bool set)>& shown);
+    // The box text of a failed request.
+    static QString RequestErrorText(std::int32_t code);
+
     int m_idRealTimeEcho = 0;
     int m_idRealTimeStatus = 0;
     unsigned m_timerEcho = 0, m_timerStatus = 0;
+    QString m_echoNames[7];
+    QString m_statusNames[64];
+    std::vector<QLabel*> m_echoLabels, m_statusLabels;
+    QFont m_labelFont, m_highlightFont, m_normalFont;
+    std::uint64_t m_nLastStatus = 0;
+    QWidget* m_canvas = nullptr;
 };
 
 // Status words of a status reply: payload bytes 0-3 (and 0-7) big-endian,
@@ -279,7 +314,6 @@ public:
     // What the display shows.
     bool LabelShown(int n) const;
     bool EchoLabelShown(int n) const;
-    bool IndicatorLit(int id) const;
     bool DrawFlag(int i) const { return m_draw[i]; }
     std::uint64_t LastStatus() const { return m_nLastStatus; }
     const QString& StatusName(int n) const { return m_statusNames[n - 1]; }
@@ -289,21 +323,13 @@ protected:
     bool OnCommand(int id, int code) override;
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
     void Paint(QPainter& p);
-    void LayoutEchoBits(std::uint8_t flags);
     void LayoutStatusBits();
     // Stops the worker and waits for it (also when the link closes).
     void StopAutoCardOut(bool join);
     void AutoCardOutThread();
 
     const HopperTestSpec& m_spec;
-    QString m_echoNames[7];
-    QString m_statusNames[64];
-    std::vector<QLabel*> m_echoLabels;
-    std::vector<QLabel*> m_statusLabels;
-    QFont m_labelFont, m_highlightFont, m_normalFont;
-    std::uint64_t m_nLastStatus = 0;
     bool m_draw[7] = {};
-    QWidget* m_canvas = nullptr;
 
     // The automatic card-out block.
     std::thread m_worker;
@@ -355,7 +381,6 @@ public:
     void JoinWorker();
     int Direction() const { return m_nDirection; }
     bool LabelShown(int n) const;
-    bool IndicatorLit(int id) const;
     bool DrawFlag(int i) const { return m_draw[i]; }
     bool JogRunning(int side) const { return side ? m_bJogRight : m_bJogLeft; }
 
@@ -370,7 +395,6 @@ protected:
     virtual void Paint(QPainter& p) = 0;
     virtual void EnableTestControls(bool on);
     void ShowStatus(const CPacket& status, int minimumPayload);
-    void LayoutEchoBits(std::uint8_t flags);
     void SuspendRealTime();
     void ResumeRealTimeAfterTest();
     // Runs a test on a worker thread: controls off, the commands, the
@@ -384,16 +408,10 @@ protected:
     static void Fail(const char16_t* format, std::int32_t code);
 
     const WorkerTestSpec& m_ws;
-    QString m_echoNames[7];
-    QString m_statusNames[64];
-    std::vector<QLabel*> m_echoLabels, m_statusLabels;
-    QFont m_labelFont, m_highlightFont, m_normalFont;
-    std::uint64_t m_nLastStatus = 0;
     bool m_draw[10] = {};
     bool m_bJogLeft = false, m_bJogRight = false;
     int m_nDirection = 0;
     std::atomic<bool> m_bStatusLive{false}, m_bEchoLive{false};
-    QWidget* m_canvas = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_workerDone{true};
 };

@@ -20,24 +20,6 @@ namespace {
 
 constexpr unsigned kStatusTimer = 4680, kEchoTimer = 4681, kJogLeft = 1124, kJogRight = 1125;
 
-// Paints the schematics over the page's group boxes, letting clicks through.
-class Canvas : public QWidget {
-public:
-    explicit Canvas(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.translate(-pos());  // page coordinates
-        paint_(p);
-    }
-
-private:
-    std::function<void(QPainter&)> paint_;
-};
-
 }  // namespace
 
 CWorkerTestPage::CWorkerTestPage(const WorkerTestSpec& desc, DialogTemplate t, QWidget* parent,
@@ -54,37 +36,13 @@ void CWorkerTestPage::Fail(const char16_t* format, std::int32_t code) {
 }
 
 bool CWorkerTestPage::OnInitDialog() {
-    m_normalFont = widget()->font();
-    m_highlightFont = m_normalFont;
-    m_highlightFont.setItalic(true);
-    m_highlightFont.setUnderline(true);
-    m_highlightFont.setWeight(QFont::Bold);
-    for (int n = 1; n <= 64; ++n)
-        m_statusNames[n - 1] = QString::fromStdU16String(
-            PendorIniString(m_ws.statusSection, Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
-    for (int n = 1; n <= 7; ++n)
-        m_echoNames[n - 1] =
-            QString::fromStdU16String(PendorIniString(u"ECHO", Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
-    // The label builder: Tahoma at 11 pixels, hidden until a bit shows it.
-    m_labelFont = m_normalFont;
-    m_labelFont.setFamily(QStringLiteral("Tahoma"));
-    m_labelFont.setPixelSize(11);
-    auto makeLabel = [this](const QString& text) {
-        auto* l = new QLabel(text, widget());
-        l->setFont(m_labelFont);
-        l->hide();
-        return l;
-    };
-    m_statusLabels.push_back(makeLabel(QString()));
-    for (int n = 1; n <= 64; ++n) m_statusLabels.push_back(makeLabel(m_statusNames[n - 1]));
-    m_echoLabels.push_back(makeLabel(QString()));
-    for (int n = 1; n <= 7; ++n) m_echoLabels.push_back(makeLabel(m_echoNames[n - 1]));
+    BuildBitLabels(m_ws.statusSection, false);
     for (int i = 0; i < m_ws.indicatorCount; ++i) {
         auto* b = new CTestButton(QString::fromStdU16String(m_ws.indicators[i].caption));
         ReplaceControl(m_ws.indicators[i].id, b);
         b->SetActive(false);
     }
-    m_canvas = new Canvas([this](QPainter& p) { Paint(p); });
+    m_canvas = new CPageCanvas([this](QPainter& p) { Paint(p); });
     ReplaceControl(m_ws.idCanvas, m_canvas);
     m_canvas->raise();
     m_nDirection = PendorIniInt(m_ws.buttonSection, u"DIRECTION", 0);
@@ -104,11 +62,6 @@ void CWorkerTestPage::Detach() {
 
 bool CWorkerTestPage::LabelShown(int n) const {
     return n >= 0 && n <= 64 && m_statusLabels[static_cast<std::size_t>(n)]->isVisibleTo(widget());
-}
-
-bool CWorkerTestPage::IndicatorLit(int id) const {
-    auto* b = Item<CTestButton>(id);
-    return b && b->IsActive();
 }
 
 void CWorkerTestPage::Ui(std::function<void()> fn) {
@@ -163,35 +116,16 @@ void CWorkerTestPage::JoinWorker() {
     m_worker.join();
 }
 
-void CWorkerTestPage::LayoutEchoBits(std::uint8_t flags) {
-    QWidget* box = GetDlgItem(m_ws.idEchoBox);
-    if (!box) return;
-    const QRect r = box->geometry();
-    int y = r.top() + 5;
-    for (int bit = 0; bit < 7; ++bit) {
-        QLabel* l = m_echoLabels[static_cast<std::size_t>(bit + 1)];
-        if (flags & (1u << bit)) {
-            l->setGeometry(r.left(), y, r.width(), 13);
-            l->show();
-            l->raise();
-            y += 13;
-        } else {
-            l->hide();
-        }
-    }
-}
-
 void CWorkerTestPage::OnBnClickedEcho() {
     CPacket echo;
     const std::int32_t code = m_Qelm.GetEcho(echo);
     if (code != QLM_OK) {
-        SetDlgItemText(m_ws.idEchoBox, QString::fromStdU16String(Format(
-                                           u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code)));
+        SetDlgItemText(m_ws.idEchoBox, RequestErrorText(code));
         return;
     }
     QString hex;
     for (int i = 0; i < 12; ++i) hex += QString::asprintf("%02X ", echo.Byte(i));
-    LayoutEchoBits(echo.Byte(QLM_H_FLAGS));
+    LayoutEchoLabels(m_ws.idEchoBox, echo.Byte(QLM_H_FLAGS));
     SetDlgItemText(m_ws.idEchoBox, hex);
     if (HWND main = MainWindow()) brelo::SendMessage(main, WM_APP + 1, reinterpret_cast<WPARAM>(echo.Frame()), 0);
 }
@@ -200,8 +134,7 @@ void CWorkerTestPage::OnBnClickedGetStatus() {
     CPacket status;
     const std::int32_t code = m_Qelm.GetStatus(status);
     if (code != QLM_OK) {
-        SetDlgItemText(m_ws.idStatusBox, QString::fromStdU16String(Format(
-                                             u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code)));
+        SetDlgItemText(m_ws.idStatusBox, RequestErrorText(code));
         return;
     }
     ShowStatus(status, m_ws.statusMinimum);
@@ -212,22 +145,7 @@ void CWorkerTestPage::ShowStatus(const CPacket& status, int minimumPayload) {
     if (length < minimumPayload || length <= 0) return;
     const QString hex = StatusHexText(status.Payload(), length);
     m_nLastStatus = LastStatusOf(status.Payload(), length);  // missing bytes count 0
-    m_statusLabels[0]->hide();
-    if (QWidget* box = GetDlgItem(m_ws.idStatusBox)) {
-        const QRect r = box->geometry();
-        int y = r.bottom() + 1 + 10;
-        for (int n = 1; n <= 64; ++n) {
-            QLabel* l = m_statusLabels[static_cast<std::size_t>(n)];
-            if (ShowLabel(n, (m_nLastStatus >> (n - 1)) & 1u)) {
-                l->setGeometry(r.left(), y, r.width(), 13);
-                l->show();
-                l->raise();
-                y += 13;
-            } else {
-                l->hide();
-            }
-        }
-    }
+    LayoutStatusLabels(m_ws.idStatusBox, [this](int n, bool set) { return ShowLabel(n, set); });
     SetDlgItemText(m_ws.idStatusBox, hex);
     const std::uint32_t w = static_cast<std::uint32_t>(m_nLastStatus >> 32);
     for (int i = 0; i < m_ws.indicatorCount; ++i)
