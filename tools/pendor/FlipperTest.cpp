@@ -263,20 +263,12 @@ void CDlgFlipper_Test::OfferCardRemoval() {
 
 void CDlgFlipper_Test::OnBnClickedCardIn() {
     if (!CheckCardBeforeTest(false, false)) return;
-    SuspendRealTime();
-    StartWorker([this] {
-        const std::int32_t r = m_Qelm.Insert(m_bStatusLive, GetSafeHwnd(), CardInParameter());
-        if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
-    });
+    StartCardIn();
 }
 
 void CDlgFlipper_Test::OnBnClickedCardOut() {
     if (!CheckCardBeforeTest(false, false)) return;
-    SuspendRealTime();
-    StartWorker([this] {
-        const std::int32_t r = m_Qelm.Eject(m_bStatusLive, GetSafeHwnd(), CardOutParameter());
-        if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
-    });
+    StartCardOut();
 }
 
 void CDlgFlipper_Test::OnBnClickedFunctionTest() {

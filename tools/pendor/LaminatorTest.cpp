@@ -139,19 +139,11 @@ bool CDlgLaminator_Test::CheckCardForLaminating() {
 }
 
 void CDlgLaminator_Test::OnBnClickedCardIn() {
-    SuspendRealTime();
-    StartWorker([this] {
-        const std::int32_t r = m_Qelm.Insert(m_bStatusLive, GetSafeHwnd(), CardInParameter());
-        if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
-    });
+    StartCardIn();
 }
 
 void CDlgLaminator_Test::OnBnClickedCardOut() {
-    SuspendRealTime();
-    StartWorker([this] {
-        const std::int32_t r = m_Qelm.Eject(m_bStatusLive, GetSafeHwnd(), CardOutParameter());
-        if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
-    });
+    StartCardOut();
 }
 
 void CDlgLaminator_Test::OnBnClickedLaminating() {

@@ -400,6 +400,9 @@ protected:
     // Runs a test on a worker thread: controls off, the commands, the
     // failure box, real time and controls back (on this thread), then `after`.
     void StartWorker(std::function<void()> commands, std::function<void()> after = {});
+    // The card in and card out tests, in the page's conveyor direction.
+    void StartCardIn();
+    void StartCardOut();
     void Ui(std::function<void()> fn);
     void Jog(int side, bool down);
     std::uint8_t CardInParameter() const { return m_nDirection == 1 ? 1 : 0; }

@@ -105,6 +105,22 @@ void CWorkerTestPage::StartWorker(std::function<void()> commands, std::function<
     });
 }
 
+void CWorkerTestPage::StartCardIn() {
+    SuspendRealTime();
+    StartWorker([this] {
+        const std::int32_t r = m_Qelm.Insert(m_bStatusLive, GetSafeHwnd(), CardInParameter());
+        if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
+    });
+}
+
+void CWorkerTestPage::StartCardOut() {
+    SuspendRealTime();
+    StartWorker([this] {
+        const std::int32_t r = m_Qelm.Eject(m_bStatusLive, GetSafeHwnd(), CardOutParameter());
+        if (r != QLM_OK) Fail(u"Failed. (%08X)", r);
+    });
+}
+
 void CWorkerTestPage::JoinWorker() {
     if (!m_worker.joinable()) return;
     // The worker waits for this thread (its control changes, its status
