@@ -489,7 +489,7 @@ void CFlipperDlg::RunSequence(std::vector<PanelCommand> steps, bool report) {
 // ---------------------------------------------------------------- laminator
 
 CLaminatorDlg::CLaminatorDlg(HWND owner, WorkerPool* pool, QWidget* parent)
-    : CBackDlg(PanelKind::Laminator,
+    : CRibbonUnitDlg(PanelKind::Laminator,
                Panel(IDD_LAMINATOR,
                      {Box(1008, u"ETC"), Label(1019, u"PAN"), Label(1011, u"CARTRIDGE LOCK"), Label(1020, u"KEY LOCK"),
                       Push(1021, u"\u25B6"), Box(1024, u"HEADER POSITION"), Push(1022, u"\u25B2"),
@@ -506,7 +506,7 @@ void CLaminatorDlg::Setup(int left, int top, int right, int bottom, ModuleType a
     EnableDlgItem(IDC_STOP, false);
 }
 
-void CLaminatorDlg::LayoutSections() {
+void CRibbonUnitDlg::LayoutUnit(const UnitButtons& b) {
     const int row = (height_ - 252) / 8;
     const int column = (width_ - 10) / 6;
     const int bw = std::min(column, 60);
@@ -514,8 +514,8 @@ void CLaminatorDlg::LayoutSections() {
     Place(1024, 5, 247 + 2 * row, width_ - 10, 2 * row);
     Place(1018, 5, 247 + 4 * row, width_ - 10, 2 * row);
     Place(1010, 5, 247 + 6 * row, width_ - 10, 2 * row);
-    for (auto [y, l, s, r] : {std::tuple{247 + 6 * row - 30, IDC_WINDER_LEFT, IDC_WINDER_STOP, IDC_WINDER_RIGHT},
-                              std::tuple{247 + 8 * row - 30, IDC_LEFT, IDC_STOP, IDC_RIGHT}}) {
+    for (auto [y, l, s, r] : {std::tuple{247 + 6 * row - 30, b.winderLeft, b.winderStop, b.winderRight},
+                              std::tuple{247 + 8 * row - 30, b.left, b.stop, b.right}}) {
         Place(l, 5 + column, y, bw, 20);
         Place(s, 5 + 2 * column + bw / 2, y, bw, 20);
         Place(r, 5 + 4 * column, y, bw, 20);
@@ -526,20 +526,65 @@ void CLaminatorDlg::LayoutSections() {
     Place(1020, c.x[2], c.area.top() - 20, c.c, 15);
     const QRect pan = Squared(Edges(c.x[0], c.area.top(), c.x[0] + c.c, c.area.bottom() - 20));
     const int pbw = std::min(c.area.width() / 6, 60);
-    Place(IDC_PAN, pan.center().x() - pbw / 2, pan.bottom() + 5, pbw, 20);
+    Place(b.pan, pan.center().x() - pbw / 2, pan.bottom() + 5, pbw, 20);
     const QRect in = Interior(1024).adjusted(0, 5, 0, 0);
     const int half = in.height() / 2;
-    Place(IDC_HEAD_UP, in.right() + 1 - 25, in.top(), 20, half);
-    Place(IDC_HEAD_DOWN, in.right() + 1 - 25, in.top() + 5 + half, 20, half);
+    Place(b.headUp, in.right() + 1 - 25, in.top(), 20, half);
+    Place(b.headDown, in.right() + 1 - 25, in.top() + 5 + half, 20, half);
 }
 
-void CLaminatorDlg::PaintSections(QPainter& p) const {
-    const Columns c = ThreeColumns(Interior(1008));
+void CRibbonUnitDlg::PaintPan(QPainter& p, const QRect& etcInterior) {
+    const Columns c = ThreeColumns(etcInterior);
     const QRect pan = Squared(Edges(c.x[0], c.area.top(), c.x[0] + c.c, c.area.bottom() - 20));
     WhiteSquare(p, pan);
     p.setPen(kGrey);
     p.setBrush(kGrey);
     p.drawRect(Deflate(pan, pan.width() / 4, pan.width() / 4));
+}
+
+CRibbonUnitDlg::Wheel CRibbonUnitDlg::PaintHeadWheel(QPainter& p, const QRect& in) {
+    QRect wheel = Squared(in);
+    wheel.moveLeft(in.left() + in.width() / 4);
+    p.setPen(kGrey);
+    p.setBrush(kGrey);
+    p.drawEllipse(wheel);
+    p.setBrush(Qt::white);
+    p.drawPie(wheel, 90 * 16, 180 * 16);
+    const QRect black = Deflate(wheel, wheel.width() / 3, wheel.width() / 3);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawEllipse(black);
+    return {wheel, black};
+}
+
+QRect CRibbonUnitDlg::WinderCell(const QRect& wa, int k) {
+    const int q = wa.width() / 4;
+    return Squared(Edges(wa.left() + k * q, wa.top(), wa.left() + (k + 1) * q, wa.bottom()));
+}
+
+QRect CRibbonUnitDlg::PaintReels(QPainter& p, const QRect& wa) {
+    const auto cell = [&](int k) { return WinderCell(wa, k); };
+    for (int k : {0, 3}) {
+        const QRect reel = cell(k);
+        p.setPen(kGrey);
+        p.setBrush(kGrey);
+        p.drawEllipse(reel);
+        p.setBrush(Qt::white);
+        p.drawEllipse(Deflate(reel, reel.width() / 4, reel.width() / 4));
+    }
+    p.setPen(QPen(kGrey, 3));
+    p.drawLine(cell(0).center().x(), cell(0).bottom() - 3, cell(3).center().x(), cell(3).bottom() - 3);
+    return Deflate(cell(1), 3, 5);
+}
+
+void CLaminatorDlg::LayoutSections() {
+    LayoutUnit({IDC_PAN, IDC_HEAD_UP, IDC_HEAD_DOWN, IDC_WINDER_LEFT, IDC_WINDER_STOP, IDC_WINDER_RIGHT, IDC_LEFT,
+                IDC_STOP, IDC_RIGHT});
+}
+
+void CLaminatorDlg::PaintSections(QPainter& p) const {
+    const Columns c = ThreeColumns(Interior(1008));
+    PaintPan(p, Interior(1008));
     LockPictogram(p, Squared(Deflate(Edges(c.x[1], c.area.top(), c.x[1] + c.c, c.area.bottom()), 5, 5)),
                   Lamp(kLaCartridgeLock));
     const QRect key = Squared(Deflate(Edges(c.x[2], c.area.top(), c.x[2] + c.c, c.area.bottom()), 5, 5));
@@ -552,17 +597,7 @@ void CLaminatorDlg::PaintSections(QPainter& p) const {
 
     // HEADER POSITION.
     const QRect in = Interior(1024).adjusted(0, 5, 0, 0);
-    QRect wheel = Squared(in);
-    wheel.moveLeft(in.left() + in.width() / 4);
-    p.setPen(kGrey);
-    p.setBrush(kGrey);
-    p.drawEllipse(wheel);
-    p.setBrush(Qt::white);
-    p.drawPie(wheel, 90 * 16, 180 * 16);
-    const QRect black = Deflate(wheel, wheel.width() / 3, wheel.width() / 3);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
-    p.drawEllipse(black);
+    const auto [wheel, black] = PaintHeadWheel(p, in);
     FillLamp(p, QRect(black.left() - 15, black.bottom() - 5 - black.height(), black.width(), black.height()),
              Lamp(kLaHeadLift), true);
     const int w20 = std::max(2, in.width() / 20);
@@ -574,19 +609,7 @@ void CLaminatorDlg::PaintSections(QPainter& p) const {
 
     // RIBBON WINDER.
     const QRect wa = Interior(1018).adjusted(0, 5, 0, -15);
-    const int q = wa.width() / 4;
-    const auto cell = [&](int k) { return Squared(Edges(wa.left() + k * q, wa.top(), wa.left() + (k + 1) * q, wa.bottom())); };
-    for (int k : {0, 3}) {
-        const QRect reel = cell(k);
-        p.setPen(kGrey);
-        p.setBrush(kGrey);
-        p.drawEllipse(reel);
-        p.setBrush(Qt::white);
-        p.drawEllipse(Deflate(reel, reel.width() / 4, reel.width() / 4));
-    }
-    p.setPen(QPen(kGrey, 3));
-    p.drawLine(cell(0).center().x(), cell(0).bottom() - 3, cell(3).center().x(), cell(3).bottom() - 3);
-    const QRect enc = Deflate(cell(1), 3, 5);
+    const QRect enc = PaintReels(p, wa);
     int b = 45;
     if (enc.width() < 45) b = (enc.width() + 2) / 3 * 3;
     const int eu = enc.height() / 10;
@@ -598,7 +621,7 @@ void CLaminatorDlg::PaintSections(QPainter& p) const {
         FillLamp(p, QRect(bar.left(), bar.top(), b / 3, bar.height()), on);
         FillLamp(p, QRect(bar.left() + 2 * b / 3, bar.top(), b / 3, bar.height()), on);
     }
-    const QRect mark = Deflate(cell(2), 10, 10).adjusted(0, -5, 0, 0);
+    const QRect mark = Deflate(WinderCell(wa, 2), 10, 10).adjusted(0, -5, 0, 0);
     p.setPen(QPen(kGrey, 3));
     p.drawLine(mark.topLeft(), mark.topRight());
     p.drawLine(mark.bottomLeft(), mark.bottomRight());
@@ -682,7 +705,7 @@ void CLaminatorDlg::UpdateButtons() {
 // ---------------------------------------------------------------- printer unit
 
 CPrintDlg::CPrintDlg(HWND owner, WorkerPool* pool, QWidget* parent)
-    : CBackDlg(PanelKind::Printer,
+    : CRibbonUnitDlg(PanelKind::Printer,
                Panel(IDD_PRINT,
                      {Box(1008, u"ETC"), Label(1019, u"PAN"), Label(1011, u"CARTRIDGE LOCK"), Label(1020, u"KEY LOCK"),
                       Push(1021, u"\u25B6"), Box(1024, u"HEADER POSITION"), Push(1022, u"\u25B2"),
@@ -708,31 +731,8 @@ void CPrintDlg::Setup(int left, int top, int right, int bottom, ModuleType addre
 }
 
 void CPrintDlg::LayoutSections() {
-    const int wr = width_ - 10;
-    const int u = (height_ - 252) / 8;
-    const int col = wr / 6;
-    const int bw = std::min(col, 60);
-    Place(1008, 5, 247, wr, 2 * u);
-    Place(1024, 5, 247 + 2 * u, wr, 2 * u);
-    Place(1018, 5, 247 + 4 * u, wr, 2 * u);
-    Place(1010, 5, 247 + 6 * u, wr, 2 * u);
-    for (auto [y, l, s, r] : {std::tuple{247 + 6 * u - 30, IDC_WINDER_LEFT, IDC_WINDER_STOP, IDC_WINDER_RIGHT},
-                              std::tuple{247 + 8 * u - 30, IDC_LEFT, IDC_STOP, IDC_RIGHT}}) {
-        Place(l, 5 + col, y, bw, 20);
-        Place(s, 5 + 2 * col + bw / 2, y, bw, 20);
-        Place(r, 5 + 4 * col, y, bw, 20);
-    }
-    const Columns c = ThreeColumns(Interior(1008));
-    Place(1019, c.x[0], c.area.top() - 20, c.c, 15);
-    Place(1011, c.x[1], c.area.top() - 20, c.c, 15);
-    Place(1020, c.x[2], c.area.top() - 20, c.c, 15);
-    const QRect pan = Squared(Edges(c.x[0], c.area.top(), c.x[0] + c.c, c.area.bottom() - 20));
-    const int fbw = std::min(c.area.width() / 6, 60);
-    Place(IDC_FAN, pan.center().x() - fbw / 2, pan.bottom() + 5, fbw, 20);
-    const QRect head = Interior(1024).adjusted(0, 5, 0, 0);
-    const int half = head.height() / 2;
-    Place(IDC_HEAD_UP, head.right() + 1 - 25, head.top(), 20, half);
-    Place(IDC_HEAD_DOWN, head.right() + 1 - 25, head.top() + 5 + half, 20, half);
+    LayoutUnit({IDC_FAN, IDC_HEAD_UP, IDC_HEAD_DOWN, IDC_WINDER_LEFT, IDC_WINDER_STOP, IDC_WINDER_RIGHT, IDC_LEFT,
+                IDC_STOP, IDC_RIGHT});
     // The "B" and "G" rows beside the encoder bars.
     const QRect wa = Interior(1018).adjusted(0, 5, 0, -15);
     const int q = wa.width() / 4;
@@ -748,11 +748,7 @@ void CPrintDlg::LayoutSections() {
 void CPrintDlg::PaintSections(QPainter& p) const {
     // ETC: PAN, padlock, key lock.
     const Columns c = ThreeColumns(Interior(1008));
-    const QRect pan = Squared(Edges(c.x[0], c.area.top(), c.x[0] + c.c, c.area.bottom() - 20));
-    WhiteSquare(p, pan);
-    p.setPen(kGrey);
-    p.setBrush(kGrey);
-    p.drawRect(Deflate(pan, pan.width() / 4, pan.width() / 4));
+    PaintPan(p, Interior(1008));
     const QRect lock = Squared(Deflate(Edges(c.x[1], c.area.top(), c.x[1] + c.c, c.area.bottom()), 5, 5));
     const QColor lc = LampColour(Lamp(kPrCartridgeLock));
     p.setPen(QPen(lc, std::max(2, lock.width() / 10)));
@@ -773,17 +769,7 @@ void CPrintDlg::PaintSections(QPainter& p) const {
 
     // HEADER POSITION: cam and head.
     const QRect head = Interior(1024).adjusted(0, 5, 0, 0);
-    QRect cam = Squared(head);
-    cam.moveLeft(head.left() + head.width() / 4);
-    p.setPen(kGrey);
-    p.setBrush(kGrey);
-    p.drawEllipse(cam);
-    p.setBrush(Qt::white);
-    p.drawPie(cam, 90 * 16, 180 * 16);
-    const QRect black = Deflate(cam, cam.width() / 3, cam.width() / 3);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
-    p.drawEllipse(black);
+    const auto [cam, black] = PaintHeadWheel(p, head);
     FillLamp(p, QRect(black.left() - 15, black.bottom() - 5 - black.width(), black.width(), black.width()),
              Lamp(kPrHead), true);
     const int w20 = std::max(2, head.width() / 20);
@@ -795,20 +781,7 @@ void CPrintDlg::PaintSections(QPainter& p) const {
                             QPoint(hx, head.bottom() - w20), QPoint(hx, head.top())}));
 
     // RIBBON WINDER: reels and the two sensor bars.
-    const QRect wa = Interior(1018).adjusted(0, 5, 0, -15);
-    const int q = wa.width() / 4;
-    const auto cell = [&](int k) { return Squared(Edges(wa.left() + k * q, wa.top(), wa.left() + (k + 1) * q, wa.bottom())); };
-    for (int k : {0, 3}) {
-        const QRect reel = cell(k);
-        p.setPen(kGrey);
-        p.setBrush(kGrey);
-        p.drawEllipse(reel);
-        p.setBrush(Qt::white);
-        p.drawEllipse(Deflate(reel, reel.width() / 4, reel.width() / 4));
-    }
-    p.setPen(QPen(kGrey, 3));
-    p.drawLine(cell(0).center().x(), cell(0).bottom() - 3, cell(3).center().x(), cell(3).bottom() - 3);
-    const QRect enc = Deflate(cell(1), 3, 5);
+    const QRect enc = PaintReels(p, Interior(1018).adjusted(0, 5, 0, -15));
     int v = 45;
     if (enc.width() < 45) v = (enc.width() + 2) / 3 * 3;
     const int bh = enc.height() * 4 / 10;

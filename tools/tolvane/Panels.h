@@ -82,8 +82,36 @@ private:
     bool suspended_ = false;
 };
 
+// The panels of the units with a ribbon winder (laminator, printer unit):
+// the ETC row, the head position, the winder and the conveyor, laid out and
+// drawn alike.
+class CRibbonUnitDlg : public CBackDlg {
+public:
+    using CBackDlg::CBackDlg;
+
+protected:
+    struct UnitButtons {
+        int pan, headUp, headDown, winderLeft, winderStop, winderRight, left, stop, right;
+    };
+    // The four section boxes, the motor buttons, the ETC captions, the PAN
+    // button under its picture and the head buttons.
+    void LayoutUnit(const UnitButtons& b);
+    // The PAN picture in the first ETC column.
+    static void PaintPan(QPainter& p, const QRect& etcInterior);
+    // The head's wheel with its black hub at the left of `in`.
+    struct Wheel {
+        QRect wheel, hub;
+    };
+    static Wheel PaintHeadWheel(QPainter& p, const QRect& in);
+    // The winder's two reels and their ribbon in the winder's area `wa`;
+    // the room between them for the encoder bars is returned.
+    static QRect PaintReels(QPainter& p, const QRect& wa);
+    // Cell k (0-3) of the winder's area: reel, encoder, mark, reel.
+    static QRect WinderCell(const QRect& wa, int k);
+};
+
 // Laminator: PAN, head, winder and conveyor.
-class CLaminatorDlg : public CBackDlg {
+class CLaminatorDlg : public CRibbonUnitDlg {
 public:
     enum : int { IDC_PAN = 1021, IDC_HEAD_UP = 1022, IDC_HEAD_DOWN = 1023, IDC_WINDER_LEFT = 1028,
                  IDC_WINDER_STOP = 1029, IDC_WINDER_RIGHT = 1025, IDC_LEFT = 1016, IDC_STOP = 1026,
@@ -117,7 +145,7 @@ private:
 };
 
 // Printer unit: fan, head, winder and conveyer through the direct relay.
-class CPrintDlg : public CBackDlg {
+class CPrintDlg : public CRibbonUnitDlg {
 public:
     enum : int { IDC_FAN = 1021, IDC_HEAD_UP = 1022, IDC_HEAD_DOWN = 1023, IDC_B = 1027, IDC_G = 1028,
                  IDC_WINDER_LEFT = 1026, IDC_WINDER_STOP = 1029, IDC_WINDER_RIGHT = 1034, IDC_LEFT = 1016,
