@@ -39,8 +39,7 @@ WAITING = {
     ("shell/TemplateWizard.cpp", "document/DocDevManager.h"),
     ("shell/TemplateWizard.cpp", "document/DriverIdent.h"),
     ("shell/TemplateWizard.cpp", "document/PrinterLookup.h"),
-    # The design view updates the property pane and applies its values.
-    ("document/view/ApplyProps.cpp", "properties/PropValues.h"),
+    # The design view updates the property pane.
     ("document/view/DesignView.cpp", "properties/ObjPropertiesPane.h"),
     ("document/view/GridEdit.cpp", "properties/ObjPropertiesPane.h"),
     # The view's place in the frame (a link of the program's).
@@ -65,6 +64,8 @@ def room(rel):
     top = parts[0]
     if rel in ("shell/Globals.h", "shell/Globals.cpp"):  # the binders, bound for the core
         return "core"
+    if rel in ("properties/PropValues.h", "properties/PropValues.cpp"):  # bound for the model
+        return "model"
     if top == "shell":
         if len(parts) > 1 and parts[1] == "core":
             return "core"
@@ -81,6 +82,7 @@ def canonical(rel):
     rel = re.sub(r"^shell/core/", "core/", rel)
     rel = re.sub(r"^database/views/", "dataviews/", rel)
     rel = re.sub(r"^shell/Globals\.", "core/Globals.", rel)
+    rel = re.sub(r"^properties/PropValues\.", "model/PropValues.", rel)
     return rel
 
 
