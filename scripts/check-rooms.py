@@ -44,14 +44,12 @@ WAITING = {
     ("document/view/GridEdit.cpp", "properties/ObjPropertiesPane.h"),
     # The view's place in the frame (a link of the program's).
     ("document/view/ShellDesignView.cpp", "properties/links/PropertyDialogLinks.h"),
-    ("document/view/ShellDesignView.cpp", "properties/FieldDlg.h"),
+    ("document/view/ShellDesignView.cpp", "dataio/fields/FieldDlg.h"),
     ("document/view/ShellDesignView.cpp", "properties/ObjPropertiesPane.h"),
     ("document/view/ShellDesignView.cpp", "shell/DesignSide.h"),
     ("document/view/ShellDesignView.cpp", "shell/MainFrame.h"),
     # The view's context menus are captioned by the shell's menu helper.
     ("document/view/ContextMenu.cpp", "shell/Menus.h"),
-    # The field manager writes through the import layer.
-    ("properties/FieldDlg.cpp", "dataio/ImportWriter.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -66,6 +64,8 @@ def room(rel):
         return "core"
     if rel in ("properties/PropValues.h", "properties/PropValues.cpp"):  # bound for the model
         return "model"
+    if rel in ("properties/FieldDlg.h", "properties/FieldDlg.cpp"):  # bound for dataio/fields
+        return "dataio"
     if top == "shell":
         if len(parts) > 1 and parts[1] == "core":
             return "core"
@@ -83,6 +83,7 @@ def canonical(rel):
     rel = re.sub(r"^database/views/", "dataviews/", rel)
     rel = re.sub(r"^shell/Globals\.", "core/Globals.", rel)
     rel = re.sub(r"^properties/PropValues\.", "model/PropValues.", rel)
+    rel = re.sub(r"^properties/FieldDlg\.", "dataio/fields/FieldDlg.", rel)
     return rel
 
 
