@@ -30,6 +30,7 @@ WAITING = {
     ("shell/MainFrameCommands.cpp", "document/DocDevBlock.h"),
     ("shell/MainFrameCommands.cpp", "document/PrinterLookup.h"),
     ("shell/MainFrameCommands.cpp", "issuing/PrintManager.h"),
+    ("shell/MainFrameCommands.cpp", "issuing/SelPrinterDlg.h"),
     ("shell/MainFrameProject.cpp", "dataviews/ModifyCardDlg.h"),
     ("shell/Neighbours.h", "dataviews/DataView.h"),
     ("shell/Neighbours.h", "dataviews/PaneDlg.h"),
