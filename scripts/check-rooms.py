@@ -58,34 +58,12 @@ NOT_ROOMS = ("tests", "bench", "fuzz", "recordtests", "frametests", "screenshot"
 
 
 def room(rel):
-    """The room of a path relative to plastora/ (either layout)."""
+    """The room of a path relative to plastora/."""
     parts = rel.split("/")
     top = parts[0]
-    if rel in ("shell/Globals.h", "shell/Globals.cpp"):  # the binders, bound for the core
-        return "core"
-    if rel in ("properties/PropValues.h", "properties/PropValues.cpp"):  # bound for the model
-        return "model"
-    if rel in ("properties/FieldDlg.h", "properties/FieldDlg.cpp"):  # bound for dataio/fields
-        return "dataio"
-    if top == "shell":
-        if len(parts) > 1 and parts[1] == "core":
-            return "core"
-        if len(parts) > 1 and parts[1] == "app":
-            return "program"
-        return "shell"
-    if top == "database" and len(parts) > 1 and parts[1] == "views":
-        return "dataviews"
+    if top == "shell" and len(parts) > 1 and parts[1] == "app":
+        return "program"
     return top if top in ORDER else None
-
-
-def canonical(rel):
-    """The path in the room layout (plastora/core, plastora/dataviews)."""
-    rel = re.sub(r"^shell/core/", "core/", rel)
-    rel = re.sub(r"^database/views/", "dataviews/", rel)
-    rel = re.sub(r"^shell/Globals\.", "core/Globals.", rel)
-    rel = re.sub(r"^properties/PropValues\.", "model/PropValues.", rel)
-    rel = re.sub(r"^properties/FieldDlg\.", "dataio/fields/FieldDlg.", rel)
-    return rel
 
 
 def scan(plastora):
@@ -118,7 +96,7 @@ def scan(plastora):
                 upward = ORDER.index(tgt_room) > ORDER.index(src_room)
                 into_shell = src_room == "document" and tgt_room in ("shell", "program")
                 if upward or into_shell:
-                    found.append((canonical(src), canonical(target)))
+                    found.append((src, target))
     return found
 
 

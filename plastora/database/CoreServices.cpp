@@ -1,8 +1,8 @@
 #include "database/CoreServices.h"
 
 #include "database/ShellServices.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
 
 namespace {
 

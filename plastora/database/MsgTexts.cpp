@@ -7,8 +7,8 @@
 
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace {
 

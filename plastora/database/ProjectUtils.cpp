@@ -3,7 +3,7 @@
 #include "database/CBreloDB.h"
 #include "database/SQLiteWrapper.h"
 #include "platform/Text.h"
-#include "shell/core/Utils.h"
+#include "core/Utils.h"
 
 QString GetImageTmpFolder() {
     QString project = g_BreloDB.m_project_dir.str();

@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/views/DialogSupport.h"
-#include "database/views/RecordDialogGrid.h"
-#include "database/views/RecordPictures.h"
-#include "database/views/ViewHooks.h"
+#include "dataviews/DialogSupport.h"
+#include "dataviews/RecordDialogGrid.h"
+#include "dataviews/RecordPictures.h"
+#include "dataviews/ViewHooks.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace {
 

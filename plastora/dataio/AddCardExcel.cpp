@@ -10,10 +10,10 @@
 #include "database/ProjectUtils.h"
 #include "dataio/AddCardDlg.h"
 #include "framework/DialogServices.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 #include "workbook/Workbook.h"
 
 namespace {

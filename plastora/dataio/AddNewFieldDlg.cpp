@@ -3,8 +3,8 @@
 #include "database/CBreloDB.h"
 #include "model/CGFld.h"
 #include "shell/FieldBindings.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace {
 

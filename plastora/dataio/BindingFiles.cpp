@@ -4,9 +4,9 @@
 #include <QSaveFile>
 
 #include "shell/SpreadList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

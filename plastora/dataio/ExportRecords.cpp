@@ -12,9 +12,9 @@
 
 #include "database/CBreloDB.h"
 #include "framework/DialogServices.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 #include "workbook/Workbook.h"
 
 namespace {

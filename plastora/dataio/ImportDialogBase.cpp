@@ -7,9 +7,9 @@
 #include "dataio/BindingFiles.h"
 #include "dataio/ConcatDlg.h"
 #include "dataio/DialogKeys.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

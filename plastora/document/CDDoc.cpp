@@ -19,9 +19,9 @@
 #include "model/SelList.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 FormatVersion& g_DesignFileVer = DocFormatVersion;
 int32_t& g_InvertBlack = OverlayPolarity;

@@ -6,7 +6,7 @@
 #include "document/DriverIdent.h"
 #include "document/DriverSettings.h"
 #include "document/PrinterLookup.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 CDocDevManager* g_DocDevManager = nullptr;
 DocDevBlock g_DocDevCopy{};

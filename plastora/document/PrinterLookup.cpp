@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "document/DriverIdent.h"
-#include "shell/Globals.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/Globals.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace PrtUtils {
 namespace {

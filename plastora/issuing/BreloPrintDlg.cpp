@@ -17,12 +17,12 @@
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
-#include "database/views/DialogSupport.h"
+#include "dataviews/DialogSupport.h"
 #include "shell/Menus.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "issuing/ResultCodes.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 namespace {
 

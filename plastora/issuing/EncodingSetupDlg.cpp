@@ -8,8 +8,8 @@
 
 #include "database/CBreloDB.h"
 #include "platform/Profile.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 using namespace brelo;
 

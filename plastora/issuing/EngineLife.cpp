@@ -7,7 +7,7 @@
 
 #include "issuing/PrintProcess.h"
 #include "platform/Paths.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 brelo::HWND PrintProcess::Create() {
     if (GetSafeHwnd() != nullptr) return GetSafeHwnd();

@@ -12,9 +12,9 @@
 #include "issuing/ErrorBox.h"
 #include "issuing/PrintProcess.h"
 #include "platform/Clock.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "issuing/ResultCodes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "database/CBreloDB.h"
-#include "database/views/DialogSupport.h"
+#include "dataviews/DialogSupport.h"
 #include "issuing/ErrorBox.h"
 #include "platform/Paths.h"
 #include "printlib/BreloCommander.h"
-#include "shell/Globals.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/Globals.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 using namespace brelo;
 

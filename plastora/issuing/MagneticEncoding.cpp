@@ -16,9 +16,9 @@
 #include "model/MagTrack.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace magtext {
 

@@ -19,7 +19,7 @@
 #include "platform/Event.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 namespace fs = std::filesystem;
 using brelo::ribbon::Control;

@@ -14,10 +14,10 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "shell/Application.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/MainFrame.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 #include "issuing/PrintManager.h"
 

@@ -23,12 +23,12 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "printlib/BreloComm2Commander.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 
 CPrintManager* g_pPrintManager = nullptr;
 CBreloPrintDlg* g_pCurPrintDlg = nullptr;

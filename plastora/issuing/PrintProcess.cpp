@@ -8,7 +8,7 @@
 #include "issuing/PluginManager.h"
 #include "platform/CodePage.h"
 #include "plugins/PluginRecords.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "issuing/PrintProcess.h"
 #include "issuing/StatusDecode.h"
 #include "platform/Clock.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

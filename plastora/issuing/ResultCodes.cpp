@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace PrtUtils {
 namespace {

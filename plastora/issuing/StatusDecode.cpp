@@ -1,7 +1,7 @@
 #include "issuing/StatusDecode.h"
 
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace PrtUtils {
 namespace {

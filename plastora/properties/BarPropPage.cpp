@@ -7,7 +7,7 @@
 #include "properties/PropPages.h"
 #include "properties/TextNumber.h"
 #include "shell/SpinEdit.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 namespace {
 

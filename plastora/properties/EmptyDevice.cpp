@@ -3,8 +3,8 @@
 #include "database/CBreloDB.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
-#include "shell/Globals.h"
-#include "shell/core/TraceLog.h"
+#include "core/Globals.h"
+#include "core/TraceLog.h"
 
 CBreloCommander* EmptyDeviceLibrary() { return g_BreloDB.m_commp; }
 

@@ -15,9 +15,9 @@
 #include "printlib/BreloCommander.h"
 #include "properties/EmptyDevice.h"
 #include "properties/KeyControls.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "model/CGFld.h"
 #include "model/MagTrack.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 namespace {
 

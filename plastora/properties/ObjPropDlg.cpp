@@ -9,8 +9,8 @@
 
 #include "model/CWObj.h"
 #include "model/SelList.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "properties/PropPage.h"
-#include "properties/PropValues.h"
+#include "model/PropValues.h"
 
 class CXTPColorPopupButton;
 class CDlgGalleryColor;

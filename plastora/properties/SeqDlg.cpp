@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "database/CBreloDB.h"
 #include "platform/Profile.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

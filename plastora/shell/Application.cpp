@@ -16,11 +16,11 @@
 #include "framework/DialogServices.h"
 #include "shell/MainFrame.h"
 #include "shell/RecentFiles.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 #include "database/CoreServices.h"
-#include "shell/core/TraceLog.h"
-#include "shell/core/Utils.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 
 namespace {
 CDApp* g_app = nullptr;

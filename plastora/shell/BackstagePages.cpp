@@ -12,9 +12,9 @@
 #include "shell/DataDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/RecentFiles.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 using namespace backstage_ids;
 

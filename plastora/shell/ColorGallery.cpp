@@ -13,7 +13,7 @@
 
 #include "framework/ColorDialog.h"
 #include "platform/MessageBox.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 using namespace brelo;
 

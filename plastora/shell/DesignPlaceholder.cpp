@@ -10,7 +10,7 @@
 
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
-#include "shell/core/MsgBoxes.h"
+#include "core/MsgBoxes.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "shell/FramePreviews.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "framework/Ribbon.h"
 #include "platform/DynLib.h"
 #include "printlib/BreloTypes.h"
-#include "shell/core/Program.h"
+#include "core/Program.h"
 #include "shell/DesignSide.h"
 #include "shell/RulerBar.h"
 #include "shell/StatusBar.h"

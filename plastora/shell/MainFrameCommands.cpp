@@ -16,13 +16,13 @@
 #include "issuing/PrintManager.h"
 #include "issuing/SelPrinterDlg.h"
 #include "shell/DataDialogs.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/SelPrinterDlg.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 namespace {
 

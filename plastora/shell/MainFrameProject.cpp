@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "database/CBreloDB.h"
-#include "database/views/ModifyCardDlg.h"
+#include "dataviews/ModifyCardDlg.h"
 #include "platform/Paths.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
@@ -16,10 +16,10 @@
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "shell/Neighbours.h"
 #include "shell/BackstagePages.h"
 #include "shell/RibbonGalleries.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
 
 using namespace brelo::ribbon;
 

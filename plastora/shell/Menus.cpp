@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 namespace {
 

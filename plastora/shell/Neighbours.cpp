@@ -9,7 +9,7 @@
 
 #include "database/CBreloDB.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 namespace {
 std::function<int()>& WizardHook() {

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "database/views/DataView.h"  // the card-data view
-#include "database/views/PaneDlg.h"   // the "Preview / Fields" pane
+#include "dataviews/DataView.h"  // the card-data view
+#include "dataviews/PaneDlg.h"   // the "Preview / Fields" pane
 #include "framework/Messages.h"
 #include "issuing/BreloPrintDlg.h"
 #include "issuing/PrintManager.h"

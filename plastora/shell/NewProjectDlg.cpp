@@ -18,10 +18,10 @@
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 #include "shell/TemplateWizard.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "model/BarcodeTable.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 using namespace brelo::ribbon;
 

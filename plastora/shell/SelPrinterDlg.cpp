@@ -1,8 +1,8 @@
 #include "shell/SelPrinterDlg.h"
 
 #include "platform/Profile.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 int CountNetworkPrinters(const QString& ipList) { return ipList.isEmpty() ? 0 : static_cast<int>(ipList.count(u'|')) + 1; }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "framework/Dialog.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 using namespace brelo;
 

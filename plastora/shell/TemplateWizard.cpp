@@ -18,16 +18,16 @@
 #include "framework/DialogServices.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/ImageButton.h"
 #include "shell/ImageViewer.h"
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/TraceLog.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 
 namespace {
 

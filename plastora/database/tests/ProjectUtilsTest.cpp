@@ -10,7 +10,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/SQLiteWrapper.h"
-#include "shell/core/Utils.h"
+#include "core/Utils.h"
 #include "testing/Pictures.h"
 #include "testing/TempDir.h"
 

@@ -14,7 +14,7 @@
 #include "database/CBreloDB.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 using dbtest::MessageLog;
 

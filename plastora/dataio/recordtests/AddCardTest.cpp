@@ -10,8 +10,8 @@
 #include "RecordDialogFixture.h"
 #include "database/ProjectUtils.h"
 #include "dataio/AddCardDlg.h"
-#include "database/views/RecordPictures.h"
-#include "shell/core/Utils.h"
+#include "dataviews/RecordPictures.h"
+#include "core/Utils.h"
 
 namespace {
 

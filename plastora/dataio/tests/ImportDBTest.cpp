@@ -9,7 +9,7 @@
 #include "dataio/ImportDB.h"
 #include "framework/Messages.h"
 #include "framework/SpreadGrid.h"
-#include "shell/core/Utils.h"
+#include "core/Utils.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 

@@ -15,7 +15,7 @@
 #include "model/CGTxt.h"
 #include "model/ElementRotation.h"
 #include "model/SelList.h"
-#include "properties/PropValues.h"
+#include "model/PropValues.h"
 
 using namespace viewedit;
 

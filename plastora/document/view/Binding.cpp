@@ -19,8 +19,8 @@
 #include "document/view/Undo.h"
 #include "driver/PrintSystem.h"
 #include "model/SelList.h"
-#include "shell/Globals.h"
-#include "shell/core/TraceLog.h"
+#include "core/Globals.h"
+#include "core/TraceLog.h"
 
 namespace {
 constexpr const char16_t* kTag = u"CDView::OnInitialUpdate";

@@ -25,8 +25,8 @@
 #include "model/ElementLists.h"
 #include "model/ElementRotation.h"
 #include "model/SelList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 using namespace viewedit;
 

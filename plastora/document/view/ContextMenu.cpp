@@ -17,8 +17,8 @@
 #include "model/ElementLists.h"
 #include "model/SelList.h"
 #include "shell/Menus.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace {
 

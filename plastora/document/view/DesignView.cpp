@@ -25,8 +25,8 @@
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 DesignViewGlobals& ViewGlobals() {
     static DesignViewGlobals g;

@@ -23,8 +23,8 @@
 #include "model/ElementRotation.h"
 #include "model/SelList.h"
 #include "platform/MessageBox.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 using namespace viewedit;
 

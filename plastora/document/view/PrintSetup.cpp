@@ -30,8 +30,8 @@
 #include "model/MagTrack.h"
 #include "model/SelList.h"
 #include "platform/MessageBox.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
 
 namespace {
 

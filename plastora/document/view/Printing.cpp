@@ -23,11 +23,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "printlib/BreloCommander.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include <QFileInfo>
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/Program.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/Program.h"
 
 using namespace viewedit;
 

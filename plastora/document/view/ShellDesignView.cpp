@@ -10,12 +10,12 @@
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "properties/links/PropertyDialogLinks.h"
-#include "properties/FieldDlg.h"
+#include "dataio/fields/FieldDlg.h"
 #include "properties/ObjPropertiesPane.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "platform/MessageBox.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "model/CGTrack.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
-#include "shell/core/MsgBoxes.h"
-#include "shell/core/MsgText.h"
-#include "shell/core/Program.h"
-#include "shell/core/Utils.h"
+#include "core/MsgBoxes.h"
+#include "core/MsgText.h"
+#include "core/Program.h"
+#include "core/Utils.h"
 
 using namespace viewedit;
 

@@ -46,7 +46,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace {

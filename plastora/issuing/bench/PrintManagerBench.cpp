@@ -19,7 +19,7 @@
 #include "model/ElementLists.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SpreadList.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"

@@ -23,8 +23,8 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "shell/Globals.h"
-#include "shell/core/TraceLog.h"
+#include "core/Globals.h"
+#include "core/TraceLog.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
 

@@ -27,7 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
 

@@ -19,7 +19,7 @@
 #include "model/CGFld.h"
 #include "model/ElementLists.h"
 #include "platform/Paths.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 
 namespace issuingtest {
 

@@ -14,7 +14,7 @@
 #include "issuing/tests/IssuingSupport.h"
 #include "platform/Paths.h"
 #include "printlib/BreloCommander.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"

@@ -14,7 +14,7 @@
 #include "platform/Paths.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SpreadList.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"

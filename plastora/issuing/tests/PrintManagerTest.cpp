@@ -31,7 +31,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SpreadList.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"

@@ -15,7 +15,7 @@
 #include "platform/Paths.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "vprinter/VirtualPrinter.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"

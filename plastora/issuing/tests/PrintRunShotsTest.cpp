@@ -24,10 +24,10 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "printlib/BreloComm2Commander.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
-#include "shell/core/MsgText.h"
+#include "core/MsgText.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
 

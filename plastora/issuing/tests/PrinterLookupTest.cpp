@@ -9,7 +9,7 @@
 #include "driver/PrintSystem.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "database/CBreloDB.h"
-#include "database/views/ViewHooks.h"
+#include "dataviews/ViewHooks.h"
 #include "document/view/DesignView.h"
 #include "properties/ImageControlSetupDlg.h"
 #include "properties/InputValueDlg.h"

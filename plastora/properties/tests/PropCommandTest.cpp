@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "database/CBreloDB.h"
-#include "database/views/ViewHooks.h"
+#include "dataviews/ViewHooks.h"
 #include "document/view/tests/EditFixture.h"
 #include "model/UnitConverter.h"
 #include "properties/ImageControlSetupDlg.h"

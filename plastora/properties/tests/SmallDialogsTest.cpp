@@ -18,7 +18,7 @@
 #include "properties/SeqDlg.h"
 #include "properties/SetPwdDlg.h"
 #include "shell/SpinEdit.h"
-#include "shell/core/TraceLog.h"
+#include "core/TraceLog.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 

@@ -14,10 +14,10 @@
 #ifdef BRELO_HAVE_DESIGN_VIEW
 #include <QTimer>
 
-#include "database/views/ViewHooks.h"
+#include "dataviews/ViewHooks.h"
 #include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"
-#include "properties/FieldDlg.h"
+#include "dataio/fields/FieldDlg.h"
 #include "properties/ImageEditDlg.h"
 #include "properties/MagEditDlg.h"
 #include "properties/SetPwdDlg.h"

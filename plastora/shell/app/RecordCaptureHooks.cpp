@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/views/ViewHooks.h"
+#include "dataviews/ViewHooks.h"
 #include "issuing/PluginManager.h"
 
 void InstallRecordCaptureHooks() {

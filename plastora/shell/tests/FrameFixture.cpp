@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "model/SelList.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 

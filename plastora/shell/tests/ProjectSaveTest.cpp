@@ -22,7 +22,7 @@
 #include "framework/Messages.h"
 #include "platform/Profile.h"
 #include "shell/BackupDlg.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/NewProjectDlg.h"
 #include "shell/SelPrinterDlg.h"

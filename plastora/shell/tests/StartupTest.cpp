@@ -11,7 +11,7 @@
 #include "framework/Messages.h"
 #include "platform/Profile.h"
 #include "shell/Application.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 #include "vprinter/VirtualPrinter.h"

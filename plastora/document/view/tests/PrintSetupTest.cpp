@@ -20,7 +20,7 @@
 #include "model/MagTrack.h"
 #include "model/SelList.h"
 #include "platform/Paths.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"

@@ -2,7 +2,7 @@
 
 #include "framework/Messages.h"
 #include "model/UnitConverter.h"
-#include "properties/PropValues.h"
+#include "model/PropValues.h"
 #include "testing/ScriptedDialogs.h"
 
 using namespace edit_test;

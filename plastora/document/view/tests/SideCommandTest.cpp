@@ -7,10 +7,10 @@
 
 #include "document/view/Tools.h"
 #include "framework/ColorDialog.h"
-#include "shell/core/Program.h"
+#include "core/Program.h"
 #include "testing/ScriptedDialogs.h"
 #include "database/CBreloDB.h"
-#include "shell/core/Utils.h"
+#include "core/Utils.h"
 
 using namespace edit_test;
 

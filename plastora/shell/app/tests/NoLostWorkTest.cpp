@@ -22,7 +22,7 @@
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #include "driver/PrintSystem.h"
-#include "database/views/DataView.h"
+#include "dataviews/DataView.h"
 #include "framework/ColorDialog.h"
 #include "framework/Messages.h"
 #include "shell/SpreadList.h"

@@ -14,7 +14,7 @@
 #include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
 #include "app/RecordCaptureHooks.h"
-#include "database/views/ViewHooks.h"
+#include "dataviews/ViewHooks.h"
 #include "dataio/AddNewFieldDlg.h"
 #include "dataio/ImportText.h"
 #include "document/DocFrameLinks.h"

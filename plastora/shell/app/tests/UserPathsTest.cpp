@@ -21,7 +21,7 @@
 
 #include "ProgramFrameFixture.h"
 #include "database/CBreloDB.h"
-#include "database/views/DataView.h"
+#include "dataviews/DataView.h"
 #include "framework/Messages.h"
 #include "document/CDDoc.h"
 #include "document/DesignFile.h"
@@ -39,7 +39,7 @@
 #include "platform/Paths.h"
 #include "properties/ObjPropertiesPane.h"
 #include "shell/BackstagePages.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 #include "issuing/SelPrinterDlg.h"

@@ -1,0 +1,14 @@
+#include "dataviews/ManageDBDlg.h"
+#include "dataviews/ModifyCardDlg.h"
+#include "dataviews/SearchDlgs.h"
+#include "dataviews/ViewHooks.h"
+
+bool RunDatabaseCommand(int id) {
+    switch (id) {
+    case 1070: RunManageDB(); return true;
+    case 1168: RunEditCard(); return true;
+    case 1180:
+    case 1182: RunRecordSearch(id); return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,224 @@
+// The search dialogs and the preview pane on a project of 10,000 records.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include "ViewFixture.h"
+#include "dataviews/SearchDlgs.h"
+#include "framework/Messages.h"
+#include "shell/SpreadList.h"
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+class Search : public ViewTest {
+protected:
+    void SetUp() override { Open(kRecords); }
+    SpreadList* Grid() { return view_->MainView()->Grid(); }
+    int ActiveRow() {
+        int col = 0, row = 0;
+        Grid()->GetActiveCell(&col, &row);
+        return row;
+    }
+};
+
+class Pane : public ViewTest {
+protected:
+    void SetUp() override { Open(20); }
+    QString PaneText(int row) { return pane_->FieldGrid()->GetCellText(1, row); }
+};
+
+}  // namespace
+
+TEST(SearchText, LeadingIntegers) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"12", 12}, {"12ab", 12}, {"  7", 7}, {"-5", -5}, {"+3x", 3}, {"ab", 0}, {"", 0}, {"99999999999", 0x7FFFFFFF}};
+    for (const auto& c : cases) EXPECT_EQ(LeadingInteger(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST_F(Search, PositionGoesToTheRecordAndBack) {
+    CSearchPosDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* edit = dlg.Item<QLineEdit>(CSearchPosDlg::IDC_POSITION);
+    ASSERT_NE(edit, nullptr);
+    // Only digits can be typed; Backspace is dropped as well.
+    edit->setFocus();
+    QTest::keyClicks(edit, "9a0b0-0");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "9000");
+    QTest::keyClick(edit, Qt::Key_Return);  // Enter searches
+    EXPECT_EQ(ActiveRow(), 9000);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 9000);
+    EXPECT_EQ(Grid()->GetCellText(2, 9000), "name9000");
+    EXPECT_LE(g_BreloDB.m_page_first, 9000);
+    EXPECT_GE(g_BreloDB.m_page_last, 9000);
+    EXPECT_TRUE(dlg.widget()->isVisible());  // the dialog stays open
+
+    // A pasted text is read up to its first non-digit; back to an early record.
+    edit->setText("12ab");
+    dlg.OnSearch();
+    EXPECT_EQ(g_BreloDB.m_cur_row, 12);
+    EXPECT_EQ(Grid()->GetCellText(2, 12), "name12");
+    EXPECT_TRUE(Boxes().empty());
+
+    struct Case {
+        const char* text;
+        const char* message;  // "" none
+    } cases[] = {{"", "M0023"}, {"-5", "M0023"}, {"0", ""}, {"10001", "M0019"}};
+    for (const auto& c : cases) {
+        edit->setText(QString::fromLatin1(c.text));
+        dlg.OnSearch();
+        const auto boxes = Boxes();
+        if (*c.message)
+            EXPECT_EQ(boxes, std::vector<std::string>{c.message}) << c.text;
+        else
+            EXPECT_TRUE(boxes.empty()) << c.text;
+        EXPECT_EQ(g_BreloDB.m_cur_row, 12) << c.text;
+    }
+}
+
+TEST_F(Search, TextFindsTheNextRecordEachTime) {
+    CSearchStrDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* edit = dlg.Item<QLineEdit>(CSearchStrDlg::IDC_TEXT);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(SaidOnly("M0022"));
+    edit->setText("name99");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 99);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 990);
+    EXPECT_EQ(Grid()->GetCellText(2, 990), "name990");
+    EXPECT_TRUE(dlg.widget()->isVisible());
+    Shot(dlg.widget(), "search_text");
+    edit->setText("name9999");
+    dlg.OnSearch();
+    EXPECT_EQ(g_BreloDB.m_cur_row, 9999);
+    dlg.OnSearch();  // nothing after the last match
+    EXPECT_TRUE(SaidOnly("M0019"));
+    EXPECT_EQ(g_BreloDB.m_cur_row, 9999);
+}
+
+TEST_F(Search, CommandsRefuseAnEmptyTable) {
+    ASSERT_EQ(Sql("DELETE FROM Demo_tbl;"), "");
+    EXPECT_EQ(RunRecordSearch(1180), 0);
+    EXPECT_TRUE(SaidOnly("M0059"));
+    EXPECT_EQ(RunRecordSearch(1182), 0);
+    EXPECT_TRUE(SaidOnly("M0059"));
+}
+
+TEST_F(Pane, FieldListFollowsTheFieldTab) {
+    g_BreloDB.m_cur_row = 1;
+    g_BreloDB.ShowRecord(1);
+    // Design fields: label and value rows with a separator after each.
+    EXPECT_EQ(PaneText(1), "NAME");
+    EXPECT_EQ(PaneText(2), "name1");
+    EXPECT_EQ(PaneText(4), "PHOTO");
+    pane_->FieldGrid()->SetCol(1), pane_->FieldGrid()->SetRow(5);
+    EXPECT_EQ(pane_->FieldGrid()->GetCellType(), brelo::SS_TYPE_PICTURE);
+    // Table columns: their names, then the print mark and settings rows.
+    pane_->FieldTabs()->setCurrentIndex(1);
+    EXPECT_EQ(g_BreloDB.m_pane_field_tab, 1);
+    EXPECT_EQ(PaneText(1), "NAME");
+    EXPECT_EQ(PaneText(7), "PRTMARK");
+    EXPECT_EQ(PaneText(10), "PRTINFO");
+    EXPECT_EQ(PaneText(13), "PHOTO_CONFIG");
+    // The side tab is the preview page, not the field list.
+    EXPECT_EQ(g_BreloDB.m_pane_tab, 0);
+    pane_->show();
+    Shot(pane_.get(), "preview_pane");
+}
+
+TEST_F(Pane, SideTabLoadsTheDesignPageUntilARecordIsChosen) {
+    g_BreloDB.m_cur_row = 0;
+    loaded_pages_.clear();
+    pane_->PageTabs()->setCurrentIndex(2);
+    EXPECT_EQ(loaded_pages_, std::vector<int>{3});
+    EXPECT_EQ(g_BreloDB.m_pane_tab, 2);
+    // With a record the record is applied again, which reloads that page.
+    g_BreloDB.m_cur_row = 1;
+    loaded_pages_.clear();
+    pane_->PageTabs()->setCurrentIndex(1);
+    EXPECT_EQ(loaded_pages_, std::vector<int>{2});
+    pane_->PageTabs()->setCurrentIndex(0);
+}
+
+TEST_F(Pane, PictureEditorGetsTheRecordsPictureAndSettings) {
+    struct Opened {
+        QString table, field, file;
+        std::array<int, 10> settings;
+        bool existed;
+    };
+    std::vector<Opened> opened;
+    DbViews().image_editor = [&](const QString& t, const QString& f, const QString& file, const std::array<int, 10>& s) {
+        opened.push_back({t, f, file, s, QFile::exists(file)});
+        return 1;
+    };
+    g_BreloDB.m_cur_row = 1;
+    // No settings: the design field's own, with 100 % for a zoom of 0.
+    ASSERT_EQ(pane_->EditFieldPicture("PHOTO"), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].table, "Demo_tbl");
+    EXPECT_TRUE(opened[0].existed);
+    EXPECT_TRUE(opened[0].file.endsWith("/ImageTmp/preview_pane_img_temp_PHOTO.png"));
+    EXPECT_EQ(opened[0].settings[3], 10000);
+    // Twelve numbers: the first ten.
+    ASSERT_EQ(Sql("UPDATE Demo_tbl SET PHOTO_CONFIG = '1;2;90;5000;3;4;5;6;7;8;11;12' WHERE INDEX_ = 1;"), "");
+    ASSERT_EQ(pane_->EditFieldPicture("PHOTO"), 1);
+    EXPECT_EQ(opened[1].settings, (std::array<int, 10>{1, 2, 90, 5000, 3, 4, 5, 6, 7, 8}));
+    // A record without a picture opens nothing.
+    g_BreloDB.m_cur_row = 3;
+    EXPECT_EQ(pane_->EditFieldPicture("PHOTO"), 0);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(Pane, DoubleClickOnThePreviewOpensThePictureUnderIt) {
+    int opened = 0;
+    DbViews().image_editor = [&](const QString&, const QString&, const QString&, const std::array<int, 10>&) {
+        return ++opened;
+    };
+    g_BreloDB.m_cur_row = 1;
+    g_BreloDB.m_pane_tab = 0;
+    const BreloBitmapInfoHeader* page = nullptr;
+    ASSERT_EQ(commp_.GetPreviewBitmap(0, &page), 0);
+    // A preview of the page's own size plus its 4-pixel edge maps one to one.
+    pane_->PreviewArea()->setFixedSize(page->biWidth + 4, std::abs(page->biHeight) + 4);
+    pane_->show();
+    using demodesign::kPictureFrame;
+    using demodesign::kTextFrame;
+    QTest::mouseDClick(pane_->PreviewArea(), Qt::LeftButton, {}, QPoint(kTextFrame.left + 5, kTextFrame.top + 5));
+    EXPECT_EQ(opened, 0);
+    QTest::mouseDClick(pane_->PreviewArea(), Qt::LeftButton, {}, QPoint(kPictureFrame.left + 5, kPictureFrame.top + 5));
+    EXPECT_EQ(opened, 1);
+    // Enter and Escape do nothing in the pane.
+    QTest::keyClick(pane_->FieldGrid(), Qt::Key_Escape);
+    QTest::keyClick(pane_->FieldGrid(), Qt::Key_Return);
+    EXPECT_TRUE(pane_->isVisible());
+}
+
+TEST(PaneNames, DesignFieldNamesBecomePlainFileNames) {
+    struct Case {
+        const char* name;
+        const char* safe;
+    } cases[] = {{"PHOTO", "PHOTO"}, {"../../etc/x", "______etc_x"}, {"a b:c", "a_b_c"}, {"", "_"}, {"..", "__"},
+                 {"Foto_2-b", "Foto_2-b"}};
+    for (const auto& c : cases) EXPECT_EQ(SafeFileNamePart(QString::fromUtf8(c.name)), c.safe) << c.name;
+    std::array<int, 10> s{};
+    EXPECT_FALSE(ParsePictureSettings("", s));
+    EXPECT_FALSE(ParsePictureSettings(" ", s));
+    ASSERT_TRUE(ParsePictureSettings("5;x;7", s));
+    EXPECT_EQ(s, (std::array<int, 10>{5, 0, 7, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Pane, ClickedRecordIsShown) {
+    SpreadList* grid = view_->MainView()->Grid();
+    grid->SetActiveCell(2, 5);
+    view_->MainView()->OnGridClick(2, 5);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 5);
+    EXPECT_EQ(PaneText(2), "name5");
+}

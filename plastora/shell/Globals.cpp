@@ -1,4 +1,0 @@
-#include "shell/Globals.h"
-
-CBreloCommander g_BreloCommander;
-CBreloComm2Commander g_BreloComm2Commander;
