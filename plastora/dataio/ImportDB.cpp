@@ -275,38 +275,18 @@ bool CImportDBDlg::OnCommand(int id, int code) {
         if (code == brelo::CBN_SELCHANGE)
             if (const auto* list = Item<QComboBox>(IDC_TABLE)) SelectTable(list->currentIndex());
         return true;
-    case IDC_IMPORT: {
-        if (code == brelo::BN_CLICKED) RunImport(IDC_IMPORT, IDC_CANCEL, [this] { return OnBnClickedBtnImport(); });
-        return true;
-    }
     case IDC_CANCEL: EndDialog(brelo::IDCANCEL); return true;
-    case IDC_BIND_SAVE: OnBindingSave(); return true;
-    case IDC_BIND_LOAD: OnBindingLoadDB(); return true;
-    case brelo::IDCANCEL: return true;  // Escape is swallowed
-    default: return false;
+    default:
+        return OnImportButton(id, code, {IDC_IMPORT, IDC_CANCEL, IDC_BIND_SAVE, IDC_BIND_LOAD},
+                              [this] { return OnBnClickedBtnImport(); }, [this] { OnBindingLoadDB(); });
     }
-}
-
-brelo::LRESULT CImportDBDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
-    if (GridNotification(msg, wParam, lParam)) return 0;
-    if (msg == brelo::WM_CLOSE) {
-        EndDialog(brelo::IDCANCEL);
-        return 0;
-    }
-    return CImportDlgBase::WindowProc(msg, wParam, lParam);
 }
 
 int RunImportDB(QWidget* parent) {
-    if (!CheckImportProject()) return brelo::IDCANCEL;
-    brelo::FileDialogRequest req;
-    req.kind = brelo::FileDialogKind::Open;
-    req.defaultExt = QStringLiteral("db");
-    req.initialPath = QStringLiteral("*.db");
-    req.filter = QStringLiteral("Microsoft Access(*.db)|*.db|");
-    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
-    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
-    if (!res.ok || res.path().isEmpty()) return brelo::IDCANCEL;
+    const QString path = ChooseImportSource(QStringLiteral("db"), QStringLiteral("*.db"),
+                                            QStringLiteral("Microsoft Access(*.db)|*.db|"));
+    if (path.isEmpty()) return brelo::IDCANCEL;
     CImportDBDlg dlg(parent);
-    dlg.SetSourcePath(res.path());
+    dlg.SetSourcePath(path);
     return dlg.DoModal();
 }

@@ -5,6 +5,7 @@
 
 #include "database/CBreloDB.h"
 #include "dataio/BindingFiles.h"
+#include "framework/DialogServices.h"
 #include "dataio/ConcatDlg.h"
 #include "dataio/DialogKeys.h"
 #include "core/MsgBoxes.h"
@@ -489,4 +490,44 @@ void CImportDlgBase::RunImport(int importId, int cancelId, const std::function<b
     EnableDlgItem(importId, true);
     EnableDlgItem(cancelId, true);
     if (ok) EndDialog(brelo::IDOK);
+}
+
+bool CImportDlgBase::OnImportButton(int id, int code, const ImportButtons& b, const std::function<bool()>& import,
+                                    const std::function<void()>& load) {
+    if (id == b.import) {
+        if (code == brelo::BN_CLICKED) RunImport(b.import, b.cancel, import);
+        return true;
+    }
+    if (id == b.bindSave) {
+        OnBindingSave();
+        return true;
+    }
+    if (id == b.bindLoad) {
+        load();
+        return true;
+    }
+    return id == brelo::IDCANCEL;  // Escape is swallowed
+}
+
+brelo::LRESULT CImportDlgBase::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
+    if (GridNotification(msg, wParam, lParam)) return 0;
+    if (msg == brelo::WM_CLOSE) {
+        OnCloseBox();
+        EndDialog(brelo::IDCANCEL);
+        return 0;
+    }
+    return Dialog::WindowProc(msg, wParam, lParam);
+}
+
+QString ChooseImportSource(const QString& defaultExt, const QString& initialPath, const QString& filter) {
+    if (!CheckImportProject()) return {};
+    brelo::FileDialogRequest req;
+    req.kind = brelo::FileDialogKind::Open;
+    req.defaultExt = defaultExt;
+    req.initialPath = initialPath;
+    req.filter = filter;
+    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
+    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
+    if (!res.ok) return {};
+    return res.path();
 }

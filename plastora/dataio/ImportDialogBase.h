@@ -93,6 +93,17 @@ protected:
     // The Import button: both buttons off while `import` runs, then on
     // again; a completed import ends the dialog with OK.
     void RunImport(int importId, int cancelId, const std::function<bool()>& import);
+    // The buttons every import window has: Import (through RunImport),
+    // Binding Save, Binding Load (`load`) and Escape, which is swallowed.
+    // False for any other id.
+    struct ImportButtons {
+        int import, cancel, bindSave, bindLoad;
+    };
+    bool OnImportButton(int id, int code, const ImportButtons& b, const std::function<bool()>& import,
+                        const std::function<void()>& load);
+    // The grids' notifications; the close box cancels after OnCloseBox.
+    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+    virtual void OnCloseBox() {}
 
     QString m_sourceTitle;
     int m_bindingIndex = 0;
@@ -108,6 +119,10 @@ private:
 // The backstage's check before an import: a project whose card table has
 // more than two columns, else "M0059".
 bool CheckImportProject();
+
+// The project check, then the open-file dialog for an import's source; the
+// chosen path, empty when either is refused or cancelled.
+QString ChooseImportSource(const QString& defaultExt, const QString& initialPath, const QString& filter);
 
 // True when a value names a picture (".bmp", ".jpg", ".jpeg", ".png", or
 // ".gif" without ".gift").

@@ -356,47 +356,28 @@ bool CImportExcelDlg::OnCommand(int id, int code) {
     case IDC_BINDING:
         if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
         return true;
-    case IDC_IMPORT: {
-        if (code == brelo::BN_CLICKED) RunImport(IDC_IMPORT, IDC_CANCEL, [this] { return OnBnClickedBtnImport(); });
-        return true;
-    }
     case IDC_CANCEL: OnBnClickedBtnCancel(); return true;
     case IDC_FORMAT: OnBnClickedBtnFormat(); return true;
-    case IDC_BIND_SAVE: OnBindingSave(); return true;
-    case IDC_BIND_LOAD: OnBindingLoad(); return true;
     case IDC_TEMP_TITLE: OnBnClickedChkTempTitle(); return true;
-    case brelo::IDCANCEL: return true;  // Escape is swallowed
-    default: return false;
+    default:
+        return OnImportButton(id, code, {IDC_IMPORT, IDC_CANCEL, IDC_BIND_SAVE, IDC_BIND_LOAD},
+                              [this] { return OnBnClickedBtnImport(); }, [this] { OnBindingLoad(); });
     }
 }
 
-brelo::LRESULT CImportExcelDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
-    if (GridNotification(msg, wParam, lParam)) return 0;
-    switch (msg) {
-    case brelo::WM_CLOSE:
-        // The close box: the workbook is closed, the wait cursor left alone.
-        if (m_kitOpen) m_kit.close();
-        m_kitOpen = false;
-        EndDialog(brelo::IDCANCEL);
-        return 0;
-    default:
-        return Dialog::WindowProc(msg, wParam, lParam);
-    }
+void CImportExcelDlg::OnCloseBox() {
+    // The close box: the workbook is closed, the wait cursor left alone.
+    if (m_kitOpen) m_kit.close();
+    m_kitOpen = false;
 }
 
 int RunImportExcel(QWidget* parent) {
-    if (!CheckImportProject()) return brelo::IDCANCEL;
-    brelo::FileDialogRequest req;
-    req.kind = brelo::FileDialogKind::Open;
-    req.defaultExt = QStringLiteral("xlsx;xls");
-    req.initialPath = QStringLiteral("*.xlsx;*.xls");
-    req.filter = QStringLiteral("Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||");
-    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
-    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
-    if (!res.ok || res.path().isEmpty()) return brelo::IDCANCEL;
+    const QString path = ChooseImportSource(QStringLiteral("xlsx;xls"), QStringLiteral("*.xlsx;*.xls"),
+                                            QStringLiteral("Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||"));
+    if (path.isEmpty()) return brelo::IDCANCEL;
     BeginFrameWaitCursor();
     CImportExcelDlg dlg(parent);
-    if (dlg.SetInfo(res.path()) != 1) {
+    if (dlg.SetInfo(path) != 1) {
         EndFrameWaitCursor();
         return brelo::IDCANCEL;
     }

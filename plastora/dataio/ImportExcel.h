@@ -56,7 +56,7 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
     bool OnCommand(int id, int code) override;
-    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+    void OnCloseBox() override;
 
 private:
     wb::XlsxWorkbook m_book;

@@ -268,37 +268,18 @@ bool CImportTextDlg::OnCommand(int id, int code) {
     case IDC_BINDING:
         if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
         return true;
-    case IDC_IMPORT: {
-        if (code == brelo::BN_CLICKED) RunImport(IDC_IMPORT, IDC_CANCEL, [this] { return OnBnClickedBtnImport(); });
-        return true;
-    }
     case IDC_CANCEL: EndDialog(brelo::IDCANCEL); return true;
-    case IDC_BIND_SAVE: OnBindingSave(); return true;
-    case IDC_BIND_LOAD: OnBindingLoad(); return true;
-    case brelo::IDCANCEL: return true;  // Escape is swallowed
-    default: return false;
+    default:
+        return OnImportButton(id, code, {IDC_IMPORT, IDC_CANCEL, IDC_BIND_SAVE, IDC_BIND_LOAD},
+                              [this] { return OnBnClickedBtnImport(); }, [this] { OnBindingLoad(); });
     }
-}
-
-brelo::LRESULT CImportTextDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
-    if (GridNotification(msg, wParam, lParam)) return 0;
-    if (msg == brelo::WM_CLOSE) {
-        EndDialog(brelo::IDCANCEL);
-        return 0;
-    }
-    return CImportDlgBase::WindowProc(msg, wParam, lParam);
 }
 
 int RunImportText(QWidget* parent) {
-    if (!CheckImportProject()) return brelo::IDCANCEL;
-    brelo::FileDialogRequest req;
-    req.kind = brelo::FileDialogKind::Open;
-    req.defaultExt = QStringLiteral("csv;txt");
-    req.filter = QStringLiteral("CSV, sTXT Files (*.csv;*.txt)|*.csv;*.txt|");
-    req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
-    const brelo::FileDialogResult res = brelo::ShowFileDialog(req);
-    if (!res.ok || res.path().isEmpty()) return brelo::IDCANCEL;
+    const QString path = ChooseImportSource(QStringLiteral("csv;txt"), QString(),
+                                            QStringLiteral("CSV, sTXT Files (*.csv;*.txt)|*.csv;*.txt|"));
+    if (path.isEmpty()) return brelo::IDCANCEL;
     CImportTextDlg dlg(parent);
-    dlg.SetFilePath(res.path());
+    dlg.SetFilePath(path);
     return dlg.DoModal();
 }

@@ -50,7 +50,6 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
     bool OnCommand(int id, int code) override;
-    brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
 };
 
 // The backstage's "Import data from TXT, CSV": the project check ("M0059"),
