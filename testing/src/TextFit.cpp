@@ -1,0 +1,237 @@
+#include "testing/TextFit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace brelo::testing {
+namespace {
+
+// A pixel of rounding either way is not a cut.
+constexpr int kSlack = 1;
+
+// The text as drawn: "&&" shows one ampersand, a lone "&" marks the
+// mnemonic and takes no room.
+QString Shown(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+int WidestLine(const QFontMetrics& fm, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+std::string Describe(const QWidget* w, const QString& text, const QSize& needs, const QSize& has) {
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) name += QLatin1Char(' ') + w->objectName();
+    return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+        .arg(name, text)
+        .arg(needs.width())
+        .arg(needs.height())
+        .arg(has.width())
+        .arg(has.height())
+        .toStdString();
+}
+
+void Check(std::vector<std::string>& out, const QWidget* w, const QString& text, QSize needs, QSize has) {
+    if (needs.width() > has.width() + kSlack || needs.height() > has.height() + kSlack)
+        out.push_back(Describe(w, text, needs, has));
+}
+
+void CheckLabel(std::vector<std::string>& out, const QLabel* l) {
+    if (l->text().isEmpty()) return;
+    const QFontMetrics fm = l->fontMetrics();
+    int indent = l->indent();
+    if (indent < 0) indent = l->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const QRect cr = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const QSize has(cr.width() - indent, cr.height());
+    const bool rich = l->textFormat() == Qt::RichText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (rich) {
+        QTextDocument doc;
+        doc.setDefaultFont(l->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(l->text());
+        if (l->wordWrap()) doc.setTextWidth(has.width());
+        const QSize needs(int(doc.idealWidth() + 0.999), int(doc.size().height() + 0.999));
+        Check(out, l, doc.toPlainText(), needs, has);
+        return;
+    }
+    const QString text = l->buddy() ? Shown(l->text()) : l->text();
+    if (l->wordWrap()) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, has.width()), 100000),
+                                        int(l->alignment()) | Qt::TextWordWrap, text);
+        Check(out, l, text, r.size(), has);
+        return;
+    }
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    Check(out, l, text, QSize(WidestLine(fm, text), lines * fm.height() + (lines - 1) * fm.leading()), has);
+}
+
+QStyleOptionButton ButtonOption(const QAbstractButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    if (const auto* p = qobject_cast<const QPushButton*>(b)) {
+        if (p->isFlat()) opt.features |= QStyleOptionButton::Flat;
+        if (p->menu()) opt.features |= QStyleOptionButton::HasMenu;
+        if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+        if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    }
+    return opt;
+}
+
+void CheckButton(std::vector<std::string>& out, const QAbstractButton* b) {
+    if (b->text().isEmpty()) return;
+    const QString text = Shown(b->text());
+    const QFontMetrics fm = b->fontMetrics();
+    const QStyleOptionButton opt = ButtonOption(b);
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    QRect room;
+    if (qobject_cast<const QCheckBox*>(b))
+        room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+    else if (qobject_cast<const QRadioButton*>(b))
+        room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+    else if (const auto* t = qobject_cast<const QToolButton*>(b)) {
+        if (t->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        room = b->rect().adjusted(frame, frame, -frame, -frame);
+        if (t->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+            Check(out, b, text, QSize(WidestLine(fm, text), fm.height()),
+                  QSize(room.width(), room.height() - (icon ? b->iconSize().height() : 0)));
+            return;
+        }
+        if (t->toolButtonStyle() == Qt::ToolButtonTextOnly) {
+            Check(out, b, text, QSize(WidestLine(fm, text), fm.height()), room.size());
+            return;
+        }
+    } else {
+        room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        if (opt.features & QStyleOptionButton::HasMenu)
+            room.setWidth(room.width() - b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, b));
+    }
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    Check(out, b, text, QSize(WidestLine(fm, text) + icon, lines * fm.height()), room.size());
+}
+
+void CheckGroupBox(std::vector<std::string>& out, const QGroupBox* g) {
+    if (g->title().isEmpty()) return;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.midLineWidth = 0;
+    opt.textAlignment = g->alignment();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (g->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    const QFontMetrics fm = g->fontMetrics();
+    const QString text = Shown(g->title());
+    Check(out, g, text, QSize(label.x() + fm.horizontalAdvance(text), fm.height()), QSize(g->width(), g->height()));
+}
+
+void CheckTabs(std::vector<std::string>& out, const QTabBar* t) {
+    const QFontMetrics fm = t->fontMetrics();
+    for (int i = 0; i < t->count(); ++i) {
+        if (!t->isTabVisible(i) || t->tabText(i).isEmpty()) continue;
+        const QString text = Shown(t->tabText(i));
+        const int icon = t->tabIcon(i).isNull() ? 0 : t->iconSize().width() + 4;
+        const QRect r = t->tabRect(i);
+        Check(out, t, text, QSize(fm.horizontalAdvance(text) + icon, fm.height()), QSize(r.width() - 4, r.height()));
+    }
+}
+
+void CheckHeader(std::vector<std::string>& out, const QHeaderView* h) {
+    if (h->orientation() != Qt::Horizontal || !h->model()) return;
+    const QFontMetrics fm = h->fontMetrics();
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int section = 0; section < h->count(); ++section) {
+        if (h->isSectionHidden(section) || h->sectionSize(section) <= 0) continue;
+        const QString text = h->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.isEmpty()) continue;
+        int needs = WidestLine(fm, text) + 2 * margin;
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == section)
+            needs += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        Check(out, h, text, QSize(needs, lines * fm.height()), QSize(h->sectionSize(section), h->height()));
+    }
+}
+
+void CheckCombo(std::vector<std::string>& out, const QComboBox* c) {
+    if (c->isEditable() || c->currentText().isEmpty()) return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = false;
+    opt.frame = c->hasFrame();
+    opt.currentText = c->currentText();
+    opt.subControls = QStyle::SC_All;
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    const int icon = c->itemIcon(c->currentIndex()).isNull() ? 0 : c->iconSize().width() + 4;
+    const QFontMetrics fm = c->fontMetrics();
+    Check(out, c, c->currentText(), QSize(fm.horizontalAdvance(c->currentText()) + icon, fm.height()), field.size());
+}
+
+void CheckOne(std::vector<std::string>& out, const QWidget* w) {
+    if (w->property("textMayClip").toBool() || w->width() <= 0 || w->height() <= 0) return;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        CheckLabel(out, l);
+    else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        CheckButton(out, b);
+    else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        CheckGroupBox(out, g);
+    else if (const auto* t = qobject_cast<const QTabBar*>(w))
+        CheckTabs(out, t);
+    else if (const auto* h = qobject_cast<const QHeaderView*>(w))
+        CheckHeader(out, h);
+    else if (const auto* c = qobject_cast<const QComboBox*>(w))
+        CheckCombo(out, c);
+}
+
+}  // namespace
+
+std::vector<std::string> ClippedTexts(const QWidget* root) {
+    std::vector<std::string> out;
+    if (!root) return out;
+    CheckOne(out, root);
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        // A child window is measured on its own, as a window of the program.
+        if (w->isWindow() || !w->isVisibleTo(root)) continue;
+        CheckOne(out, w);
+    }
+    return out;
+}
+
+std::vector<std::string> ClippedTextsOfAllWindows() {
+    std::vector<std::string> out;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<const QMenu*>(w) || w->inherits("QTipLabel")) continue;
+        for (std::string& line : ClippedTexts(w)) out.push_back(std::move(line));
+    }
+    return out;
+}
+
+}  // namespace brelo::testing
