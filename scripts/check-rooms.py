@@ -19,39 +19,10 @@ import sys
 
 ORDER = ["core", "model", "database", "shell", "document", "dataviews", "properties", "dataio", "issuing", "program"]
 
-# Upward includes that wait for the frame's links (file -> included file).
-WAITING = {
-    # The main frame creates the document's objects, the card-data views,
-    # the property pane and the print manager itself.
-    ("shell/MainFrame.cpp", "document/DocDevManager.h"),
-    ("shell/MainFrame.cpp", "document/DriverIdent.h"),
-    ("shell/MainFrame.cpp", "dataviews/ViewHooks.h"),
-    ("shell/MainFrame.cpp", "properties/ObjPropertiesPane.h"),
-    ("shell/MainFrameCommands.cpp", "document/DocDevBlock.h"),
-    ("shell/MainFrameCommands.cpp", "document/PrinterLookup.h"),
-    ("shell/MainFrameCommands.cpp", "issuing/PrintManager.h"),
-    ("shell/MainFrameCommands.cpp", "issuing/SelPrinterDlg.h"),
-    ("shell/MainFrameProject.cpp", "dataviews/ModifyCardDlg.h"),
-    ("shell/Neighbours.h", "dataviews/DataView.h"),
-    ("shell/Neighbours.h", "dataviews/PaneDlg.h"),
-    ("shell/Neighbours.h", "issuing/BreloPrintDlg.h"),
-    ("shell/Neighbours.h", "issuing/PrintManager.h"),
-    ("shell/TemplateWizard.cpp", "document/DocDevBlock.h"),
-    ("shell/TemplateWizard.cpp", "document/DocDevManager.h"),
-    ("shell/TemplateWizard.cpp", "document/DriverIdent.h"),
-    ("shell/TemplateWizard.cpp", "document/PrinterLookup.h"),
-    # The design view updates the property pane.
-    ("document/view/DesignView.cpp", "properties/ObjPropertiesPane.h"),
-    ("document/view/GridEdit.cpp", "properties/ObjPropertiesPane.h"),
-    # The view's place in the frame (a link of the program's).
-    ("document/view/ShellDesignView.cpp", "properties/links/PropertyDialogLinks.h"),
-    ("document/view/ShellDesignView.cpp", "dataio/fields/FieldDlg.h"),
-    ("document/view/ShellDesignView.cpp", "properties/ObjPropertiesPane.h"),
-    ("document/view/ShellDesignView.cpp", "shell/DesignSide.h"),
-    ("document/view/ShellDesignView.cpp", "shell/MainFrame.h"),
-    # The view's context menus are captioned by the shell's menu helper.
-    ("document/view/ContextMenu.cpp", "shell/Menus.h"),
-}
+# Upward includes that wait for their links (file -> included file): none
+# is left; the frame and the design view reach the rooms above them through
+# the links the program fills in.
+WAITING = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 NOT_ROOMS = ("tests", "bench", "fuzz", "recordtests", "frametests", "screenshot")

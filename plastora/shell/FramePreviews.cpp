@@ -112,8 +112,8 @@ int CMainFrame::LoadPreviewImage(int page) {
 }
 
 int CMainFrame::DrawPreviewImage(const BreloBitmapInfoHeader* dib) {
-    if (!preview_dialog_ || !preview_dialog_->PreviewArea()) return 0;
-    QLabel* label = preview_dialog_->PreviewArea();
+    QLabel* label = PreviewArea();
+    if (!label) return 0;
     if (!preview_filter_) {
         preview_filter_ = new PreviewAreaFilter(label, [this, label] {
             if (redrawing_preview_ || !label->isVisible()) return;
@@ -144,8 +144,8 @@ void CMainFrame::LoadAllPreview() {
     WriteTraceLog(u"CMainFrame::LoadAllPreview", u"START");
     for (int page = 1; page <= 4; ++page) LoadPreviewImage(page);
     // The area shows the page of the selected tab, not the last one fetched.
-    if (preview_dialog_ && preview_dialog_->PageTabs()) {
-        const int tab = preview_dialog_->PageTabs()->currentIndex();
+    if (QTabBar* tabs = PreviewTabs()) {
+        const int tab = tabs->currentIndex();
         if (tab >= 0 && tab < 4) {
             preview_page_shown_ = tab;
             DrawPreviewImage(static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[size_t(tab)]));
@@ -156,8 +156,8 @@ void CMainFrame::LoadAllPreview() {
 int CMainFrame::UpdatePreviewPage() {
     CheckCBDInfo();
     LoadAllPreview();
-    if (preview_dialog_ && preview_dialog_->PageTabs()) {
-        const int tab = preview_dialog_->PageTabs()->currentIndex();
+    if (QTabBar* tabs = PreviewTabs()) {
+        const int tab = tabs->currentIndex();
         if (tab >= 0 && tab < 4) DrawPreviewImage(static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[size_t(tab)]));
     }
     return 1;

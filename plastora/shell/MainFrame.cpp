@@ -20,8 +20,6 @@
 #include <QUrl>
 #include <cerrno>
 
-#include "document/DocDevManager.h"
-#include "document/DriverIdent.h"
 #include "database/CBreloDB.h"
 #include "database/ProjectUtils.h"
 #include "model/CGImg.h"
@@ -35,9 +33,7 @@
 #include "core/Globals.h"
 #include "shell/LanguagePack.h"
 #include "shell/Neighbours.h"
-#include "dataviews/ViewHooks.h"
 #include "shell/Menus.h"
-#include "properties/ObjPropertiesPane.h"
 #include "shell/SpreadList.h"
 #include "shell/RecentFiles.h"
 #include "core/MsgBoxes.h"
@@ -224,10 +220,7 @@ bool CMainFrame::OnCreate() {
         clipboard_joined_ = true;
     }
     // 21. The hidden print manager window.
-    g_pPrintManager = nullptr;
-    print_manager_ = std::make_unique<CPrintManager>();
-    print_manager_->Create(this, 100);
-    g_pPrintManager = print_manager_.get();
+    if (const FrameLinks& links = GetFrameLinks(); links.makePrintManager) print_manager_ = links.makePrintManager(this);
     // 22. Trace switch and clean-up.
     InitTraceLogFromSettings();
     setAcceptDrops(true);
@@ -325,7 +318,7 @@ void CMainFrame::OnCommand(int id) {
     }
     default:
         // The card database's dialogs, then the frame's own commands.
-        if (RunDatabaseCommand(id)) return;
+        if (GetFrameLinks().databaseCommand && GetFrameLinks().databaseCommand(id)) return;
         if (OnFrameCommand(id)) return;
         WriteTraceLog(u"CMainFrame::OnCommand", u"command %d has no handler here", id);
         return;
@@ -354,24 +347,16 @@ bool CMainFrame::LoadPrinterLibraries() {
     g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
     g_BreloDB.m_image_resize = [](const QString& path) { return Utils::ImageResize(path); };
     // Which library serves the design follows the driver of its printer set-up.
-    g_BreloDB.m_driver_model_type = [] { return GetDriverModelType(g_DeviceName); };
+    g_BreloDB.m_driver_model_type = GetFrameLinks().driverModelType;
     // The skin of the kit has no counterpart: the frame's own style serves.
     return true;
 }
 
 bool CMainFrame::OnClose() {
     WriteTraceLog(u"CMainFrame::OnClose", u"################# PLASTORA CLOSE #################");
-    if (g_pPrintManager) {
-        const auto dialogs = g_pPrintManager->PrintDialogs();
-        if (!dialogs.empty()) {
-            WriteTraceLog(u"CMainFrame::OnClose", u"HAS PRINTING DATA :(");
-            for (CBreloPrintDlg* d : dialogs) {
-                if (d && d->HasJobs()) {
-                    ShowErrorMsgBox(LookupMsgText("M0046"));
-                    return false;
-                }
-            }
-        }
+    if (GetFrameLinks().printJobsPending && GetFrameLinks().printJobsPending()) {
+        ShowErrorMsgBox(LookupMsgText("M0046"));
+        return false;
     }
     if (ribbon_ && ribbon_->SelectedTab() == 5) SelectRibbonTab(0);
     // Cancel at the save question, or a design that could not be written,
@@ -408,20 +393,35 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::InstallDatabaseHooks() {
     g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
     g_BreloDB.m_on_reset_grids = [this] { ResetDataGrids(); };
-    g_BreloDB.m_on_init_grid = [this] {
-        if (data_view_) data_view_->MainView()->InitGrid();
-    };
-    g_BreloDB.m_on_init_field_grid = [this] {
-        if (preview_dialog_) preview_dialog_->InitFieldGrid();
-    };
-    g_BreloDB.m_on_fill_filter_combos = [this] {
-        if (data_view_) data_view_->MainView()->FillFilterCombos();
-    };
+    g_BreloDB.m_on_init_grid = [this] { InitDataGrid(); };
+    g_BreloDB.m_on_init_field_grid = [this] { InitFieldGrid(); };
+    g_BreloDB.m_on_fill_filter_combos = [this] { FillFilterCombos(); };
     // What the data view and the record dialogs ask of the frame.
-    DbViews().frame_command = [this](int id) { OnCommand(id); };
-    DbViews().context_menu = [] { return BuildRecordContextMenu(); };
-    DbViews().update_preview_page = [this] { UpdatePreviewPage(); };
-    DbViews().select_printer_for_print = [this] { return SelectPrinterForPrint() == 1; };
+    if (GetFrameLinks().joinDataViews) GetFrameLinks().joinDataViews(this);
+}
+
+SpreadList* CMainFrame::DataGrid() const {
+    return data_view_ && GetFrameLinks().dataGrid ? GetFrameLinks().dataGrid(data_view_) : nullptr;
+}
+
+void CMainFrame::InitDataGrid() {
+    if (data_view_ && GetFrameLinks().initDataGrid) GetFrameLinks().initDataGrid(data_view_);
+}
+
+void CMainFrame::FillFilterCombos() {
+    if (data_view_ && GetFrameLinks().fillFilterCombos) GetFrameLinks().fillFilterCombos(data_view_);
+}
+
+void CMainFrame::InitFieldGrid() {
+    if (preview_dialog_ && GetFrameLinks().initFieldGrid) GetFrameLinks().initFieldGrid(preview_dialog_);
+}
+
+QLabel* CMainFrame::PreviewArea() const {
+    return preview_dialog_ && GetFrameLinks().previewArea ? GetFrameLinks().previewArea(preview_dialog_) : nullptr;
+}
+
+QTabBar* CMainFrame::PreviewTabs() const {
+    return preview_dialog_ && GetFrameLinks().previewTabs ? GetFrameLinks().previewTabs(preview_dialog_) : nullptr;
 }
 
 void CMainFrame::OnDestroy() {
@@ -433,7 +433,7 @@ void CMainFrame::OnDestroy() {
     g_BreloDB.m_on_init_grid = nullptr;
     g_BreloDB.m_on_init_field_grid = nullptr;
     g_BreloDB.m_on_fill_filter_combos = nullptr;
-    DbViews() = DbViewHooks{};
+    if (GetFrameLinks().joinDataViews) GetFrameLinks().joinDataViews(nullptr);
     // 1. The language pack.
     FreeResourceLibrary();
     // 2. The image library; 3. the clipboard.
@@ -447,7 +447,6 @@ void CMainFrame::OnDestroy() {
     // 5. Cursors; 6. the bar layout is saved when the window closes.
     DestroyCursors();
     // 7. The print manager.
-    g_pPrintManager = nullptr;
     print_manager_.reset();
     // 8. The document device manager belongs to the document (nothing kept here).
     // 9. The printer libraries, BreloComm2 first.
@@ -524,7 +523,7 @@ void CMainFrame::OnTimer(brelo::UINT_PTR id) {
 // The first record on the design and in the preview pane; later the record
 // under the grid's cursor follows it.
 void CMainFrame::ShowFirstRecord() {
-    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    SpreadList* grid = DataGrid();
     if (!grid) return;
     if (!record_follow_ && grid->selectionModel()) {
         record_follow_ = true;
@@ -687,7 +686,7 @@ bool CMainFrame::SetLanguage(int id) {
         WriteTraceLog(u"CMainFrame::SetLanguage", u"lang id = %d", id);
         language_id_ = id;
         g_BreloDB.SetLanguage(id);
-        if (g_pPrintManager) g_pPrintManager->UpdatePrintDlgSetting();
+        if (GetFrameLinks().updatePrintDialogs) GetFrameLinks().updatePrintDialogs();
         // Texts of the frame's own parts follow the language.
         if (properties_pane_) properties_pane_->setWindowTitle(GetCaptionPiece(1280));
         if (status_bar_)
@@ -696,7 +695,7 @@ bool CMainFrame::SetLanguage(int id) {
                 if (status_bar_->PaneText(index).isEmpty() || !status_bar_->PaneText(index).contains(QLatin1String("mm")))
                     status_bar_->SetPaneText(index, LookupResText(pane));
             }
-        if (data_view_) data_view_->MainView()->SetCaptions();
+        if (data_view_ && GetFrameLinks().setDataCaptions) GetFrameLinks().setDataCaptions(data_view_);
         setFocus();
         setUpdatesEnabled(true);
         if (properties_window_) RefreshPropertiesPane();
@@ -777,8 +776,8 @@ bool CMainFrame::CreatePropertiesPane() {
     properties_pane_ = new QDockWidget(GetCaptionPiece(1280), this);
     properties_pane_->setObjectName(QStringLiteral("pane1280"));
     properties_pane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    properties_window_ = new CObjPropertiesPane(properties_pane_);
-    properties_pane_->setWidget(properties_window_);
+    if (GetFrameLinks().makePropertiesPane) properties_window_ = GetFrameLinks().makePropertiesPane(properties_pane_);
+    if (properties_window_) properties_pane_->setWidget(properties_window_);
     addDockWidget(Qt::RightDockWidgetArea, properties_pane_);
     resizeDocks({properties_pane_}, {PropertiesPaneWidth(width())}, Qt::Horizontal);
     return true;
@@ -789,8 +788,8 @@ bool CMainFrame::CreatePreviewFieldsPane() {
     preview_pane_->setObjectName(QStringLiteral("pane300"));
     // The user can neither close, hide nor float it.
     preview_pane_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    preview_dialog_ = new CBreloDBPaneDlg(preview_pane_);
-    preview_pane_->setWidget(preview_dialog_);
+    if (GetFrameLinks().makePreviewPane) preview_dialog_ = GetFrameLinks().makePreviewPane(preview_pane_);
+    if (preview_dialog_) preview_pane_->setWidget(preview_dialog_);
     preview_pane_->setMinimumWidth(358);
     addDockWidget(Qt::RightDockWidgetArea, preview_pane_);
     return true;
@@ -802,8 +801,9 @@ void CMainFrame::CreateDataView() {
         view_slot_->addWidget(design_view_->Widget());
         active_view_ = design_view_->Widget();
     }
-    if (data_view_) return;
-    data_view_ = new CBreloDBView(view_slot_);
+    if (data_view_ || !GetFrameLinks().makeDataView) return;
+    data_view_ = GetFrameLinks().makeDataView(view_slot_);
+    if (!data_view_) return;
     data_view_->setObjectName(QStringLiteral("dataView"));
     view_slot_->addWidget(data_view_);
     data_view_id_ = kFirstPaneId;
@@ -817,9 +817,9 @@ void CMainFrame::SwitchView(int kind) {
     if (kind == 1) {
         data_view_id_ = kFirstPaneId;
         design_view_id_ = kSecondPaneId;
-        view_slot_->setCurrentWidget(data_view_);
+        if (data_view_) view_slot_->setCurrentWidget(data_view_);
         view_slot_->show();
-        data_view_->MainView()->SetCaptions();
+        if (data_view_ && GetFrameLinks().setDataCaptions) GetFrameLinks().setDataCaptions(data_view_);
         active_view_ = data_view_;
     } else {
         design_view_id_ = kFirstPaneId;
@@ -959,12 +959,13 @@ void CMainFrame::SetZoomText(int percent) {
 void CMainFrame::UpdateTitle() { setWindowTitle(GetProductNameText()); }
 
 void CMainFrame::ResetDataGrids() {
-    if (data_view_) data_view_->MainView()->InitGrid();
-    if (preview_dialog_) preview_dialog_->InitFieldGrid();
+    InitDataGrid();
+    InitFieldGrid();
 }
 
 void CMainFrame::RefreshPropertiesPane() {
-    if (properties_window_) properties_window_->Refresh(1);
+    if (properties_window_ && GetFrameLinks().refreshPropertiesPane)
+        GetFrameLinks().refreshPropertiesPane(properties_window_, 1);
 }
 
 // Projects: MainFrameProject.cpp.

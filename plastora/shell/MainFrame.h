@@ -21,7 +21,6 @@
 #include "shell/RulerBar.h"
 #include "shell/StatusBar.h"
 
-class CBreloDBView;
 class CFontFaceCombo;
 class CFontSizeCombo;
 class CFontColorPopup;
@@ -29,14 +28,14 @@ class CObjectBackColorPopup;
 class CObjectLinePopup;
 class CGalleryDrawingTool;
 class CLanguagePopup;
+class QLabel;
+class QTabBar;
+class SpreadList;
 class CObjectAlignPopup;
 class CObjectFontOptionPopup;
 class CBackStageDatabase;
 class CBackStagePrint;
 class CBackStageRecent;
-class CBreloDBPaneDlg;
-class CObjPropertiesPane;
-class CPrintManager;
 
 // Private messages and timers of the frame.
 constexpr brelo::UINT kPropertyGridNotify = 0x2ADF;
@@ -285,14 +284,16 @@ public:
     SRulerBar& TopRuler() { return top_ruler_; }
     SStatusBar* StatusBar() const { return status_bar_; }
     IDesignView* DesignView() const { return design_view_.get(); }
-    CBreloDBView* DataView() const { return data_view_; }
+    // The card-data view, the object property pane and the "Preview /
+    // Fields" pane the program's links made (null when none).
+    QWidget* DataView() const { return data_view_; }
     // The id each view carries in the slot (kFirstPaneId is the shown one).
     int DesignViewId() const { return design_view_id_; }
     int DataViewId() const { return data_view_id_; }
     QDockWidget* PropertiesPane() const { return properties_pane_; }
     QDockWidget* PreviewFieldsPane() const { return preview_pane_; }
-    CObjPropertiesPane* PropertiesPaneWindow() const { return properties_window_; }
-    CBreloDBPaneDlg* PreviewFieldsDialog() const { return preview_dialog_; }
+    QWidget* PropertiesPaneWindow() const { return properties_window_; }
+    QWidget* PreviewFieldsDialog() const { return preview_dialog_; }
     const std::vector<QCursor>& Cursors() const { return cursors_; }
     bool IsTimerArmed(brelo::UINT_PTR id) const;
     int RecordLoadArmCount() const { return record_load_arms_; }
@@ -322,6 +323,16 @@ private:
     void RestoreWindowState();
     QString ProfileKey() const;
     void ArmRecordLoadTimer();
+    // The data view's grid (null without a data view).
+    SpreadList* DataGrid() const;
+    // The data view's grid filled again, its filter combos, its captions.
+    void InitDataGrid();
+    void FillFilterCombos();
+    // The record pane's field grid filled again.
+    void InitFieldGrid();
+    // The record pane's picture area and page tabs (null without the pane).
+    QLabel* PreviewArea() const;
+    QTabBar* PreviewTabs() const;
     // Points the project database object's hooks at this frame.
     void InstallDatabaseHooks();
 
@@ -359,22 +370,23 @@ private:
     CObjectAlignPopup* align_popup_obj_ = nullptr;
     std::array<CObjectFontOptionPopup*, 2> font_option_obj_{};
     QDockWidget* properties_pane_ = nullptr;
-    CObjPropertiesPane* properties_window_ = nullptr;
+    QWidget* properties_window_ = nullptr;
     std::array<QImage, 4> preview_bitmaps_{};
     int preview_page_shown_ = -1;      // the page picture in the record pane
     QObject* preview_filter_ = nullptr;
     bool redrawing_preview_ = false;
     bool record_follow_ = false;  // the grid's cursor row is shown as the current record
     QDockWidget* preview_pane_ = nullptr;
-    CBreloDBPaneDlg* preview_dialog_ = nullptr;
+    QWidget* preview_dialog_ = nullptr;
     QWidget* view_area_ = nullptr;
     QStackedWidget* view_slot_ = nullptr;
     std::unique_ptr<IDesignView> design_view_;
-    CBreloDBView* data_view_ = nullptr;
+    QWidget* data_view_ = nullptr;
     int design_view_id_ = kFirstPaneId;
     int data_view_id_ = 0;
     QWidget* active_view_ = nullptr;
-    std::unique_ptr<CPrintManager> print_manager_;
+    // The print manager, held for the frame's lifetime.
+    std::shared_ptr<void> print_manager_;
     brelo::DynLib language_pack_;
     bool self_resource_saved_ = false;
     bool clipboard_joined_ = false;

@@ -10,15 +10,10 @@
 #include <cstring>
 
 #include "database/CBreloDB.h"
-#include "document/DocDevBlock.h"
-#include "document/PrinterLookup.h"
 #include "framework/DialogServices.h"
-#include "issuing/PrintManager.h"
-#include "issuing/SelPrinterDlg.h"
 #include "shell/DataDialogs.h"
 #include "core/Globals.h"
 #include "shell/Neighbours.h"
-#include "shell/SelPrinterDlg.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
 #include "core/MsgText.h"
@@ -48,7 +43,7 @@ bool CMainFrame::OnFrameCommand(int id) {
     case 1072: OnCloseDatabase(); return true;
     case 1415:
         if (DataDialogs()) DataDialogs()->RunConnectField();
-        if (data_view_) data_view_->MainView()->FillFilterCombos();
+        FillFilterCombos();
         return true;
     case 1414: OnReloadDatabase(); return true;
     case 1077: RunFrameDialog(QStringLiteral("CSetPwdDlg")); return true;
@@ -103,7 +98,7 @@ void CMainFrame::OnReloadDatabase() {
         return;
     }
     if (!Asked("M0052") || !Asked("M0051") || !Asked("M0045")) return;
-    if (data_view_) data_view_->MainView()->InitGrid();
+    InitDataGrid();
     WaitCursorScope wait;
     g_BreloDB.VerifyFieldInfo();
     g_BreloDB.ResetRecordView();
@@ -113,17 +108,12 @@ void CMainFrame::OnReloadDatabase() {
 
 void CMainFrame::OnPrintRecords() {
     if (SelectPrinterForPrint() != 1) return;
-    if (g_pPrintManager) g_pPrintManager->PrintProcess();
+    if (GetFrameLinks().printRecords) GetFrameLinks().printRecords();
 }
 
 int CMainFrame::SelectPrinterForPrint() {
-    // One dialog object: its check reads both device lists once and keeps
-    // the rows and printers the dialog then offers.
-    issuing::CSelPrinterDlg dlg;
-    RecordGrid* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
-    const int r = dlg.InitCheck(grid);
-    if (!PrinterCheckAllowsDialog(r, issuing::CSelPrinterDlg::SettingsPath().toStdString())) return 2;
-    return dlg.DoModal() == brelo::IDOK ? 1 : 2;
+    const FrameLinks& links = GetFrameLinks();
+    return links.selectPrinterForPrint ? links.selectPrinterForPrint(DataGrid()) : 2;
 }
 
 void CMainFrame::OnMarkRecords(int mark) {
@@ -140,7 +130,7 @@ void CMainFrame::OnRecordFilter(int id) {
     ribbon_->SetEnabled(id, true);
     ribbon_->SetChecked(id, true);
     g_BreloDB.VerifyFieldInfo();
-    if (SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr) grid->SetMaxRows(0);
+    if (SpreadList* grid = DataGrid()) grid->SetMaxRows(0);
     g_BreloDB.m_print_filter = kind;
     const SqlQuery query = g_BreloDB.PrintFilterQuery(kind);
     if (kind != 0 && query.sql != g_BreloDB.m_card_db->GetBeforeQuery().sql) {
@@ -152,7 +142,7 @@ void CMainFrame::OnRecordFilter(int id) {
 
 void CMainFrame::OnDeleteRecords() {
     WaitCursorScope wait;
-    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    SpreadList* grid = DataGrid();
     if (grid && grid->GetBackColor() == 0x0000FF00) {
         ShowErrorMsgBox(LookupMsgText("M0046"));
         return;
@@ -242,12 +232,6 @@ void CMainFrame::OnPluginCommand(int id) {
     }
     // A BRELO-P design carries whether the chips are encoded in its set-up.
     IDesignDocument* doc = design_view_ ? design_view_->Document() : nullptr;
-    if (!doc) return;
-    QByteArray bytes = doc->GetDocDev();
-    if (bytes.size() != static_cast<int>(sizeof(DocDevBlock))) return;
-    DocDevBlock block;
-    std::memcpy(&block, bytes.constData(), sizeof block);
-    if (!IsBreloPPrinterName(block.DeviceName())) return;
-    block.SetDword(300, g_BreloDB.m_ic_setup || g_BreloDB.m_rf_setup ? 15u : 0u);
-    doc->SetDocDev(QByteArray(reinterpret_cast<const char*>(&block), sizeof block));
+    if (doc && GetFrameLinks().markChipEncoding)
+        GetFrameLinks().markChipEncoding(*doc, g_BreloDB.m_ic_setup || g_BreloDB.m_rf_setup);
 }

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include "database/CBreloDB.h"
-#include "dataviews/ModifyCardDlg.h"
 #include "platform/Paths.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
@@ -369,7 +368,7 @@ void CMainFrame::OnAddCard() {
     // database is closed. The dialog itself selects that row alone.
     DataDialogs()->RunAddCard();
     g_BreloDB.VerifyFieldInfo();
-    if (SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr) {
+    if (SpreadList* grid = DataGrid()) {
         grid->viewport()->repaint();
         if (const int row = grid->GetNextSelRow(0); row > 0) g_BreloDB.LoadRecordPage(row);
     }
@@ -377,7 +376,7 @@ void CMainFrame::OnAddCard() {
 }
 
 void CMainFrame::OnEditCard() {
-    SpreadList* grid = data_view_ ? data_view_->MainView()->Grid() : nullptr;
+    SpreadList* grid = DataGrid();
     if (!grid) return;
     std::vector<int> rows;
     for (int row = grid->GetNextSelRow(0); row > 0 && rows.size() < 2; row = grid->GetNextSelRow(row))
@@ -393,8 +392,6 @@ void CMainFrame::OnEditCard() {
     g_BreloDB.m_cur_row = rows.front();
     // An installed record-edit dialog takes the place of the card
     // database's own.
-    if (RunFrameDialog(QStringLiteral("CModifyCardDlg")) < 0) {
-        CModifyCardDlg dlg;
-        dlg.DoModal();
-    }
+    if (RunFrameDialog(QStringLiteral("CModifyCardDlg")) < 0 && GetFrameLinks().editRecordDialog)
+        GetFrameLinks().editRecordDialog();
 }

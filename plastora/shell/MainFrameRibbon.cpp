@@ -751,7 +751,7 @@ void CMainFrame::OnTabChanged(int tabId) {
         LoadAllPreview();
         SetWorkspace(false);
         if (preview_pane_) preview_pane_->update();
-        if (g_BreloDB.m_binding_len == 0 && data_view_) data_view_->MainView()->InitGrid();
+        if (g_BreloDB.m_binding_len == 0) InitDataGrid();
     } else if (tabId == 2335 || tabId == 2336 || tabId == 2340 || tabId == 2341 || tabId == 2346 || tabId == 2358) {
         WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"g_BreloDB.m_open_state = %d", g_BreloDB.m_open_state);
         if (g_BreloDB.m_open_state == 2 && doc && doc->IsModified()) {

@@ -56,5 +56,10 @@ FramePluginLinks& PluginLinks() {
 }
 }  // namespace
 
+FrameLinks& GetFrameLinks() {
+    static FrameLinks links;
+    return links;
+}
+
 void SetFramePluginLinks(FramePluginLinks links) { PluginLinks() = std::move(links); }
 const FramePluginLinks& GetFramePluginLinks() { return PluginLinks(); }

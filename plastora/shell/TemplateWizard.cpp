@@ -11,10 +11,6 @@
 #include <cstring>
 
 #include "database/CBreloDB.h"
-#include "document/DocDevBlock.h"
-#include "document/DocDevManager.h"
-#include "document/DriverIdent.h"
-#include "document/PrinterLookup.h"
 #include "framework/DialogServices.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -473,14 +469,12 @@ void CTemplateFinishDlg::FillPrinterList() {
     auto* combo = Item<QComboBox>(IDC_PRINTER);
     if (!combo) return;
     combo->clear();
-    std::vector<brelo::printsys::PrinterInfo> printers = PrtUtils::EnumLocalPrinters();
-    for (auto& p : PrtUtils::EnumConnectedPrinters()) printers.push_back(std::move(p));
-    for (const auto& p : printers)
-        if (GetDriverModelType(p.printerName) != 0) combo->addItem(QString::fromStdU16String(p.printerName));
+    const FrameLinks& links = GetFrameLinks();
+    if (links.cardPrinters) combo->addItems(links.cardPrinters());
     combo->addItem(QString::fromUtf16(kLaserPrinter));
     int chosen = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        if (PrtUtils::TestPrinterAttributes(combo->itemText(i).toStdU16String())) {
+    for (int i = 0; links.printerAvailable && i < combo->count(); ++i)
+        if (links.printerAvailable(combo->itemText(i))) {
             chosen = i;
             break;
         }
@@ -587,16 +581,9 @@ int CTemplateFinishDlg::CreateProject() {
     if (!frame->CheckCBDFile()) return 0;
     auto* combo = Item<QComboBox>(IDC_PRINTER);
     if (combo && combo->currentIndex() >= 0 && doc) {
-        g_DeviceName = combo->currentText().toStdU16String();
+        if (GetFrameLinks().bindDesignPrinter) GetFrameLinks().bindDesignPrinter(*doc, combo->currentText());
         // The design view binds the printer the project names.
         g_BreloDB.m_printer.device = combo->currentText();
-        QByteArray bytes = doc->GetDocDev();
-        if (bytes.size() == static_cast<int>(sizeof(DocDevBlock))) {
-            DocDevBlock block;
-            std::memcpy(&block, bytes.constData(), sizeof block);
-            block.SetDeviceName(g_DeviceName);  // cut to the block's 32 characters
-            doc->SetDocDev(QByteArray(reinterpret_cast<const char*>(&block), sizeof block));
-        }
         if (view) {
             view->EnsureEncodingFields(m_magnetic ? 1 : 0);
             view->DoPrintSetup(0);

@@ -16,7 +16,6 @@
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
-#include "shell/Menus.h"
 #include "core/MsgBoxes.h"
 #include "core/MsgText.h"
 
@@ -60,7 +59,8 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     delete m_menu;
     // The full menu with the interface texts of the current language, cut
     // to what fits the selection.
-    m_menu = BuildDesignContextMenu();
+    const ViewFrameLinks& links = GetViewFrameLinks();
+    m_menu = links.designContextMenu ? links.designContextMenu() : new QMenu();
     m_menu->setParent(this, m_menu->windowFlags());
     QMenu* menu = m_menu;
     CWObj* primary = GetFirstSelected();

@@ -1,5 +1,4 @@
 #include "document/view/DesignView.h"
-#include "properties/ObjPropertiesPane.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -408,7 +407,7 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
     }
     if (id == 57643 || id == 57644) {
         // The idle update keeps the property pane in step with the design.
-        if (CObjPropertiesPane* pane = CObjPropertiesPane::Instance()) pane->Refresh(0);
+        if (GetViewFrameLinks().idleRefreshPropertiesPane) GetViewFrameLinks().idleRefreshPropertiesPane();
         enabled = id == 57643 ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
         checked = false;
         return true;

@@ -70,6 +70,14 @@ struct ViewFrameLinks {
     // in place; false on Cancel.
     std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
     std::function<void()> refreshPropertiesPane;
+    // The idle update's refresh of the property pane (its values only).
+    std::function<void()> idleRefreshPropertiesPane;
+    // The data of the property item's constraint whose text is `text`
+    // (-1 when none matches, or without a property catalogue).
+    std::function<std::intptr_t(int id, const QString& text)> propertyConstraintData;
+    // The design's whole context menu captioned with the interface texts of
+    // the current language (the caller owns it).
+    std::function<QMenu*()> designContextMenu;
     std::function<void()> toggleSidePanes;
     std::function<void()> updateToolButtons;
     // The tool gallery's chosen item (a tool command id, 0 for none).

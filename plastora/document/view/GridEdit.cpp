@@ -20,7 +20,6 @@
 #include "model/DocServices.h"
 #include "model/ElementRotation.h"
 #include "model/SelList.h"
-#include "properties/ObjPropertiesPane.h"
 #include "core/MsgBoxes.h"
 #include "core/MsgText.h"
 
@@ -125,9 +124,10 @@ private:
     // A choice: the data of the item's constraint with the value text;
     // false when none matches (the edit then changes nothing).
     bool Choice(int* out) const {
-        const std::intptr_t d = item_.constraints.empty()
-                                    ? CObjPropertiesPane::GetConstraintData(item_.id, item_.value)
-                                    : item_.ConstraintData(item_.value);
+        const ViewFrameLinks& links = GetViewFrameLinks();
+        const std::intptr_t d = !item_.constraints.empty()        ? item_.ConstraintData(item_.value)
+                                : links.propertyConstraintData ? links.propertyConstraintData(item_.id, item_.value)
+                                                               : -1;
         *out = int(d);
         return d != -1;
     }

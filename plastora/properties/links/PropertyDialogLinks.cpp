@@ -7,6 +7,7 @@
 #include "document/view/DesignView.h"
 #include "properties/ImageControlSetupDlg.h"
 #include "properties/InputValueDlg.h"
+#include "properties/ObjPropertiesPane.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/SeqDlg.h"
 #include "shell/MainFrame.h"
@@ -23,7 +24,18 @@ QPixmap FrameIcon(int commandId) {
 
 }  // namespace
 
+void InstallPropertyPaneLinks() {
+    ViewFrameLinks& links = GetViewFrameLinks();
+    links.idleRefreshPropertiesPane = [] {
+        if (CObjPropertiesPane* pane = CObjPropertiesPane::Instance()) pane->Refresh(0);
+    };
+    links.propertyConstraintData = [](int id, const QString& text) {
+        return CObjPropertiesPane::GetConstraintData(id, text);
+    };
+}
+
 void InstallPropertyDialogLinks() {
+    InstallPropertyPaneLinks();
     CDesignView::SetPropertyDialogRunner(
         [](CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), &FrameIcon); });
     ViewFrameLinks& links = GetViewFrameLinks();

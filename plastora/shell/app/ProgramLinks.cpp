@@ -1,5 +1,6 @@
 #include "app/ProgramLinks.h"
 
+#include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/RecordCaptureHooks.h"
 #include "shell/NewProjectDlg.h"
@@ -21,7 +22,7 @@
 #include "properties/ImageEditDlg.h"
 #include "properties/MagEditDlg.h"
 #include "properties/SetPwdDlg.h"
-#include "document/view/ShellDesignView.h"
+#include "app/ShellDesignView.h"
 #include "shell/Neighbours.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING
@@ -162,6 +163,7 @@ void InstallDocumentLinks() {
 }  // namespace
 
 void InstallProgramLinks() {
+    InstallFrameParts();
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallDesignView();
     // The ribbon's "Set Password" command.

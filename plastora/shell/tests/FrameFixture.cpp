@@ -1,5 +1,7 @@
 #include "FrameFixture.h"
 
+#include "app/FrameParts.h"
+
 #include <QDate>
 #include <QFileInfo>
 
@@ -14,6 +16,7 @@ void FrameTest::SetUp() {
     LinkProgramFolder();
     brelo::SetProgramFolderForTests(prog_.path() + "/");
     InstallShellServices();
+    InstallFrameParts();
     dialogs_->AllowUnexpected(true);
     ResetDb();
 }

@@ -18,6 +18,8 @@
 #include <cstring>
 
 #include "FrameFixture.h"
+#include "app/FrameParts.h"
+#include "dataviews/DataView.h"
 #include "document/DocDevBlock.h"
 #include "framework/Messages.h"
 #include "platform/Profile.h"
@@ -264,7 +266,7 @@ TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
     frame->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
-    SpreadList* grid = frame->DataView()->MainView()->Grid();
+    SpreadList* grid = FrameDataView(*frame)->MainView()->Grid();
     ASSERT_GE(grid->GetMaxRows(), 8);
     // Right after opening, the record under the cursor is printed.
     VirtualPrinter::Instance().ClearCallLog();
@@ -320,7 +322,7 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
     frame->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
-    SpreadList* grid = frame->DataView()->MainView()->Grid();
+    SpreadList* grid = FrameDataView(*frame)->MainView()->Grid();
 
     // Filters: the printed filter after another resets the page; its query
     // quotes the table.

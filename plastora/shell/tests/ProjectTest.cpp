@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include "FrameFixture.h"
+#include "app/FrameParts.h"
+#include "dataviews/DataView.h"
 #include "framework/Messages.h"
 #include "platform/MessageBox.h"
 #include "shell/Neighbours.h"
@@ -44,7 +46,7 @@ TEST_F(FrameTest, DemoProjectBindsItsFieldsAndLoadsItsRecords) {
     frame->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
     brelo::PumpMessagesUntil([] { return false; }, 200);
-    RecordGrid* grid = static_cast<RecordGrid*>(frame->DataView()->MainView()->Grid());
+    RecordGrid* grid = static_cast<RecordGrid*>(FrameDataView(*frame)->MainView()->Grid());
     EXPECT_GE(grid->GetMaxRows(), 8);
     grid->SetRow(1);
     grid->SetCol(grid->GetMaxCols() > 3 ? 3 : 1);

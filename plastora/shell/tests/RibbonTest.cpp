@@ -5,6 +5,8 @@
 #include <QTableWidget>
 
 #include "FrameFixture.h"
+#include "app/FrameParts.h"
+#include "dataviews/DataView.h"
 #include "model/CGFld.h"
 #include "model/DocServices.h"
 #include "model/MagTrack.h"
@@ -249,12 +251,12 @@ TEST_F(FrameTest, DatabaseTabOpensTheDataWorkspaceAndOthersTheDesign) {
     ASSERT_TRUE(frame->OpenProject(CopyDemo()));
     g_BreloDB.m_reload_flag = 1;
     g_BreloDB.m_recordset_loaded = 1;
-    const int inits = frame->DataView()->MainView()->InitCount();
+    const int inits = FrameDataView(*frame)->MainView()->InitCount();
     frame->SelectRibbonTab(5);
     EXPECT_EQ(g_BreloDB.m_reload_flag, 0);
     EXPECT_EQ(frame->m_iWorkspace, kDataWorkspace);
     // The demo binds no fields, so the grid is reset after the reload.
-    EXPECT_EQ(frame->DataView()->MainView()->InitCount(), inits + 1);
+    EXPECT_EQ(FrameDataView(*frame)->MainView()->InitCount(), inits + 1);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
     // The card database cannot be opened: the workspace stays, the cursor ends.
     frame->SelectRibbonTab(0);

@@ -6,6 +6,10 @@
 #include <QTableWidget>
 
 #include "shell/SpreadList.h"
+#include "app/FrameParts.h"
+#include "dataviews/DataView.h"
+#include "issuing/BreloPrintDlg.h"
+#include "issuing/PrintManager.h"
 
 #include "FrameFixture.h"
 #include "framework/Messages.h"
@@ -128,7 +132,7 @@ TEST_F(FrameTest, RecordTimerLoadsTheProjectRecordsOnce) {
     EXPECT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
     // The record set of all rows was asked for, into the data view's grid.
     EXPECT_GE(IndexOf(TraceLines(), "[CBreloDB::SQLite_GetRecordSetThroughScope] START"), 0);
-    EXPECT_EQ(g_BreloDB.m_grid, static_cast<RecordGrid*>(frame->DataView()->MainView()->Grid()));
+    EXPECT_EQ(g_BreloDB.m_grid, static_cast<RecordGrid*>(FrameDataView(*frame)->MainView()->Grid()));
     // Back and forth again: the records are loaded, no second timer.
     frame->SetWorkspace(true);
     frame->SetWorkspace(false);

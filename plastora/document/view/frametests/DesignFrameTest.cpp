@@ -15,7 +15,7 @@
 #include "OneCardPrinter.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
-#include "document/view/ShellDesignView.h"
+#include "app/ShellDesignView.h"
 #include "document/view/Tools.h"
 #include "driver/PrintSystem.h"
 #include "framework/PropertyGridView.h"

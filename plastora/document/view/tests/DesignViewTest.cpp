@@ -23,6 +23,7 @@
 #include "model/BarcodeTable.h"
 #include "model/CGShapes.h"
 #include "database/CBreloDB.h"
+#include "shell/Menus.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 #include <QMenu>
@@ -35,6 +36,8 @@ struct ViewFixture : ::testing::Test {
     std::unique_ptr<CDesignView> view;
 
     void SetUp() override {
+        // The context menu as the program's frame hands it to the view.
+        GetViewFrameLinks().designContextMenu = &BuildDesignContextMenu;
         g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);

@@ -14,6 +14,8 @@
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
+#include "properties/links/PropertyDialogLinks.h"
+#include "shell/Menus.h"
 #include "model/CGBar.h"
 #include "model/CGFld.h"
 #include "model/CGImg.h"
@@ -35,6 +37,9 @@ struct EditFixture : ::testing::Test {
     std::unique_ptr<CDesignView> view;
 
     void SetUp() override {
+        // The property pane's part in the view, as the program has it.
+        InstallPropertyPaneLinks();
+        GetViewFrameLinks().designContextMenu = &BuildDesignContextMenu;
         g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);

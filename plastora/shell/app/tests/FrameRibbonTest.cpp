@@ -15,6 +15,8 @@
 #include <string>
 
 #include "ProgramFrameFixture.h"
+#include "app/FrameParts.h"
+#include "dataviews/DataView.h"
 #include "database/SQLiteWrapper.h"
 #include "document/view/DesignView.h"
 #include "framework/Messages.h"
@@ -163,7 +165,7 @@ TEST_F(FrameRibbonTest, OpenedProjectReloadsMasksAndAddCardShowsTheLastRecord) {
 
     frame_->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
-    SpreadList* grid = frame_->DataView()->MainView()->Grid();
+    SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
     const int before = grid->GetMaxRows();
     ASSERT_GE(before, 1);
     // In the dialog: Add & Continue once, then Close.
@@ -199,7 +201,7 @@ TEST_F(FrameRibbonTest, OpenedProjectReloadsMasksAndAddCardShowsTheLastRecord) {
 TEST_F(FrameRibbonTest, EditCardEditsTheRecordShown) {
     frame_->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
-    SpreadList* grid = frame_->DataView()->MainView()->Grid();
+    SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
     int edited = -1, runs = 0;
     SetFrameDialogHook("CModifyCardDlg", [&] {
         ++runs;

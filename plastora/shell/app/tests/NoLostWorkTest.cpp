@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
+#include "app/FrameParts.h"
 #include "OneCardPrinter.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
@@ -479,7 +480,7 @@ TEST_F(WorkTest, CancelledRibbonDialogsChangeNothing) {
     // Print Records with a record chosen: the printer choice cancelled.
     frame_->SetWorkspace(false);
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
-    frame_->DataView()->MainView()->Grid()->SelectSingleRow(3);
+    FrameDataView(*frame_)->MainView()->Grid()->SelectSingleRow(3);
     const Files before = Files::Now();
     {
         CancelEverything cancel;

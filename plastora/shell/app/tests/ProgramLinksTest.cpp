@@ -19,7 +19,7 @@
 #include "dataio/ImportText.h"
 #include "document/DocFrameLinks.h"
 #include "document/view/DesignView.h"
-#include "document/view/ShellDesignView.h"
+#include "app/ShellDesignView.h"
 #include "properties/MagEditDlg.h"
 #include "properties/SetPwdDlg.h"
 #include "shell/DataDialogs.h"

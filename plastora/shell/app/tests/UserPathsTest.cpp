@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ProgramFrameFixture.h"
+#include "app/FrameParts.h"
 #include "database/CBreloDB.h"
 #include "dataviews/DataView.h"
 #include "framework/Messages.h"
@@ -73,7 +74,7 @@ protected:
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     CDesignView* View() const { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
-    CObjPropertiesPane* Pane() const { return frame_->PropertiesPaneWindow(); }
+    CObjPropertiesPane* Pane() const { return FramePropertiesPane(*frame_); }
     brelo::ribbon::RibbonModel* Ribbon() const { return frame_->Ribbon(); }
 
     // A copy of the demo design alone in a folder (no project beside it),
@@ -538,7 +539,7 @@ TEST_F(UserPathsTest, EditCommandsBelongToTheDesignWorkspace) {
     frame_->SetWorkspace(false);
     Idle();
     EXPECT_FALSE(Enabled(57643));
-    SpreadList* grid = frame_->DataView()->MainView()->Grid();
+    SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
     grid->setFocus();
     Key(grid, Qt::Key_Z, Qt::ControlModifier);
     frame_->OnCommand(57643);
@@ -573,7 +574,7 @@ TEST_F(UserPathsTest, PrintRecordsRightAfterAProjectOpens) {
     frame_->OnCommand(2379);
     EXPECT_EQ(dialogs_->MessageBoxes().size(), boxes) << "the print command refused with a message";
     EXPECT_FALSE(chooser.isEmpty()) << "no printer choice";
-    SpreadList* grid = frame_->DataView()->MainView()->Grid();
+    SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
     auto rows = [grid] {
         issuing::CSelPrinterDlg dlg;
         EXPECT_EQ(dlg.InitCheck(grid), 0);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/FrameParts.h"
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
 #include "shell/Application.h"
@@ -88,6 +89,7 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
     const QString src = QString::fromStdString(brelo::testing::DemoDir());
     for (const QString& f : QDir(src).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(src + "/" + f, demo + "/" + f));
     {
+        InstallFrameParts();
         CDApp app;
         ASSERT_TRUE(app.InitInstance({demo + QStringLiteral("/Demo.cbp")}));
         CMainFrame* frame = app.MainFrame();

@@ -10,7 +10,7 @@
 
 #include "FrameFixture.h"
 #include "OneCardPrinter.h"
-#include "document/view/ShellDesignView.h"
+#include "app/ShellDesignView.h"
 #include "driver/PrintSystem.h"
 #include "framework/Messages.h"
 #include "vprinter/VirtualPrinter.h"

@@ -1,4 +1,4 @@
-#include "document/view/ShellDesignView.h"
+#include "app/ShellDesignView.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -14,6 +14,7 @@
 #include "properties/ObjPropertiesPane.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
+#include "shell/Menus.h"
 #include "platform/MessageBox.h"
 #include "core/MsgText.h"
 
@@ -187,6 +188,7 @@ void InstallFrameLinks() {
     l.getZoomValue = [frame] { return frame() ? frame()->GetZoomValue() : 100; };
     l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
     l.syncRulers = [frame] { if (frame()) frame()->SyncRulers(); };
+    l.designContextMenu = [] { return BuildDesignContextMenu(); };
     // Yes saves the design where it is, No prints it as it stands; the
     // design stays either way. Cancel prints nothing.
     l.offerSaveDesign = [] {
