@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Holds every shared library of the program folder to its declared interface.
 
-usage: check-shared-libraries.py <program folder> <interfaces folder>
+usage: check-shared-libraries.py <program folder> <interfaces folder> [<folder>...]
+
+The further folders hold more shared libraries held to the same rules (the
+test plug-ins built outside the program folder).
 
 Each library <name>.so must have <interfaces>/<name>.so.txt (written by
 brelo_shared_interface), and
@@ -128,13 +131,14 @@ def check(lib, manifest_path, defined_cache):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         print(__doc__)
         return 2
     program_folder, interfaces = sys.argv[1], sys.argv[2]
     libs = []
-    for root, _, files in os.walk(program_folder):
-        libs += [os.path.join(root, f) for f in files if f.endswith(".so")]
+    for folder in [program_folder] + sys.argv[3:]:
+        for root, _, files in os.walk(folder):
+            libs += [os.path.join(root, f) for f in files if f.endswith(".so")]
     if not libs:
         print(f"no shared library under {program_folder}")
         return 1
