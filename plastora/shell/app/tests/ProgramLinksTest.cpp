@@ -5,24 +5,33 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "ProgramFrameFixture.h"
+#include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
 #include "app/RecordCaptureHooks.h"
+#include "dataviews/DataView.h"
+#include "dataviews/PaneDlg.h"
 #include "dataviews/ViewHooks.h"
 #include "dataio/AddNewFieldDlg.h"
 #include "dataio/ImportText.h"
+#include "document/DocDevBlock.h"
+#include "document/DocDevManager.h"
 #include "document/DocFrameLinks.h"
 #include "document/view/DesignView.h"
 #include "app/ShellDesignView.h"
+#include "issuing/PrintManager.h"
 #include "properties/MagEditDlg.h"
+#include "properties/ObjPropertiesPane.h"
 #include "properties/SetPwdDlg.h"
 #include "shell/DataDialogs.h"
+#include "shell/Neighbours.h"
 
 namespace {
 
@@ -86,6 +95,33 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetAddFieldLinks(), checkCBDInfo),
         LINK(GetDocFrameLinks(), openProject),
         LINK(GetDocFrameLinks(), refreshTabCaptions),
+        LINK(GetFrameLinks(), makeDataView),
+        LINK(GetFrameLinks(), dataGrid),
+        LINK(GetFrameLinks(), initDataGrid),
+        LINK(GetFrameLinks(), fillFilterCombos),
+        LINK(GetFrameLinks(), setDataCaptions),
+        LINK(GetFrameLinks(), makePreviewPane),
+        LINK(GetFrameLinks(), previewArea),
+        LINK(GetFrameLinks(), previewTabs),
+        LINK(GetFrameLinks(), initFieldGrid),
+        LINK(GetFrameLinks(), makePropertiesPane),
+        LINK(GetFrameLinks(), refreshPropertiesPane),
+        LINK(GetFrameLinks(), joinDataViews),
+        LINK(GetFrameLinks(), databaseCommand),
+        LINK(GetFrameLinks(), editRecordDialog),
+        LINK(GetFrameLinks(), makePrintManager),
+        LINK(GetFrameLinks(), printJobsPending),
+        LINK(GetFrameLinks(), printRecords),
+        LINK(GetFrameLinks(), updatePrintDialogs),
+        LINK(GetFrameLinks(), selectPrinterForPrint),
+        LINK(GetFrameLinks(), driverModelType),
+        LINK(GetFrameLinks(), cardPrinters),
+        LINK(GetFrameLinks(), printerAvailable),
+        LINK(GetFrameLinks(), bindDesignPrinter),
+        LINK(GetFrameLinks(), markChipEncoding),
+        LINK(GetViewFrameLinks(), idleRefreshPropertiesPane),
+        LINK(GetViewFrameLinks(), propertyConstraintData),
+        LINK(GetViewFrameLinks(), designContextMenu),
         LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
     };
 }
@@ -199,4 +235,64 @@ TEST_F(ProgramLinksTest, ImportWindowsGetTheFrameServices) {
     EXPECT_EQ(dlg.m_browseImageFolder(), QString());
     ASSERT_EQ(dialogs_->FileDialogs().size(), 2u);
     EXPECT_EQ(dialogs_->FileDialogs()[0].kind, brelo::FileDialogKind::Folder);
+}
+
+// The frame's parts made by the rooms above it: the card-data view and its
+// pane, the property pane and the print manager, joined to the frame while
+// it lives and gone with it.
+TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
+    ASSERT_TRUE(frame_->IsCreated());
+    frame_->SwitchView(1);
+    CBreloDBView* data = FrameDataView(*frame_);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(static_cast<RecordGrid*>(data->MainView()->Grid()), g_BreloDB.m_grid);
+    ASSERT_NE(FramePreviewPane(*frame_), nullptr);
+    EXPECT_NE(FramePreviewPane(*frame_)->PreviewArea(), nullptr);
+    ASSERT_NE(FramePropertiesPane(*frame_), nullptr);
+    EXPECT_EQ(FramePropertiesPane(*frame_), CObjPropertiesPane::Instance());
+    EXPECT_NE(g_pPrintManager, nullptr);
+    EXPECT_TRUE(DbViews().frame_command);
+    EXPECT_TRUE(DbViews().select_printer_for_print);
+    // The record view's refresh reaches the data view's grid.
+    const int inits = data->MainView()->InitCount();
+    frame_->ResetDataGrids();
+    EXPECT_EQ(data->MainView()->InitCount(), inits + 1);
+
+    frame_->OnDestroy();
+    EXPECT_EQ(g_pPrintManager, nullptr);
+    EXPECT_FALSE(DbViews().frame_command);
+    EXPECT_FALSE(DbViews().select_printer_for_print);
+}
+
+// The printer facts of the design's set-up block: the wizard's printer goes
+// into the block (cut to its 32-character field with the terminating zero)
+// and becomes the current device;
+// a plug-in choice marks the chips of a BRELO-P design only.
+TEST_F(ProgramLinksTest, DesignPrinterLinksWriteTheSetUpBlock) {
+    ASSERT_NE(frame_->DesignView(), nullptr);
+    IDesignDocument* doc = frame_->DesignView()->Document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetDocDev().size(), static_cast<int>(sizeof(DocDevBlock)));
+    const FrameLinks& links = GetFrameLinks();
+    auto block = [doc] {
+        DocDevBlock b;
+        std::memcpy(&b, doc->GetDocDev().constData(), sizeof b);
+        return b;
+    };
+    const QString longName = QStringLiteral("BRELO-P Virtual USB with a name past the field");
+    links.bindDesignPrinter(*doc, longName);
+    EXPECT_EQ(g_DeviceName, longName.toStdU16String());
+    EXPECT_EQ(block().DeviceName(), longName.left(31).toStdU16String());
+
+    struct Case { const char* printer; bool chips; uint32_t expected; };
+    const Case cases[] = {
+        {"BRELO-P Virtual USB", true, 15u}, {"BRELO-P Virtual USB", false, 0u},
+        // Another printer's block keeps the word as it was.
+        {"Office Laser", true, 0u},
+    };
+    for (const Case& c : cases) {
+        links.bindDesignPrinter(*doc, QString::fromLatin1(c.printer));
+        links.markChipEncoding(*doc, c.chips);
+        EXPECT_EQ(block().Dword(300), c.expected) << c.printer << " chips " << c.chips;
+    }
 }
