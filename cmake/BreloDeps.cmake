@@ -11,6 +11,7 @@ find_package(Fontconfig REQUIRED)
 
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)        # its CMake config is broken on Debian 12
 pkg_check_modules(PUGIXML IMPORTED_TARGET pugixml)
+pkg_check_modules(EXPAT IMPORTED_TARGET expat)
 pkg_check_modules(XLSXWRITER IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(FREEXL IMPORTED_TARGET freexl)
 pkg_check_modules(LIBMDB IMPORTED_TARGET libmdb)

@@ -9,7 +9,7 @@ PACKAGES=(
   # UI framework
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   # data
-  libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev libgsf-1-dev
+  libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libexpat1-dev libxlsxwriter-dev libfreexl-dev libgsf-1-dev
   mdbtools mdbtools-dev libglib2.0-dev
   # imaging, barcodes, fonts
   libzint-dev zint libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev

@@ -292,23 +292,78 @@ int CBreloDB::FindNextString(const QString& text) {
     if (m_card_db->GetTableColumns().empty() && !m_card_db->LoadColumns(m_tbl_name)) return 0;
     WaitCursor wait;
     const std::int64_t v = RowKey(m_cur_row);
-    // The definitions are copied: a window read below replaces them.
-    std::vector<std::pair<QString, QString>> defs;
-    for (const auto& c : m_card_db->GetTableColumns()) defs.emplace_back(c->GetName(), c->GetType());
-    for (const auto& [name, type] : defs) {
-        if (type.compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0) continue;
+    // The searched columns in table order (the definitions are copied: a
+    // window read below replaces them).
+    std::vector<QString> names;
+    for (const auto& c : m_card_db->GetTableColumns()) {
+        if (c->GetType().compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0) continue;
+        const QString& name = c->GetName();
         if (name == QLatin1String("INDEX_") || name == QLatin1String("PRTMARK") || name == QLatin1String("PRTINFO"))
             continue;
+        names.push_back(name);
+    }
+    // The first column in table order whose first match after the current
+    // record lies in the record set wins (a column whose first match is
+    // outside the set gives way to the next). One walk of the table in key
+    // order from the current record finds every column's first match, and
+    // it stops as soon as the winner is certain: when the first column still
+    // in the running has its match.
+    const int n = static_cast<int>(names.size());
+    std::vector<std::int64_t> first(static_cast<size_t>(n), 0);
+    std::vector<bool> out(static_cast<size_t>(n), false);
+    // Each column as "+column": the same value, but no column term the
+    // planner would re-prepare the statement for once the pattern is bound.
+    QString sql = QStringLiteral("SELECT INDEX_");
+    QString any;
+    for (const QString& name : names) {
+        const QString like = QLatin1Char('+') + QuoteIdent(name) + QStringLiteral(" LIKE ?2");
+        sql += QStringLiteral(", ") + like;
+        any += (any.isEmpty() ? QString() : QStringLiteral(" OR ")) + like;
+    }
+    sql += QStringLiteral(" FROM %1 WHERE INDEX_ > ?1 AND (%2) ORDER BY INDEX_").arg(QuoteIdent(m_tbl_name), any);
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    auto leading = [&]() {
+        for (int k = 0; k < n; ++k)
+            if (!out[static_cast<size_t>(k)]) return k;
+        return n;
+    };
+    std::int64_t from = v, found = 0;
+    int p = -1;
+    while (n > 0 && p < 0) {
         if (!OpenDB()) return 0;
-        const std::int64_t found = m_card_db->QueryInt(SqlQuery(
-            QStringLiteral("SELECT MIN(INDEX_) FROM %1 WHERE INDEX_ > ? AND %2 LIKE ?").arg(QuoteIdent(m_tbl_name), QuoteIdent(name)),
-            {v, QLatin1Char('%') + text + QLatin1Char('%')}));
-        const int p = PositionOf(*m_card_db, found);
-        if (p < 0) continue;
+        const int lead = leading();
+        if (lead == n) break;
+        bool ended = true;
+        m_card_db->QueryIntRows(SqlQuery(sql, {from, pattern}), [&](const std::vector<std::int64_t>& row) {
+            from = row[0];
+            for (int k = 0; k < n; ++k)
+                if (!first[static_cast<size_t>(k)] && row[static_cast<size_t>(k) + 1]) first[static_cast<size_t>(k)] = row[0];
+            if (!first[static_cast<size_t>(lead)]) return true;
+            ended = false;
+            return false;
+        });
+        // The columns in order: a column with its match decides (found in
+        // the set, or out of the running); one without a match is out when
+        // the table has ended, else the walk goes on.
+        for (int k = lead; k < n && p < 0; ++k) {
+            if (out[static_cast<size_t>(k)]) continue;
+            if (!first[static_cast<size_t>(k)]) {
+                if (!ended) break;
+                out[static_cast<size_t>(k)] = true;
+                continue;
+            }
+            p = PositionOf(*m_card_db, first[static_cast<size_t>(k)]);
+            if (p >= 0) found = first[static_cast<size_t>(k)];
+            else out[static_cast<size_t>(k)] = true;
+        }
+        if (ended) break;
+    }
+    if (p >= 0 && found) {
         m_cur_row = p + 1;
         const int rows = m_grid->GetMaxRows();
-        const int first = rows > 51 ? m_cur_row : 1;
-        LoadWindow(first, first + 50);
+        const int firstRow = rows > 51 ? m_cur_row : 1;
+        if (!OpenDB()) return 0;
+        LoadWindow(firstRow, firstRow + 50);
         m_grid->SelectSingleRow(m_cur_row);
         m_grid->ShowRow(m_cur_row);
         ShowRecord(m_cur_row);

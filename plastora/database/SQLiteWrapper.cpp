@@ -841,6 +841,24 @@ int SQLiteWrapper::QueryInt(const SqlQuery& query) {
     return v;
 }
 
+bool SQLiteWrapper::QueryIntRows(const SqlQuery& query,
+                                 const std::function<bool(const std::vector<std::int64_t>&)>& row) {
+    Lock lk(*this);
+    sqlite3_stmt* stmt = nullptr;
+    if (!PrepareOrFail(query.sql, stmt) || !stmt) return false;
+    if (!BindParams(stmt, query.params)) {
+        Finish(stmt);
+        return false;
+    }
+    std::vector<std::int64_t> values(static_cast<size_t>(sqlite3_column_count(stmt)));
+    while (CheckStep(stmt) == SQLITE_ROW) {
+        for (size_t c = 0; c < values.size(); ++c) values[c] = sqlite3_column_int64(stmt, static_cast<int>(c));
+        if (!row(values)) break;
+    }
+    Finish(stmt);
+    return true;
+}
+
 QString SQLiteWrapper::QueryText(const SqlQuery& query) {
     Lock lk(*this);
     sqlite3_stmt* stmt = nullptr;

@@ -126,6 +126,10 @@ public:
     int GetMaxIndex(const QString& table);
     QString GetCellText(const QString& table, const QString& column, int index);
     int QueryInt(const SqlQuery& query);
+    // Steps the rows of a query and hands each row's columns as numbers
+    // (NULL as 0) to `row` until it returns false or the rows end. False
+    // when the query cannot be prepared or bound.
+    bool QueryIntRows(const SqlQuery& query, const std::function<bool(const std::vector<std::int64_t>&)>& row);
     QString QueryText(const SqlQuery& query);
     bool LoadColumns(const QString& table);
     bool GetColumnDefs(const QString& table, QStringList& out);

@@ -332,6 +332,46 @@ TEST_F(Records, FindByPrintMarkAndText) {
     EXPECT_EQ(log.Joined(), "M0019,M0019");
 }
 
+// Find Next takes the first column in table order whose first match after
+// the current record lies in the record set, even where a later column
+// matches nearer; a first match outside the set gives way to the next
+// column, not to the column's own later match.
+TEST_F(Records, FindNextTextByColumnOrder) {
+    Project p(200);
+    MessageLog log;
+    g_BreloDB.CloseDB();
+    Sqlite3(p.DbPath(),
+            "ALTER TABLE Staff_tbl ADD COLUMN Dept TEXT;"
+            "UPDATE Staff_tbl SET Name = 'pin ' || INDEX_ WHERE INDEX_ IN (150, 180);"
+            "UPDATE Staff_tbl SET Dept = 'Pin dept' WHERE INDEX_ IN (20, 170);"
+            "UPDATE Staff_tbl SET Name = 'hay ' || INDEX_ WHERE INDEX_ IN (30, 60);"
+            "UPDATE Staff_tbl SET PRTMARK = '*' WHERE INDEX_ = 30;"
+            "UPDATE Staff_tbl SET Dept = 'hay dept' WHERE INDEX_ = 80;");
+    Open(p);
+    struct Step {
+        const char* text;
+        int found;  // row of the record found, 0: none (M0019)
+    };
+    ASSERT_EQ(g_BreloDB.GoToRecord(1), 1);
+    for (const Step& s : {Step{"pin", 150}, Step{"PIN", 180}, Step{"pin", 0}}) {
+        EXPECT_EQ(g_BreloDB.FindNextString(s.text), s.found ? 1 : 0) << s.text;
+        if (s.found) EXPECT_EQ(g_BreloDB.m_cur_row, s.found) << s.text;
+    }
+    EXPECT_EQ(log.Joined(), "M0019");
+    // Only the unprinted records: Name's first "hay" (30) is printed, so the
+    // next column's first match (80) is taken, not Name's later one (60).
+    log.Clear();
+    g_BreloDB.m_print_filter = 2;
+    ASSERT_EQ(g_BreloDB.SQLite_GetRecordSet(g_BreloDB.PrintFilterQuery(2)), 1);
+    ASSERT_EQ(grid.maxRows, 199);
+    ASSERT_EQ(g_BreloDB.GoToRecord(1), 1);
+    ASSERT_EQ(g_BreloDB.FindNextString("hay"), 1);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 79);
+    EXPECT_EQ(grid.Text(2, 79), "name80");
+    g_BreloDB.m_print_filter = 0;
+    EXPECT_EQ(log.Joined(), "");
+}
+
 TEST_F(Records, SortCyclesAndHeaders) {
     Project p(120);
     MessageLog log;

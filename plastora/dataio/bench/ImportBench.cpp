@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -78,6 +80,7 @@ Env& E() {
 
 long StatusKb(const char* key);
 void ResetPeak();
+long Baseline();
 
 // The parse, with its peak memory over the program's own (peak_mb) against
 // the size of the sheet's cell texts unpacked (texts_mb; goal for a
@@ -86,8 +89,7 @@ void Parse(benchmark::State& state, bool xlsx) {
     E().Project();
     double peak = 0, texts = 0;
     for (auto _ : state) {
-        ResetPeak();
-        const long before = StatusKb("VmRSS:");
+        const long before = Baseline();
         CImportExcelDlg d;
         d.SetInfo(xlsx ? E().xlsx : E().xls);
         d.LoadSpread_IMPORT();
@@ -162,6 +164,14 @@ long StatusKb(const char* key) {
     return 0;
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The resident memory a measurement starts from: what the allocator kept of
+// an earlier run is handed back first, so that every repetition is measured
+// from the program's own memory alone, as the first one is.
+long Baseline() {
+    malloc_trim(0);
+    ResetPeak();
+    return StatusKb("VmRSS:");
+}
 
 void BM_CsvImport(benchmark::State& state) {
     static QTemporaryDir dir;
@@ -181,8 +191,7 @@ void BM_CsvImport(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Env::FreshProject(dir.path());
-        ResetPeak();
-        const long before = StatusKb("VmRSS:");
+        const long before = Baseline();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();

@@ -1,5 +1,6 @@
-// Workbooks of card-holder data: .xlsx read on libzip + pugixml and written
-// on libxlsxwriter, .xls (BIFF8) read on libfreexl and written by our own
+// Workbooks of card-holder data: .xlsx read on libzip (the package), pugixml
+// (its small parts) and expat (shared strings and sheets, read as a stream
+// into compact tables) and written on libxlsxwriter, .xls (BIFF8) read on libfreexl and written by our own
 // writer into a compound file. Qt-free; texts are UTF-8.
 //
 // Only what the imports and the export need: sheets, titles, the active
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -57,7 +59,8 @@ bool DateTimeFromSerial(double serial, DateTimeParts& out);
 
 class XlsxWorkbook;
 
-// One cell of an .xlsx sheet.
+// One cell of an .xlsx sheet: a small view of the sheet's stored cell,
+// valid while its workbook is loaded.
 class Cell {
 public:
     CellType data_type() const { return type_; }
@@ -77,33 +80,51 @@ public:
     std::string formatted() const;
 
 private:
-    friend class XlsxWorkbook;
     friend class Worksheet;
     const XlsxWorkbook* book_ = nullptr;
     CellType type_ = CellType::Empty;
     std::int32_t style_ = -1;
     std::int32_t sst_ = -1;  // shared-string index
     double number_ = 0;
-    std::string text_;
+    std::string_view text_;
 };
 
 class Worksheet {
 public:
     const std::string& title() const { return title_; }
     // Used range from A1: the last row and column holding a cell.
-    std::uint32_t row_count() const { return static_cast<std::uint32_t>(rows_.size()); }
+    std::uint32_t row_count() const { return rows_; }
     std::uint32_t column_count() const { return cols_; }
     // 1-based row and column; an empty cell outside the stored ones.
-    const Cell& cell(std::uint32_t column, std::uint32_t row) const;
+    Cell cell(std::uint32_t column, std::uint32_t row) const;
 
 private:
     friend class XlsxWorkbook;
+    // One stored cell: 16 bytes, the value inline (a number, a shared
+    // string's index, or the start and length of a text in texts_).
+    struct Stored {
+        std::uint16_t col = 0;  // 1-based
+        CellType type = CellType::Empty;
+        std::int32_t style = -1;
+        union {
+            double number;
+            struct {
+                std::uint32_t at, len;
+            } span;
+        };
+        Stored() : number(0) {}
+    };
+    static_assert(sizeof(Stored) == 16);
+    const XlsxWorkbook* book_ = nullptr;
     std::string title_;
     std::string part_;
-    bool loaded_ = false;
+    std::uint32_t rows_ = 0;
     std::uint32_t cols_ = 0;
-    std::vector<std::vector<Cell>> rows_;
-    Cell empty_;
+    // The cells row by row, each row's in rising column order; row r's
+    // cells are cells_[row_start_[r - 1] .. row_start_[r]).
+    std::vector<Stored> cells_;
+    std::vector<std::uint32_t> row_start_;
+    std::string texts_;  // inline strings, errors and formula results
 };
 
 class XlsxWorkbook {
@@ -131,26 +152,29 @@ public:
 
     // Styles (for Cell): the number format code of a cell style.
     const std::string& StyleFormat(int style) const;
-    const std::string& SharedString(int index) const;
+    std::string_view SharedString(int index) const;
 
 private:
     bool Fail(const std::string& why);
     struct Zip;
+    bool LoadZip(Zip& zip);
     bool ReadPart(Zip& zip, const std::string& name, std::string& out, bool required);
     bool ParseWorkbook(Zip& zip);
     bool ParseSharedStrings(Zip& zip);
     bool ParseStyles(Zip& zip);
-    bool ParseSheet(Zip& zip, Worksheet& sheet);
+    // `cells`: the cells of the workbook stored so far.
+    bool ParseSheet(Zip& zip, Worksheet& sheet, std::uint64_t& cells);
 
     std::string error_;
     bool has_view_ = false;
     std::size_t active_ = 0;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
-    std::vector<std::string> sst_;
+    // Shared strings: string i is sst_text_[sst_at_[i] .. sst_at_[i + 1]).
+    std::string sst_text_;
+    std::vector<std::uint32_t> sst_at_;
     std::vector<std::string> style_formats_;  // per cellXfs entry
     std::string shared_part_, styles_part_;
     std::string general_ = "General";
-    std::string empty_;
 };
 
 // .xls (BIFF8) read through libfreexl.

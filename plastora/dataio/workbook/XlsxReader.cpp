@@ -1,7 +1,12 @@
-// .xlsx reading: the package's parts through libzip, their XML through pugixml.
+// .xlsx reading: the package's parts through libzip; the small parts'
+// XML through pugixml, the shared strings and the sheets as a stream
+// through expat, straight into their compact tables.
+#include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -42,14 +47,176 @@ bool ParseRef(const char* s, std::uint32_t& col, std::uint32_t& row) {
     return row >= 1 && row <= kMaxRows;
 }
 
-// Text of a string item: <t>, or the runs <r><t> of a rich string; phonetic
-// runs are left out.
-std::string ItemText(const pugi::xml_node& si) {
-    if (pugi::xml_node t = si.child("t")) return t.text().get();
-    std::string out;
-    for (pugi::xml_node r = si.child("r"); r; r = r.next_sibling("r")) out += r.child("t").text().get();
-    return out;
+// A part of the package: its entry and its unpacked size.
+struct PartInfo {
+    bool found = false;
+    zip_uint64_t index = 0;
+    zip_uint64_t size = 0;
+};
+
+// Finds a part; "" when it is there or absent (found tells), else why it
+// cannot be read.
+std::string StatPart(zip_t* z, const std::string& name, PartInfo& out) {
+    out = {};
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name.c_str(), 0, &st) != 0) return std::string();
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) return "part too large: " + name;
+    out.found = true;
+    out.index = st.index;
+    out.size = st.size;
+    return std::string();
 }
+
+// Receives the XML of a part as it is read: elements opened and closed and
+// the text between them. A handler stops the read with Stop.
+class XmlStream {
+public:
+    virtual ~XmlStream() = default;
+    virtual void Start(std::string_view name, const char** atts) = 0;
+    virtual void End(std::string_view name) = 0;
+    virtual void Text(std::string_view text) = 0;
+
+    void Stop(const std::string& why) {
+        if (error.empty()) error = why.empty() ? std::string("stopped") : why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+    // In Start and End the element's depth (the root is 1); in Text the
+    // depth of the element holding the text.
+    int depth = 0;
+    std::string error;
+    XML_Parser parser = nullptr;
+};
+
+// First value of an attribute in expat's name/value list; null when absent.
+const char* Attr(const char** atts, const char* name) {
+    for (; atts && atts[0]; atts += 2)
+        if (std::strcmp(atts[0], name) == 0) return atts[1];
+    return nullptr;
+}
+
+void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
+    auto* s = static_cast<XmlStream*>(user);
+    ++s->depth;
+    if (s->error.empty()) s->Start(name, atts);
+}
+
+void XMLCALL OnEnd(void* user, const XML_Char* name) {
+    auto* s = static_cast<XmlStream*>(user);
+    if (s->error.empty()) s->End(name);
+    --s->depth;
+}
+
+void XMLCALL OnText(void* user, const XML_Char* text, int len) {
+    auto* s = static_cast<XmlStream*>(user);
+    if (s->error.empty() && len > 0) s->Text(std::string_view(text, static_cast<size_t>(len)));
+}
+
+// Parts of a workbook declare no document type: one that does is refused,
+// so no entity it declares is ever expanded.
+void XMLCALL OnDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<XmlStream*>(user)->Stop(std::string());
+}
+
+// Reads a part through `stream` in pieces, never holding it whole. "" on
+// success, else the reason (`damaged` for a part that is not well-formed).
+std::string StreamPart(zip_t* z, const std::string& name, const PartInfo& part, XmlStream& stream,
+                       const std::string& damaged) {
+    zip_file_t* f = zip_fopen_index(z, part.index, 0);
+    if (!f) return "cannot open part " + name;
+    XML_Parser p = XML_ParserCreate(nullptr);
+    if (!p) {
+        zip_fclose(f);
+        return "out of memory";
+    }
+    stream.parser = p;
+    stream.depth = 0;
+    stream.error.clear();
+    XML_SetUserData(p, &stream);
+    XML_SetElementHandler(p, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(p, OnText);
+    XML_SetStartDoctypeDeclHandler(p, OnDoctype);
+    constexpr int kPiece = 1 << 16;
+    zip_uint64_t got = 0;
+    std::string why;
+    for (;;) {
+        void* buf = XML_GetBuffer(p, kPiece);
+        if (!buf) {
+            why = "out of memory";
+            break;
+        }
+        const zip_int64_t n = zip_fread(f, buf, kPiece);
+        // The stored size is the true size: no more and no less comes.
+        if (n < 0 || got + static_cast<zip_uint64_t>(std::max<zip_int64_t>(n, 0)) > part.size ||
+            (n == 0 && got != part.size)) {
+            why = "damaged part " + name;
+            break;
+        }
+        got += static_cast<zip_uint64_t>(n);
+        if (XML_ParseBuffer(p, static_cast<int>(n), n == 0 ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            why = stream.error.empty() || stream.error == "stopped" ? damaged : stream.error;
+            break;
+        }
+        if (n == 0) break;
+    }
+    stream.parser = nullptr;
+    XML_ParserFree(p);
+    zip_fclose(f);
+    return why;
+}
+
+// Text of the pugixml kind: text that is whitespace alone counts as none
+// (as a value <v> has always been read).
+std::string_view ValueText(const std::string& s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return s;
+    return std::string_view();
+}
+
+// Collects the text of a string item (<si> of the shared strings, <is> of
+// an inline string) as it streams by: its own <t>, or without one the <t>
+// of each of its runs <r>, phonetic runs (<rPh>) left out. Every character
+// of a text counts, spaces alone included.
+class ItemCollector {
+public:
+    void Begin(std::string* out, int depth) {
+        out_ = out;
+        start_ = out->size();
+        base_ = depth;
+        own_ = run_ = runText_ = false;
+        textDepth_ = 0;
+    }
+    void Start(std::string_view name, int depth) {
+        if (!out_ || own_) return;
+        if (depth == base_ + 1 && name == "t") {
+            // The item's own text alone counts, even after runs.
+            out_->resize(start_);
+            own_ = true;
+            textDepth_ = depth;
+        } else if (depth == base_ + 1 && name == "r") {
+            run_ = true;
+            runText_ = false;
+        } else if (depth == base_ + 2 && run_ && !runText_ && name == "t") {
+            runText_ = true;
+            textDepth_ = depth;
+        }
+    }
+    void End(std::string_view name, int depth) {
+        if (depth == textDepth_) textDepth_ = 0;
+        if (depth == base_ + 1 && name == "r") run_ = false;
+        if (depth == base_) out_ = nullptr;
+    }
+    void Text(std::string_view text, int depth) {
+        if (out_ && textDepth_ && depth == textDepth_) out_->append(text);
+    }
+    bool active() const { return out_ != nullptr; }
+
+private:
+    std::string* out_ = nullptr;
+    std::size_t start_ = 0;
+    int base_ = 0, textDepth_ = 0;
+    bool own_ = false, run_ = false, runText_ = false;
+};
 
 std::string Dir(const std::string& part) {
     const size_t p = part.rfind('/');
@@ -105,10 +272,10 @@ std::string Cell::to_string() const {
     case CellType::Boolean: return number_ != 0 ? "1" : "0";
     case CellType::Date:
     case CellType::Number: return PlainDecimal(number_);
-    case CellType::SharedString: return book_ ? book_->SharedString(sst_) : std::string();
+    case CellType::SharedString: return book_ ? std::string(book_->SharedString(sst_)) : std::string();
     case CellType::Error:
     case CellType::InlineString:
-    case CellType::FormulaString: return text_;
+    case CellType::FormulaString: return std::string(text_);
     }
     return std::string();
 }
@@ -127,11 +294,30 @@ std::string Cell::number_format() const {
 
 std::string Cell::formatted() const { return FormatNumber(number_format(), number_); }
 
-const Cell& Worksheet::cell(std::uint32_t column, std::uint32_t row) const {
-    if (row < 1 || row > rows_.size()) return empty_;
-    const auto& r = rows_[row - 1];
-    if (column < 1 || column > r.size()) return empty_;
-    return r[column - 1];
+Cell Worksheet::cell(std::uint32_t column, std::uint32_t row) const {
+    Cell out;
+    if (row < 1 || row > rows_ || column < 1 || column > cols_) return out;
+    const std::uint32_t b = row_start_[row - 1], e = row_start_[row];
+    // Dense rows hold column c at b + c - 1; else the row is searched.
+    std::uint32_t at = b + column - 1;
+    if (at >= e || cells_[at].col != column) {
+        const auto it = std::lower_bound(cells_.begin() + b, cells_.begin() + e, column,
+                                         [](const Stored& s, std::uint32_t c) { return s.col < c; });
+        if (it == cells_.begin() + e || it->col != column) return out;
+        at = static_cast<std::uint32_t>(it - cells_.begin());
+    }
+    const Stored& s = cells_[at];
+    out.book_ = book_;
+    out.type_ = s.type;
+    out.style_ = s.style;
+    switch (s.type) {
+    case CellType::SharedString: out.sst_ = static_cast<std::int32_t>(s.span.at); break;
+    case CellType::Error:
+    case CellType::InlineString:
+    case CellType::FormulaString: out.text_ = std::string_view(texts_).substr(s.span.at, s.span.len); break;
+    default: out.number_ = s.number; break;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- workbook
@@ -150,7 +336,8 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 bool XlsxWorkbook::Fail(const std::string& why) {
     error_ = why;
     sheets_.clear();
-    sst_.clear();
+    sst_text_.clear();
+    sst_at_.clear();
     style_formats_.clear();
     has_view_ = false;
     active_ = 0;
@@ -162,9 +349,10 @@ const std::string& XlsxWorkbook::StyleFormat(int style) const {
     return style_formats_[static_cast<size_t>(style)];
 }
 
-const std::string& XlsxWorkbook::SharedString(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= sst_.size()) return empty_;
-    return sst_[static_cast<size_t>(index)];
+std::string_view XlsxWorkbook::SharedString(int index) const {
+    if (index < 0 || static_cast<size_t>(index) + 1 >= sst_at_.size()) return std::string_view();
+    const std::uint32_t b = sst_at_[static_cast<size_t>(index)], e = sst_at_[static_cast<size_t>(index) + 1];
+    return std::string_view(sst_text_).substr(b, e - b);
 }
 
 std::vector<std::string> XlsxWorkbook::sheet_titles() const {
@@ -187,33 +375,32 @@ const Worksheet* XlsxWorkbook::active_sheet() const { return sheet_by_index(acti
 
 bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out, bool required) {
     out.clear();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip.z, name.c_str(), 0, &st) != 0) {
+    PartInfo part;
+    if (const std::string why = StatPart(zip.z, name, part); !why.empty()) {
+        error_ = why;
+        return false;
+    }
+    if (!part.found) {
         if (required) error_ = "missing part " + name;
         return !required;
     }
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) {
-        error_ = "part too large: " + name;
-        return false;
-    }
-    zip_file_t* f = zip_fopen_index(zip.z, st.index, 0);
+    zip_file_t* f = zip_fopen_index(zip.z, part.index, 0);
     if (!f) {
         error_ = "cannot open part " + name;
         return false;
     }
-    out.resize(static_cast<size_t>(st.size));
+    out.resize(static_cast<size_t>(part.size));
     zip_uint64_t got = 0;
-    while (got < st.size) {
-        const zip_int64_t n = zip_fread(f, out.data() + got, st.size - got);
+    while (got < part.size) {
+        const zip_int64_t n = zip_fread(f, out.data() + got, part.size - got);
         if (n <= 0) break;
         got += static_cast<zip_uint64_t>(n);
     }
     // One byte more must not come: the stored size is the true size.
     char extra;
-    const bool tooLong = got == st.size && zip_fread(f, &extra, 1) > 0;
+    const bool tooLong = got == part.size && zip_fread(f, &extra, 1) > 0;
     zip_fclose(f);
-    if (got != st.size || tooLong) {
+    if (got != part.size || tooLong) {
         error_ = "damaged part " + name;
         return false;
     }
@@ -221,22 +408,20 @@ bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out,
 }
 
 bool XlsxWorkbook::load(const std::string& path) {
+    Fail(std::string());
+    // The package is read from the file as its parts are needed.
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Fail("cannot open " + path);
-    std::string bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        bytes.append(buf, n);
-        if (bytes.size() > kMaxPartSize) {
-            std::fclose(f);
-            return Fail("file too large");
-        }
-    }
-    const bool err = std::ferror(f) != 0;
+    const bool sized = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(f) : -1;
     std::fclose(f);
-    if (err) return Fail("cannot read " + path);
-    return load_bytes(bytes);
+    if (size < 0) return Fail("cannot read " + path);
+    if (static_cast<zip_uint64_t>(size) > kMaxPartSize) return Fail("file too large");
+    Zip zip;
+    int code = 0;
+    zip.z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!zip.z) return Fail(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? "cannot read " + path : "not a workbook package");
+    return LoadZip(zip);
 }
 
 bool XlsxWorkbook::load_bytes(const std::string& bytes) {
@@ -253,15 +438,16 @@ bool XlsxWorkbook::load_bytes(const std::string& bytes) {
         return Fail("not a workbook package");
     }
     zip_error_fini(&ze);
+    return LoadZip(zip);
+}
+
+bool XlsxWorkbook::LoadZip(Zip& zip) {
     if (zip_get_num_entries(zip.z, 0) < 0 || static_cast<size_t>(zip_get_num_entries(zip.z, 0)) > kMaxEntries)
         return Fail("too many parts");
     if (!ParseWorkbook(zip) || !ParseSharedStrings(zip) || !ParseStyles(zip)) return Fail(error_);
     std::uint64_t cells = 0;
-    for (auto& s : sheets_) {
-        if (!ParseSheet(zip, *s)) return Fail(error_);
-        for (const auto& r : s->rows_) cells += r.size();
-        if (cells > kMaxCells) return Fail("too many cells");
-    }
+    for (auto& s : sheets_)
+        if (!ParseSheet(zip, *s, cells)) return Fail(error_);
     return true;
 }
 
@@ -309,6 +495,7 @@ bool XlsxWorkbook::ParseWorkbook(Zip& zip) {
     for (pugi::xml_node s = wbk.child("sheets").child("sheet"); s; s = s.next_sibling("sheet")) {
         if (sheets_.size() >= kMaxSheets) return Fail("too many sheets");
         auto ws = std::make_unique<Worksheet>();
+        ws->book_ = this;
         ws->title_ = s.attribute("name").as_string();
         const pugi::xml_attribute rid = s.attribute("r:id");
         if (!rid || !target(rid.as_string(), ws->part_)) return Fail("sheet without a part: " + ws->title_);
@@ -326,16 +513,45 @@ bool XlsxWorkbook::ParseWorkbook(Zip& zip) {
 }
 
 bool XlsxWorkbook::ParseSharedStrings(Zip& zip) {
+    sst_at_.assign(1, 0);
     if (shared_part_.empty()) return true;
-    std::string text;
-    if (!ReadPart(zip, shared_part_, text, false)) return false;
-    if (text.empty()) return true;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) return Fail("damaged shared strings");
-    for (pugi::xml_node si = doc.child("sst").child("si"); si; si = si.next_sibling("si")) {
-        if (sst_.size() >= kMaxStrings) return Fail("too many shared strings");
-        sst_.push_back(ItemText(si));
-    }
+    PartInfo part;
+    if (const std::string why = StatPart(zip.z, shared_part_, part); !why.empty()) return Fail(why);
+    if (!part.found || part.size == 0) return true;
+
+    // <sst><si>..</si>..</sst>: each item's text goes straight to the one
+    // text of all strings.
+    class Reader : public XmlStream {
+    public:
+        explicit Reader(XlsxWorkbook& book) : book_(book) {}
+        void Start(std::string_view name, const char**) override {
+            if (depth == 1) {
+                root_ = name == "sst";
+            } else if (depth == 2 && root_ && name == "si") {
+                if (book_.sst_at_.size() > kMaxStrings) return Stop("too many shared strings");
+                item_.Begin(&book_.sst_text_, depth);
+            } else {
+                item_.Start(name, depth);
+            }
+        }
+        void End(std::string_view name) override {
+            if (depth == 2 && item_.active()) book_.sst_at_.push_back(static_cast<std::uint32_t>(book_.sst_text_.size()));
+            item_.End(name, depth);
+        }
+        void Text(std::string_view text) override { item_.Text(text, depth); }
+
+    private:
+        XlsxWorkbook& book_;
+        ItemCollector item_;
+        bool root_ = false;
+    } reader(*this);
+    // The texts are never longer than the part that holds them, nor are
+    // there more items than a shortest item ("<si/>") fits: reserved once,
+    // the tables never move while they fill.
+    sst_text_.reserve(static_cast<size_t>(part.size));
+    sst_at_.reserve(static_cast<size_t>(std::min<zip_uint64_t>(part.size / 5, kMaxStrings)) + 1);
+    const std::string why = StreamPart(zip.z, shared_part_, part, reader, "damaged shared strings");
+    if (!why.empty()) return Fail(why);
     return true;
 }
 
@@ -364,86 +580,207 @@ bool XlsxWorkbook::ParseStyles(Zip& zip) {
     return true;
 }
 
-bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws) {
-    std::string text;
-    if (!ReadPart(zip, ws.part_, text, true)) return false;
-    pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(text.data(), text.size())) return Fail("damaged sheet " + ws.title_);
-    pugi::xml_node data = doc.child("worksheet").child("sheetData");
-    std::uint32_t nextRow = 1;
-    std::uint32_t lastRow = 0, lastCol = 0;
-    for (pugi::xml_node row = data.child("row"); row; row = row.next_sibling("row")) {
-        std::uint32_t r = nextRow;
-        if (pugi::xml_attribute a = row.attribute("r")) {
-            if (!ParseUInt(a.value(), r) || r < 1 || r > kMaxRows) return Fail("bad row number in " + ws.title_);
-        }
-        nextRow = r + 1;
-        std::uint32_t nextCol = 1;
-        for (pugi::xml_node c = row.child("c"); c; c = c.next_sibling("c")) {
-            std::uint32_t col = nextCol, cr = r;
-            if (pugi::xml_attribute a = c.attribute("r")) {
-                if (!ParseRef(a.value(), col, cr) || cr != r) return Fail("bad cell reference in " + ws.title_);
-            } else if (col > kMaxCols) {
-                return Fail("too many columns in " + ws.title_);
-            }
-            nextCol = col + 1;
-            Cell cell;
-            cell.book_ = this;
-            if (pugi::xml_attribute s = c.attribute("s")) {
-                std::uint32_t si;
-                if (!ParseUInt(s.value(), si) || si >= kMaxStyles) return Fail("bad style index in " + ws.title_);
-                cell.style_ = static_cast<std::int32_t>(si);
-            }
-            const std::string t = c.attribute("t").as_string();
-            pugi::xml_node v = c.child("v");
-            const char* vt = v.text().get();
-            if (t == "s") {
-                if (!v) continue;
-                std::uint32_t idx;
-                if (!ParseUInt(vt, idx) || idx >= sst_.size()) return Fail("bad shared string index in " + ws.title_);
-                cell.type_ = CellType::SharedString;
-                cell.sst_ = static_cast<std::int32_t>(idx);
-            } else if (t == "inlineStr") {
-                cell.type_ = CellType::InlineString;
-                cell.text_ = ItemText(c.child("is"));
-            } else if (t == "b") {
-                if (!v) continue;
-                cell.type_ = CellType::Boolean;
-                cell.number_ = std::strcmp(vt, "0") != 0 ? 1 : 0;
-            } else if (t == "e") {
-                cell.type_ = CellType::Error;
-                cell.text_ = vt;
-            } else if (t == "str") {
-                cell.type_ = CellType::FormulaString;
-                cell.text_ = vt;
-            } else if (t == "d") {
-                if (!v) continue;
-                cell.type_ = CellType::Date;
-                if (!IsoToSerial(vt, cell.number_)) return Fail("bad date in " + ws.title_);
-            } else {
-                if (!v || !*vt) {
-                    if (!cell.has_format()) continue;
-                    // A styled cell without a value is empty but keeps its style.
-                    cell.type_ = CellType::Empty;
-                } else {
-                    cell.type_ = CellType::Number;
-                    char* end = nullptr;
-                    cell.number_ = std::strtod(vt, &end);
-                    if (!end || *end) return Fail("bad number in " + ws.title_);
+bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar) {
+    PartInfo part;
+    if (const std::string why = StatPart(zip.z, ws.part_, part); !why.empty()) return Fail(why);
+    if (!part.found) return Fail("missing part " + ws.part_);
+
+    // <worksheet><sheetData><row><c><v/> | <is/></c></row></sheetData>: each
+    // cell is checked and stored as it streams by; only the first sheetData
+    // counts, and in a cell its first <v> and its first <is>.
+    class Reader : public XmlStream {
+    public:
+        Reader(XlsxWorkbook& book, Worksheet& ws, std::uint64_t& cells) : book_(book), ws_(ws), total_(cells) {}
+
+        void Start(std::string_view name, const char** atts) override {
+            if (depth == 1) {
+                root_ = name == "worksheet";
+            } else if (depth == 2) {
+                if (root_ && !seenData_ && name == "sheetData") inData_ = seenData_ = true;
+            } else if (depth == 3) {
+                if (inData_ && name == "row") StartRow(atts);
+            } else if (depth == 4) {
+                if (inRow_ && name == "c") StartCell(atts);
+            } else if (inCell_ && depth == 5 && name == "v" && !seenV_) {
+                seenV_ = inV_ = true;
+            } else if (inCell_ && depth == 5 && name == "is" && !seenIs_) {
+                seenIs_ = true;
+                if (type_ == "inlineStr") {
+                    itemAt_ = ws_.texts_.size();
+                    if (ws_.texts_.capacity() == 0) ws_.texts_.reserve(partSize);
+                    item_.Begin(&ws_.texts_, depth);
                 }
+            } else {
+                item_.Start(name, depth);
             }
-            if (cell.type_ == CellType::Empty) continue;
-            if (ws.rows_.size() < r) ws.rows_.resize(r);
-            auto& cells = ws.rows_[r - 1];
-            if (cells.size() < col) cells.resize(col);
-            cells[col - 1] = std::move(cell);
-            lastRow = std::max(lastRow, r);
-            lastCol = std::max(lastCol, col);
         }
-    }
-    ws.rows_.resize(lastRow);
-    ws.cols_ = lastCol;
-    ws.loaded_ = true;
+        void End(std::string_view name) override {
+            item_.End(name, depth);
+            if (depth == 5 && inV_ && name == "v") inV_ = false;
+            if (depth == 4 && inCell_) EndCell();
+            if (depth == 3) inRow_ = false;
+            if (depth == 2) inData_ = false;
+        }
+        void Text(std::string_view text) override {
+            if (inV_ && depth == 5) v_.append(text);
+            else item_.Text(text, depth);
+        }
+        zip_uint64_t partSize = 0;
+
+    private:
+        void StartRow(const char** atts) {
+            std::uint32_t r = nextRow_;
+            if (const char* a = Attr(atts, "r")) {
+                if (!ParseUInt(a, r)) r = 0;
+            }
+            if (r < 1 || r > kMaxRows) return Stop("bad row number in " + ws_.title_);
+            nextRow_ = r + 1;
+            nextCol_ = 1;
+            row_ = r;
+            inRow_ = true;
+            if (!runs_.empty() && runs_.back().first >= r) ordered_ = false;
+            runs_.emplace_back(r, static_cast<std::uint32_t>(ws_.cells_.size()));
+            lastColInRow_ = 0;
+        }
+        void StartCell(const char** atts) {
+            std::uint32_t col = nextCol_, cr = row_;
+            if (const char* a = Attr(atts, "r")) {
+                if (!ParseRef(a, col, cr) || cr != row_) return Stop("bad cell reference in " + ws_.title_);
+            } else if (col > kMaxCols) {
+                return Stop("too many columns in " + ws_.title_);
+            }
+            nextCol_ = col + 1;
+            col_ = col;
+            style_ = -1;
+            if (const char* a = Attr(atts, "s")) {
+                std::uint32_t si;
+                if (!ParseUInt(a, si) || si >= kMaxStyles) return Stop("bad style index in " + ws_.title_);
+                style_ = static_cast<std::int32_t>(si);
+            }
+            const char* t = Attr(atts, "t");
+            type_ = t ? t : "";
+            v_.clear();
+            inCell_ = true;
+            seenV_ = inV_ = seenIs_ = false;
+            itemAt_ = ws_.texts_.size();
+        }
+        // The cell as it was read before: kept, or left out when it holds
+        // nothing (a styled cell without a value included).
+        void EndCell() {
+            inCell_ = inV_ = false;
+            const bool blank = ValueText(v_).empty();
+            const char* vt = blank ? "" : v_.c_str();
+            Worksheet::Stored cell;
+            cell.col = static_cast<std::uint16_t>(col_);
+            cell.style = style_;
+            if (type_ == "s") {
+                if (!seenV_) return;
+                std::uint32_t idx;
+                if (!ParseUInt(vt, idx) || static_cast<size_t>(idx) + 1 >= book_.sst_at_.size())
+                    return Stop("bad shared string index in " + ws_.title_);
+                cell.type = CellType::SharedString;
+                cell.span = {idx, 0};
+            } else if (type_ == "inlineStr") {
+                if (!seenIs_) itemAt_ = ws_.texts_.size();
+                cell.type = CellType::InlineString;
+                cell.span = {static_cast<std::uint32_t>(itemAt_), static_cast<std::uint32_t>(ws_.texts_.size() - itemAt_)};
+            } else if (type_ == "b") {
+                if (!seenV_) return;
+                cell.type = CellType::Boolean;
+                cell.number = std::strcmp(vt, "0") != 0 ? 1 : 0;
+            } else if (type_ == "e" || type_ == "str") {
+                cell.type = type_ == "e" ? CellType::Error : CellType::FormulaString;
+                cell.span = {Keep(vt), static_cast<std::uint32_t>(std::strlen(vt))};
+            } else if (type_ == "d") {
+                if (!seenV_) return;
+                cell.type = CellType::Date;
+                if (!IsoToSerial(vt, cell.number)) return Stop("bad date in " + ws_.title_);
+            } else {
+                if (!seenV_ || !*vt) return;
+                cell.type = CellType::Number;
+                char* end = nullptr;
+                cell.number = std::strtod(vt, &end);
+                if (!end || *end) return Stop("bad number in " + ws_.title_);
+            }
+            if (++total_ > kMaxCells) return Stop("too many cells");
+            if (col_ <= lastColInRow_) ordered_ = false;
+            lastColInRow_ = col_;
+            ws_.cells_.push_back(cell);
+            lastRow_ = std::max(lastRow_, row_);
+            lastCol_ = std::max(lastCol_, col_);
+        }
+        std::uint32_t Keep(std::string_view text) {
+            const std::size_t at = ws_.texts_.size();
+            if (text.empty()) return static_cast<std::uint32_t>(at);
+            if (ws_.texts_.capacity() == 0) ws_.texts_.reserve(partSize);
+            ws_.texts_.append(text);
+            return static_cast<std::uint32_t>(at);
+        }
+
+    public:
+        // Puts the cells in row and column order (a later cell of the same
+        // place wins, as it always did) and makes the row table.
+        void Finish() {
+            auto& cells = ws_.cells_;
+            if (!ordered_) {
+                struct Place {
+                    std::uint32_t row, col, index;
+                };
+                std::vector<Place> places;
+                places.reserve(cells.size());
+                for (size_t k = 0; k < runs_.size(); ++k) {
+                    const std::uint32_t end = k + 1 < runs_.size() ? runs_[k + 1].second : static_cast<std::uint32_t>(cells.size());
+                    for (std::uint32_t i = runs_[k].second; i < end; ++i) places.push_back({runs_[k].first, cells[i].col, i});
+                }
+                std::stable_sort(places.begin(), places.end(),
+                                 [](const Place& a, const Place& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+                std::vector<Worksheet::Stored> sorted;
+                sorted.reserve(places.size());
+                runs_.clear();
+                for (size_t k = 0; k < places.size(); ++k) {
+                    if (k + 1 < places.size() && places[k + 1].row == places[k].row && places[k + 1].col == places[k].col)
+                        continue;
+                    if (runs_.empty() || runs_.back().first != places[k].row)
+                        runs_.emplace_back(places[k].row, static_cast<std::uint32_t>(sorted.size()));
+                    sorted.push_back(cells[places[k].index]);
+                }
+                cells.swap(sorted);
+            }
+            ws_.rows_ = lastRow_;
+            ws_.cols_ = lastCol_;
+            ws_.row_start_.assign(static_cast<size_t>(lastRow_) + 1, 0);
+            std::uint32_t next = 1;
+            for (const auto& [row, first] : runs_) {
+                if (row > lastRow_) break;
+                while (next <= row) ws_.row_start_[next++ - 1] = first;
+            }
+            while (next <= lastRow_ + 1) ws_.row_start_[next++ - 1] = static_cast<std::uint32_t>(cells.size());
+        }
+
+    private:
+
+        XlsxWorkbook& book_;
+        Worksheet& ws_;
+        std::uint64_t& total_;
+        ItemCollector item_;
+        bool root_ = false, seenData_ = false, inData_ = false, inRow_ = false, inCell_ = false;
+        bool seenV_ = false, inV_ = false, seenIs_ = false;
+        bool ordered_ = true;
+        std::uint32_t nextRow_ = 1, row_ = 0, nextCol_ = 1, col_ = 0, lastColInRow_ = 0;
+        std::uint32_t lastRow_ = 0, lastCol_ = 0;
+        std::int32_t style_ = -1;
+        std::string type_, v_;
+        std::size_t itemAt_ = 0;
+        // Each <row> met: its number and its first cell.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> runs_;
+    } reader(*this, ws, cellsSoFar);
+    reader.partSize = part.size;
+    // A stored cell takes at least 10 bytes of the part ("<c t='e'/>"); a
+    // sheet's cells usually take twice that.
+    ws.cells_.reserve(static_cast<size_t>(std::min<zip_uint64_t>(part.size / 20, kMaxCells)));
+    const std::string why = StreamPart(zip.z, ws.part_, part, reader, "damaged sheet " + ws.title_);
+    if (!why.empty()) return Fail(why);
+    reader.Finish();
     return true;
 }
 

@@ -240,6 +240,104 @@ TEST(XlsxReader, MutatedPackagesNeverCrash) {
     }
 }
 
+namespace {
+
+// A package of one sheet (and a shared-strings part when `sst` is not
+// empty), zipped by Python from the parts as given.
+std::string Package(const TempDir& d, const std::string& sheet, const std::string& sst) {
+    d.Write("sheet1.xml", sheet);
+    d.Write("sharedStrings.xml", sst);
+    const std::string code =
+        "import sys,os,zipfile\n"
+        "d=sys.argv[1]\n"
+        "ns='xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
+        "rel='http://schemas.openxmlformats.org/officeDocument/2006/relationships/'\n"
+        "sst=open(os.path.join(d,'sharedStrings.xml'),'rb').read()\n"
+        "with zipfile.ZipFile(os.path.join(d,'book.xlsx'),'w',zipfile.ZIP_DEFLATED) as z:\n"
+        "  z.writestr('xl/workbook.xml','<workbook '+ns+'><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+        "  z.writestr('xl/_rels/workbook.xml.rels','<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">'\n"
+        "    '<Relationship Id=\"rId1\" Type=\"'+rel+'worksheet\" Target=\"worksheets/sheet1.xml\"/>'\n"
+        "    +('<Relationship Id=\"rId2\" Type=\"'+rel+'sharedStrings\" Target=\"sharedStrings.xml\"/>' if sst else '')+'</Relationships>')\n"
+        "  z.writestr('xl/worksheets/sheet1.xml',open(os.path.join(d,'sheet1.xml'),'rb').read())\n"
+        "  if sst: z.writestr('xl/sharedStrings.xml',sst)\n";
+    Python(code, d.path());
+    return d.File("book.xlsx");
+}
+
+const char kSheetHead[] = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const char kSheetTail[] = "</sheetData></worksheet>";
+
+}  // namespace
+
+// Texts of string items as they stand: runs of spaces alone between other
+// runs, an item's own text before or after runs, phonetic runs left out,
+// inline strings of spaces.
+TEST(XlsxReader, StringItemsKeepEveryCharacter) {
+    TempDir d;
+    const std::string sst =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<si><r><t>Kim</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> </t></r><r><t>Lee</t></r></si>"
+        "<si><r><t>run</t></r><t>own</t></si>"
+        "<si><t xml:space=\"preserve\">  two  </t><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>"
+        "<si><t>a &amp; b &#x540D;</t></si>"
+        "</sst>";
+    const std::string sheet = std::string(kSheetHead) +
+                              "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                              "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c>"
+                              "<c r=\"E1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c></row>" +
+                              kSheetTail;
+    wb::XlsxWorkbook book;
+    ASSERT_TRUE(book.load(Package(d, sheet, sst))) << book.error();
+    const wb::Worksheet* s = book.sheet_by_index(0);
+    ASSERT_NE(s, nullptr);
+    const char* expect[] = {"Kim Lee", "own", "  two  ", "a & b \xE5\x90\x8D", " "};
+    for (std::uint32_t c = 1; c <= 5; ++c) EXPECT_EQ(s->cell(c, 1).to_string(), expect[c - 1]) << "column " << c;
+}
+
+// Rows and cells in any order, a place written twice (the later one
+// counts), rows and cells without references following the one before
+// (here row 3 again, after row 2).
+TEST(XlsxReader, CellsInAnyOrder) {
+    TempDir d;
+    const std::string sheet = std::string(kSheetHead) +
+                              "<row r=\"3\"><c r=\"C3\"><v>33</v></c><c r=\"A3\"><v>31</v></c></row>"
+                              "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c><v>23</v></c><c r=\"B2\"><v>22</v></c></row>"
+                              "<row><c><v>41</v></c><c><v>42</v></c></row>"
+                              "<row r=\"1\"><c r=\"D1\" t=\"inlineStr\"><is><t>d1</t></is></c></row>" +
+                              kSheetTail;
+    wb::XlsxWorkbook book;
+    ASSERT_TRUE(book.load(Package(d, sheet, ""))) << book.error();
+    const wb::Worksheet* s = book.sheet_by_index(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->row_count(), 3u);
+    EXPECT_EQ(s->column_count(), 4u);
+    const char* grid[3][4] = {{"", "", "", "d1"}, {"", "22", "23", ""}, {"41", "42", "33", ""}};
+    for (std::uint32_t r = 1; r <= 3; ++r)
+        for (std::uint32_t c = 1; c <= 4; ++c) EXPECT_EQ(s->cell(c, r).to_string(), grid[r - 1][c - 1]) << r << "," << c;
+    EXPECT_EQ(s->cell(5, 1).data_type(), wb::CellType::Empty);
+    EXPECT_EQ(s->cell(1, 4).data_type(), wb::CellType::Empty);
+}
+
+// A sheet that declares a document type (and entities with it), one cut
+// short and one with a bad shared-string index fail with an error and no
+// sheets.
+TEST(XlsxReader, RefusedSheets) {
+    const std::string row = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    const std::string cases[] = {
+        "<!DOCTYPE worksheet [<!ENTITY e \"boom\">]>" + std::string(kSheetHead) + row + kSheetTail,
+        std::string(kSheetHead) + row,
+        std::string(kSheetHead) + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + kSheetTail,
+    };
+    for (const std::string& sheet : cases) {
+        TempDir d;
+        wb::XlsxWorkbook book;
+        EXPECT_FALSE(book.load(Package(d, sheet, ""))) << sheet;
+        EXPECT_FALSE(book.error().empty());
+        EXPECT_EQ(book.sheet_count(), 0u);
+    }
+}
+
 TEST(XlsReader, XlwtFixture) {
     const auto& fx = Fixtures::Get();
     ASSERT_TRUE(fx.ok);
