@@ -156,6 +156,47 @@ TEST(ImportExcelWindow, SheetsTitlesAndImport) {
 }
 
 // Escape and Enter do not end the dialog; Cancel and the close box do.
+// The window over an .xlsx workbook: the preview shows each cell of the
+// sheet as its format shows it (texts, formatted numbers and dates,
+// booleans), and a click shows that row in the record view.
+TEST(ImportExcelWindow, WorkbookPreviewShowsTheSheet) {
+    WindowFixture fx;
+    ScriptedDialogs dialogs;
+    const std::string book = fx.dir.File("cards.xlsx");
+    const std::string script = fx.dir.Write("book.py",
+        "import sys, datetime, openpyxl\n"
+        "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Cards'\n"
+        "ws.append(['Name', 'City', 'Joined', 'Count', 'Member'])\n"
+        "for r in range(1, 4):\n"
+        "    ws.append(['Kim %d' % r, 'town %d' % r, datetime.datetime(2012, 3, 10 + r), 12.5 * r, r != 2])\n"
+        "    ws.cell(r + 1, 3).number_format = 'yyyy-mm-dd'\n"
+        "    ws.cell(r + 1, 4).number_format = '0.00'\n"
+        "wb.create_sheet('Other')\n"
+        "wb.save(sys.argv[1])\n");
+    ::Run(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(book)});
+    CImportExcelDlg d;
+    ASSERT_EQ(d.SetInfo(QString::fromStdString(book)), 1);
+    EXPECT_TRUE(d.m_xlsxMode);
+    ASSERT_TRUE(d.Create());
+    auto* sheets = d.Item<QComboBox>(1634);
+    ASSERT_NE(sheets, nullptr);
+    EXPECT_EQ(sheets->count(), 2);
+    ASSERT_EQ(d.m_preview.GetMaxRows(), 3);
+    ASSERT_EQ(d.m_preview.GetMaxCols(), 5);
+    const QStringList titles = {"Name", "City", "Joined", "Count", "Member"};
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(d.m_preview.GetCellText(c, 0), titles[c - 1]);
+    const QStringList rows[] = {{"Kim 1", "town 1", "2012-03-11", "12.50", "TRUE"},
+                                {"Kim 2", "town 2", "2012-03-12", "25.00", "FALSE"},
+                                {"Kim 3", "town 3", "2012-03-13", "37.50", "TRUE"}};
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c) EXPECT_EQ(d.m_preview.GetCellText(c, r), rows[r - 1][c - 1]) << r << "," << c;
+    brelo::SS_CELLCOORD click{1, 2};
+    d.SendMessage(brelo::SSM_CLICK, 1951, reinterpret_cast<brelo::LPARAM>(&click));
+    EXPECT_EQ(d.m_record.GetCellText(1, 2), QStringLiteral("Kim 2"));
+    EXPECT_EQ(d.m_record.GetCellText(1, 8), QStringLiteral("2012-03-12"));
+    Shot(d.widget(), "import_excel_xlsx_dialog");
+}
+
 TEST(ImportExcelWindow, EmptySheetAndClosing) {
     WindowFixture fx;
     ScriptedDialogs dialogs;
