@@ -362,7 +362,6 @@ int CBreloDB::FindNextString(const QString& text) {
         m_cur_row = p + 1;
         const int rows = m_grid->GetMaxRows();
         const int firstRow = rows > 51 ? m_cur_row : 1;
-        if (!OpenDB()) return 0;
         LoadWindow(firstRow, firstRow + 50);
         m_grid->SelectSingleRow(m_cur_row);
         m_grid->ShowRow(m_cur_row);
