@@ -606,8 +606,8 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
             } else if (inCell_ && depth == 5 && name == "is" && !seenIs_) {
                 seenIs_ = true;
                 if (type_ == "inlineStr") {
+                    Room();
                     itemAt_ = ws_.texts_.size();
-                    if (ws_.texts_.capacity() == 0) ws_.texts_.reserve(partSize);
                     item_.Begin(&ws_.texts_, depth);
                 }
             } else {
@@ -712,9 +712,16 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
         std::uint32_t Keep(std::string_view text) {
             const std::size_t at = ws_.texts_.size();
             if (text.empty()) return static_cast<std::uint32_t>(at);
-            if (ws_.texts_.capacity() == 0) ws_.texts_.reserve(partSize);
+            Room();
             ws_.texts_.append(text);
             return static_cast<std::uint32_t>(at);
+        }
+        // The sheet's texts are never longer than its part: room for them
+        // is reserved with the first one, so the text never moves as it grows.
+        void Room() {
+            if (reserved_) return;
+            reserved_ = true;
+            ws_.texts_.reserve(static_cast<size_t>(partSize));
         }
 
     public:
@@ -765,7 +772,7 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
         ItemCollector item_;
         bool root_ = false, seenData_ = false, inData_ = false, inRow_ = false, inCell_ = false;
         bool seenV_ = false, inV_ = false, seenIs_ = false;
-        bool ordered_ = true;
+        bool ordered_ = true, reserved_ = false;
         std::uint32_t nextRow_ = 1, row_ = 0, nextCol_ = 1, col_ = 0, lastColInRow_ = 0;
         std::uint32_t lastRow_ = 0, lastCol_ = 0;
         std::int32_t style_ = -1;
