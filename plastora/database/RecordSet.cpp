@@ -311,12 +311,13 @@ int CBreloDB::FindNextString(const QString& text) {
     const int n = static_cast<int>(names.size());
     std::vector<std::int64_t> first(static_cast<size_t>(n), 0);
     std::vector<bool> out(static_cast<size_t>(n), false);
-    // Each column as "+column": the same value, but no column term the
-    // planner would re-prepare the statement for once the pattern is bound.
+    // The pattern as "+?2": the same text, but not a bare parameter on the
+    // right of LIKE, for which SQLite would prepare the statement again each
+    // time a new pattern is bound.
     QString sql = QStringLiteral("SELECT INDEX_");
     QString any;
     for (const QString& name : names) {
-        const QString like = QLatin1Char('+') + QuoteIdent(name) + QStringLiteral(" LIKE ?2");
+        const QString like = QuoteIdent(name) + QStringLiteral(" LIKE +?2");
         sql += QStringLiteral(", ") + like;
         any += (any.isEmpty() ? QString() : QStringLiteral(" OR ")) + like;
     }

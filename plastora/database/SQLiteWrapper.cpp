@@ -203,6 +203,7 @@ void SQLiteWrapper::NotifyFailure(Failure kind) {
 SQLiteWrapper::SQLiteWrapper() : m_owner_thread(std::this_thread::get_id()) {}
 
 SQLiteWrapper::~SQLiteWrapper() {
+    DropKept();
     DropParked();
     if (m_open && m_db) {
         if (sqlite3_close(m_db) == SQLITE_OK) m_db = nullptr;
@@ -213,8 +214,20 @@ SQLiteWrapper::~SQLiteWrapper() {
 bool SQLiteWrapper::IsOpen() const { return m_open; }
 
 void SQLiteWrapper::DropParked() {
+    if (m_parked.db && m_kept.db == m_parked.db) DropKept();
     if (m_parked.db) sqlite3_close_v2(m_parked.db);
     m_parked = Parked{};
+}
+
+void SQLiteWrapper::DropKept() {
+    if (m_kept.stmt) sqlite3_finalize(m_kept.stmt);
+    m_kept = Kept{};
+}
+
+bool SQLiteWrapper::OnlyKeptStatement(sqlite3* db) const {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (s != m_kept.stmt || sqlite3_stmt_busy(s)) return false;
+    return true;
 }
 
 bool SQLiteWrapper::Open(const QString& path) {
@@ -257,7 +270,7 @@ bool SQLiteWrapper::CloseHandle() {
     Lock lk(*this);
     if (!m_db || !m_open) return false;
     std::uint64_t device = 0, inode = 0;
-    if (!m_tuned && sqlite3_get_autocommit(m_db) != 0 && !sqlite3_next_stmt(m_db, nullptr) &&
+    if (!m_tuned && sqlite3_get_autocommit(m_db) != 0 && OnlyKeptStatement(m_db) &&
         FileIdentity(m_path, device, inode)) {
         DropParked();
         m_parked = Parked{m_db, m_path, device, inode};
@@ -265,6 +278,7 @@ bool SQLiteWrapper::CloseHandle() {
         m_open = false;
         return true;
     }
+    if (m_kept.db == m_db) DropKept();
     if (sqlite3_close(m_db) != SQLITE_OK) {
         NotifyFailure(Failure::Close);
         return false;
@@ -275,6 +289,7 @@ bool SQLiteWrapper::CloseHandle() {
 }
 
 void SQLiteWrapper::FailCloseIfFree() {
+    if (m_db && m_kept.db == m_db) DropKept();
     if (m_db && sqlite3_close(m_db) == SQLITE_OK) {
         m_db = nullptr;
         m_open = false;
@@ -845,7 +860,13 @@ bool SQLiteWrapper::QueryIntRows(const SqlQuery& query,
                                  const std::function<bool(const std::vector<std::int64_t>&)>& row) {
     Lock lk(*this);
     sqlite3_stmt* stmt = nullptr;
-    if (!PrepareOrFail(query.sql, stmt) || !stmt) return false;
+    if (m_kept.stmt && m_db && m_kept.db == m_db && m_kept.sql == query.sql) {
+        stmt = m_kept.stmt;
+        m_kept = Kept{};
+    } else {
+        DropKept();
+        if (!PrepareOrFail(query.sql, stmt) || !stmt) return false;
+    }
     if (!BindParams(stmt, query.params)) {
         Finish(stmt);
         return false;
@@ -855,7 +876,15 @@ bool SQLiteWrapper::QueryIntRows(const SqlQuery& query,
         for (size_t c = 0; c < values.size(); ++c) values[c] = sqlite3_column_int64(stmt, static_cast<int>(c));
         if (!row(values)) break;
     }
-    Finish(stmt);
+    // A statement that failed was finalized by CheckStep; one that ran is
+    // kept, reset and without its values.
+    if (stmt && m_db && sqlite3_db_handle(stmt) == m_db) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        m_kept = Kept{stmt, m_db, query.sql};
+    } else {
+        Finish(stmt);
+    }
     return true;
 }
 

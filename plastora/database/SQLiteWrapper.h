@@ -128,7 +128,8 @@ public:
     int QueryInt(const SqlQuery& query);
     // Steps the rows of a query and hands each row's columns as numbers
     // (NULL as 0) to `row` until it returns false or the rows end. False
-    // when the query cannot be prepared or bound.
+    // when the query cannot be prepared or bound. The statement is kept for
+    // the next call with the same text on the same connection.
     bool QueryIntRows(const SqlQuery& query, const std::function<bool(const std::vector<std::int64_t>&)>& row);
     QString QueryText(const SqlQuery& query);
     bool LoadColumns(const QString& table);
@@ -274,6 +275,19 @@ private:
     };
     void DropParked();
     Parked m_parked;
+    // The statement of the last QueryIntRows, reset and kept with its
+    // connection (parked with it too), so the same search prepared once
+    // runs again without a new parse. Finalized before its connection is
+    // closed or when another text is asked for.
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3* db = nullptr;
+        QString sql;
+    };
+    void DropKept();
+    // No statement on the connection but the kept one, idle.
+    bool OnlyKeptStatement(sqlite3* db) const;
+    Kept m_kept;
     bool m_tuned = false;  // settings of the open connection differ from a fresh one's
 
     sqlite3* m_db = nullptr;

@@ -370,6 +370,26 @@ TEST_F(Records, FindNextTextByColumnOrder) {
     EXPECT_EQ(grid.Text(2, 79), "name80");
     g_BreloDB.m_print_filter = 0;
     EXPECT_EQ(log.Joined(), "");
+    // The search's statement is kept between searches: a new file put in
+    // the place of the card database is searched afresh, and another
+    // program's change of the table is seen.
+    g_BreloDB.CloseDB();
+    const std::string other = p.Folder() + "other.db";
+    Sqlite3(other, "CREATE TABLE Staff_tbl (INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT, PRTINFO TEXT, Name TEXT, "
+                   "Photo BLOB, Dept TEXT);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<90) "
+                   "INSERT INTO Staff_tbl (INDEX_, PRTMARK, Name, Dept) SELECT i, '0', 'fresh'||i, '' FROM n;"
+                   "UPDATE Staff_tbl SET Dept = 'hay' WHERE INDEX_ = 40;");
+    ASSERT_EQ(std::rename(other.c_str(), p.DbPath().c_str()), 0);
+    ASSERT_EQ(g_BreloDB.SQLite_GetRecordSet(g_BreloDB.PrintFilterQuery(0)), 1);
+    ASSERT_EQ(g_BreloDB.GoToRecord(1), 1);
+    ASSERT_EQ(g_BreloDB.FindNextString("hay"), 1);
+    EXPECT_EQ(grid.Text(2, g_BreloDB.m_cur_row), "fresh40");
+    g_BreloDB.CloseDB();
+    Sqlite3(p.DbPath(), "UPDATE Staff_tbl SET Name = 'hay again' WHERE INDEX_ = 60;");
+    ASSERT_EQ(g_BreloDB.FindNextString("hay"), 1);
+    EXPECT_EQ(g_BreloDB.m_cur_row, 60);
+    EXPECT_EQ(log.Joined(), "");
 }
 
 TEST_F(Records, SortCyclesAndHeaders) {
