@@ -326,9 +326,15 @@ bool Dialog::Build() {
     QFont font = DialogFont(tmpl_.fontName ? tmpl_.fontName : u"MS Shell Dlg", tmpl_.fontPoints);
     if (!(tmpl_.style & DLG_CHILD)) {
         const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
+        const int own = font.pixelSize();
         if (screen)
             FitFontToScreen(font, std::max(tmpl_.cx, largest_.first), std::max(tmpl_.cy, largest_.second),
                             screen->availableGeometry().size());
+        d->setProperty("brelo_font_scale", double(font.pixelSize()) / own);
+    } else if (parent_) {
+        // A page inside a window made smaller for the screen shrinks with it.
+        const double scale = parent_->window()->property("brelo_font_scale").toDouble();
+        if (scale > 0 && scale < 1) font.setPixelSize(std::max(1, int(font.pixelSize() * scale + 0.5)));
     }
     d->setFont(font);
     units_ = BaseUnitsOf(font);

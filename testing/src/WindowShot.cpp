@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -82,6 +83,32 @@ void KeepOnScreen(QWidget* w) {
     PumpFor(100);
 }
 
+// Controls that stick out of the widget they stand in, so the parent cuts
+// them; what a scroll area shows in part is meant to.
+std::vector<std::string> ControlsOutsideTheirParent(const QWidget* window) {
+    std::vector<std::string> out;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window) || c->isWindow() || !c->parentWidget()) continue;
+        bool scrolled = false;
+        for (const QWidget* a = c->parentWidget(); a && a != window; a = a->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(a)) scrolled = true;
+        if (scrolled || qobject_cast<const QAbstractScrollArea*>(window)) continue;
+        // Rounding of dialog units at a smaller font may take a frame's
+        // last pixels; a control that loses more is cut.
+        constexpr int kSlack = 10;
+        const QRect room = c->parentWidget()->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        if (room.contains(c->geometry())) continue;
+        const QRect g = c->geometry();
+        out.push_back(QStringLiteral("%1 %2 at %3,%4 %5x%6 sticks out of its parent %7 (%8x%9)")
+                          .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                          .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                          .arg(QString::fromLatin1(c->parentWidget()->metaObject()->className()))
+                          .arg(c->parentWidget()->width()).arg(c->parentWidget()->height())
+                          .toStdString());
+    }
+    return out;
+}
+
 void Check(QWidget* w, const QString& name, QImage* out) {
     w->raise();
     w->activateWindow();
@@ -99,6 +126,7 @@ void Check(QWidget* w, const QString& name, QImage* out) {
             << "," << frame.y() << " on a screen of " << room.width() << "x" << room.height();
     }
     for (const std::string& cut : ClippedTexts(w)) ADD_FAILURE() << name.toStdString() << ": " << cut;
+    for (const std::string& cut : ControlsOutsideTheirParent(w)) ADD_FAILURE() << name.toStdString() << ": " << cut;
     if (out) *out = shot;
 }
 

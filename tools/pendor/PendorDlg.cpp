@@ -113,7 +113,10 @@ bool CPendorDlg::OnInitDialog() {
     OnBnClickedFindDevice();
 
     ShowDlgItem(IDC_EDIT_LOG, false);
-    widget()->setFixedSize(widget()->width(), widget()->height() - 100);
+    // 100 pixels in the dialog's own font; less where the window was given a
+    // smaller one to fit the screen.
+    const double scale = widget()->property("brelo_font_scale").toDouble();
+    widget()->setFixedSize(widget()->width(), widget()->height() - int(100 * (scale > 0 ? scale : 1.0) + 0.5));
     return true;
 }
 
