@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QShowEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -239,6 +240,14 @@ bool TextShowsWhole(QWidget* w) {
         const int m = l->margin();
         return fits(l->text(), l->contentsRect().adjusted(m, m, -m, -m), l->wordWrap());
     }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText().isEmpty() || c->isEditable()) return true;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.currentText = c->currentText();
+        const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        return fits(c->currentText(), room, false);
+    }
     auto* b = qobject_cast<QAbstractButton*>(w);
     if (!b || b->text().isEmpty()) return true;
     QStyleOptionButton opt;
@@ -256,7 +265,7 @@ bool TextShowsWhole(QWidget* w) {
 }  // namespace
 
 void FitControlText(QWidget* w) {
-    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) return;
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)) return;
     // Each fit starts again from the control's own size of font.
     QVariant own = w->property("brelo_font_px");
     if (!own.isValid()) {

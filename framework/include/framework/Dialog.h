@@ -106,7 +106,7 @@ QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 // Makes `font` smaller (down to half its size) until a window of cx x cy
 // dialog units with its title bar and borders fits `screen`.
 void FitFontToScreen(QFont& font, int cx, int cy, const QSize& screen);
-// Gives a label or button whose text is larger than the control a smaller
+// Gives a label, button or drop-down list whose text is larger than its control a smaller
 // font (down to two thirds of its own) in which the text shows whole.
 void FitControlText(QWidget* w);
 
