@@ -336,7 +336,8 @@ bool Dialog::Build() {
     if (!(tmpl_.style & DLG_CHILD)) {
         const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
         const int own = font.pixelSize();
-        if (screen)
+        // Drawn off any screen (pictures, tests), there is no screen to fit.
+        if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
             FitFontToScreen(font, std::max(tmpl_.cx, largest_.first), std::max(tmpl_.cy, largest_.second),
                             screen->availableGeometry().size());
         d->setProperty("brelo_font_scale", double(font.pixelSize()) / own);
