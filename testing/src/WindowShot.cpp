@@ -109,11 +109,13 @@ std::vector<std::string> ControlsOutsideTheirParent(const QWidget* window) {
     return out;
 }
 
-void Check(QWidget* w, const QString& name, QImage* out) {
+void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
     w->raise();
     w->activateWindow();
-    PumpFor(500);
+    PumpFor(settleMs);
     KeepOnScreen(w);
+    // A window that closed itself meanwhile is not in the picture.
+    EXPECT_TRUE(w->isVisible()) << name.toStdString() << " closed before it was taken";
     const QImage shot = GrabOnScreen(w);
     const QString path = ArtifactDir() + QLatin1Char('/') + name;
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
@@ -132,10 +134,10 @@ void Check(QWidget* w, const QString& name, QImage* out) {
 
 }  // namespace
 
-QImage ExpectCleanWindow(QWidget* window, const QString& name) {
+QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs) {
     if (!window->isVisible()) window->show();
     QImage shot;
-    Check(window, name, &shot);
+    Check(window, name, &shot, settleMs);
     return shot;
 }
 

@@ -25,12 +25,16 @@ QImage GrabOnScreen(QWidget* window);
 // Shows `window` (a top-level widget) if it is hidden, lets it paint, keeps
 // its picture from the screen as ArtifactDir()/name, and adds a test
 // failure when it is black or blank, larger than the screen or partly off
-// it, or when ClippedTexts lists a cut text. Returns the picture.
-QImage ExpectCleanWindow(QWidget* window, const QString& name);
+// it, or when ClippedTexts lists a cut text or a control its parent cuts.
+// Returns the picture. `settleMs` is the time it is given to paint (less
+// for a window that soon closes itself).
+QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs = 500);
 
 // Runs `open`, which opens a modal window (a message box, a dialog run with
-// exec()), there or from an event it posts; once the window is up, checks it as ExpectCleanWindow does and closes it
-// (Escape, then reject). Fails when no modal window opens within 5 s.
+// exec()), there or from an event it posts; once the window is up, checks
+// it as ExpectCleanWindow does and closes it: a message box with No, Cancel
+// or its only button, another window with reject(). Fails when no modal
+// window opens within 5 s.
 void ExpectCleanModal(const std::function<void()>& open, const QString& name);
 
 // True when the picture is all but one colour, or mostly black.
