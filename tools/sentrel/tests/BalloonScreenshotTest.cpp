@@ -13,6 +13,8 @@
 #include <cstdlib>
 
 #include "SentrelDlg.h"
+#include "SentrelIds.h"
+#include "framework/DialogServices.h"
 #include "SentrelFixture.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -98,7 +100,19 @@ TEST(SentrelScreenshot, MenuWindowWithoutANotificationArea) {
     const QRect frame = window->frameGeometry().adjusted(2, 2, -2, -2);
     const QRect area(QPointF(frame.topLeft() * ratio).toPoint(), QSizeF(frame.size() * ratio).toSize());
     EXPECT_GT(CountColour(shot, area, window->palette().color(QPalette::Window)), area.width() * area.height() / 3);
+    // The Display submenu, and the question Uninstall asks (answered Cancel).
+    QMenu* display = nullptr;
+    for (QAction* a : dlg.TrayMenu()->actions())
+        if (a->menu()) display = a->menu();
+    ASSERT_NE(display, nullptr);
+    display->popup(dlg.TrayMenu()->geometry().topRight());
+    brelo::testing::ExpectCleanWindow(display, QStringLiteral("sentrel_display_menu.png"));
+    display->hide();
     dlg.TrayMenu()->hide();
+    brelo::InstallQtDialogServices();
+    brelo::testing::ExpectCleanModal([&] { dlg.SendMessage(brelo::WM_COMMAND, ID_UNINSTALL); },
+                                     QStringLiteral("sentrel_uninstall.png"));
+    EXPECT_TRUE(window->isVisible());  // the program goes on
 }
 
 }  // namespace
