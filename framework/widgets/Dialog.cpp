@@ -17,6 +17,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QShowEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -201,6 +207,82 @@ QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBa
     return w;
 }
 
+namespace {
+
+// Room a window manager's title bar and borders take around the client area.
+constexpr int kFrameCx = 16, kFrameCy = 40;
+
+}  // namespace
+
+void FitFontToScreen(QFont& font, int cx, int cy, const QSize& screen) {
+    const QSize room(screen.width() - kFrameCx, screen.height() - kFrameCy);
+    const int smallest = std::max(6, font.pixelSize() / 2);
+    while (font.pixelSize() > smallest) {
+        const QSize client = MapDialogRect(BaseUnitsOf(font), 0, 0, cx, cy).size();
+        if (client.width() <= room.width() && client.height() <= room.height()) break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+}
+
+namespace {
+
+// Whether the control's text shows whole in its font: the room is the
+// style's contents rectangle of the control.
+bool TextShowsWhole(QWidget* w) {
+    const QFontMetrics fm(w->font());
+    auto fits = [&](const QString& text, const QRect& room, bool wrap) {
+        const int flags = wrap ? int(Qt::TextWordWrap) : int(Qt::TextShowMnemonic);
+        const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20), flags, text);
+        return need.width() <= room.width() + 1 && need.height() <= room.height() + 1;
+    };
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())) return true;
+        const int m = l->margin();
+        return fits(l->text(), l->contentsRect().adjusted(m, m, -m, -m), l->wordWrap());
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText().isEmpty() || c->isEditable()) return true;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.currentText = c->currentText();
+        const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        return fits(c->currentText(), room, false);
+    }
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || b->text().isEmpty()) return true;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(b)) element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(b)) element = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<QPushButton*>(b)) return true;
+    QRect room = b->style()->subElementRect(element, &opt, b);
+    if (!b->icon().isNull()) room.setWidth(room.width() - b->iconSize().width() - 4);
+    return fits(b->text(), room, false);
+}
+
+}  // namespace
+
+void FitControlText(QWidget* w) {
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)) return;
+    // Each fit starts again from the control's own size of font.
+    QVariant own = w->property("brelo_font_px");
+    if (!own.isValid()) {
+        if (w->font().pixelSize() <= 0) return;
+        own = w->font().pixelSize();
+        w->setProperty("brelo_font_px", own);
+    }
+    QFont f = w->font();
+    f.setPixelSize(own.toInt());
+    w->setFont(f);
+    const int smallest = std::max(6, own.toInt() * 2 / 3);
+    while (!TextShowsWhole(w) && f.pixelSize() > smallest) {
+        f.setPixelSize(f.pixelSize() - 1);
+        w->setFont(f);
+    }
+}
+
 // The dialog's widget: Escape and the close button go to OnCancel, Enter
 // without a default button to OnOK, as the dialog's own rules decide.
 class DialogWidget : public QDialog {
@@ -219,6 +301,13 @@ protected:
     void closeEvent(QCloseEvent* ev) override {
         ev->ignore();
         if (owner_) owner_->SendMessage(WM_CLOSE);
+    }
+    // The controls are laid out at the template's places: a text too large
+    // for its control gets a smaller font as the dialog shows.
+    void showEvent(QShowEvent* ev) override {
+        QDialog::showEvent(ev);
+        for (QWidget* w : findChildren<QWidget*>())
+            if (w->isVisibleTo(this)) FitControlText(w);
     }
 
 private:
@@ -244,6 +333,19 @@ bool Dialog::Build() {
     if (tmpl_.style & DLG_CHILD) d->setWindowFlags(Qt::Widget);
     else if (tmpl_.style & DLG_NOCAPTION) d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     QFont font = DialogFont(tmpl_.fontName ? tmpl_.fontName : u"MS Shell Dlg", tmpl_.fontPoints);
+    if (!(tmpl_.style & DLG_CHILD)) {
+        const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
+        const int own = font.pixelSize();
+        // Drawn off any screen (pictures, tests), there is no screen to fit.
+        if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            FitFontToScreen(font, std::max(tmpl_.cx, largest_.first), std::max(tmpl_.cy, largest_.second),
+                            screen->availableGeometry().size());
+        d->setProperty("brelo_font_scale", double(font.pixelSize()) / own);
+    } else if (parent_) {
+        // A page inside a window made smaller for the screen shrinks with it.
+        const double scale = parent_->window()->property("brelo_font_scale").toDouble();
+        if (scale > 0 && scale < 1) font.setPixelSize(std::max(1, int(font.pixelSize() * scale + 0.5)));
+    }
     d->setFont(font);
     units_ = BaseUnitsOf(font);
     d->setWindowTitle(QString::fromStdU16String(std::u16string(tmpl_.caption ? tmpl_.caption : u"")));
@@ -344,6 +446,7 @@ bool Dialog::SetDlgItemText(int id, const QString& text) {
     else if (auto* g = dynamic_cast<QGroupBox*>(w)) g->setTitle(text);
     else if (auto* c = dynamic_cast<QComboBox*>(w); c && c->isEditable()) c->setEditText(text);
     else return false;
+    if (w->isVisible()) FitControlText(w);
     return true;
 }
 

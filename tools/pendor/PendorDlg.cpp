@@ -57,7 +57,13 @@ QString TitleWithVersion(const QString& caption, const std::u16string& fileVersi
     return QString::fromStdU16String(Format(u"%s v%s", caption.toStdU16String(), version.toStdU16String()));
 }
 
-CPendorDlg::CPendorDlg(QWidget* parent) : Dialog(MainTemplate(), parent) {}
+CPendorDlg::CPendorDlg(QWidget* parent) : Dialog(MainTemplate(), parent) {
+    // The window grows by the largest module page; with the log hidden it
+    // is some 50 dialog units lower than its template.
+    const DialogTemplate t = MainTemplate();
+    const QSize page = ModulePageSize(2).expandedTo(ModulePageSize(6));
+    SetLargestSize(t.cx + page.width() - kPageCx, t.cy - 50 + page.height() - kPageCy);
+}
 
 CPendorDlg::~CPendorDlg() {
     ShutDown();
@@ -107,7 +113,10 @@ bool CPendorDlg::OnInitDialog() {
     OnBnClickedFindDevice();
 
     ShowDlgItem(IDC_EDIT_LOG, false);
-    widget()->setFixedSize(widget()->width(), widget()->height() - 100);
+    // 100 pixels in the dialog's own font; less where the window was given a
+    // smaller one to fit the screen.
+    const double scale = widget()->property("brelo_font_scale").toDouble();
+    widget()->setFixedSize(widget()->width(), widget()->height() - int(100 * (scale > 0 ? scale : 1.0) + 0.5));
     return true;
 }
 

@@ -145,13 +145,41 @@ void CBackDlg::DrawStatus(std::uint8_t state, ModuleStatusWord word, const std::
 }
 
 std::vector<DrawnStatusLine> CBackDlg::DrawnLines() const {
-    return FitStatusLines(lines_, FillRect().right() - StatusTextLeft());
+    return FitStatusLines(lines_, FillRect().right() - StatusTextLeft(), FillRect().bottom() - (statusRect_.top() + 16));
 }
 
-std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines, int width) {
+namespace {
+
+// The height the lines take as DrawStatus draws them.
+int LinesHeight(const std::vector<DrawnStatusLine>& lines) {
+    int h = 0;
+    for (const DrawnStatusLine& line : lines) {
+        const QFontMetrics fm(line.font);
+        if (line.halfLineBefore) h += fm.height() / 2;
+        h += fm.height();
+    }
+    return h;
+}
+
+std::vector<DrawnStatusLine> WrapStatusLines(const std::vector<StatusLine>& lines, int width, int smaller);
+
+}  // namespace
+
+std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines, int width, int height) {
+    // Lines that run below the area get a smaller font, a pixel at a time.
+    std::vector<DrawnStatusLine> out = WrapStatusLines(lines, width, 0);
+    for (int smaller = 1; height > 0 && LinesHeight(out) > height && smaller <= 6; ++smaller)
+        out = WrapStatusLines(lines, width, smaller);
+    return out;
+}
+
+namespace {
+
+std::vector<DrawnStatusLine> WrapStatusLines(const std::vector<StatusLine>& lines, int width, int smaller) {
     std::vector<DrawnStatusLine> out;
     for (const StatusLine& line : lines) {
-        const QFont base = StatusFont(line.bold);
+        QFont base = StatusFont(line.bold);
+        base.setPixelSize(std::max(6, base.pixelSize() - smaller));
         const int room = std::max(1, width - line.indent);
         const QStringList words = line.text.split(QLatin1Char(' '));
         QString current;
@@ -178,6 +206,8 @@ std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines
     }
     return out;
 }
+
+}  // namespace
 
 void FitLabel(QLabel* label) {
     if (label == nullptr) return;

@@ -51,7 +51,9 @@ void LockPictogram(QPainter& p, const QRect& cell, bool on);
 
 // One drawn line of the status area: a status line wider than the area goes
 // on over more lines, broken at blanks; a word wider than the area on its
-// own (a status word in hexadecimal) is drawn in a smaller font that fits.
+// own (a status word in hexadecimal) is drawn in a smaller font that fits;
+// lines that run below `height` (when given) get fonts up to 6 pixels
+// smaller.
 struct DrawnStatusLine {
     QString text;
     QFont font;
@@ -59,7 +61,7 @@ struct DrawnStatusLine {
     int level = 0;
     bool halfLineBefore = false;
 };
-std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines, int width);
+std::vector<DrawnStatusLine> FitStatusLines(const std::vector<StatusLine>& lines, int width, int height = 0);
 // Gives every caption label the font it fits in: its own, or a smaller one
 // (down to 5 pixels), else it wraps and grows to take the lines it needs.
 void FitLabel(QLabel* label);

@@ -1,5 +1,6 @@
 #include "Panels.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygon>
@@ -737,12 +738,17 @@ void CPrintDlg::LayoutSections() {
     const QRect wa = Interior(1018).adjusted(0, 5, 0, -15);
     const int q = wa.width() / 4;
     const QRect cell = Deflate(Squared(Edges(wa.left() + 2 * q, wa.top(), wa.left() + 3 * q, wa.bottom())), 3, 5);
-    const int bh = cell.height() * 4 / 10;
-    const int lw = cell.width() / 3;
+    // Each row at least as high as its letter, the second below the first,
+    // when the cell is too small for them.
+    const QWidget* letter = GetDlgItem(1012);
+    const QFontMetrics fm = letter ? letter->fontMetrics() : QFontMetrics(QFont());
+    const int bh = std::max(cell.height() * 4 / 10, fm.height() + 2);
+    const int gy = std::max(cell.top() + cell.height() * 6 / 10, cell.top() + bh + 1);
+    const int lw = std::max(cell.width() / 3, fm.horizontalAdvance(QStringLiteral("W")) + 2);
     Place(1012, cell.left(), cell.top(), lw, bh);
     Place(IDC_B, cell.left() + lw, cell.top(), cell.width() - lw, bh);
-    Place(1013, cell.left(), cell.top() + cell.height() * 6 / 10, lw, bh);
-    Place(IDC_G, cell.left() + lw, cell.top() + cell.height() * 6 / 10, cell.width() - lw, bh);
+    Place(1013, cell.left(), gy, lw, bh);
+    Place(IDC_G, cell.left() + lw, gy, cell.width() - lw, bh);
 }
 
 void CPrintDlg::PaintSections(QPainter& p) const {

@@ -103,6 +103,12 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 int MulDivRound(int a, int b, int c);
 // A rectangle in dialog units to pixels.
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
+// Makes `font` smaller (down to half its size) until a window of cx x cy
+// dialog units with its title bar and borders fits `screen`.
+void FitFontToScreen(QFont& font, int cx, int cy, const QSize& screen);
+// Gives a label, button or drop-down list whose text is larger than its control a smaller
+// font (down to two thirds of its own) in which the text shows whole.
+void FitControlText(QWidget* w);
 
 // Enables or disables a control; true when it was disabled before.
 bool EnableWindow(QWidget* w, bool enable);
@@ -150,6 +156,11 @@ public:
     QString GetWindowText() const;
     // Puts `w` in the place of control `id` (same geometry, same id).
     bool ReplaceControl(int id, QWidget* w);
+    // The size in dialog units the window may grow to after it is built
+    // (pages added to it); the template's own size when not set. A window
+    // of that size that would not fit the screen gets a smaller font, so
+    // all of it shows. Call before Create or DoModal.
+    void SetLargestSize(int cx, int cy) { largest_ = {cx, cy}; }
 
 protected:
     virtual bool OnInitDialog() { return true; }
@@ -172,6 +183,7 @@ private:
     QWidget* parent_ = nullptr;
     QPointer<QDialog> widget_;  // a parent widget may delete it first
     DialogBaseUnits units_;
+    std::pair<int, int> largest_{0, 0};
     std::map<int, QWidget*> items_;
     std::vector<QButtonGroup*> radioGroups_;
     int result_ = IDCANCEL;

@@ -253,3 +253,62 @@ TEST(Dialog, ParentWidgetDeletedFirst) {
     EXPECT_FALSE(dlg.SetDlgItemText(1825, QStringLiteral("gone")));
     dlg.EndDialog(IDOK);
 }
+
+namespace {
+
+// A window too large for the screen is given a font in which all of it
+// fits; one that fits keeps its font.
+TEST(DialogFit, FontShrinksUntilTheWindowFitsTheScreen) {
+    const QFont own = DialogFont(u"MS Shell Dlg", 8);
+    struct Case {
+        int cx, cy;
+        QSize screen;
+        bool smaller;
+    } cases[] = {
+        {662, 473, {1280, 1024}, false},  // fits as it is
+        {662, 473, {853, 683}, true},     // 1280 x 1024 at a scale of 1.5
+        {500, 380, {853, 683}, false},
+        {740, 600, {640, 480}, true},     // too small even so: the font stops at 6 pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        QFont f = own;
+        FitFontToScreen(f, c.cx, c.cy, c.screen);
+        EXPECT_EQ(f.pixelSize() < own.pixelSize(), c.smaller);
+        const QSize client = MapDialogRect(BaseUnitsOf(f), 0, 0, c.cx, c.cy).size();
+        EXPECT_GE(f.pixelSize(), 6);
+        if (f.pixelSize() > 6) {
+            EXPECT_LE(client.width(), c.screen.width());
+            EXPECT_LE(client.height(), c.screen.height());
+        }
+    }
+}
+
+// A caption wider than its button or label gets a smaller font that shows
+// it whole; given a shorter text again, the control has its own font back.
+TEST(DialogFit, ControlTextGetsAFontItFitsIn) {
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 60;
+    t.controls = {
+        {Ctl::Button, 1001, u"Get a Card to\nEncoding Position", 4, 4, 74, 14},
+        {Ctl::Static, 1002, u"Card Lower Laminating Start Pos :", 4, 24, 80, 8},
+        {Ctl::Button, 1003, u"OK", 100, 4, 50, 14},
+    };
+    Dialog dlg(t);
+    ASSERT_TRUE(dlg.Create());
+    const int own = dlg.widget()->font().pixelSize();
+    auto* two = dlg.Item<QPushButton>(1001);
+    auto* label = dlg.Item<QLabel>(1002);
+    EXPECT_LT(two->font().pixelSize(), own);
+    EXPECT_LE(2 * QFontMetrics(two->font()).height(), two->height());
+    const QFontMetrics lm(label->font());
+    EXPECT_LE(lm.boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text()).height(),
+              label->height());
+    EXPECT_EQ(dlg.Item<QPushButton>(1003)->font().pixelSize(), own);
+    dlg.SetDlgItemText(1002, QStringLiteral("Pos :"));
+    EXPECT_EQ(label->font().pixelSize(), own);
+    dlg.EndDialog(IDOK);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
+#include "testing/WindowShot.h"
 
 namespace fermolt::test {
 namespace {
@@ -528,6 +529,15 @@ TEST_F(FermoltTest, Screenshot) {
     dlg.Tabs()->widget()->setCurrentWidget(Page(0x40)->widget());
     Until([] { return false; }, 300);
     EXPECT_EQ(dlg.GetWindowText(), "Vexolo P Firmware Downloader v1.2.0.0 (Linux)");
+    brelo::testing::ExpectCleanWindow(dlg.widget(), QStringLiteral("fermolt_main.png"));
+    // Every module's tab.
+    QTabWidget* tabs = dlg.Tabs()->widget();
+    const int current = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        brelo::testing::ExpectCleanWindow(dlg.widget(), QStringLiteral("fermolt_tab%1.png").arg(i));
+    }
+    tabs->setCurrentIndex(current);
     QScreen* screen = dlg.widget()->screen();
     QPixmap shot = screen ? screen->grabWindow(0) : dlg.widget()->grab();
     EXPECT_TRUE(dlg.widget()->grab().save(QString::fromUtf8(out)));
@@ -537,16 +547,22 @@ TEST_F(FermoltTest, Screenshot) {
     const QString base = QString::fromUtf8(out).replace("_main.png", "");
     CPWDlg pw;
     ASSERT_TRUE(pw.Create());
+    brelo::testing::ExpectCleanWindow(pw.widget(), QStringLiteral("fermolt_password.png"));
+    pw.widget()->hide();
     EXPECT_TRUE(pw.widget()->grab().save(base + "_password.png"));
     CManualUpdateDlg manual;
     manual.SetBinder(&dlg.Binder());
     ASSERT_TRUE(manual.Create());
+    brelo::testing::ExpectCleanWindow(manual.widget(), QStringLiteral("fermolt_manual.png"));
+    manual.widget()->hide();
     EXPECT_TRUE(manual.widget()->grab().save(base + "_manual.png"));
     CTransferProgressDlg transfer;
     transfer.SetBinder(&dlg.Binder());
     transfer.SetTarget(0x40, kSubNone);
     transfer.SetImage(u"image.bin", Bytes(0x4000, 1));
     ASSERT_TRUE(transfer.Create());
+    // Taken at once: it closes itself when the image is sent.
+    brelo::testing::ExpectCleanWindow(transfer.widget(), QStringLiteral("fermolt_transfer.png"), 120);
     EXPECT_TRUE(transfer.widget()->grab().save(base + "_transfer.png"));
     transfer.EndDialog(brelo::IDCANCEL);
 }

@@ -13,9 +13,12 @@
 #include <cstdlib>
 
 #include "SentrelDlg.h"
+#include "SentrelIds.h"
+#include "framework/DialogServices.h"
 #include "SentrelFixture.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "testing/WindowShot.h"
 
 namespace sentrel {
 namespace {
@@ -83,17 +86,33 @@ TEST(SentrelScreenshot, MenuWindowWithoutANotificationArea) {
     // The wrapped text needs no more room than the label has.
     EXPECT_LE(why->fontMetrics().boundingRect(QRect(0, 0, why->width(), 2000), Qt::TextWordWrap, why->text()).height(),
               why->height());
+    brelo::testing::ExpectCleanWindow(window, QStringLiteral("sentrel_menu_window.png"));
     window->findChild<QPushButton*>(QStringLiteral("menu"))->click();
     brelo::PumpMessagesUntil([] { return false; }, 300);
     ASSERT_TRUE(dlg.TrayMenu()->isVisible());
+    brelo::testing::ExpectCleanWindow(dlg.TrayMenu(), QStringLiteral("sentrel_tray_menu.png"));
     const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
     brelo::MakeFolders(std::string(dir ? dir : "."));
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(dir ? dir : ".") + "/sentrel-no-tray.png")));
     // Drawn, not black: the window's background colour shows on the screen.
-    const QRect area = window->frameGeometry().adjusted(2, 2, -2, -2);
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect frame = window->frameGeometry().adjusted(2, 2, -2, -2);
+    const QRect area(QPointF(frame.topLeft() * ratio).toPoint(), QSizeF(frame.size() * ratio).toSize());
     EXPECT_GT(CountColour(shot, area, window->palette().color(QPalette::Window)), area.width() * area.height() / 3);
+    // The Display submenu, and the question Uninstall asks (answered Cancel).
+    QMenu* display = nullptr;
+    for (QAction* a : dlg.TrayMenu()->actions())
+        if (a->menu()) display = a->menu();
+    ASSERT_NE(display, nullptr);
+    display->popup(dlg.TrayMenu()->geometry().topRight());
+    brelo::testing::ExpectCleanWindow(display, QStringLiteral("sentrel_display_menu.png"));
+    display->hide();
     dlg.TrayMenu()->hide();
+    brelo::InstallQtDialogServices();
+    brelo::testing::ExpectCleanModal([&] { dlg.SendMessage(brelo::WM_COMMAND, ID_UNINSTALL); },
+                                     QStringLiteral("sentrel_uninstall.png"));
+    EXPECT_TRUE(window->isVisible());  // the program goes on
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Panels.h"
 #include "TolvaneDlg.h"
 #include "TolvaneFixture.h"
+#include "testing/WindowShot.h"
 
 using namespace tolvane;
 using namespace tolvanetest;
@@ -37,6 +38,7 @@ TEST_F(Screenshot, MainWindowWithSixPanelKinds) {
 
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
+    brelo::testing::ExpectCleanWindow(d.widget(), QStringLiteral("tolvane_main.png"));
     const QImage shot = screen->grabWindow(d.widget()->winId()).toImage();
     ASSERT_FALSE(shot.isNull());
     const char* out = std::getenv("TOLVANE_SCREENSHOT");
@@ -62,6 +64,7 @@ TEST_F(Screenshot, MainWindowWithSixPanelKinds) {
     CAboutDlg about(d.widget());
     about.Create();
     Spin(300);
+    brelo::testing::ExpectCleanWindow(about.widget(), QStringLiteral("tolvane_about.png"));
     const QImage box = screen->grabWindow(about.widget()->winId()).toImage();
     ASSERT_FALSE(box.isNull());
     if (const char* aboutOut = std::getenv("TOLVANE_ABOUT_SCREENSHOT")) {

@@ -12,6 +12,7 @@
 #include "SubDlgBarcode.h"
 #include "SubDlgPrint.h"
 #include "TravikFixture.h"
+#include "testing/WindowShot.h"
 
 using namespace travik;
 using namespace travik::test;
@@ -37,6 +38,12 @@ int Dark(const QImage& img, const QRect& r) {
     return n;
 }
 
+// On a display, the window as the screen shows it: drawn, inside the
+// screen, every text whole (kept in build/artifacts).
+void ExpectClean(QWidget* w, const QString& name) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) brelo::testing::ExpectCleanWindow(w, name);
+}
+
 }  // namespace
 
 TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
@@ -45,7 +52,10 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
     Mag();  // the pages exist
     ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !d.StatusImage().isNull(); }, 5000));
     brelo::PumpMessagesUntil([] { return false; }, 300);
-    const QImage shot = d.widget()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    ExpectClean(d.widget(), QStringLiteral("travik_connected.png"));
+    // In the window's own coordinates, also with a scale factor.
+    const QImage shot = d.widget()->grab().toImage().convertToFormat(QImage::Format_RGB888).scaled(
+        d.widget()->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
         std::printf("platform %s, screenshot %s\n", qPrintable(QGuiApplication::platformName()), path);
@@ -69,6 +79,7 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
     d.Tabs()->setCurrentIndex(1);
     Mag().OnRandomFill();
     brelo::PumpMessagesUntil([] { return false; }, 100);
+    ExpectClean(d.widget(), QStringLiteral("travik_magnetic.png"));
     if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
         const QString magnetic = QString::fromLocal8Bit(path).replace(".png", "-magnetic.png");
         EXPECT_TRUE(d.widget()->grab().save(magnetic));
@@ -99,6 +110,7 @@ TEST_F(TravikTest, ConnectedWindowDrawsStripAndState) {
     for (int i = 2; i < d.Tabs()->count(); ++i) {
         d.Tabs()->setCurrentIndex(i);
         brelo::PumpMessagesUntil([] { return false; }, 50);
+        ExpectClean(d.widget(), "travik_" + titles[i].toLower() + ".png");
         if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
             const QString page = QString::fromLocal8Bit(path).replace(".png", "-" + titles[i].toLower() + ".png");
             EXPECT_TRUE(d.widget()->grab().save(page));
@@ -121,6 +133,7 @@ TEST_F(TravikTest, MacroRecorderOpensBesideTheMainWindow) {
     ASSERT_NE(recorder, nullptr);
     QWidget* w = recorder->widget();
     ASSERT_TRUE(w->isVisible());
+    ExpectClean(w, QStringLiteral("travik_recorder.png"));
     const QRect screen = w->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
     // Where the screen has room for both side by side, they do not overlap.

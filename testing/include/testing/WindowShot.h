@@ -1,0 +1,43 @@
+// Pictures of windows as the user sees them on the screen, and the checks
+// every such picture must pass: the window is drawn (neither black nor
+// blank), it fits the screen, and no text in it is cut.
+#pragma once
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace brelo::testing {
+
+// The folder the pictures are kept in: $BRELO_ARTIFACT_DIR, else
+// $BRELO_BIN_DIR/../artifacts; with a scale factor set, its sub-folder
+// "scale<factor>" so both sets stay side by side.
+QString ArtifactDir();
+
+// Lets the window system and the widgets paint for `ms` milliseconds.
+void PumpFor(int ms);
+
+// The window's part of the screen (in device pixels) when running on a
+// display, else the window's own picture.
+QImage GrabOnScreen(QWidget* window);
+
+// Shows `window` (a top-level widget) if it is hidden, lets it paint, keeps
+// its picture from the screen as ArtifactDir()/name, and adds a test
+// failure when it is black or blank, larger than the screen or partly off
+// it, or when ClippedTexts lists a cut text or a control its parent cuts.
+// Returns the picture. `settleMs` is the time it is given to paint (less
+// for a window that soon closes itself).
+QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs = 500);
+
+// Runs `open`, which opens a modal window (a message box, a dialog run with
+// exec()), there or from an event it posts; once the window is up, checks
+// it as ExpectCleanWindow does and closes it: a message box with No, Cancel
+// or its only button, another window with reject(). Fails when no modal
+// window opens within 5 s.
+void ExpectCleanModal(const std::function<void()>& open, const QString& name);
+
+// True when the picture is all but one colour, or mostly black.
+bool LooksBlackOrBlank(const QImage& picture);
+
+}  // namespace brelo::testing

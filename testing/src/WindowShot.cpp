@@ -1,0 +1,182 @@
+#include "testing/WindowShot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include "testing/TextFit.h"
+
+namespace brelo::testing {
+
+QString ArtifactDir() {
+    QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
+    if (dir.isEmpty()) dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts");
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) dir += QStringLiteral("/scale") + QString::fromLatin1(scale);
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+void PumpFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+QImage GrabOnScreen(QWidget* window) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QScreen* s = window->screen()) {
+            const QImage screen = s->grabWindow(0).toImage();
+            const qreal ratio = screen.devicePixelRatio();
+            const QRect frame = window->frameGeometry().translated(-s->geometry().topLeft());
+            const QRect device(QPointF(frame.topLeft() * ratio).toPoint(), QSizeF(frame.size() * ratio).toSize());
+            return screen.copy(device.intersected(screen.rect()));
+        }
+    }
+    return window->grab().toImage();
+}
+
+bool LooksBlackOrBlank(const QImage& picture) {
+    if (picture.isNull() || picture.width() < 2 || picture.height() < 2) return true;
+    QSet<QRgb> colours;
+    qint64 dark = 0, all = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+            colours.insert(p);
+            if (qGray(p) < 40) ++dark;
+            ++all;
+        }
+    return colours.size() <= 2 || dark * 100 > all * 85;
+}
+
+namespace {
+
+// Where the test left the window partly off the screen though it would fit,
+// it is moved inside: only a window too large for the screen is a fault here.
+void KeepOnScreen(QWidget* w) {
+    const QScreen* s = w->screen();
+    if (!s) return;
+    const QRect room = s->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    if (room.contains(frame) || frame.width() > room.width() || frame.height() > room.height()) return;
+    QPoint at = frame.topLeft();
+    at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - frame.width()));
+    at.setY(std::clamp(at.y(), room.top(), room.bottom() + 1 - frame.height()));
+    w->move(at + (w->pos() - frame.topLeft()));
+    PumpFor(100);
+}
+
+// Controls that stick out of the widget they stand in, so the parent cuts
+// them; what a scroll area shows in part is meant to.
+std::vector<std::string> ControlsOutsideTheirParent(const QWidget* window) {
+    std::vector<std::string> out;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window) || c->isWindow() || !c->parentWidget()) continue;
+        bool scrolled = false;
+        for (const QWidget* a = c->parentWidget(); a && a != window; a = a->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(a)) scrolled = true;
+        if (scrolled || qobject_cast<const QAbstractScrollArea*>(window)) continue;
+        // Rounding of dialog units at a smaller font may take a frame's
+        // last pixels; a control that loses more is cut.
+        constexpr int kSlack = 10;
+        const QRect room = c->parentWidget()->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        if (room.contains(c->geometry())) continue;
+        const QRect g = c->geometry();
+        out.push_back(QStringLiteral("%1 %2 at %3,%4 %5x%6 sticks out of its parent %7 (%8x%9)")
+                          .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                          .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                          .arg(QString::fromLatin1(c->parentWidget()->metaObject()->className()))
+                          .arg(c->parentWidget()->width()).arg(c->parentWidget()->height())
+                          .toStdString());
+    }
+    return out;
+}
+
+void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
+    w->raise();
+    w->activateWindow();
+    PumpFor(settleMs);
+    KeepOnScreen(w);
+    // A window that closed itself meanwhile is not in the picture.
+    EXPECT_TRUE(w->isVisible()) << name.toStdString() << " closed before it was taken";
+    const QImage shot = GrabOnScreen(w);
+    const QString path = ArtifactDir() + QLatin1Char('/') + name;
+    EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    EXPECT_FALSE(LooksBlackOrBlank(shot)) << name.toStdString() << " is black or blank";
+    if (const QScreen* s = w->screen()) {
+        const QRect room = s->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(room.contains(frame))
+            << name.toStdString() << ": window " << frame.width() << "x" << frame.height() << " at " << frame.x()
+            << "," << frame.y() << " on a screen of " << room.width() << "x" << room.height();
+    }
+    for (const std::string& cut : ClippedTexts(w)) ADD_FAILURE() << name.toStdString() << ": " << cut;
+    for (const std::string& cut : ControlsOutsideTheirParent(w)) ADD_FAILURE() << name.toStdString() << ": " << cut;
+    if (out) *out = shot;
+}
+
+}  // namespace
+
+QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs) {
+    if (!window->isVisible()) window->show();
+    QImage shot;
+    Check(window, name, &shot, settleMs);
+    return shot;
+}
+
+void ExpectCleanModal(const std::function<void()>& open, const QString& name) {
+    bool seen = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            if (waited.elapsed() > 5000) poll.stop();
+            return;
+        }
+        poll.stop();
+        seen = true;
+        QPointer<QWidget> guard(modal);
+        Check(modal, name, nullptr);
+        if (!guard) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // The answer that changes nothing: No, Cancel, else the only one.
+            QAbstractButton* answer = box->button(QMessageBox::No);
+            if (!answer) answer = box->button(QMessageBox::Cancel);
+            if (!answer) answer = box->escapeButton();
+            if (!answer && !box->buttons().isEmpty()) answer = box->buttons().first();
+            if (answer) answer->click();
+            else box->reject();
+        } else if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+    });
+    poll.start();
+    open();
+    // A window may also open a moment later, from an event `open` posted.
+    while (!seen && poll.isActive()) PumpFor(50);
+    poll.stop();
+    EXPECT_TRUE(seen) << name.toStdString() << ": no modal window opened";
+}
+
+}  // namespace brelo::testing
