@@ -3,6 +3,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "SentrelDlg.h"
@@ -28,6 +29,19 @@ void EndWithTheSession() {
     std::_Exit(0);
 }
 
+// The X11 platform says that the connection broke before it ends the
+// process; ending here, before exit() runs any destructor, leaves no other
+// thread working on objects that are being torn down.
+QtMessageHandler g_previousHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    EndWithTheSession();
+}
+
 }  // namespace
 
 // The application: one copy at a time; one hidden modal dialog as the main
@@ -42,6 +56,7 @@ public:
         if (auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>()) {
             g_display = x11->connection();
             std::atexit(EndWithTheSession);
+            g_previousHandler = qInstallMessageHandler(OnQtMessage);
         }
         CSentrelDlg dlg;
         g_dialog = &dlg;
