@@ -143,7 +143,10 @@ CPrintManager::CPrintManager() = default;
 
 CPrintManager::~CPrintManager() {
     DestroyPrintQueueDialog();
+    const brelo::HWND own = GetSafeHwnd();
     DestroyHandle();
+    // The changes it did not show yet go with it.
+    ForgetJobStates(own);
     if (g_BreloDB.m_on_close_print_dialogs) g_BreloDB.m_on_close_print_dialogs = nullptr;
     std::vector<CBreloPrintDlg*> dialogs;
     {
@@ -171,7 +174,7 @@ bool CPrintManager::Create(QWidget* parent, int id) {
     m_pDevBuf1.reset(new std::uint8_t[kDevBufSize]);
     m_pDevBuf2.reset(new std::uint8_t[kDevBufSize]);
     if (g_pPrintManager == nullptr) g_pPrintManager = this;
-    InstallJobStateDisplay();
+    InstallJobStateDisplay(GetSafeHwnd());
     InstallPrintQueueDialog();
     g_BreloDB.m_on_close_print_dialogs = [this] { CloseAllPrintDlgs(); };
     return true;
@@ -181,6 +184,9 @@ brelo::LRESULT CPrintManager::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, 
     switch (msg) {
         case brelo::WM_COPYDATA: return OnCopyData(reinterpret_cast<const brelo::COPYDATASTRUCT*>(lParam));
         case UWM_PRINTRESULT: return OnPrintResult();
+        case UWM_JOBSTATE:
+            ShowNextJobState(GetSafeHwnd());
+            return 0;
         case brelo::WM_TIMER:
             if (wParam == kRetryTimer) {
                 KillTimer(kRetryTimer);

@@ -28,6 +28,8 @@ class CBreloPrintDlg;
 
 // Posted to the manager's own window: apply the queued print results.
 inline constexpr brelo::UINT UWM_PRINTRESULT = 0x0BD0;
+// Posted to it for every print job's state change: show the next one.
+inline constexpr brelo::UINT UWM_JOBSTATE = 0x0BD1;
 inline constexpr int kPrintSlotCount = 32;
 inline constexpr int kPrintSlotIdBase = 100;
 inline constexpr std::size_t kDevBufSize = 0x4000000;

@@ -785,6 +785,29 @@ TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
     g_BreloDB.m_rf_setup = 0;
 }
 
+// A job's state changes and its results reach the main grid in the order
+// the engine's worker made them, also when the manager's thread already had
+// a wake-up waiting: a delivered card's row never ends "printing" green.
+TEST_F(ManagerRun, AResultLandsAfterTheStateChangesBeforeIt) {
+    ASSERT_EQ(Run({2}, u"BRELO-K USB 1"), 1);
+    PrintProcess* engine = g_pCurPrintDlg->Engine();
+    ASSERT_EQ(Back(2), kRowSentColor);
+    CPrintJob job;
+    job.SetRowId(2);
+    struct Step {
+        int state, result;
+    };
+    for (const Step& s : {Step{JOB_PRINTING, PRINTRESULT_SENT}, Step{JOB_SUCCESS, PRINTRESULT_SUCCESS}}) {
+        // Something else was posted to the manager before this change.
+        ASSERT_TRUE(brelo::PostMessage(manager.GetSafeHwnd(), brelo::WM_NULL, 0, 0));
+        job.SetState(s.state);
+        engine->SendPrintResult(2, s.result);
+    }
+    brelo::PumpMessages();
+    EXPECT_EQ(Back(2), kRowPrintedColor);
+    EXPECT_TRUE(manager.PrintStates().empty());
+}
+
 TEST(RunDialog, RowsBecomeJobsWithTheirRowIdsAndStates) {
     brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
     issuingtest::KeyTexts({"M0078", "W0004", "W0032"});
