@@ -4,6 +4,8 @@
 #   - $BRELO_ROOT/printers.ini (default ~/.config/brelo): a virtual printer of
 #     each library family, their printer queues, and the folder where printed
 #     cards go (~/Documents/Brelo/Cards);
+#   - $BRELO_ROOT/modules.ini: one stand-in printer module of every kind the
+#     module test program serves, for build/bin/BreloModules (COM11-COM15);
 #   - ~/Documents/Brelo/Demo: a copy of the demo project built in <demo folder>.
 #   scripts/first-start.sh <demo folder>
 # run.sh calls it before it starts Plastora; the first-start test calls it
@@ -76,6 +78,55 @@ INI
   echo "Wrote the virtual printer configuration $ROOT/printers.ini"
 fi
 mkdir -p "$CARDS"
+
+# The stand-in modules BreloModules starts (while it runs, Pendor finds them).
+if [ ! -f "$ROOT/modules.ini" ]; then
+  cat > "$ROOT/modules.ini.tmp" <<'INI'
+; Stand-in printer modules for build/bin/BreloModules (written on first
+; start). Every key is described in the README. Status: the module's status
+; reply, 10 bytes (the first four a big-endian word of its sensor bits).
+[Input hopper]
+Type=1
+Port=11
+Version=IH V1.02
+Serial=IH00000000000001
+; Cards are loaded: the hopper can eject one.
+CardIn=1
+Status=28 00 00 02 00 00 00 01 00 00
+[Multi-input hopper]
+Type=2
+Port=12
+Version=MH V1.01
+Serial=MH00000000000001
+Status=08 20 00 74 00 00 08 00 00 00
+Hopper1=30 01 00 00 00 00 00 00 00 00
+Hopper2=02 01 00 00 00 00 00 00 00 00
+Hopper3=84 01 00 02 00 00 00 00 00 00
+[Laminator]
+Type=5
+Port=13
+Version=LM V1.03
+Serial=LM00000000000001
+LcdTitle=BRELO LAMINATOR
+LaminInfo=A LAMINATOR
+Status=A1 20 00 21 00 00 00 00 00 00
+[Flipper]
+Type=6
+Port=14
+Version=FL V1.02
+Serial=FL00000000000001
+; Status bit 21: the flipper's board with the bar-code scanner; no card inside.
+Status=00 20 00 00 00 00 00 00 00 00
+[Output hopper]
+Type=7
+Port=15
+Version=OH V1.02
+Serial=OH00000000000001
+Status=20 00 00 02 00 00 00 00 00 00
+INI
+  mv "$ROOT/modules.ini.tmp" "$ROOT/modules.ini"
+  echo "Wrote the stand-in module configuration $ROOT/modules.ini"
+fi
 
 DEMO="$HOME/Documents/Brelo/Demo"
 if [ ! -f "$DEMO/Demo.cbp" ]; then
