@@ -34,35 +34,7 @@ PRINT_RECORDS="432 41"     # Database tab, Print group: Print Records
 ROW_HEADER_X=14            # the record grid's row headers; rows 1 and 2 at y 242 and 295
 RUN_PRINT="146 264"        # the run window's Print button
 FAILED=0
-fail() { echo "FAILED: $*"; FAILED=1; }
-shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
-
-# The window of that exact title, once it is shown (waits up to 20 s).
-window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-# Clicks at a point of a window, given relative to its top-left corner.
-click_in() {
-  local x y
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-}
-# Waits until the file holds `n` lines (up to 30 s).
-wait_lines() {
-  for _ in $(seq 150); do
-    [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
-# A picture of many colours: the card was drawn, not left blank.
-colourful() { [ "$(convert "$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 200 ]; }
+. "$SRC/samples/tests/xdo.sh"
 # The record's photo on the front (its place in the design, 1012 x 636).
 has_photo() { [ "$(convert "$1" -crop 170x220+795+185 -format '%k' info: 2>/dev/null || echo 0)" -gt 50 ]; }
 

@@ -1,0 +1,54 @@
+# Helpers of the tests that drive the built programs on a virtual X display
+# with xdotool and read what they show (sourced, not run). Each test sets
+# SHOTS (the folder of its screenshots) and FAILED=0 before using them.
+
+fail() { echo "FAILED: $*"; FAILED=1; }
+shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
+
+# The first shown window xdotool finds with these search options, once it
+# is shown (waits up to 20 s).
+find_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# The window of that exact title; the first window of a process.
+window() { find_window --name "^$1\$"; }
+process_window() { find_window --pid "$1"; }
+# Clicks at a point of a window, given relative to its top-left corner.
+click_in() {
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+# The titles of the shown windows of a process other than `main` (message
+# boxes and dialogs), one a line.
+other_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    [ "$w" = "$2" ] || xdotool getwindowname "$w"
+  done
+}
+# Waits until the file holds `n` lines (up to 30 s).
+wait_lines() {
+  for _ in $(seq 150); do
+    [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# A picture of many colours: the card was drawn, not left blank.
+colourful() { [ "$(convert "$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 200 ]; }
+# Colours in a part of a screenshot: <picture> <width>x<height>+<x>+<y>.
+colours_in() { convert "$1" -crop "$2" +repage -format '%k' info: 2>/dev/null || echo 0; }
+# True when a part of two screenshots differs: <before> <after> <geometry>.
+changed_in() {
+  local a b
+  a=$(convert "$1" -crop "$3" +repage -format '%#' info: 2>/dev/null)
+  b=$(convert "$2" -crop "$3" +repage -format '%#' info: 2>/dev/null)
+  [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ]
+}
