@@ -6,7 +6,4 @@ cd "$(dirname "$0")"
 PRESET=${BRELO_PRESET:-default}
 cmake --preset "$PRESET" >/dev/null
 cmake --build --preset "$PRESET" -j "$(nproc)"
-# A test that fails only under the full parallel load gets two more runs
-# (one issuing end-to-end case is still timing-sensitive there); one that
-# fails three times fails the run.
-ctest --preset "$PRESET" -j "$(nproc)" --repeat until-pass:3 "$@"
+ctest --preset "$PRESET" -j "$(nproc)" "$@"

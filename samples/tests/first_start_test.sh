@@ -57,7 +57,7 @@ grep -q "^queue=BRELO-P Virtual job=1 pages=2 .*outcome=printed" "$CARDS/cards.l
   fail "Home > Print: $(cat "$CARDS/cards.log" 2>/dev/null)"
 for page in 1 2; do
   f="$CARDS/BRELO-P_Virtual-job1-page$page-3i.png"
-  [ -f "$f" ] && colourful "$f" || fail "Home > Print: no colour panel of page $page"
+  wait_colourful "$f" || fail "Home > Print: no colour panel of page $page"
 done
 has_photo "$CARDS/BRELO-P_Virtual-job1-page1-3i.png" || fail "Home > Print: no photo on the front"
 
@@ -88,7 +88,7 @@ print_records() {
   esac
   for side in 0 1; do
     f="$CARDS/$device-job1-side$side.png"
-    [ -f "$f" ] && colourful "$f" || fail "Print Records on $device: no picture of side $side"
+    wait_colourful "$f" || fail "Print Records on $device: no picture of side $side"
   done
   has_photo "$CARDS/$device-job1-side0.png" || fail "Print Records on $device: no photo on the card"
   shot "$name-printed"

@@ -43,6 +43,15 @@ wait_lines() {
 }
 # A picture of many colours: the card was drawn, not left blank.
 colourful() { [ "$(convert "$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 200 ]; }
+# Waits up to 10 s for a colourful picture: the virtual printer writes its
+# pictures on threads of its own, after the card's line in cards.log.
+wait_colourful() {
+  for _ in $(seq 50); do
+    [ -f "$1" ] && colourful "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Colours in a part of a screenshot: <picture> <width>x<height>+<x>+<y>.
 colours_in() { convert "$1" -crop "$2" +repage -format '%k' info: 2>/dev/null || echo 0; }
 # True when a part of two screenshots differs: <before> <after> <geometry>.
