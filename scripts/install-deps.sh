@@ -28,7 +28,7 @@ PACKAGES=(
   libudev-dev xvfb xauth
   # the end-to-end tests drive the program with keys and clicks; window
   # tests also run under a plain window manager
-  xdotool openbox
+  xdotool openbox x11-utils
   # the mouse-click hook library watches the X pointer
   libx11-dev
 )

@@ -1,0 +1,359 @@
+// Every window a user meets on the main paths of the running program, each
+// opened for real over the demo project (the program's links, its frame,
+// views and dialogs) on a real X display and captured from the screen, as a
+// user sees it: not the window's own picture, which would hide a window the
+// X server shows black. Each window must draw (many colours, not mostly
+// dark) and show every text whole (the widgets' own font metrics). The
+// pictures stay in build/artifacts (build/artifacts/scale<factor> with a
+// scale factor; "_openbox" in the name under a window manager).
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OneCardPrinter.h"
+#include "ProgramFrameFixture.h"
+#include "database/CBreloDB.h"
+#include "document/view/DesignView.h"
+#include "framework/DialogServices.h"
+#include "framework/Messages.h"
+#include "framework/Ribbon.h"
+#include "model/CGBase.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "shell/DataDialogs.h"
+#include "shell/Neighbours.h"
+#include "testing/TextFit.h"
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// Under a window manager the pictures get a name of their own.
+bool UnderWindowManager() { return !qEnvironmentVariableIsEmpty("BRELO_WINDOW_MANAGER"); }
+
+QString ArtifactsDir() {
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts") +
+                        (scale.isEmpty() ? QString() : QStringLiteral("/scale") + QString::fromLatin1(scale));
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+QImage GrabScreen() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->grabWindow(0).toImage() : QImage();
+}
+
+// A window's rectangle in the screen's picture (device pixels).
+QRect InPicture(const QWidget* w, const QImage& img) {
+    const qreal ratio = img.devicePixelRatio() > 0 ? img.devicePixelRatio() : 1.0;
+    const QRect g = w->frameGeometry();
+    return QRect((QPointF(g.topLeft()) * ratio).toPoint(), (QSizeF(g.size()) * ratio).toSize()).intersected(img.rect());
+}
+
+int DistinctColours(const QImage& img, const QRect& area) {
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(img.pixel(x, y) & 0xFFFFFF);
+    return int(colours.size());
+}
+
+double DarkShare(const QImage& img, const QRect& area) {
+    if (area.isEmpty()) return 1.0;
+    long dark = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x, ++all)
+            if (qGray(img.pixel(x, y)) < 60) ++dark;
+    return double(dark) / double(all);
+}
+
+// What was seen of one window.
+struct Seen {
+    QString name;
+    bool shown = false;
+    QString title;
+    std::vector<std::string> cut;
+    int colours = 0;
+    double dark = 1.0;
+    QSize size;
+};
+
+// One window of a chain: its picture's name and how the user leaves it
+// (empty: Cancel, i.e. the dialog is rejected or the window closed).
+struct Step {
+    QString name;
+    std::function<void(QWidget*)> leave;
+};
+
+bool IsCandidate(const QWidget* w) {
+    if (!w->isWindow() || !w->isVisible()) return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop && type != Qt::SplashScreen;
+}
+
+// The window's close box, as a user leaves it; Escape where the close box
+// is refused.
+void Leave(QWidget* w) {
+    QPointer<QWidget> p(w);
+    w->close();
+    QApplication::processEvents();
+    if (p && p->isVisible())
+        if (auto* d = qobject_cast<QDialog*>(p.data())) d->reject();
+}
+
+QPushButton* ButtonWithText(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text().remove(QLatin1Char('&')).contains(text, Qt::CaseInsensitive)) return b;
+    return nullptr;
+}
+
+// Runs `open` (which may stay in a modal loop) and, from the event loop,
+// captures the windows it brings up one after the other, leaving each as
+// its step says. Windows nobody expected are captured as extra steps and
+// cancelled, so the chain always ends.
+std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& open, int timeoutMs = 15000) {
+    std::vector<Seen> seen;
+    QSet<const QWidget*> known;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (IsCandidate(w)) known.insert(w);
+    QPointer<QWidget> current;
+    QElapsedTimer since, total;
+    total.start();
+    size_t next = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!current) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !known.contains(modal) && IsCandidate(modal)) current = modal;
+            else
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (IsCandidate(w) && !known.contains(w)) current = w;
+            if (!current) return;
+            since.start();
+            return;
+        }
+        // Shown, laid out and drawn: the window is exposed and has been
+        // idle a moment.
+        if (!current->windowHandle() || !current->windowHandle()->isExposed() || since.elapsed() < 500) return;
+        QWidget* w = current;
+        known.insert(w);
+        current = nullptr;
+        Seen s;
+        s.name = next < steps.size() ? steps[next].name : QStringLiteral("unexpected_%1").arg(next);
+        s.shown = true;
+        s.title = w->windowTitle();
+        s.size = w->size();
+        s.cut = brelo::testing::ClippedTexts(w);
+        const QImage shot = GrabScreen();
+        const QRect area = InPicture(w, shot);
+        s.colours = DistinctColours(shot, area);
+        s.dark = DarkShare(shot, area);
+        shot.save(ArtifactsDir() + QStringLiteral("/plastora_window_%1%2.png")
+                                       .arg(s.name, UnderWindowManager() ? QStringLiteral("_openbox") : QString()));
+        seen.push_back(s);
+        const std::function<void(QWidget*)> leave = next < steps.size() ? steps[next].leave : nullptr;
+        ++next;
+        if (leave) {
+            // A step that keeps its window (a wizard's Next) is seen again.
+            leave(w);
+            if (w->isVisible()) known.remove(w);
+        } else {
+            Leave(w);
+        }
+    });
+    poll.start();
+    open();
+    while (next < steps.size() && total.elapsed() < timeoutMs) Pump(50);
+    poll.stop();
+    // Whatever is still open is closed, so the next window starts clean.
+    for (int i = 0; i < 20; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        Leave(modal);
+        Pump(50);
+    }
+    for (size_t i = seen.size(); i < steps.size(); ++i) {
+        Seen missing;
+        missing.name = steps[i].name;
+        seen.push_back(missing);
+    }
+    Pump(150);
+    return seen;
+}
+
+// A window drew and shows its texts whole.
+void ExpectDrawnAndWhole(const Seen& s) {
+    SCOPED_TRACE(s.name.toStdString() + " (\"" + s.title.toStdString() + "\")");
+    ASSERT_TRUE(s.shown) << "the window did not come up";
+    EXPECT_GT(s.colours, 6) << "a blank window";
+    EXPECT_LT(s.dark, 0.5) << "a black window";
+    for (const std::string& cut : s.cut) ADD_FAILURE() << "cut text: " << cut;
+}
+
+class WindowsOnScreenTest : public ProgramFrameTest {
+protected:
+    void SetUp() override {
+        // The printers of a user's first start.
+        UseFirstStartPrinters(root_.path());
+        ProgramFrameTest::SetUp();
+        brelo::KeepModalWindowsOnTop();  // as the program has it
+        ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
+        frame_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        frame_->show();
+        frame_->activateWindow();
+        Pump(600);
+    }
+    void DataWorkspace() {
+        frame_->SetWorkspace(false);
+        ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+        Pump(300);
+    }
+    CDesignView* View() const { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+    // Checks the windows; a window that did not come up is explained by
+    // the boxes the program answered meanwhile.
+    void Check(const std::vector<Seen>& all) {
+        for (const Seen& s : all) {
+            ExpectDrawnAndWhole(s);
+            if (!s.shown)
+                for (size_t i = boxesSeen_; i < dialogs_->MessageBoxes().size(); ++i)
+                    ADD_FAILURE() << s.name.toStdString() << ": the program answered instead: "
+                                  << QString::fromStdU16String(dialogs_->MessageBoxes()[i].text).toStdString();
+        }
+        boxesSeen_ = dialogs_->MessageBoxes().size();
+    }
+    size_t boxesSeen_ = 0;
+    std::vector<Seen> Command(const QString& name, int id) {
+        return Capture({{name, {}}}, [this, id] { frame_->OnCommand(id); });
+    }
+};
+
+// The frame and every ribbon tab, and what its texts show.
+TEST_F(WindowsOnScreenTest, FrameAndRibbonTabs) {
+    for (int tab = 0; tab < frame_->Ribbon()->TabCount(); ++tab) {
+        frame_->SelectRibbonTab(tab);
+        Pump(tab == 5 ? 800 : 300);
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        const QImage shot = GrabScreen();
+        EXPECT_TRUE(shot.save(ArtifactsDir() + QStringLiteral("/plastora_window_tab%1%2.png")
+                                                   .arg(tab)
+                                                   .arg(UnderWindowManager() ? QStringLiteral("_openbox") : QString())));
+        const QRect area = InPicture(frame_.get(), shot);
+        EXPECT_GT(DistinctColours(shot, area), 40);
+        EXPECT_LT(DarkShare(shot, area), 0.5);
+        for (const std::string& cut : brelo::testing::ClippedTexts(frame_.get())) ADD_FAILURE() << "cut text: " << cut;
+    }
+    frame_->SelectRibbonTab(0);
+}
+
+// The card database's windows: find text, go to record, the record
+// dialogs, the field manager, the queue, the printer choice of Print
+// Records and a question box (a real message box).
+TEST_F(WindowsOnScreenTest, DatabaseWindows) {
+    DataWorkspace();
+    Check(Command(QStringLiteral("find_text"), 1182));
+    Check(Command(QStringLiteral("go_to_record"), 1180));
+    Check(Command(QStringLiteral("add_record"), 1166));
+    Check(Command(QStringLiteral("edit_record"), 1168));
+    Check(Command(QStringLiteral("manage_fields"), 1070));
+    Check(Command(QStringLiteral("print_queue"), 1176));
+    // Print Records: the printer choice, then (OK) the run window.
+    Check(Capture({{QStringLiteral("print_records"),
+                    [](QWidget* w) {
+                        if (auto* d = qobject_cast<QDialog*>(w)) d->accept();
+                    }},
+                   {QStringLiteral("print_run"), {}}},
+                  [this] { frame_->OnCommand(2379); }));
+    // Close Database asks first: the real message box, answered Cancel.
+    ASSERT_TRUE(brelo::InstallQtDialogServices());
+    Check(Command(QStringLiteral("question_box"), 1072));
+    brelo::RemoveQtDialogServices();
+    EXPECT_TRUE(g_BreloDB.m_card_db != nullptr || g_BreloDB.m_recordset_loaded == 1) << "Cancel closed the database";
+}
+
+// The import windows, each over a source file of its kind.
+TEST_F(WindowsOnScreenTest, ImportWindows) {
+    DataWorkspace();
+    IDataDialogs* d = DataDialogs();
+    ASSERT_NE(d, nullptr);
+    const QString dir = QString::fromStdString(root_.path()) + QStringLiteral("/Sources");
+    QDir().mkpath(dir);
+    const QString csv = dir + QStringLiteral("/cards.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name,Department,Number\nAnna Berg,Sales,1001\nOle Dahl,Service,1002\n");
+    }
+    Check(Capture({{QStringLiteral("import_text"), {}}}, [&] {
+        d->ImportTextSetFilePath(csv);
+        d->RunImportText();
+    }));
+    const QString db = dir + QStringLiteral("/other.db");
+    ASSERT_TRUE(QFile::copy(g_BreloDB.m_db_path.str(), db));
+    Check(Capture({{QStringLiteral("import_database"), {}}}, [&] {
+        if (d->ImportDBSetSourcePath(db) != 0) d->RunImportDB();
+    }));
+    const QString xlsx = QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/fuzz/corpus/fuzz_xlsx/cards.xlsx");
+    Check(Capture({{QStringLiteral("import_workbook"), {}}}, [&] {
+        if (d->ImportExcelSetInfo(xlsx) != 0) d->RunImportExcel();
+    }));
+}
+
+// The design's windows: print setup, the print dialog, the property
+// dialog of each kind of element on the card, the new-project wizard and
+// About.
+TEST_F(WindowsOnScreenTest, DesignWindows) {
+    frame_->SetWorkspace(true);
+    Pump(300);
+    Check(Command(QStringLiteral("print_setup"), 1330));
+    Check(Command(QStringLiteral("print"), 57607));
+    CDesignView* view = View();
+    ASSERT_NE(view, nullptr);
+    QSet<int> kinds;
+    for (CWObj* e : ElementLists.sides[0].main) {
+        if (e->IsDeleted() || kinds.contains(e->GetType())) continue;
+        kinds.insert(e->GetType());
+        const CGBase* g = e->GetGraphic();
+        view->grab();  // paints once, so the card origin is current
+        const QPoint at = view->DesignToWindow({g->m_x + g->m_width / 2, g->m_y + g->m_height / 2});
+        // A click selects the element, a double click opens its dialog.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        Pump(100);
+        Check(Capture({{QStringLiteral("properties_kind%1").arg(e->GetType()), {}}},
+                      [&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); }));
+    }
+    EXPECT_GE(kinds.size(), 3) << "the demo card has texts, a picture and a barcode";
+    // The new-project wizard, page by page.
+    auto next = [](QWidget* w) {
+        if (QPushButton* b = ButtonWithText(w, QStringLiteral("Next"))) b->click();
+    };
+    Check(Capture({{QStringLiteral("wizard_1"), next},
+                   {QStringLiteral("wizard_2"), next},
+                   {QStringLiteral("wizard_3"), next},
+                   {QStringLiteral("wizard_4"), {}}},
+                  [this] { frame_->OnCommand(1053); }));
+    Check(Command(QStringLiteral("about"), 57664));
+}
+
+}  // namespace
