@@ -4,10 +4,12 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -39,9 +41,35 @@ QIcon Swatch(const QColor& c) {
     return QIcon(pm);
 }
 
+// A wrapped text's row is as high as its lines in the column's width (the
+// tree view itself measures rows as if columns had no width).
+QSize WrappedSizeHint(const QStyledItemDelegate& d, const QStyleOptionViewItem& option, const QModelIndex& index) {
+    QStyleOptionViewItem o(option);
+    if (const auto* view = qobject_cast<const QTreeView*>(d.parent())) {
+        int width = view->header()->sectionSize(index.column());
+        if (index.column() == 0)
+            for (QModelIndex p = index; p.isValid(); p = p.parent())
+                if (p.parent().isValid() || view->rootIsDecorated()) width -= view->indentation();
+        o.rect = QRect(0, 0, std::max(1, width), std::max(1, option.rect.height()));
+        o.features |= QStyleOptionViewItem::WrapText;
+    }
+    return d.QStyledItemDelegate::sizeHint(o, index);
+}
+
+class CaptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return WrappedSizeHint(*this, option, index);
+    }
+};
+
 class ValueDelegate : public QStyledItemDelegate {
 public:
     ValueDelegate(PropertyGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return WrappedSizeHint(*this, option, index);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const PropertyGridItem* item = model_->FindItem(index.data(kIdRole).toInt());
@@ -77,12 +105,16 @@ PropertyGridView::PropertyGridView(PropertyGridModel* model, QWidget* parent) : 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRootIsDecorated(true);
     setIndentation(12);
-    setUniformRowHeights(true);
+    // A text wider than its column wraps and its row grows, so every
+    // caption and value shows whole.
+    setUniformRowHeights(false);
+    setWordWrap(true);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setStretchLastSection(true);
     header()->resizeSection(0, 170);
+    setItemDelegateForColumn(0, new CaptionDelegate(this));
     setItemDelegateForColumn(1, new ValueDelegate(model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setStyleSheet(QStringLiteral("QTreeView { background: #ffffff; color: #000000; }"
@@ -156,6 +188,42 @@ void PropertyGridView::Rebuild() {
         for (const PropertyGridRow& r : c.rows)
             if (!r.header) UpdateRow(r.item.id);
     if (selected) setCurrentItem(selected, 1);
+    FitCaptionColumn();
+}
+
+void PropertyGridView::FitCaptionColumn() {
+    // Captions get the room their widest one needs, up to three fifths of
+    // the pane (beyond that they wrap); the values keep the rest.
+    // Each caption's width on one line, with its indentation.
+    QStyledItemDelegate oneLine;
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    // A caption wraps at its blanks: its widest word is the least it needs.
+    int need = 0, least = 0;
+    const int indent = indentation() * (rootIsDecorated() ? 2 : 1);
+    for (int c = 0; c < topLevelItemCount(); ++c) {
+        QTreeWidgetItem* cat = topLevelItem(c);
+        if (!cat->isExpanded()) continue;
+        for (int r = 0; r < cat->childCount(); ++r) {
+            QTreeWidgetItem* row = cat->child(r);
+            if (row->isFirstColumnSpanned()) continue;
+            const QModelIndex index = indexFromItem(row, 0);
+            const int whole = oneLine.sizeHint(opt, index).width();
+            const QFontMetrics fm(row->font(0));
+            const int margins = whole - fm.horizontalAdvance(row->text(0));
+            need = std::max(need, whole + indent);
+            for (const QString& word : row->text(0).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                least = std::max(least, fm.horizontalAdvance(word) + margins + indent);
+        }
+    }
+    const int room = viewport()->width() * 3 / 5;
+    const int width =
+        std::max(1, need > 0 ? std::max(least, std::min(need, room)) : std::min(170, viewport()->width() / 2));
+    horizontalScrollBar()->setValue(0);
+    if (width == header()->sectionSize(0)) return;
+    header()->resizeSection(0, width);
+    // Wrapped rows take their heights from the new column widths.
+    scheduleDelayedItemsLayout();
 }
 
 void PropertyGridView::UpdateRow(int id) {
@@ -183,8 +251,12 @@ void PropertyGridView::UpdateRow(int id) {
 
 void PropertyGridView::resizeEvent(QResizeEvent* e) {
     QTreeWidget::resizeEvent(e);
-    // Captions take at most half of a narrow pane; values keep the rest.
-    header()->resizeSection(0, std::min(170, viewport()->width() / 2));
+    FitCaptionColumn();
+}
+
+void PropertyGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTreeWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(0);
 }
 
 void PropertyGridView::mouseDoubleClickEvent(QMouseEvent* e) {

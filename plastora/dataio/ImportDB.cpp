@@ -137,6 +137,13 @@ bool CImportDBDlg::LoadTable(const QString& table) {
         if (m_data.columns[c].contains(QLatin1String("_CONFIG"))) m_preview.SetColWidth(c + 1, 20);
         for (int r = 0; r < m_rowCount - 1; ++r)
             m_preview.SetRow(r + 1), m_preview.SetText(m_data.rows[static_cast<size_t>(r)][c]);
+        // Other columns are at least as wide as their name and values need,
+        // so no value shows cut.
+        if (!m_data.columns[c].contains(QLatin1String("_CONFIG"))) {
+            const int width = m_preview.GetColWidthInPixels(c + 1);
+            m_preview.resizeColumnToContents(c);
+            if (m_preview.GetColWidthInPixels(c + 1) < width) m_preview.SetColWidthInPixels(c + 1, width);
+        }
     }
     if (m_rowCount > 1) LoadSpread_RECORD(1);
     else EmptyRecordView();

@@ -1,9 +1,13 @@
 #include "testing/TextFit.h"
 
+#include <functional>
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -11,11 +15,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace brelo::testing {
 namespace {
@@ -195,6 +201,60 @@ void CheckCombo(std::vector<std::string>& out, const QComboBox* c) {
     Check(out, c, c->currentText(), QSize(fm.horizontalAdvance(c->currentText()) + icon, fm.height()), field.size());
 }
 
+// The cells of a list, table or tree that show text: each needs what its
+// delegate asks for (text, icon, check box and margins) within its column.
+// Only rows in view count; a view that wraps its cells is measured by
+// height.
+void CheckCells(std::vector<std::string>& out, const QAbstractItemView* v) {
+    const QAbstractItemModel* model = v->model();
+    if (!model || !v->itemDelegate()) return;
+    // Scrolled sideways with no scroll bar to scroll back: the first
+    // letters of every row are gone.
+    const QScrollBar* across = v->horizontalScrollBar();
+    if (across && across->value() > across->minimum() && !across->isVisible()) {
+        out.push_back(Describe(v, QStringLiteral("(scrolled sideways by %1 px with no scroll bar)").arg(across->value()),
+                               QSize(across->value(), 0), QSize(0, 0)));
+    }
+    const QRect port = v->viewport()->rect();
+    const auto* tree = qobject_cast<const QTreeView*>(v);
+    const bool wraps = v->property("wordWrap").toBool();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int col = 0; col < model->columnCount(parent); ++col) {
+                const QModelIndex index = model->index(row, col, parent);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect r = v->visualRect(index);
+                if (text.isEmpty() || r.isEmpty() || !port.intersects(r)) continue;
+                QStyleOptionViewItem opt;
+                opt.initFrom(v->viewport());
+                opt.font = v->font();
+                opt.rect = r;
+                opt.features |= wraps ? QStyleOptionViewItem::WrapText : QStyleOptionViewItem::None;
+                const QSize needs = v->itemDelegate()->sizeHint(opt, index);
+                if (!wraps) {
+                    Check(out, v, text, QSize(needs.width(), 0), r.size());
+                    continue;
+                }
+                // Wrapped: its lines in the cell's height, its widest word
+                // (with the cell's margins and icon) in its width.
+                const QFontMetrics fm(index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>()
+                                                                          : v->font());
+                const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+                const int iconWidth = v->iconSize().isValid() ? v->iconSize().width()
+                                                              : v->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v);
+                const int icon = index.data(Qt::DecorationRole).isNull() ? 0 : iconWidth + margin;
+                int word = 0;
+                for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    word = std::max(word, fm.horizontalAdvance(w));
+                Check(out, v, text, QSize(word + margin + icon, needs.height()), r.size());
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree && model->hasChildren(first) && tree->isExpanded(first)) walk(first);
+        }
+    };
+    walk(v->rootIndex());
+}
+
 void CheckOne(std::vector<std::string>& out, const QWidget* w) {
     if (w->property("textMayClip").toBool() || w->width() <= 0 || w->height() <= 0) return;
     if (const auto* l = qobject_cast<const QLabel*>(w))
@@ -209,6 +269,8 @@ void CheckOne(std::vector<std::string>& out, const QWidget* w) {
         CheckHeader(out, h);
     else if (const auto* c = qobject_cast<const QComboBox*>(w))
         CheckCombo(out, c);
+    else if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
+        CheckCells(out, v);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -96,6 +98,87 @@ const Case kCases[] = {
          t->setModel(model);
          Place(t, 400, 200);
          t->horizontalHeader()->resizeSection(1, 20);
+     },
+     true},
+    {"cells that fit their columns",
+     [](QWidget* p) {
+         auto* t = new QTreeWidget(p);
+         t->setColumnCount(2);
+         auto* top = new QTreeWidgetItem(t, {QStringLiteral("Border"), QString()});
+         new QTreeWidgetItem(top, {QStringLiteral("Border Colour"), QStringLiteral("0; 0; 0")});
+         t->expandAll();
+         Place(t, 400, 200);
+         t->resizeColumnToContents(0);
+     },
+     false},
+    {"cell of a child row too narrow",
+     [](QWidget* p) {
+         auto* t = new QTreeWidget(p);
+         t->setColumnCount(2);
+         auto* top = new QTreeWidgetItem(t, {QStringLiteral("Border"), QString()});
+         new QTreeWidgetItem(top, {QStringLiteral("Border Colour"), QStringLiteral("0; 0; 0")});
+         t->expandAll();
+         Place(t, 400, 200);
+         t->header()->resizeSection(0, t->indentation() + 30);
+     },
+     true},
+    {"cell of a collapsed row is not shown",
+     [](QWidget* p) {
+         auto* t = new QTreeWidget(p);
+         t->setColumnCount(2);
+         auto* top = new QTreeWidgetItem(t, {QStringLiteral("B"), QString()});
+         new QTreeWidgetItem(top, {kLong, QString()});
+         Place(t, 400, 200);
+         t->header()->resizeSection(0, t->indentation() + 30);
+     },
+     false},
+    {"wrapped cell with room for its lines",
+     [](QWidget* p) {
+         auto* model = new QStandardItemModel(1, 1, p);
+         model->setItem(0, 0, new QStandardItem(QStringLiteral("Background Colour")));
+         auto* t = new QTableView(p);
+         t->setModel(model);
+         t->setWordWrap(true);
+         Place(t, 400, 200);
+         t->horizontalHeader()->resizeSection(0, t->fontMetrics().horizontalAdvance(QStringLiteral("Background")) + 12);
+         t->verticalHeader()->resizeSection(0, 4 * t->fontMetrics().height());
+     },
+     false},
+    {"wrapped cell whose word is too wide",
+     [](QWidget* p) {
+         auto* model = new QStandardItemModel(1, 1, p);
+         model->setItem(0, 0, new QStandardItem(QStringLiteral("Background Colour")));
+         auto* t = new QTableView(p);
+         t->setModel(model);
+         t->setWordWrap(true);
+         Place(t, 400, 200);
+         t->horizontalHeader()->resizeSection(0, t->fontMetrics().horizontalAdvance(QStringLiteral("Backgr")));
+         t->verticalHeader()->resizeSection(0, 6 * t->fontMetrics().height());
+     },
+     true},
+    {"tree scrolled sideways without a scroll bar",
+     [](QWidget* p) {
+         auto* t = new QTreeWidget(p);
+         t->setColumnCount(2);
+         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+         t->header()->setStretchLastSection(false);
+         new QTreeWidgetItem(t, {QStringLiteral("X"), QStringLiteral("190 dots")});
+         Place(t, 200, 100);
+         t->header()->resizeSection(0, 150);
+         t->header()->resizeSection(1, 150);
+         t->horizontalScrollBar()->setRange(0, 100);
+         t->horizontalScrollBar()->setValue(60);
+     },
+     true},
+    {"table cell too narrow",
+     [](QWidget* p) {
+         auto* model = new QStandardItemModel(1, 1, p);
+         model->setItem(0, 0, new QStandardItem(kLong));
+         auto* t = new QTableView(p);
+         t->setModel(model);
+         t->setWordWrap(false);
+         Place(t, 400, 200);
+         t->horizontalHeader()->resizeSection(0, 60);
      },
      true},
 };

@@ -22,12 +22,17 @@ public:
     // Asks for a font (tests replace the dialog).
     std::function<bool(GridFont* font)> chooseFont;
 
+    // Rows are brought into view upwards or downwards only: the grid never
+    // scrolls sideways (its captions would lose their first letters).
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void UpdateRow(int id);
+    void FitCaptionColumn();
     PropertyGridModel* model_;
 };
 

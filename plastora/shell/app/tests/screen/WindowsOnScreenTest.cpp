@@ -104,6 +104,7 @@ struct Seen {
 struct Step {
     QString name;
     std::function<void(QWidget*)> leave;
+    bool sameWindow = false;  // the next step is this window again (a wizard's next page)
 };
 
 bool IsCandidate(const QWidget* w) {
@@ -173,15 +174,11 @@ std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& 
         shot.save(ArtifactsDir() + QStringLiteral("/plastora_window_%1%2.png")
                                        .arg(s.name, UnderWindowManager() ? QStringLiteral("_openbox") : QString()));
         seen.push_back(s);
-        const std::function<void(QWidget*)> leave = next < steps.size() ? steps[next].leave : nullptr;
+        const Step step = next < steps.size() ? steps[next] : Step{};
         ++next;
-        if (leave) {
-            // A step that keeps its window (a wizard's Next) is seen again.
-            leave(w);
-            if (w->isVisible()) known.remove(w);
-        } else {
-            Leave(w);
-        }
+        if (step.leave) step.leave(w);
+        else Leave(w);
+        if (step.sameWindow) known.remove(w);
     });
     poll.start();
     open();
@@ -281,7 +278,7 @@ TEST_F(WindowsOnScreenTest, DatabaseWindows) {
     // Print Records: the printer choice, then (OK) the run window.
     Check(Capture({{QStringLiteral("print_records"),
                     [](QWidget* w) {
-                        if (auto* d = qobject_cast<QDialog*>(w)) d->accept();
+                        if (QPushButton* b = ButtonWithText(w, QStringLiteral("Confirm"))) b->click();
                     }},
                    {QStringLiteral("print_run"), {}}},
                   [this] { frame_->OnCommand(2379); }));
@@ -348,9 +345,9 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
     auto next = [](QWidget* w) {
         if (QPushButton* b = ButtonWithText(w, QStringLiteral("Next"))) b->click();
     };
-    Check(Capture({{QStringLiteral("wizard_1"), next},
-                   {QStringLiteral("wizard_2"), next},
-                   {QStringLiteral("wizard_3"), next},
+    Check(Capture({{QStringLiteral("wizard_1"), next, true},
+                   {QStringLiteral("wizard_2"), next, true},
+                   {QStringLiteral("wizard_3"), next, true},
                    {QStringLiteral("wizard_4"), {}}},
                   [this] { frame_->OnCommand(1053); }));
     Check(Command(QStringLiteral("about"), 57664));
