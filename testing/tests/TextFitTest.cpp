@@ -45,6 +45,30 @@ QWidget* Place(QWidget* w, int width, int height) {
 
 int Wide(const QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text) + 40; }
 
+// A table cell "Background Colour" in a column as wide as `fits` plus
+// `extra` pixels and `lines` lines high, wrapping its text.
+void WrappedCell(QWidget* p, const QString& fits, int extra, int lines) {
+    auto* model = new QStandardItemModel(1, 1, p);
+    model->setItem(0, 0, new QStandardItem(QStringLiteral("Background Colour")));
+    auto* t = new QTableView(p);
+    t->setModel(model);
+    t->setWordWrap(true);
+    Place(t, 400, 200);
+    t->horizontalHeader()->resizeSection(0, t->fontMetrics().horizontalAdvance(fits) + extra);
+    t->verticalHeader()->resizeSection(0, lines * t->fontMetrics().height());
+}
+
+// A caption row with one property below it, shown expanded.
+QTreeWidget* BorderTree(QWidget* p) {
+    auto* t = new QTreeWidget(p);
+    t->setColumnCount(2);
+    auto* top = new QTreeWidgetItem(t, {QStringLiteral("Border"), QString()});
+    new QTreeWidgetItem(top, {QStringLiteral("Border Colour"), QStringLiteral("0; 0; 0")});
+    t->expandAll();
+    Place(t, 400, 200);
+    return t;
+}
+
 const Case kCases[] = {
     {"label that fits", [](QWidget* p) { auto* l = new QLabel(kLong, p); Place(l, Wide(l, kLong), 30); }, false},
     {"label too narrow", [](QWidget* p) { auto* l = new QLabel(kLong, p); Place(l, Wide(l, kLong) / 2, 30); }, true},
@@ -100,25 +124,10 @@ const Case kCases[] = {
          t->horizontalHeader()->resizeSection(1, 20);
      },
      true},
-    {"cells that fit their columns",
-     [](QWidget* p) {
-         auto* t = new QTreeWidget(p);
-         t->setColumnCount(2);
-         auto* top = new QTreeWidgetItem(t, {QStringLiteral("Border"), QString()});
-         new QTreeWidgetItem(top, {QStringLiteral("Border Colour"), QStringLiteral("0; 0; 0")});
-         t->expandAll();
-         Place(t, 400, 200);
-         t->resizeColumnToContents(0);
-     },
-     false},
+    {"cells that fit their columns", [](QWidget* p) { BorderTree(p)->resizeColumnToContents(0); }, false},
     {"cell of a child row too narrow",
      [](QWidget* p) {
-         auto* t = new QTreeWidget(p);
-         t->setColumnCount(2);
-         auto* top = new QTreeWidgetItem(t, {QStringLiteral("Border"), QString()});
-         new QTreeWidgetItem(top, {QStringLiteral("Border Colour"), QStringLiteral("0; 0; 0")});
-         t->expandAll();
-         Place(t, 400, 200);
+         QTreeWidget* t = BorderTree(p);
          t->header()->resizeSection(0, t->indentation() + 30);
      },
      true},
@@ -133,29 +142,8 @@ const Case kCases[] = {
      },
      false},
     {"wrapped cell with room for its lines",
-     [](QWidget* p) {
-         auto* model = new QStandardItemModel(1, 1, p);
-         model->setItem(0, 0, new QStandardItem(QStringLiteral("Background Colour")));
-         auto* t = new QTableView(p);
-         t->setModel(model);
-         t->setWordWrap(true);
-         Place(t, 400, 200);
-         t->horizontalHeader()->resizeSection(0, t->fontMetrics().horizontalAdvance(QStringLiteral("Background")) + 12);
-         t->verticalHeader()->resizeSection(0, 4 * t->fontMetrics().height());
-     },
-     false},
-    {"wrapped cell whose word is too wide",
-     [](QWidget* p) {
-         auto* model = new QStandardItemModel(1, 1, p);
-         model->setItem(0, 0, new QStandardItem(QStringLiteral("Background Colour")));
-         auto* t = new QTableView(p);
-         t->setModel(model);
-         t->setWordWrap(true);
-         Place(t, 400, 200);
-         t->horizontalHeader()->resizeSection(0, t->fontMetrics().horizontalAdvance(QStringLiteral("Backgr")));
-         t->verticalHeader()->resizeSection(0, 6 * t->fontMetrics().height());
-     },
-     true},
+     [](QWidget* p) { WrappedCell(p, QStringLiteral("Background"), 12, 4); }, false},
+    {"wrapped cell whose word is too wide", [](QWidget* p) { WrappedCell(p, QStringLiteral("Backgr"), 0, 6); }, true},
     {"tree scrolled sideways without a scroll bar",
      [](QWidget* p) {
          auto* t = new QTreeWidget(p);

@@ -23,26 +23,19 @@
 #include "shell/MainFrame.h"
 #include "shell/NewProjectDlg.h"
 #include "shell/TemplateWizard.h"
+#include "testing/ScreenPictures.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
+using brelo::testing::DarkPixels;
+using brelo::testing::DistinctColours;
+
+void Pump(int ms) { brelo::testing::PumpFor(ms); }
 
 QString ArtifactsDir() {
     // Pictures taken with a scale factor go to a folder of their own.
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts") +
-                        (scale.isEmpty() ? QString() : QStringLiteral("/scale") + QString::fromLatin1(scale));
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
+    return brelo::testing::ScreenArtifactsDir();
 }
 
 QImage Grab(CMainFrame* frame) {
@@ -51,23 +44,6 @@ QImage Grab(CMainFrame* frame) {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (QScreen* s = QGuiApplication::primaryScreen()) return s->grabWindow(0).toImage();
     return frame->grab().toImage();
-}
-
-int DistinctColours(const QImage& img, const QRect& r) {
-    QSet<QRgb> colours;
-    const QRect area = r.intersected(img.rect());
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(img.pixel(x, y) & 0xFFFFFF);
-    return colours.size();
-}
-
-int DarkPixels(const QImage& img, const QRect& r) {
-    int n = 0;
-    const QRect area = r.intersected(img.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 90) ++n;
-    return n;
 }
 
 QRect OnScreen(QWidget* w, CMainFrame* frame, const QImage& img) {

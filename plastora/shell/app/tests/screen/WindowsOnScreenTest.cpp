@@ -36,29 +36,19 @@
 #include "model/ElementLists.h"
 #include "shell/DataDialogs.h"
 #include "shell/Neighbours.h"
+#include "testing/ScreenPictures.h"
 #include "testing/TextFit.h"
 
 namespace {
 
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
+using brelo::testing::DistinctColours;
+
+void Pump(int ms) { brelo::testing::PumpFor(ms); }
 
 // Under a window manager the pictures get a name of their own.
 bool UnderWindowManager() { return !qEnvironmentVariableIsEmpty("BRELO_WINDOW_MANAGER"); }
 
-QString ArtifactsDir() {
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts") +
-                        (scale.isEmpty() ? QString() : QStringLiteral("/scale") + QString::fromLatin1(scale));
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
+QString ArtifactsDir() { return brelo::testing::ScreenArtifactsDir(); }
 
 QImage GrabScreen() {
     QScreen* s = QGuiApplication::primaryScreen();
@@ -72,20 +62,10 @@ QRect InPicture(const QWidget* w, const QImage& img) {
     return QRect((QPointF(g.topLeft()) * ratio).toPoint(), (QSizeF(g.size()) * ratio).toSize()).intersected(img.rect());
 }
 
-int DistinctColours(const QImage& img, const QRect& area) {
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(img.pixel(x, y) & 0xFFFFFF);
-    return int(colours.size());
-}
-
+// The share of a window's pixels that are nearly black.
 double DarkShare(const QImage& img, const QRect& area) {
     if (area.isEmpty()) return 1.0;
-    long dark = 0, all = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x, ++all)
-            if (qGray(img.pixel(x, y)) < 60) ++dark;
-    return double(dark) / double(all);
+    return double(brelo::testing::DarkPixels(img, area, 60)) / (double(area.width()) * area.height());
 }
 
 // What was seen of one window.

@@ -1,0 +1,54 @@
+// What screenshot tests share: letting the event loop run a while, the
+// folder the pictures are kept in and the measures that tell a drawn
+// window from a black or blank one.
+#pragma once
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+namespace brelo::testing {
+
+// Runs the event loop for `ms` milliseconds.
+inline void PumpFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// build/artifacts, or build/artifacts/scale<factor> with a scale factor.
+inline QString ScreenArtifactsDir() {
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts") +
+                        (scale.isEmpty() ? QString() : QStringLiteral("/scale") + QString::fromLatin1(scale));
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+// The colours of every other pixel of `r` (a blank window has one or two).
+inline int DistinctColours(const QImage& img, const QRect& r) {
+    QSet<QRgb> colours;
+    const QRect area = r.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(img.pixel(x, y) & 0xFFFFFF);
+    return int(colours.size());
+}
+
+// The pixels of `r` darker than `grey` (0..255).
+inline long DarkPixels(const QImage& img, const QRect& r, int grey = 90) {
+    long n = 0;
+    const QRect area = r.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < grey) ++n;
+    return n;
+}
+
+}  // namespace brelo::testing
