@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OneCardPrinter.h"
@@ -321,6 +322,36 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
                       [&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); }));
     }
     EXPECT_GE(kinds.size(), 3) << "the demo card has texts, a picture and a barcode";
+    // The kinds the demo card lacks, each drawn with its tool; its dialog
+    // through the Properties command of the selection.
+    for (const auto& [tool, name] : {std::pair<int, const char*>{1439, "rounded_rectangle"},
+                                     {1429, "ellipse"},
+                                     {1431, "line"},
+                                     {1426, "two_dimensional_barcode"}}) {
+        const size_t before = ElementLists.sides[0].main.size();
+        frame_->OnCommand(tool);
+        view->grab();
+        const QPoint a = view->DesignToWindow({700, 440}), b = view->DesignToWindow({900, tool == 1431 ? 440 : 580});
+        auto draw = [&] {
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, a);
+            QTest::mouseMove(view->viewport(), a + (b - a) / 2);
+            QTest::mouseMove(view->viewport(), b);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, b);
+        };
+        // A new barcode asks for its data first (answered OK).
+        if (tool == 1426)
+            Check(Capture({{QStringLiteral("barcode_data"),
+                            [](QWidget* w) {
+                                if (QPushButton* ok = ButtonWithText(w, QStringLiteral("OK"))) ok->click();
+                            }}},
+                          draw));
+        else
+            draw();
+        Pump(100);
+        ASSERT_EQ(ElementLists.sides[0].main.size(), before + 1) << name << " not drawn";
+        Check(Capture({{QStringLiteral("properties_%1").arg(QLatin1String(name)), {}}},
+                      [this] { frame_->OnCommand(1100); }));
+    }
     // The new-project wizard, page by page.
     auto next = [](QWidget* w) {
         if (QPushButton* b = ButtonWithText(w, QStringLiteral("Next"))) b->click();
@@ -331,6 +362,8 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
                    {QStringLiteral("wizard_4"), {}}},
                   [this] { frame_->OnCommand(1053); }));
     Check(Command(QStringLiteral("about"), 57664));
+    // New Project: its dialog (the design is left unchanged).
+    Check(Command(QStringLiteral("new_project"), 1177));
 }
 
 }  // namespace
