@@ -234,6 +234,11 @@ namespace {
 // it, and the program then takes no input at all. Whenever another window
 // is shown or activated while a modal one is up, the modal one is raised
 // again (a window manager does the same for transient windows).
+// Nor does anything bring a window shown again to the top: the X server
+// keeps it where it stacked it when it was made, under every window made
+// after it (a dialog made at start-up and shown later stays hidden under
+// the main window). A window that is shown is raised, as a window manager
+// raises a window it maps.
 class ModalOnTop : public QObject {
 public:
     using QObject::QObject;
@@ -241,6 +246,12 @@ public:
         if (e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (w == nullptr || !w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup) return false;
+        if (e->type() == QEvent::Show && w->windowType() != Qt::ToolTip) {
+            QPointer<QWidget> shown(w);
+            QTimer::singleShot(0, w, [shown] {
+                if (shown && shown->isVisible()) shown->raise();
+            });
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || modal == w || !modal->isVisible()) return false;
         // A window the modal one owns (its own message box) stays above it.

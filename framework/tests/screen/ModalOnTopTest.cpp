@@ -65,4 +65,31 @@ TEST(ModalOnTop, AWindowShownLaterStaysBelowTheBox) {
     EXPECT_LT(blackOnBox, 0.2) << "the box is black";
 }
 
+// A window made before the main window and shown after it (a dialog made
+// at start-up) comes up above the main window, not hidden under it.
+TEST(ModalOnTop, AWindowMadeEarlierAndShownLaterComesToTheTop) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    brelo::KeepModalWindowsOnTop();
+    auto coloured = [](QWidget& w, QColor c) {
+        QPalette p;
+        p.setColor(QPalette::Window, c);
+        w.setPalette(p);
+        w.setAutoFillBackground(true);
+    };
+    QWidget early;
+    coloured(early, Qt::blue);
+    early.setGeometry(200, 200, 300, 200);
+    early.show();
+    Wait(300);
+    early.hide();
+    QWidget main;
+    coloured(main, Qt::red);
+    main.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    main.show();
+    Wait(400);
+    early.show();
+    Wait(600);
+    EXPECT_GT(ShareOf(early.geometry(), qRgb(0, 0, 255)), 0.9) << "the window stays under the main window";
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -69,6 +70,25 @@ double DarkShare(const QImage& img, const QRect& area) {
     return double(brelo::testing::DarkPixels(img, area, 60)) / (double(area.width()) * area.height());
 }
 
+// How much of what the screen shows where a window stands is the window's
+// own picture (0..1): a window the X server never drew, one hidden behind
+// another or one drawn black shows something else there.
+double ShownShare(const QImage& screen, QWidget* w) {
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = screen.devicePixelRatio() > 0 ? screen.devicePixelRatio() : 1.0;
+    const QPoint at = (QPointF(w->mapToGlobal(QPoint(0, 0))) * ratio).toPoint();
+    long same = 0, all = 0;
+    for (int y = 0; y < own.height(); y += 3)
+        for (int x = 0; x < own.width(); x += 3) {
+            const QPoint p = at + QPoint(x, y);
+            if (!screen.rect().contains(p)) continue;
+            ++all;
+            const QRgb a = own.pixel(x, y), b = screen.pixel(p);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 40) ++same;
+        }
+    return all ? double(same) / double(all) : 0.0;
+}
+
 // What was seen of one window.
 struct Seen {
     QString name;
@@ -77,6 +97,7 @@ struct Seen {
     std::vector<std::string> cut;
     int colours = 0;
     double dark = 1.0;
+    double shownShare = 0.0;
     QSize size;
 };
 
@@ -152,8 +173,12 @@ std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& 
         const QRect area = InPicture(w, shot);
         s.colours = DistinctColours(shot, area);
         s.dark = DarkShare(shot, area);
-        shot.save(ArtifactsDir() + QStringLiteral("/plastora_window_%1%2.png")
-                                       .arg(s.name, UnderWindowManager() ? QStringLiteral("_openbox") : QString()));
+        s.shownShare = ShownShare(shot, w);
+        const QString file = ArtifactsDir() + QStringLiteral("/plastora_window_%1%2")
+                                                  .arg(s.name, UnderWindowManager() ? QStringLiteral("_openbox") : QString());
+        shot.save(file + QStringLiteral(".png"));
+        // The window alone, for a quick look.
+        shot.copy(area).save(file + QStringLiteral("_alone.png"));
         seen.push_back(s);
         const Step step = next < steps.size() ? steps[next] : Step{};
         ++next;
@@ -187,6 +212,7 @@ void ExpectDrawnAndWhole(const Seen& s) {
     ASSERT_TRUE(s.shown) << "the window did not come up";
     EXPECT_GT(s.colours, 6) << "a blank window";
     EXPECT_LT(s.dark, 0.5) << "a black window";
+    EXPECT_GT(s.shownShare, 0.8) << "the screen does not show the window's picture (not drawn, or covered)";
     for (const std::string& cut : s.cut) ADD_FAILURE() << "cut text: " << cut;
 }
 
