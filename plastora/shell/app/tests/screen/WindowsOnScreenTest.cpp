@@ -219,7 +219,12 @@ void ExpectDrawnAndWhole(const Seen& s) {
 class WindowsOnScreenTest : public ProgramFrameTest {
 protected:
     void SetUp() override {
-        // The printers of a user's first start.
+        // The home folder is the test's own (New Project makes its folder
+        // there); the printers are those of a user's first start.
+        home_ = qgetenv("HOME");
+        const QString home = QString::fromStdString(root_.path()) + QStringLiteral("/home");
+        QDir().mkpath(home);
+        qputenv("HOME", home.toLocal8Bit());
         UseFirstStartPrinters(root_.path());
         ProgramFrameTest::SetUp();
         brelo::KeepModalWindowsOnTop();  // as the program has it
@@ -229,6 +234,11 @@ protected:
         frame_->activateWindow();
         Pump(600);
     }
+    void TearDown() override {
+        ProgramFrameTest::TearDown();
+        qputenv("HOME", home_);
+    }
+    QByteArray home_;
     void DataWorkspace() {
         frame_->SetWorkspace(false);
         ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
