@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -36,6 +37,7 @@
 #include "model/CGBase.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
+#include "model/SelList.h"
 #include "shell/DataDialogs.h"
 #include "shell/Neighbours.h"
 #include "testing/ScreenPictures.h"
@@ -131,6 +133,28 @@ QPushButton* ButtonWithText(QWidget* w, const QString& text) {
     return nullptr;
 }
 
+// What the screen and the widgets show of window `w`; the screen's
+// picture is kept under `name`.
+Seen Look(QWidget* w, const QString& name) {
+    Seen s;
+    s.name = name;
+    s.shown = true;
+    s.title = w->windowTitle();
+    s.size = w->size();
+    s.cut = brelo::testing::ClippedTexts(w);
+    const QImage shot = GrabScreen();
+    const QRect area = InPicture(w, shot);
+    s.colours = DistinctColours(shot, area);
+    s.dark = DarkShare(shot, area);
+    s.shownShare = ShownShare(shot, w);
+    const QString file = ArtifactsDir() + QStringLiteral("/plastora_window_%1%2")
+                                              .arg(name, UnderWindowManager() ? QStringLiteral("_openbox") : QString());
+    shot.save(file + QStringLiteral(".png"));
+    // The window alone, for a quick look.
+    shot.copy(area).save(file + QStringLiteral("_alone.png"));
+    return s;
+}
+
 // Runs `open` (which may stay in a modal loop) and, from the event loop,
 // captures the windows it brings up one after the other, leaving each as
 // its step says. Windows nobody expected are captured as extra steps and
@@ -163,23 +187,23 @@ std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& 
         QWidget* w = current;
         known.insert(w);
         current = nullptr;
-        Seen s;
-        s.name = next < steps.size() ? steps[next].name : QStringLiteral("unexpected_%1").arg(next);
-        s.shown = true;
-        s.title = w->windowTitle();
-        s.size = w->size();
-        s.cut = brelo::testing::ClippedTexts(w);
-        const QImage shot = GrabScreen();
-        const QRect area = InPicture(w, shot);
-        s.colours = DistinctColours(shot, area);
-        s.dark = DarkShare(shot, area);
-        s.shownShare = ShownShare(shot, w);
-        const QString file = ArtifactsDir() + QStringLiteral("/plastora_window_%1%2")
-                                                  .arg(s.name, UnderWindowManager() ? QStringLiteral("_openbox") : QString());
-        shot.save(file + QStringLiteral(".png"));
-        // The window alone, for a quick look.
-        shot.copy(area).save(file + QStringLiteral("_alone.png"));
-        seen.push_back(s);
+        const QString name = next < steps.size() ? steps[next].name : QStringLiteral("unexpected_%1").arg(next);
+        poll.stop();
+        seen.push_back(Look(w, name));
+        // Every page of a window with tabs, each as the user turns to it.
+        for (QTabBar* tabs : w->findChildren<QTabBar*>()) {
+            if (!tabs->isVisible()) continue;
+            const int first = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == first || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+                tabs->setCurrentIndex(i);
+                Pump(200);
+                seen.push_back(Look(w, name + QStringLiteral("_page%1").arg(i + 1)));
+            }
+            tabs->setCurrentIndex(first);
+            Pump(100);
+        }
+        poll.start();
         const Step step = next < steps.size() ? steps[next] : Step{};
         ++next;
         if (step.leave) step.leave(w);
@@ -348,14 +372,16 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
     for (CWObj* e : ElementLists.sides[0].main) {
         if (e->IsDeleted() || kinds.contains(e->GetType())) continue;
         kinds.insert(e->GetType());
-        const CGBase* g = e->GetGraphic();
-        view->grab();  // paints once, so the card origin is current
-        const QPoint at = view->DesignToWindow({g->m_x + g->m_width / 2, g->m_y + g->m_height / 2});
-        // A click selects the element, a double click opens its dialog.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        // The element alone selected, then the Properties command (a
+        // double click might hit an element above it).
+        ClearSelection();
+        SelectElement(e, 0);
         Pump(100);
-        Check(Capture({{QStringLiteral("properties_kind%1").arg(e->GetType()), {}}},
-                      [&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); }));
+        static const char* const kKinds[] = {"rectangle", "rounded_rectangle", "ellipse", "line",
+                                             "picture",   "text",              "barcode"};
+        const int type = e->GetType();
+        const QString kind = type >= 0 && type < kElementTypeCount ? QLatin1String(kKinds[type]) : QString::number(type);
+        Check(Capture({{QStringLiteral("properties_") + kind, {}}}, [this] { frame_->OnCommand(1100); }));
     }
     EXPECT_GE(kinds.size(), 3) << "the demo card has texts, a picture and a barcode";
     // The kinds the demo card lacks, each drawn with its tool; its dialog
