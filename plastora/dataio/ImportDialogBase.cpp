@@ -1,7 +1,10 @@
 #include "dataio/ImportDialogBase.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QTimer>
 
 #include "database/CBreloDB.h"
 #include "dataio/BindingFiles.h"
@@ -13,6 +16,22 @@
 #include "core/TraceLog.h"
 
 namespace {
+
+// A column is never narrower than its title (a smaller dialog font on a
+// small screen leaves the columns' widths in characters too narrow for it).
+// Measured again once the window shows, in the header's final font.
+void KeepTitlesWhole(SpreadList& g) {
+    auto widen = [&g] {
+        const QHeaderView* h = g.horizontalHeader();
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int col = 1; col <= g.GetMaxCols(); ++col) {
+            const int need = h->fontMetrics().horizontalAdvance(g.GetCellText(col, 0)) + 2 * margin + 2;
+            if (g.GetColWidthInPixels(col) < need) g.SetColWidthInPixels(col, need);
+        }
+    };
+    widen();
+    QTimer::singleShot(0, &g, widen);
+}
 
 constexpr brelo::COLORREF kLockedRowColor = 0xD3D6FF;
 constexpr brelo::COLORREF kTitleColor = 0xFFECDE;
@@ -117,6 +136,7 @@ void CImportDlgBase::LoadSpread_BINDING() {
         g.SetText(titles[c - 1]);
         g.SetColWidth(c, widths[c - 1]);
     }
+    KeepTitlesWhole(g);
     // Drop-down of the sheet's titles, and the string-column list.
     QStringList drop, strings;
     for (int c = 1; c <= m_colCount; ++c) {
