@@ -47,6 +47,29 @@ function(brelo_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
+# brelo_add_screen_tests(NAME <test> PROGRAM <test program target> [TIMEOUT <s>] [ENV ...]):
+# the program on a virtual X display of its own, once plainly (<test>) and
+# once with a 150 % scale factor (<test>_scaled); its pictures go to
+# build/artifacts. Nothing is added where xvfb-run is missing.
+function(brelo_add_screen_tests)
+  cmake_parse_arguments(S "" "NAME;PROGRAM;TIMEOUT" "ENV" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  if(NOT S_TIMEOUT)
+    set(S_TIMEOUT 60)
+  endif()
+  set(_env "QT_QPA_PLATFORM=xcb;BRELO_BIN_DIR=${BRELO_BIN_DIR};BRELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "BRELO_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts" ${S_ENV})
+  add_test(NAME ${S_NAME} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+    $<TARGET_FILE:${S_PROGRAM}> --gtest_color=no)
+  set_tests_properties(${S_NAME} PROPERTIES TIMEOUT ${S_TIMEOUT} ENVIRONMENT "${_env}")
+  add_test(NAME ${S_NAME}_scaled COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+    $<TARGET_FILE:${S_PROGRAM}> --gtest_color=no)
+  set_tests_properties(${S_NAME}_scaled PROPERTIES TIMEOUT ${S_TIMEOUT} ENVIRONMENT "QT_SCALE_FACTOR=1.5;${_env}")
+endfunction()
+
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in
 # name order: each is one deliverable.
 function(brelo_add_deliverables)
