@@ -61,6 +61,7 @@ void CContainerBase::PlacePages() {
         if (QWidget* w = Page(i)->widget()) {
             w->setFixedSize(area.width(), area.height() + 20);
             w->move(area.left(), area.top() - 20);
+            if (auto* setup = dynamic_cast<CItemSetupPage*>(Page(i))) setup->FitGroupsToWidth();
         }
     }
 }

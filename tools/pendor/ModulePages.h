@@ -142,6 +142,10 @@ public:
     void OnFirmwareHoppers();
 
     const SetupPageSpec& Desc() const { return m_spec; }
+    // Grows the page's group boxes to its width (as wide as its left margin
+    // leaves on the right), so a page made wider for a module's other pages
+    // is used whole; the controls inside keep their places.
+    void FitGroupsToWidth();
     // The container whose attach reopens the shared link (multi-input hopper).
     void SetContainer(CSubDlgBase* container) { m_pContainer = container; }
 

@@ -1,6 +1,8 @@
 // The setup pages of the input hopper, multi-input hopper, flipper and
 // output hopper: one design, an item table per page.
+#include <QGroupBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstring>
 
 #include "DlgFirmDown.h"
@@ -242,6 +244,15 @@ bool CItemSetupPage::OnInitDialog() {
     EnableDlgItem(m_spec.idLoad, ButtonFlag(sec, u"LOADFROMFILE"));
     EnableDlgItem(m_spec.idFirm, ButtonFlag(sec, u"FIRMWAREDOWNLOAD"));
     return true;
+}
+
+void CItemSetupPage::FitGroupsToWidth() {
+    QWidget* page = widget();
+    if (!page) return;
+    for (QGroupBox* g : page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        const int w = std::max(g->width(), page->width() - 2 * g->x());
+        g->resize(w, g->height());
+    }
 }
 
 int CItemSetupPage::Attach(const ModuleEntry& entry, ModulePortSlot* sharedSlot) {
