@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -201,6 +202,27 @@ void CheckCombo(std::vector<std::string>& out, const QComboBox* c) {
     Check(out, c, c->currentText(), QSize(fm.horizontalAdvance(c->currentText()) + icon, fm.height()), field.size());
 }
 
+// An edit the user types in scrolls a long text sideways; a read-only one
+// shows a value and must show all of it. A text taller than the room inside
+// the frame is cut at the top and bottom of every letter.
+void CheckLineEdit(std::vector<std::string>& out, const QLineEdit* e) {
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (e->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+    const QMargins tm = e->textMargins();
+    QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    // The edit keeps one pixel above and below its text.
+    r = r.marginsRemoved(tm).adjusted(0, 1, 0, -1);
+    const QFontMetrics fm = e->fontMetrics();
+    // The edit keeps two pixels left and right of its text.
+    const int wide = e->isReadOnly() ? fm.horizontalAdvance(e->text()) + 4 : 0;
+    Check(out, e, e->text(), QSize(wide, fm.height()), QSize(r.width(), r.height()));
+}
+
 // The cells of a list, table or tree that show text: each needs what its
 // delegate asks for (text, icon, check box and margins) within its column.
 // Only rows in view count; a view that wraps its cells is measured by
@@ -271,6 +293,8 @@ void CheckOne(std::vector<std::string>& out, const QWidget* w) {
         CheckCombo(out, c);
     else if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
         CheckCells(out, v);
+    else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        CheckLineEdit(out, e);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -69,7 +70,18 @@ QTreeWidget* BorderTree(QWidget* p) {
     return t;
 }
 
+// A line edit showing "200", `width` x `height` pixels, read-only or not.
+void ValueBox(QWidget* p, int width, int height, bool readOnly) {
+    auto* e = new QLineEdit(QStringLiteral("200"), p);
+    e->setReadOnly(readOnly);
+    Place(e, width, height);
+}
+
 const Case kCases[] = {
+    {"value box at its own size", [](QWidget* p) { ValueBox(p, 80, QLineEdit().sizeHint().height(), true); }, false},
+    {"read-only value box too narrow for its value", [](QWidget* p) { ValueBox(p, 8, 30, true); }, true},
+    {"edit too narrow scrolls its text", [](QWidget* p) { ValueBox(p, 8, 30, false); }, false},
+    {"value box too low for its text", [](QWidget* p) { ValueBox(p, 80, 8, false); }, true},
     {"label that fits", [](QWidget* p) { auto* l = new QLabel(kLong, p); Place(l, Wide(l, kLong), 30); }, false},
     {"label too narrow", [](QWidget* p) { auto* l = new QLabel(kLong, p); Place(l, Wide(l, kLong) / 2, 30); }, true},
     {"label too low", [](QWidget* p) { auto* l = new QLabel(kLong, p); Place(l, Wide(l, kLong), 4); }, true},

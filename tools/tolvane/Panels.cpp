@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/Clock.h"
@@ -742,13 +743,30 @@ void CPrintDlg::LayoutSections() {
     // when the cell is too small for them.
     const QWidget* letter = GetDlgItem(1012);
     const QFontMetrics fm = letter ? letter->fontMetrics() : QFontMetrics(QFont());
-    const int bh = std::max(cell.height() * 4 / 10, fm.height() + 2);
-    const int gy = std::max(cell.top() + cell.height() * 6 / 10, cell.top() + bh + 1);
+    // The value boxes are at least as large as a three-digit value in their
+    // font with the frame around it; a row wider than the cell stays centred
+    // on it.
+    const QFontMetrics vm(valueFont_);
+    int frame = 2;
+    if (const QWidget* box = GetDlgItem(IDC_B)) frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int boxW = vm.horizontalAdvance(QStringLiteral("000")) + 4 + 2 * frame;
+    const int boxH = vm.height() + 2 + 2 * frame;
+    const int bh = std::max({cell.height() * 4 / 10, fm.height() + 2, boxH});
+    // Rows that run below the cell move up, into the winder's area above it.
+    int by = cell.top();
+    int gy = std::max(by + cell.height() * 6 / 10, by + bh + 1);
+    if (gy + bh > cell.bottom() + 1) {
+        const int up = std::min(gy + bh - cell.bottom() - 1, cell.top() - wa.top());
+        by -= up;
+        gy -= up;
+    }
     const int lw = std::max(cell.width() / 3, fm.horizontalAdvance(QStringLiteral("W")) + 2);
-    Place(1012, cell.left(), cell.top(), lw, bh);
-    Place(IDC_B, cell.left() + lw, cell.top(), cell.width() - lw, bh);
-    Place(1013, cell.left(), gy, lw, bh);
-    Place(IDC_G, cell.left() + lw, gy, cell.width() - lw, bh);
+    const int vw = std::max(cell.width() - lw, boxW);
+    const int x = std::min(cell.left(), cell.center().x() - (lw + vw) / 2);
+    Place(1012, x, by, lw, bh);
+    Place(IDC_B, x + lw, by, vw, bh);
+    Place(1013, x, gy, lw, bh);
+    Place(IDC_G, x + lw, gy, vw, bh);
 }
 
 void CPrintDlg::PaintSections(QPainter& p) const {
