@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 #include "testing/TextFit.h"
 
@@ -83,6 +84,8 @@ void KeepOnScreen(QWidget* w) {
     PumpFor(100);
 }
 
+int g_controlSlack = 10;
+
 // Controls that stick out of the widget they stand in, so the parent cuts
 // them; what a scroll area shows in part is meant to.
 std::vector<std::string> ControlsOutsideTheirParent(const QWidget* window) {
@@ -95,7 +98,7 @@ std::vector<std::string> ControlsOutsideTheirParent(const QWidget* window) {
         if (scrolled || qobject_cast<const QAbstractScrollArea*>(window)) continue;
         // Rounding of dialog units at a smaller font may take a frame's
         // last pixels; a control that loses more is cut.
-        constexpr int kSlack = 10;
+        const int kSlack = g_controlSlack;
         const QRect room = c->parentWidget()->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack);
         if (room.contains(c->geometry())) continue;
         const QRect g = c->geometry();
@@ -133,6 +136,8 @@ void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
 }
 
 }  // namespace
+
+int SetControlSlack(int px) { return std::exchange(g_controlSlack, px); }
 
 QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs) {
     if (!window->isVisible()) window->show();

@@ -69,7 +69,22 @@ void CContainerBase::PlacePages() {
 void CContainerBase::Relayout() {
     if (!widget() || !m_pTab) return;
     m_pTab->setGeometry(0, 0, widget()->width(), widget()->height());
+    // The area kept from the template's size is measured again on the tab
+    // control's place in the window, which a dialog font made smaller for
+    // the screen makes differ from it.
+    ClassPageArea() = ComputePageArea();
     PlacePages();
+}
+
+int CContainerBase::PageShortfall() const {
+    int lacks = 0;
+    for (int i = 0; i < PageCount(); ++i) {
+        const CModulePage* p = Page(i);
+        if (!p || !p->widget()) continue;
+        const int needs = MapDialogRect(p->BaseUnits(), 0, 0, p->Template().cx, p->Template().cy).height();
+        lacks = std::max(lacks, needs - p->widget()->height());
+    }
+    return lacks;
 }
 
 LRESULT CContainerBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

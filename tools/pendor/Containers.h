@@ -30,6 +30,10 @@ public:
     // Fills the container's client area with its tab control and places the
     // pages; the main window calls it after moving the container.
     void Relayout();
+    // How many pixels the highest page lacks of its template's height (0
+    // when all fit): tab rows do not shrink in step with a dialog font made
+    // smaller for the screen, so the window grows by it.
+    int PageShortfall() const;
     CTabCtrl* Tabs() const { return m_pTab; }
     virtual int PageCount() const = 0;
     virtual CModulePage* Page(int i) const = 0;

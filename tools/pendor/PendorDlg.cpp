@@ -150,9 +150,12 @@ void CPendorDlg::FitPageArea(const ModuleList& modules) {
     for (int i = 0; i < modules.nCount; ++i) need = need.expandedTo(ModulePageSize(modules.entries[i].nType));
     const QSize extra = MapDialogRect(BaseUnits(), 0, 0, need.width(), need.height()).size() -
                         MapDialogRect(BaseUnits(), 0, 0, kPageCx, kPageCy).size();
-    const QSize delta = extra - m_PageExtra;
+    GrowPageArea(extra - m_PageExtra);
+}
+
+void CPendorDlg::GrowPageArea(QSize delta) {
     if (delta.isNull()) return;
-    m_PageExtra = extra;
+    m_PageExtra += delta;
     m_pTab->resize(m_pTab->size() + delta);
     for (int id : {IDC_BTN_FINDDEVICE, IDC_BTN_CLEARLOG, IDC_EDIT_LOG})
         if (QWidget* w = GetDlgItem(id)) w->move(w->x(), w->y() + delta.height());
@@ -180,6 +183,16 @@ CContainerBase* CPendorDlg::CreateContainer(const ModuleEntry& entry) {
     c->widget()->raise();
     CContainerBase* raw = c.get();
     m_Containers.push_back(std::move(c));
+    // Pages that do not fit whole make the window higher, for every
+    // container on it.
+    if (const int lacks = raw->PageShortfall(); lacks > 0) {
+        GrowPageArea(QSize(0, lacks));
+        const QRect grown = m_pTab->DisplayRect().translated(m_pTab->pos());
+        for (const auto& each : m_Containers) {
+            each->widget()->setFixedSize(grown.size());
+            each->Relayout();
+        }
+    }
     return raw;
 }
 

@@ -71,6 +71,8 @@ private:
     // Grows or shrinks the window so the page area fits the largest page
     // of the modules in the list (never below the standard page).
     void FitPageArea(const ModuleList& modules);
+    // Makes the tab control, and the window with it, larger by `delta`.
+    void GrowPageArea(QSize delta);
     void ShutDown();
 
     std::unique_ptr<CDlgStatus> m_pStatus;

@@ -1,5 +1,6 @@
 #include "TabCtrl.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 
@@ -9,12 +10,20 @@ CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setUsesScrollButtons(true);
-    bar_->addTab(QStringLiteral("X"));
-    rowHeight_ = bar_->sizeHint().height();
-    bar_->removeTab(0);
+    MeasureRow();
     QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int) {
         if (!quiet_ && onSelChange) onSelChange();
     });
+}
+
+void CTabCtrl::MeasureRow() {
+    // A tab's height in the control's font, with or without tabs.
+    quiet_ = true;
+    const bool empty = bar_->count() == 0;
+    if (empty) bar_->addTab(QStringLiteral("X"));
+    rowHeight_ = bar_->sizeHint().height();
+    if (empty) bar_->removeTab(0);
+    quiet_ = false;
 }
 
 int CTabCtrl::InsertItem(int index, const QString& label, void* data) {
@@ -65,6 +74,17 @@ QRect CTabCtrl::DisplayRect() const {
 void CTabCtrl::resizeEvent(QResizeEvent* ev) {
     bar_->setGeometry(0, 0, width(), RowHeight());
     QWidget::resizeEvent(ev);
+}
+
+void CTabCtrl::changeEvent(QEvent* ev) {
+    // A dialog font made smaller for the screen makes the row lower too, so
+    // the pages below it keep their height.
+    if (ev->type() == QEvent::FontChange) {
+        bar_->setFont(font());
+        MeasureRow();
+        bar_->setGeometry(0, 0, width(), RowHeight());
+    }
+    QWidget::changeEvent(ev);
 }
 
 void CTabCtrl::paintEvent(QPaintEvent*) {

@@ -31,9 +31,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;
+    void changeEvent(QEvent* ev) override;
     void paintEvent(QPaintEvent* ev) override;
 
 private:
+    void MeasureRow();
     int RowHeight() const;
 
     QTabBar* bar_;

@@ -37,6 +37,11 @@ QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs = 50
 // window opens within 5 s.
 void ExpectCleanModal(const std::function<void()>& open, const QString& name);
 
+// How many pixels a control may stick out of its parent before the checks
+// above call it cut (10 unless set; rounding of dialog units at a smaller
+// font may take a frame's last pixels). Returns the former value.
+int SetControlSlack(int px);
+
 // True when the picture is all but one colour, or mostly black.
 bool LooksBlackOrBlank(const QImage& picture);
 

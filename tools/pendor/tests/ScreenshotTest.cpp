@@ -30,8 +30,15 @@ protected:
     void SetUp() override {
         brelo::InstallQtDialogServices();
         brelo::SetSleepScale(0.2);
+        // Pages laid out in dialog units fit their containers whole, also
+        // at a smaller dialog font: the frame of a lowest group box counts.
+        oldSlack_ = brelo::testing::SetControlSlack(0);
     }
-    void TearDown() override { brelo::SetSleepScale(1.0); }
+    void TearDown() override {
+        brelo::testing::SetControlSlack(oldSlack_);
+        brelo::SetSleepScale(1.0);
+    }
+    int oldSlack_ = 10;
 
     static void Show(CPendorDlg& dlg) {
         dlg.widget()->move(10, 10);
