@@ -136,6 +136,18 @@ QPushButton* ButtonWithText(QWidget* w, const QString& text) {
 // What the screen and the widgets show of window `w`; the screen's
 // picture is kept under `name`.
 Seen Look(QWidget* w, const QString& name) {
+    // A window manager places and frames a new window a moment after it is
+    // shown: wait until the window is exposed and stands still.
+    QElapsedTimer settle;
+    settle.start();
+    QRect last = w->frameGeometry();
+    for (int still = 0; still < 3 && settle.elapsed() < 2000;) {
+        Pump(30);
+        const QRect now = w->frameGeometry();
+        const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
+        still = (now == last && exposed) ? still + 1 : 0;
+        last = now;
+    }
     Seen s;
     s.name = name;
     s.shown = true;
