@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -13,7 +12,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
@@ -21,24 +19,6 @@
 #include "testing/TextFit.h"
 
 namespace brelo::testing {
-
-QString ArtifactDir() {
-    QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
-    if (dir.isEmpty()) dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts");
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    if (!scale.isEmpty()) dir += QStringLiteral("/scale") + QString::fromLatin1(scale);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
-void PumpFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 QImage GrabOnScreen(QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -120,7 +100,7 @@ void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
     // A window that closed itself meanwhile is not in the picture.
     EXPECT_TRUE(w->isVisible()) << name.toStdString() << " closed before it was taken";
     const QImage shot = GrabOnScreen(w);
-    const QString path = ArtifactDir() + QLatin1Char('/') + name;
+    const QString path = ScreenArtifactsDir() + QLatin1Char('/') + name;
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
     EXPECT_FALSE(LooksBlackOrBlank(shot)) << name.toStdString() << " is black or blank";
     if (const QScreen* s = w->screen()) {

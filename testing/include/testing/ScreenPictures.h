@@ -23,11 +23,14 @@ inline void PumpFor(int ms) {
     }
 }
 
-// build/artifacts, or build/artifacts/scale<factor> with a scale factor.
+// The folder the pictures are kept in: $BRELO_ARTIFACT_DIR, else
+// $BRELO_BIN_DIR/../artifacts (build/artifacts); with a scale factor set,
+// its sub-folder "scale<factor>" so both sets stay side by side.
 inline QString ScreenArtifactsDir() {
+    QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
+    if (dir.isEmpty()) dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts");
     const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_BIN_DIR")) + QStringLiteral("/../artifacts") +
-                        (scale.isEmpty() ? QString() : QStringLiteral("/scale") + QString::fromLatin1(scale));
+    if (!scale.isEmpty()) dir += QStringLiteral("/scale") + QString::fromLatin1(scale);
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
 }

@@ -6,24 +6,18 @@
 #include <QString>
 #include <functional>
 
+#include "testing/ScreenPictures.h"
+
 class QWidget;
 
 namespace brelo::testing {
-
-// The folder the pictures are kept in: $BRELO_ARTIFACT_DIR, else
-// $BRELO_BIN_DIR/../artifacts; with a scale factor set, its sub-folder
-// "scale<factor>" so both sets stay side by side.
-QString ArtifactDir();
-
-// Lets the window system and the widgets paint for `ms` milliseconds.
-void PumpFor(int ms);
 
 // The window's part of the screen (in device pixels) when running on a
 // display, else the window's own picture.
 QImage GrabOnScreen(QWidget* window);
 
 // Shows `window` (a top-level widget) if it is hidden, lets it paint, keeps
-// its picture from the screen as ArtifactDir()/name, and adds a test
+// its picture from the screen as ScreenArtifactsDir()/name, and adds a test
 // failure when it is black or blank, larger than the screen or partly off
 // it, or when ClippedTexts lists a cut text or a control its parent cuts.
 // Returns the picture. `settleMs` is the time it is given to paint (less
