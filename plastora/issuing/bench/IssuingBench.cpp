@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 #include <algorithm>
+#include <initializer_list>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -58,6 +59,18 @@ std::string BinDir() {
     return env && *env ? std::string(env) + "/" : brelo::ProgramFolder() + "../bin/";
 }
 
+// The design's fields, numbered from 0 in the order given.
+void AddFields(std::initializer_list<const char16_t*> names) {
+    int i = 0;
+    for (const char16_t* n : names) {
+        auto* f = new CGFld;
+        f->m_index = i++;
+        f->SetName(n);
+        GetFieldList().AddTail(f);
+    }
+    RenumberFields();
+}
+
 struct Fixture {
     std::string root, design, photo;
     CDDoc doc;
@@ -80,13 +93,7 @@ struct Fixture {
         photo = root + "/photo.png";
         pic.save(QString::fromStdString(photo));
         doc.OnNewDocument();
-        for (const auto& [i, n] : {std::pair{0, u"NAME"}, std::pair{1, u"PHOTO"}}) {
-            auto* f = new CGFld;
-            f->m_index = i;
-            f->SetName(n);
-            GetFieldList().AddTail(f);
-        }
-        RenumberFields();
+        AddFields({u"NAME", u"PHOTO"});
         TextPropsRecord text;
         text.size = 28;
         CWObj* name = CreateElement(0, 1, 0, ET_TEXT, RectRecord{100, 100, 600, 200}, PenRecord{255, 1, 0},
@@ -226,13 +233,7 @@ std::string MergedDesign() {
     F();
     CDDoc doc;
     doc.OnNewDocument();
-    for (const auto& [i, n] : {std::pair{0, u"NAME"}, std::pair{1, u"CODE"}}) {
-        auto* f = new CGFld;
-        f->m_index = i;
-        f->SetName(n);
-        GetFieldList().AddTail(f);
-    }
-    RenumberFields();
+    AddFields({u"NAME", u"CODE"});
     TextPropsRecord text;
     text.size = 28;
     CWObj* name = CreateElement(0, 1, 0, ET_TEXT, RectRecord{60, 60, 700, 160}, PenRecord{255, 1, 0},
