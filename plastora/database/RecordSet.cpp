@@ -24,7 +24,9 @@ SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
 // Position of a key in the record set's order, -1 when it is not there.
 int PositionOf(SQLiteWrapper& db, std::int64_t key) {
     if (key == 0) return -1;
-    if (db.QueryKeys()) return db.PositionOfKey(key);
+    bool keysRead = false;
+    const int position = db.PositionOfKey(key, &keysRead);
+    if (keysRead) return position;
     const QStringList list = db.GetIndexList();
     return static_cast<int>(list.indexOf(QString::number(key)));
 }

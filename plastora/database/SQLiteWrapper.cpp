@@ -780,9 +780,10 @@ QStringList SQLiteWrapper::GetIndexList() {
     return m_index_list;
 }
 
-int SQLiteWrapper::PositionOfKey(std::int64_t key) {
+int SQLiteWrapper::PositionOfKey(std::int64_t key, bool* keysRead) {
     Lock lk(*this);
     const std::vector<std::int64_t>* keys = QueryKeys();
+    if (keysRead) *keysRead = keys != nullptr;
     if (!keys) return -1;
     if (m_keys.ascending) {
         const auto it = std::lower_bound(keys->begin(), keys->end(), key);

@@ -113,8 +113,9 @@ public:
     // it. Null when the query has no INDEX_ column or cannot be read.
     const std::vector<std::int64_t>* QueryKeys();
     // Position of a key in QueryKeys' order, -1 when it is not there (or
-    // the keys cannot be read); found without walking the list.
-    int PositionOfKey(std::int64_t key);
+    // the keys cannot be read: then *keysRead is false); found without
+    // walking the list.
+    int PositionOfKey(std::int64_t key, bool* keysRead = nullptr);
     int GetRecordCount(const QString& table);
     // True when the table has at least one record (found without counting).
     bool HasRecords(const QString& table);
