@@ -23,8 +23,7 @@ if [ -f "$ROOT/printers.ini" ] &&
    [ "$(sha256sum < "$ROOT/printers.ini" | cut -d' ' -f1)" = "$OLD_FIRST_START" ]; then
   rm "$ROOT/printers.ini"
 fi
-if [ ! -f "$ROOT/printers.ini" ]; then
-  cat > "$ROOT/printers.ini.tmp" <<INI
+cat > "$ROOT/printers.ini.new" <<INI
 ; Virtual printers of the printer libraries (written on first start).
 ; Every key is described in the README.
 [Printers]
@@ -41,11 +40,14 @@ Version=1.3.0
 Modules=0x10,0x40,0x60,0x70
 MagEncoder=0x40
 ChipStation=0x60
+ICReader1=BRELO-P Virtual Contact
 RFReader1=BRELO-P Virtual Contactless
 ; The flipper carries the bar-code scanner (status bit 21) and reads these.
 ModuleStatus=0x60:0x200000
 ScanTop=BRELO-0001|Demo Card
 Card=MIFARE1K
+; A full ribbon prints 250 panels.
+RibbonCapacity=250
 Queue=BRELO-P Virtual
 PrintTime=1500
 [Printer2]
@@ -59,6 +61,7 @@ Version=1.3.0
 Card=MIFARE1K
 ; Status word 0 bits 14 and 15: the printer has its flipper (prints both sides).
 ModuleStatus=0:0xC000
+RibbonCapacity=250
 Queue=BRELO-S Virtual
 PrintTime=1500
 ; The printer queues of the family driver, one for each virtual printer.
@@ -68,14 +71,27 @@ Count=2
 Name=BRELO-P Virtual
 Type=6
 Port=USB001
+Driver=Vantro BRELO-P Card Printer
 Attributes=0x4
 [Queue2]
 Name=BRELO-S Virtual
 Type=5
 Port=USB002
+Driver=Vantro BRELO-N Card Printer
 INI
-  mv "$ROOT/printers.ini.tmp" "$ROOT/printers.ini"
+# The file the previous first start wrote (the same without the drivers'
+# names, the ribbon counters and the contact-chip reader), left as it was,
+# is replaced too.
+ADDED='^(Driver=|RibbonCapacity=|ICReader1=|; A full ribbon prints )'
+if [ -f "$ROOT/printers.ini" ] &&
+   cmp -s "$ROOT/printers.ini" <(grep -Ev "$ADDED" "$ROOT/printers.ini.new"); then
+  rm "$ROOT/printers.ini"
+fi
+if [ ! -f "$ROOT/printers.ini" ]; then
+  mv "$ROOT/printers.ini.new" "$ROOT/printers.ini"
   echo "Wrote the virtual printer configuration $ROOT/printers.ini"
+else
+  rm "$ROOT/printers.ini.new"
 fi
 mkdir -p "$CARDS"
 

@@ -86,6 +86,9 @@ bool AreaAccepted(const Area& a, long long fieldLength) {
     if (a.S == 0 || a.S > a.E || (a.S == a.E && a.s >= a.e)) return false;
     if (a.s < 0 || a.s > 15 || a.e < 0 || a.e > 15) return false;
     if (a.S < 2 || a.E > kLastDataBlock) return false;
+    // A write into a sector trailer would replace the sector's keys and
+    // access bits, and may lock the sector for good.
+    if (fieldLength >= 0 && a.S == a.E && a.S % 4 == 3) return false;
     // Counting data blocks must not lead past the card's last data block.
     return PlanBlocks(a).back().block <= kLastDataBlock;
 }

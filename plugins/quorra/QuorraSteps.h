@@ -23,7 +23,8 @@ Area ParseArea(std::u16string_view text);
 // Bytes the area covers in data blocks: (E - S) * 16 - s + e + 1.
 int AreaSize(const Area& a);
 // The checks of a section's area, in order; `fieldLength` < 0 skips the
-// length check of read sections.
+// length check of read sections. A write area of one block that is a
+// sector trailer is refused.
 bool AreaAccepted(const Area& a, long long fieldLength);
 // Pairs of hexadecimal digits ('0'-'9', 'A'-'F'; any other character counts
 // as 0), a single blank after a pair skipped; at most `capacity` bytes.

@@ -76,9 +76,14 @@ void RunMonitor(PcscApi& api, MonitorFlags& flags, const MonitorHooks& hooks) {
     SCARDCONTEXT context = 0;
     LONG rc = api.EstablishContext(SCARD_SCOPE_SYSTEM, &context);
     if (rc != SCARD_S_SUCCESS) {
-        if (hooks.showError)
-            hooks.showError(brelo::Format8("SCardEstablishContext() Failed... (err=%08X)\n",
-                                           static_cast<std::uint32_t>(rc)));
+        if (hooks.showError) {
+            std::string text =
+                brelo::Format8("SCardEstablishContext() Failed... (err=%08X)\n", static_cast<std::uint32_t>(rc));
+            // The code alone does not tell a user what to do about it.
+            if (rc == static_cast<LONG>(SCARD_E_NO_SERVICE))
+                text += "The smart-card service (pcscd) is not running: start it and open Kordel again.\n";
+            hooks.showError(text);
+        }
         return;
     }
     flags.running = true;

@@ -225,8 +225,10 @@ LRESULT CTolvaneDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == timer_ && timer_ != 0) {
             StopMonitoring();
-            UpdateMonitoring();
-            StartMonitoring();
+            // A read that fails means the printer is gone: the dialog
+            // disconnects rather than keep showing its last state.
+            if (UpdateMonitoring()) StartMonitoring();
+            else Disconnect();
         }
         return 0;
     case WM_CLOSE:
@@ -386,12 +388,12 @@ void CTolvaneDlg::StopMonitoring() {
     timer_ = 0;
 }
 
-void CTolvaneDlg::UpdateMonitoring() {
+bool CTolvaneDlg::UpdateMonitoring() {
     for (std::size_t i = 0; i < table_.size(); ++i) {
         ModuleEntry& e = table_[i];
         if (e.address == 0) continue;
-        binder_.GetModuleState(e.address, &e.state);
-        binder_.GetStatus(e.address, &e.status);
+        if (binder_.GetModuleState(e.address, &e.state) != 0 || binder_.GetStatus(e.address, &e.status) != 0)
+            return false;
         CBackDlg* panel = i < panels_.size() ? panels_[i].get() : nullptr;
         if (Kind(e.address) == kKindPrinter) {
             if (Index(e.address) != 0) continue;
@@ -405,6 +407,7 @@ void CTolvaneDlg::UpdateMonitoring() {
             panel->UpdateStatus(e.state, e.status);
         }
     }
+    return true;
 }
 
 bool CTolvaneDlg::CreatePanels(const std::vector<ModuleType>& addresses) {

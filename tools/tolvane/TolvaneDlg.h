@@ -83,7 +83,8 @@ public:
     void OnClose();
 
     // One monitoring cycle.
-    void UpdateMonitoring();
+    // One monitoring cycle; false when a module's state could not be read.
+    bool UpdateMonitoring();
     int WaitModuleRun(ModuleType module, std::uint32_t limitMs);
     int WaitModuleIdle(ModuleType module, std::uint32_t limitMs);
     int WaitModuleState(std::uint8_t commandClass, int bit, bool toggleOn, std::uint32_t limitMs);

@@ -118,6 +118,8 @@ bool CSubDlgMagnetic::OnInitDialog() {
     if (auto* key = Item<QLineEdit>(IDC_MAG_KEY)) {
         key->setMaxLength(kPlainKeyLimit);
         key->setAttribute(Qt::WA_InputMethodEnabled, false);
+        // The encryption key is a secret: typed unseen, in both forms.
+        key->setEchoMode(QLineEdit::Password);
     }
     WatchFocus(IDC_MAG_USER_CURRENT);
     WatchFocus(IDC_MAG_KEY);
@@ -406,13 +408,17 @@ void CSubDlgMagnetic::OnAuto(bool write) {
     widget()->repaint();
 }
 
+// The preview of a hex key tells how many characters the key has, never
+// which.
+QString CSubDlgMagnetic::KeyPreview(const QString& chars) { return QString(chars.size(), QLatin1Char('*')); }
+
 void CSubDlgMagnetic::OnHexKeyClicked() {
     auto* key = Item<QLineEdit>(IDC_MAG_KEY);
     const bool hex = IsDlgButtonChecked(IDC_MAG_HEX_KEY) == BST_CHECKED;
     ShowDlgItem(IDC_MAG_KEY_PREVIEW, hex);
     const QString text = key->text();
     if (hex) {
-        SetDlgItemText(IDC_MAG_KEY_PREVIEW, text);
+        SetDlgItemText(IDC_MAG_KEY_PREVIEW, KeyPreview(text));
         key->setMaxLength(kHexKeyLimit);
         key->setText(CharsToHexText(text));
     } else {
@@ -423,7 +429,7 @@ void CSubDlgMagnetic::OnHexKeyClicked() {
 
 void CSubDlgMagnetic::OnKeyChanged() {
     if (IsDlgButtonChecked(IDC_MAG_HEX_KEY) == BST_CHECKED)
-        SetDlgItemText(IDC_MAG_KEY_PREVIEW, HexTextToChars(GetDlgItemText(IDC_MAG_KEY)));
+        SetDlgItemText(IDC_MAG_KEY_PREVIEW, KeyPreview(HexTextToChars(GetDlgItemText(IDC_MAG_KEY))));
 }
 
 void CSubDlgMagnetic::OnKeyLeft() {

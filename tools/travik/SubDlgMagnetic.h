@@ -81,6 +81,7 @@ public:
     void OnGetData();
     void OnAuto(bool write);
     void OnHexKeyClicked();
+    static QString KeyPreview(const QString& chars);
     void OnKeyChanged();
     void OnKeyLeft();
 

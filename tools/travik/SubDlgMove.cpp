@@ -132,6 +132,8 @@ void CSubDlgMove::OnDeviceClosing() {
     // The test thread calls the binding: it ends before the device closes.
     StopPositioningTest();
     UpdateControls();
+    // No test can start until a device is open again.
+    EnableDlgItem(IDC_MOVE_POS_TEST, false);
 }
 
 void CSubDlgMove::StopPositioningTest() {
@@ -211,6 +213,7 @@ void CSubDlgMove::UpdateControls() {
     const bool haveModule = m != kOut;
     for (int id : {IDC_MOVE_CURRENT, IDC_MOVE_CARD_MOVE, IDC_MOVE_TO, IDC_MOVE_EJECT_TO}) EnableDlgItem(id, connected);
     EnableDlgItem(IDC_MOVE_CARD_EJECT, connected && haveModule);
+    EnableDlgItem(IDC_MOVE_POS_TEST, connected);
     const bool acting = connected && haveModule && !recording;
     for (int id : {IDC_MOVE_CARD_OUT, IDC_MOVE_CARDOUT_SIDE, IDC_MOVE_CARD_FLIP, IDC_MOVE_FLIPPER, IDC_MOVE_FLIP_MOVE,
                    IDC_MOVE_FLIP_FLIPPER, IDC_MOVE_GIVE_TO, IDC_MOVE_ACTION, IDC_MOVE_SENSOR_LABEL, IDC_MOVE_SENSOR,

@@ -37,6 +37,8 @@ namespace {
 
 // The polling thread's picture of the status area is ready.
 constexpr UINT WM_STATUS_IMAGE = WM_APP + 1;
+// The polling thread found the device gone (wParam: the failed result).
+constexpr UINT WM_DEVICE_GONE = WM_APP + 2;
 constexpr int kLogLines = 5000;      // the test log keeps this many lines
 constexpr int kLogTextLimit = 1023;  // characters of one append
 
@@ -349,6 +351,17 @@ bool CTravikDlg::OnCommand(int id, int code) {
 }
 
 LRESULT CTravikDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DEVICE_GONE) {
+        // A state read that fails means the printer is no longer there:
+        // the dialog disconnects rather than keep showing the last state.
+        if (IsConnected()) {
+            const QString name = m_strDeviceName;
+            OnBnClickedConnect();
+            AppendTestLog(QFormat(QStringLiteral("Device lost: %s no longer answers (error=0x%08X).\r\n"),
+                                  name.toStdU16String(), static_cast<std::uint32_t>(wParam)));
+        }
+        return 0;
+    }
     if (msg == WM_STATUS_IMAGE) {
         QImage image;
         {
@@ -382,6 +395,13 @@ void CTravikDlg::OnBnClickedDeviceList() {
 
 void CTravikDlg::OnBnClickedConnect() {
     if (m_Printer.IsOpened()) {
+        // A batch run drives the device: it ends before the device closes.
+        bool batch = IterationExists();
+        for (const CSubDlgBase* page : m_Pages) batch = batch || page->m_bBatch;
+        if (batch) {
+            StopIteration();
+            AppendTestLog(QStringLiteral("Terminate ITERATION.\r\n"));
+        }
         StopStatusThread();
         for (CSubDlgBase* page : m_Pages) page->OnDeviceClosing();
         m_Printer.DCLCloseDevice();
@@ -395,6 +415,8 @@ void CTravikDlg::OnBnClickedConnect() {
         m_pStrip->update();
         m_ModuleList = BreloPModuleList{};
         ClearStatusArea();
+        // Closing the device ends its preemption.
+        SetDlgItemText(IDC_PREEMPT_ID, QStringLiteral("FFFF"));
     } else {
         const std::u16string name = Combo(IDC_DEVICE_LIST)->currentText().toStdU16String();
         if (m_Printer.DCLOpenDevice(name.c_str(), std::int32_t{1}, std::int32_t{2}) == 0) {
@@ -505,7 +527,7 @@ void CTravikDlg::ShowMacroRecorder(bool show) {
 void CTravikDlg::StartStatusThread() {
     m_StatusThread.Start([this](const std::atomic<bool>& stop) {
         while (!stop.load()) {
-            PollDeviceState();
+            if (!PollDeviceState()) break;
             if (!SleepUnlessStopped(1000, stop)) break;
         }
     });
@@ -513,12 +535,16 @@ void CTravikDlg::StartStatusThread() {
 
 void CTravikDlg::StopStatusThread() { m_StatusThread.Stop(); }
 
-void CTravikDlg::PollDeviceState() {
+bool CTravikDlg::PollDeviceState() {
     StateEntries entries = Entries();
     for (ModuleStateEntry& e : entries) {
         if (e.address == 0) continue;
-        m_Printer.GetModuleState(e.address, &e.state);
-        m_Printer.GetStatus(e.address, &e.status);
+        std::int32_t r = m_Printer.GetModuleState(e.address, &e.state);
+        if (r == 0) r = m_Printer.GetStatus(e.address, &e.status);
+        if (r != 0) {
+            PostMessage(WM_DEVICE_GONE, static_cast<WPARAM>(static_cast<std::uint32_t>(r)));
+            return false;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(m_EntriesMutex);
@@ -529,6 +555,7 @@ void CTravikDlg::PollDeviceState() {
         }
     }
     ShowDeviceState();
+    return true;
 }
 
 void CTravikDlg::ShowDeviceState() {

@@ -120,7 +120,8 @@ public:
     void StartStatusThread();
     void StopStatusThread();
     bool StatusThreadRunning() const { return m_StatusThread.Running(); }
-    void PollDeviceState();
+    // One polling round; false (and the dialog told) when a read failed.
+    bool PollDeviceState();
     void ShowDeviceState();
     StateEntries Entries() const;
     QImage StatusImage() const;  // what the area shows now (null when cleared)

@@ -200,11 +200,19 @@ std::vector<std::uint8_t> MakeStatusBlock(StatusLayout layout, const StatusField
 bool PublishDeviceState(const std::u16string& queue, const DeviceState& s, const std::string& serial,
                         const std::string& version) {
     StatusFields f;
-    if (s.cardInside) f.statusWord |= 0x1000;
-    if (s.jammed) f.errorWord |= 0x4;
+    if (s.jammed)
+        f.errorWord |= 1u << (s.jamStep >= 0 && s.jamStep < 32 ? s.jamStep : 2);
+    else if (s.cardInside)
+        f.statusWord |= 0x1000;
     if (s.ribbonEmpty) f.errorWord |= 0x100000;
+    constexpr std::uint32_t kNotCounted = 0xFFFF;
     f.capacity = static_cast<std::uint32_t>(s.ribbonCapacity < 0 ? 0 : s.ribbonCapacity);
-    f.remaining = s.ribbonEmpty || s.ribbonRemaining < 0 ? 0 : static_cast<std::uint32_t>(s.ribbonRemaining);
+    if (s.ribbonEmpty)
+        f.remaining = 0;
+    else if (f.capacity == 0)
+        f.remaining = kNotCounted;
+    else
+        f.remaining = s.ribbonRemaining < 0 ? 0 : static_cast<std::uint32_t>(s.ribbonRemaining);
     PrinterDriverData d;
     d.printerId.assign(64, 0);
     std::memcpy(d.printerId.data(), serial.data(), std::min<std::size_t>(serial.size(), 64));

@@ -334,7 +334,7 @@ void Complete(Model& m, Device& d) {
         d.cardJob = p->jobId;
         switch (*p->fault) {
             case Fault::CardJam:
-                d.jammed = true;
+                d.Jam(1);
                 d.cardFault = "card jam";
                 d.lastPrintResult = BL_F_CARDMOVE;
                 break;

@@ -96,7 +96,10 @@ std::int32_t CardMove2(Model& m, Device& d, std::uint8_t from, std::uint8_t line
         // A card put in at the left end of the path goes straight to `to`.
         if (to == kOut) return BL_F_INVALIDPARAM;
         if (d.card) return BL_F_CARDISINSIDE;
-        return m.Feed(d, to);
+        const std::int32_t r = m.Feed(d, to);
+        if (r != BL_OK) return r;
+        // Put in at the printer, it meets the ribbon check as a fed card does.
+        return m.Arrive(d, to);
     }
     if (d.jammed) return BL_F_CARDMOVE;
     if (KindOf(from) == 0x2) {
@@ -200,7 +203,7 @@ std::int32_t CardMoveQuick(Model& m, Device& d, std::uint8_t module, std::int32_
         // The flipper turns the card over and gives it back.
         d.passFlipper = 0;
         if (d.Fire(Fault::CardJam)) {
-            d.jammed = true;
+            d.Jam(d.card->flipped ? 13 : 12);
             return BL_F_CARDMOVE;
         }
         d.card->flipped = !d.card->flipped;

@@ -181,7 +181,10 @@ std::int32_t Close(Model& m, BHANDLE h) {
     if (m.handles.find(h) == m.handles.end()) return BL_F_INVALIDHANDLE;
     // The cards of the design are all in their pictures once it is closed.
     FlushCardPictures();
-    return Docs().erase(h) ? BL_OK : BL_F_DEVNOTOPENED;
+    // Closing when no design is open succeeds on a device's handle, as the
+    // library answers; only a handle without a device has nothing to close.
+    if (Docs().erase(h)) return BL_OK;
+    return m.handles[h].device != nullptr ? BL_OK : BL_F_DEVNOTOPENED;
 }
 
 std::int32_t FieldCount(Model& m, BHANDLE h, std::int32_t* count) {

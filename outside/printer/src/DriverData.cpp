@@ -16,11 +16,12 @@ void PublishDriverData(Model& m) {
         }
         brelo::printsys::DeviceState s;
         s.jammed = d.jammed;
+        s.jamStep = d.jamStep;
         s.ribbonEmpty = d.ribbonEmpty;
         s.cardInside = d.card.has_value();
         s.ribbonRemaining = d.ribbonLeft;
         s.ribbonCapacity = d.cfg.ribbonCapacity;
-        const std::string shown = std::to_string(s.jammed) + std::to_string(s.ribbonEmpty) +
+        const std::string shown = std::to_string(s.jammed) + std::to_string(s.jamStep) + std::to_string(s.ribbonEmpty) +
                                   std::to_string(s.cardInside) + ":" + std::to_string(s.ribbonRemaining) + ":" +
                                   std::to_string(s.ribbonCapacity);
         if (shown == d.published && d.encodingError.empty()) continue;

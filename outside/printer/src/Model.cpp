@@ -169,7 +169,7 @@ std::int32_t Model::Feed(Device& d, std::uint8_t module) {
     d.readBuffer = {};
     // A card that jams on its way in stays inside until it is taken out.
     if (d.Fire(Fault::CardJam)) {
-        d.jammed = true;
+        d.Jam(0);
         return BL_F_CARDMOVE;
     }
     return BL_OK;
@@ -186,15 +186,10 @@ std::int32_t Model::MoveCard(Device& d, std::uint8_t from, std::uint8_t to) {
         return BL_F_NOCARDISINSIDE;
     }
     if (d.Fire(Fault::CardJam)) {
-        d.jammed = true;
+        d.Jam(IsPrinterModule(to) ? 1 : (to & 0xF0) == 0x60 ? 6 : 2);
         return BL_F_CARDMOVE;
     }
-    const bool counted = d.cfg.ribbonCapacity > 0;
-    if (IsPrinterModule(to) && (d.Fire(Fault::RibbonOut) || (counted && d.ribbonLeft <= 0))) {
-        d.ribbonEmpty = true;
-        return BL_F_EMPTYRIBBON;
-    }
-    if (IsPrinterModule(to) && counted) --d.ribbonLeft;
+    if (const std::int32_t r = Arrive(d, to); r != BL_OK) return r;
     d.cardModule = to;
     d.cardPosition = 0;
     d.icPowered = d.rfPowered = false;
@@ -203,11 +198,22 @@ std::int32_t Model::MoveCard(Device& d, std::uint8_t from, std::uint8_t to) {
     return BL_OK;
 }
 
+std::int32_t Model::Arrive(Device& d, std::uint8_t to) {
+    if (!IsPrinterModule(to)) return BL_OK;
+    const bool counted = d.cfg.ribbonCapacity > 0;
+    if (d.Fire(Fault::RibbonOut) || (counted && d.ribbonLeft <= 0)) {
+        d.ribbonEmpty = true;
+        return BL_F_EMPTYRIBBON;
+    }
+    if (counted) --d.ribbonLeft;
+    return BL_OK;
+}
+
 std::int32_t Model::MovePosition(Device& d, std::uint8_t module, std::int32_t position) {
     if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;
     if (d.jammed) return BL_F_CARDMOVE;
     if (d.Fire(Fault::CardJam)) {
-        d.jammed = true;
+        d.Jam(module == d.cfg.magEncoder ? 3 : module == d.cfg.chipStation ? 4 : 5);
         return BL_F_MOVEPOSITION;
     }
     if (position != d.cardPosition) {

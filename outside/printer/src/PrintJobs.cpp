@@ -1,6 +1,7 @@
 #include "vprinter/PrintJobs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
@@ -359,11 +360,24 @@ std::int32_t PrintStart(Model& m, Device& d, std::uint8_t module, std::int32_t f
         const auto* row = reinterpret_cast<const std::uint32_t*>(mj.job->image.constScanLine(y));
         side.pixels.insert(side.pixels.end(), row, row + side.width);
     }
-    const std::string root = BreloRoot();
-    if (!root.empty() && std::getenv("BRELO_ROOT")) {
-        const QString dir = QString::fromStdString(root) + QStringLiteral("/printed");
+    // The printed side goes where every printed card goes ([Printers]
+    // Output=, else $BRELO_ROOT/printed), with its line in cards.log.
+    std::string folder = m.outputFolder;
+    if (folder.empty() && std::getenv("BRELO_ROOT")) folder = BreloRoot() + "/printed";
+    if (!folder.empty()) {
+        const QString dir = QString::fromStdString(folder);
         QDir().mkpath(dir);
-        mj.job->image.save(dir + QStringLiteral("/card%1-page%2.png").arg(S().printed.size() + 1).arg(side.page));
+        const QString name = QString::fromStdString(d.cfg.deviceName) +
+                             QStringLiteral("-print%1-page%2.png").arg(mj.job->prnId, 4, 16, QLatin1Char('0')).arg(side.page);
+        const bool saved = mj.job->image.save(dir + QLatin1Char('/') + name, "PNG");
+        QFile log(dir + QStringLiteral("/cards.log"));
+        const QString line = QStringLiteral("device=%1 print=%2 page=%3 picture=%4 outcome=%5\n")
+                                 .arg(QString::fromStdString(d.cfg.deviceName))
+                                 .arg(mj.job->prnId, 4, 16, QLatin1Char('0'))
+                                 .arg(side.page)
+                                 .arg(saved ? name : QStringLiteral("-"))
+                                 .arg(saved ? QStringLiteral("printed") : QStringLiteral("printed, picture not written"));
+        if (log.open(QIODevice::Append)) log.write(line.toUtf8());
     }
     S().printed.push_back(std::move(side));
     mj.job.reset();  // a job prints once

@@ -39,6 +39,9 @@ TEST(QuorraAreas, Checks) {
         // Counting data blocks would run past the last one (58, 60, 61, 62, 64).
         {u"block58-block62", 0, false},
         {u"4.3-6", 0, false},   {u"block4.0-block5.16", 0, false}, {u"block4", -1, true},
+        // A single trailer block is never written (its keys and access bits).
+        {u"block3", 0, false},  {u"block7", 16, false},     {u"7.0-7.5", 6, false},
+        {u"block59", 0, false}, {u"block3-block4", 16, true}, {u"block7", -1, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(quorra::AreaAccepted(quorra::ParseArea(c.text), c.fieldLength), c.accepted)
@@ -54,7 +57,8 @@ TEST(QuorraAreas, BlocksOfAWriteStepOverTrailers) {
     using V = std::vector<std::pair<int, bool>>;
     EXPECT_EQ(blocks(u"block6-block8"), (V{{6, false}, {8, true}, {9, false}}));
     EXPECT_EQ(blocks(u"block3-block4"), (V{{4, true}, {5, false}}));
-    EXPECT_EQ(blocks(u"block3"), (V{{3, false}}));
+    // A single trailer block is refused before it is planned (Checks).
+    EXPECT_FALSE(quorra::AreaAccepted(quorra::ParseArea(u"block3"), 0));
     const auto plan = quorra::PlanBlocks(quorra::ParseArea(u"block4.3-block6.10"));
     ASSERT_EQ(plan.size(), 3u);
     EXPECT_EQ(plan[0].first, 3);
@@ -193,6 +197,8 @@ TEST_P(QuorraOnPrinter, RefusedAreasAndKeysFailTheRunBeforeAnyFrame) {
         {WriteSection(1, "V", "4.5-4.5"), 1, 2, false},
         {WriteSection(1, "V", "4.5-4.6"), 2, 0, true},
         {WriteSection(1, "V", "block58-block62"), 4, 2, false},
+        {WriteSection(1, "V", "block3"), 4, 2, false},
+        {WriteSection(1, "V", "block7.0-block7.3"), 4, 2, false},
         {WriteSection(1, "V", "block4", "FF FF FF FF FF FF"), 4, 0, true},
         {WriteSection(1, "V", "block4", "FFFFFFFFFF"), 4, 2, false},
         {WriteSection(1, "V", "block4", "FFFFFFFFFFFF", "b"), 4, 0, true},
@@ -206,7 +212,13 @@ TEST_P(QuorraOnPrinter, RefusedAreasAndKeysFailTheRunBeforeAnyFrame) {
         EXPECT_EQ(step.start, c.result) << c.section;
         EXPECT_EQ(station_.Frames().size() > before, c.sends) << c.section;
     }
-    EXPECT_EQ(Block(Ejected(), 2), Bytes(16, 'v'));
+    const auto card = Ejected();
+    EXPECT_EQ(Block(card, 2), Bytes(16, 'v'));
+    // The trailers keep the transport keys and access bits.
+    const Bytes transport = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x80, 0x69,
+                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(Block(card, 3), transport);
+    EXPECT_EQ(Block(card, 7), transport);
 }
 
 TEST_P(QuorraOnPrinter, PartialBlocksKeepTheCardsOtherBytes) {

@@ -80,7 +80,9 @@ TEST(KordelDialog, NoServiceShowsOneBoxOnTheWindowThread) {
         CKordelDlg dlg(fake);
         ASSERT_TRUE(dlg.Create());
         ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !boxes.empty(); }, 5000));
-        EXPECT_EQ(boxes, (std::vector<std::u16string>{u"SCardEstablishContext() Failed... (err=8010001D)\n"}));
+        EXPECT_EQ(boxes, (std::vector<std::u16string>{u"SCardEstablishContext() Failed... (err=8010001D)\n"
+                                                        "The smart-card service (pcscd) is not running: start it and "
+                                                        "open Kordel again.\n"}));
         EXPECT_TRUE(onGuiThread);
         // The buttons stay as while running; Stop returns at once.
         EXPECT_FALSE(Enabled(dlg, IDC_START));

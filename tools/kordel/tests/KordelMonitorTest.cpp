@@ -175,7 +175,9 @@ TEST_F(MonitorTest, LineIsShownWhenTheLogCannotBeOpened) {
 TEST_F(MonitorTest, NoServiceReportsOnceAndNeverRuns) {
     fake.establishRc = static_cast<LONG>(SCARD_E_NO_SERVICE);
     Run();
-    EXPECT_EQ(errors, (std::vector<std::string>{"SCardEstablishContext() Failed... (err=8010001D)\n"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"SCardEstablishContext() Failed... (err=8010001D)\n"
+                                                        "The smart-card service (pcscd) is not running: start it and "
+                                                        "open Kordel again.\n"}));
     EXPECT_EQ(fake.listCalls, 0);
     EXPECT_EQ(fake.releaseCalls, 0);
     EXPECT_FALSE(flags.running);

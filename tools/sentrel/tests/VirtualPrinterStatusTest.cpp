@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "PrinterStatus.h"
 #include "SentrelFixture.h"
@@ -24,6 +27,8 @@ using MoveFn = std::int32_t (*)(BHANDLE, std::uint8_t, std::uint8_t, std::int32_
 using PositionFn = std::int32_t (*)(BHANDLE, std::uint8_t, std::int32_t);
 using StatusFn = std::int32_t (*)(BHANDLE, std::uint8_t, std::uint64_t*);
 using PowerFn = std::int32_t (*)(BHANDLE, std::uint8_t, std::int32_t*, std::uint8_t*);
+using Move2Fn = std::int32_t (*)(BHANDLE, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::int32_t);
+using EjectFn = std::int32_t (*)(BHANDLE, std::uint8_t, std::int32_t);
 
 struct Watcher {
     DisplayMode mode;
@@ -37,7 +42,104 @@ struct Watcher {
         EXPECT_EQ(t.count, 1u);
         return t.records[0];
     }
+    // The record of one queue; an empty record when it was not read.
+    PrinterStatusRecord Of(const std::u16string& queue) {
+        PrinterStatusTable t;
+        r.ReadPrinterStatus(t);
+        for (std::uint32_t i = 0; i < t.count; ++i)
+            if (t.records[i].printerName == queue) return t.records[i];
+        return {};
+    }
 };
+
+// The balloon's three lines of a record, as one text.
+std::string Balloon(const PrinterStatusRecord& r) {
+    return brelo::U16ToUtf8(r.line1 + u"|" + r.line2 + u"|" + r.line3);
+}
+
+TEST(SentrelVirtualPrinter, FirstStartPrintersShowReadyRibbonOutAndJam) {
+    // The configuration a new user's first start writes, as run.sh runs it.
+    brelo::testing::ScopedBreloRoot root;
+    brelo::testing::TempDir home;
+    const std::string command = "HOME='" + home.path() + "' '" + brelo::testing::SourceDir() +
+                                "/scripts/first-start.sh' '" + brelo::testing::DemoDir() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    brelo::SetSleepScale(0);
+    ps::Configure();
+    brelo::vprinter::VirtualPrinter::Instance().Configure();
+
+    // Both queues name their family driver: each printer is read, ready,
+    // with the ribbon counter of a full ribbon.
+    Watcher w;
+    PrinterStatusTable t;
+    w.r.ReadPrinterStatus(t);
+    ASSERT_EQ(t.count, 2u);
+    for (std::uint32_t i = 0; i < t.count; ++i) {
+        SCOPED_TRACE(brelo::U16ToUtf8(t.records[i].printerName));
+        EXPECT_EQ(t.records[i].line2, u"  System Ready  ");
+        EXPECT_EQ(t.records[i].needsAttention, 0);
+        EXPECT_EQ(t.records[i].capacity, 250u);
+        EXPECT_EQ(t.records[i].remaining, 250u);
+    }
+    EXPECT_EQ(Balloon(w.Of(u"BRELO-P Virtual")), "    BRELO-P     |  System Ready  |");
+
+    brelo::DynLib lib;
+    ASSERT_TRUE(lib.Open(brelo::testing::BinDir() + "/BreloCommP.so")) << lib.LastError();
+    const auto open = lib.Function<OpenFn>("BreloPDCL_OpenDevice");
+    const auto close = lib.Function<CloseFn>("BreloPDCL_CloseDevice");
+    const auto move = lib.Function<Move2Fn>("BreloP_CardMove2");
+    ASSERT_TRUE(open && close && move);
+    BHANDLE h = 0;
+    ASSERT_EQ(open(&h, u"BRELO-P Virtual USB", 1, 2), BL_OK);
+    auto& vp = brelo::vprinter::VirtualPrinter::Instance();
+
+    // The ribbon runs out: a card from the hopper and one put in from the
+    // left side both meet the empty ribbon.
+    vp.Call("test", 0, "", [](brelo::vprinter::Model& m) {
+        for (auto& d : m.devices) d->ribbonLeft = 0;
+        return 0;
+    });
+    EXPECT_EQ(move(h, 0xFF, 0, 0x40, 0, 0), BL_F_EMPTYRIBBON);
+    PrinterStatusRecord r = w.Of(u"BRELO-P Virtual");
+    EXPECT_EQ(Balloon(r), " Check Please.. |Ribbon Not Found|Check ribbon");
+    EXPECT_EQ(r.needsAttention, 1);
+    EXPECT_EQ(move(h, 0x40, 0, 0xFF, 0, 0), BL_OK);  // the card taken out again
+    EXPECT_EQ(move(h, 0x10, 0, 0x40, 0, 0), BL_F_EMPTYRIBBON);
+    EXPECT_EQ(close(h), BL_OK);
+
+    // Started afresh: a card stuck on its way to the print position (the
+    // feed from the hopper passes) is a jam, not a print.
+    vp.Configure();
+    ASSERT_EQ(open(&h, u"BRELO-P Virtual USB", 1, 2), BL_OK);
+    ASSERT_TRUE(vp.ScheduleFault("BRELO-P Virtual USB", brelo::vprinter::Fault::CardJam, 1));
+    EXPECT_EQ(move(h, 0x10, 0, 0x40, 0, 0), BL_F_CARDMOVE);
+    r = w.Of(u"BRELO-P Virtual");
+    EXPECT_EQ(r.statusWord & 0x1000u, 0u);
+    EXPECT_EQ(Balloon(r), "Print Error 01+ |<Retry   Cancel>|Card transport to print position");
+    EXPECT_EQ(r.needsAttention, 1);
+    EXPECT_EQ(close(h), BL_OK);
+    brelo::SetSleepScale(1);
+    vp.Configure(root.path() + "/none.ini");
+    ps::Configure(root.path() + "/none.ini");
+}
+
+// A ribbon that is not counted is published as a printer without a ribbon
+// counter reports it: the watcher shows the printer ready.
+TEST(SentrelVirtualPrinter, AnUncountedRibbonIsNotAnEmptyOne) {
+    Spooler sp({{"Desk", "Vantro BRELO-P Card Printer"}});
+    const std::string ini = QueueIni({{"Desk", "Vantro BRELO-P Card Printer"}}) +
+                            "[Printers]\nCount=1\n[Printer1]\nName=Desk\nId=SN9\nModules=0x10,0x40,0x70\nQueue=Desk\n";
+    std::ofstream(sp.root() + "/printers.ini") << ini;
+    ps::Configure();
+    brelo::vprinter::VirtualPrinter::Instance().Configure();
+    Watcher w;
+    const PrinterStatusRecord r = w.One();
+    EXPECT_EQ(r.capacity, 0u);
+    EXPECT_EQ(r.remaining, 0xFFFFu);
+    EXPECT_EQ(r.line2, u"  System Ready  ");
+    EXPECT_EQ(r.needsAttention, 0);
+    brelo::vprinter::VirtualPrinter::Instance().Configure(sp.root() + "/none.ini");
+}
 
 TEST(SentrelVirtualPrinter, ScheduledFaultsShowInTheStatusRead) {
     Spooler sp({{"Desk", "Vantro BRELO-N Card Printer"}});

@@ -379,3 +379,22 @@ TEST_F(MainDialog, EnterAndEscapeDoNotClose) {
 }
 
 }  // namespace
+
+TEST_F(MainDialog, APrinterThatVanishesIsShownGone) {
+    auto d = Open();
+    ASSERT_TRUE(d->Connected());
+    ASSERT_EQ(d->Panels().size(), 4u);
+    vp().Call("test", 0, "", [](brelo::vprinter::Model& m) {
+        for (auto& dev : m.devices) dev->present = false;
+        return 0;
+    });
+    // The next monitoring cycle finds no module answering: the dialog is
+    // back to not connected, no panel keeps the last state it showed.
+    ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !d->Connected(); }, 10000));
+    EXPECT_TRUE(d->Panels().empty());
+    EXPECT_FALSE(d->MonitoringRunning());
+    EXPECT_EQ(d->GetDlgItemText(IDC_CONNECT), "Connect");
+    EXPECT_TRUE(d->GetDlgItem(IDC_REFRESH)->isEnabled());
+    EXPECT_FALSE(d->GetDlgItem(IDC_SOURCE)->isEnabled());
+    d->OnClose();
+}

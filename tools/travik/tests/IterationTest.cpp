@@ -208,15 +208,31 @@ TEST_F(IterationTest, PromptShowsTheReportsFromTheWorker) {
     EXPECT_EQ(Text(IDC_ITER_ERRORS), "1");
 }
 
-TEST_F(IterationTest, DisconnectDuringARunFailsItsCommands) {
-    dlg_->SetDlgItemText(IDC_ITER_TOTAL, "100000");
-    dlg_->CheckDlgButton(IDC_ITER_INSERT, brelo::BST_CHECKED);
-    dlg_->CheckDlgButton(IDC_ITER_EJECT, brelo::BST_CHECKED);
-    dlg_->OnBnClickedBatch();
-    ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return Log().contains("ITER [2/100000]"); }, 10000));
-    dlg_->OnBnClickedConnect();  // the run goes on; its calls now fail
-    ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !dlg_->IterationExists(); }, 10000));
-    brelo::PumpMessages();
-    EXPECT_TRUE(Log().contains(" : 0xFFFFFFFF\n")) << Log().toStdString();
-    EXPECT_TRUE(Log().endsWith("Finish ITERATION.\n"));
+TEST_F(IterationTest, DisconnectStopsTheRunFirst) {
+    // Neither Insert nor Eject: only the stripe commands run, each cycle.
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "with Insert and Eject" : "stripe only");
+        Connected();
+        dlg_->Tabs()->setCurrentIndex(1);
+        dlg_->SetDlgItemText(IDC_ITER_TOTAL, "200");
+        dlg_->CheckDlgButton(IDC_ITER_INSERT, insert ? brelo::BST_CHECKED : brelo::BST_UNCHECKED);
+        dlg_->CheckDlgButton(IDC_ITER_EJECT, insert ? brelo::BST_CHECKED : brelo::BST_UNCHECKED);
+        dlg_->OnBnClickedBatch();
+        ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return Log().contains("ITER [2/200]"); }, 10000));
+        EXPECT_NE(Text(IDC_PREEMPT_ID), "FFFF");
+        dlg_->OnBnClickedConnect();
+        EXPECT_FALSE(dlg_->IterationExists());
+        // What the stopped worker had posted arrives; nothing more is logged.
+        brelo::PumpMessagesUntil([] { return false; }, 300);
+        EXPECT_TRUE(Log().endsWith("Terminate ITERATION.\n")) << Log().toStdString();
+        EXPECT_FALSE(Log().contains("0xFFFFFFFF")) << Log().toStdString();
+        for (CSubDlgBase* p : dlg_->Pages()) EXPECT_EQ(p->m_bBatch, 0);
+        // Disconnected: no preemption is shown, Batch and the positioning
+        // test wait for the next connection, and no box came up.
+        EXPECT_EQ(Text(IDC_CONNECT), "Connect");
+        EXPECT_EQ(Text(IDC_PREEMPT_ID), "FFFF");
+        EXPECT_FALSE(dlg_->GetDlgItem(IDC_BATCH)->isEnabled());
+        EXPECT_FALSE(Move().GetDlgItem(IDC_MOVE_POS_TEST)->isEnabled());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
 }

@@ -262,16 +262,23 @@ TEST_F(MagneticPageTest, KeyTextModes) {
     Mag().Item<QAbstractButton>(IDC_MAG_HEX_KEY)->click();
     EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY), "41 42");
     EXPECT_TRUE(Mag().GetDlgItem(IDC_MAG_KEY_PREVIEW)->isVisibleTo(Mag().widget()));
-    EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY_PREVIEW), "AB");
+    // The key is a secret: the edit echoes no character, the preview tells
+    // only how many characters the key has.
+    EXPECT_EQ(Mag().Item<QLineEdit>(IDC_MAG_KEY)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY_PREVIEW), "**");
     EXPECT_EQ(Mag().Item<QLineEdit>(IDC_MAG_KEY)->maxLength(), 47);
     Mag().SetDlgItemText(IDC_MAG_KEY, "4a 4b4");
-    EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY_PREVIEW), "JK");
+    EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY_PREVIEW), "**");
+    Mag().SetDlgItemText(IDC_MAG_KEY, "4a 4b 4C");
+    EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY_PREVIEW), "***");
+    Mag().SetDlgItemText(IDC_MAG_KEY, "4a 4b4");
     Mag().OnKeyLeft();
     EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY), "4A 4B");
     EXPECT_EQ(Mag().Key()[0], 0x4A);
     Mag().Item<QAbstractButton>(IDC_MAG_HEX_KEY)->click();
     EXPECT_EQ(Mag().GetDlgItemText(IDC_MAG_KEY), "JK");
     EXPECT_EQ(Mag().Item<QLineEdit>(IDC_MAG_KEY)->maxLength(), 16);
+    EXPECT_EQ(Mag().Item<QLineEdit>(IDC_MAG_KEY)->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(Mag().GetDlgItem(IDC_MAG_KEY_PREVIEW)->isVisibleTo(Mag().widget()));
 }
 

@@ -1,5 +1,7 @@
 // The print page against the virtual printer's documents and print jobs,
 // and its path, ribbon and bitmap rules as tables.
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cstring>
 
@@ -203,7 +205,11 @@ TEST_F(PrintPageTest, PathRuleBrowseAndTheDemoDesign) {
 
 TEST_F(PrintPageTest, TestCardMadeTransferredAndPrinted) {
     Connected();
-    OnModel([](brelo::vprinter::Model&) { brelo::vprinter::jobs::SetNextPrnId(0x1A2B3); });
+    const std::string cards = dir_.path() + "/cards";  // [Printers] Output=
+    OnModel([&](brelo::vprinter::Model& m) {
+        brelo::vprinter::jobs::SetNextPrnId(0x1A2B3);
+        m.outputFolder = cards;
+    });
     vp().ClearCallLog();
     P().OnMake();  // no radio checked: the built-in test card on the YMCFKO ribbon
     const auto image = ArgsOf("BreloP_DrawImage");
@@ -233,6 +239,17 @@ TEST_F(PrintPageTest, TestCardMadeTransferredAndPrinted) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].prnId, 0x1A2B3);
     EXPECT_GT(DarkPixels(ImageOf(printed[0]), QRect(50, 100, 300, 70)), 200);  // the text
+    // The printed side lands where every printed card goes, with its line
+    // in cards.log.
+    const QStringList pictures = QDir(QString::fromStdString(cards)).entryList({"*.png"});
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures[0].startsWith("BRELO-P USB 0001-print1a2b3-page")) << pictures[0].toStdString();
+    EXPECT_GT(DarkPixels(QImage(QString::fromStdString(cards) + "/" + pictures[0]), QRect(50, 100, 300, 70)), 200);
+    QFile log(QString::fromStdString(cards + "/cards.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(line, "device=BRELO-P USB 0001 print=1a2b3 page=" + QString::number(printed[0].page) +
+                        " picture=" + pictures[0] + " outcome=printed\n");
 
     // The job printed once: the module holds no job any more.
     P().OnGetId();
@@ -267,12 +284,11 @@ TEST_F(PrintPageTest, FailuresShowTheirMessages) {
     P().OnTransfer();  // before any job: id -1
     EXPECT_EQ(ArgsOf("BreloP_GetMyPrnData"), (std::vector<std::string>{"-1, 0, &, &"}));
     P().OnDelete();  // no current job
-    P().OnClear();   // no design open
+    P().OnClear();   // no design open: closing none succeeds, as the library answers
     Choose(1);
     P().OnStart();  // a laminator without a card
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error while SendPrnData... (error=0x80000004)",
                                                     "Error while DeleteCurrPrintJob... (error=0x80000004)",
-                                                    "Failed to clear document... (error=0x8000002A)",
                                                     "Error while Print or Laminate... (error=0x8000000A)"}));
     for (const auto& b : Boxes()) EXPECT_EQ(b.flags & 0xF0, 0x30u);
 }

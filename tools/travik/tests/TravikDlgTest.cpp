@@ -147,6 +147,23 @@ TEST_F(TravikTest, ModuleStripAndStateArea) {
     ASSERT_TRUE(WaitFor([&] { return (d.Entries()[1].status & 0x8000) != 0; }));
 }
 
+TEST_F(TravikTest, APrinterThatVanishesIsShownGone) {
+    CTravikDlg& d = Connected();
+    ASSERT_TRUE(WaitFor([&] { return !d.StatusImage().isNull(); }));
+    OnModel([](brelo::vprinter::Model& m) {
+        for (auto& dev : m.devices) dev->present = false;
+    });
+    // The next polling round finds the printer gone: the dialog shows it
+    // disconnected instead of a stale (or zeroed) Device Status.
+    ASSERT_TRUE(WaitFor([&] { return !d.IsConnected(); }, 5000));
+    EXPECT_FALSE(d.StatusThreadRunning());
+    EXPECT_EQ(d.GetDlgItemText(IDC_CONNECT), "Connect");
+    EXPECT_TRUE(d.StatusImage().isNull());
+    EXPECT_EQ(d.Strip().types[0], 0);
+    EXPECT_TRUE(Log().contains("Device lost: BRELO-P USB 0001 no longer answers (error=0x")) << Log().toStdString();
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(TravikTest, PreemptionButtons) {
     CTravikDlg& d = Connected();
     vp().ClearCallLog();

@@ -92,16 +92,20 @@ std::vector<std::uint8_t> MakeStatusBlock(StatusLayout layout, const StatusField
 // The virtual printer's device state as the driver reports it.
 struct DeviceState {
     bool jammed = false;
+    std::int32_t jamStep = 2;  // error bit of the card path's step that failed (0-31)
     bool ribbonEmpty = false;
     bool cardInside = false;
     std::int32_t ribbonRemaining = 0;
     std::int32_t ribbonCapacity = 0;
     std::u16string errorMessage;  // why an encoding failed; empty: leaves an existing one alone
 };
-// Publishes a device's state for a queue in the kind-1 layout: card inside
-// sets the printing bit (12), a jam the error bit 2 (card out), an empty
-// ribbon error bit 20 and a remaining count of 0; an error message becomes
-// "ErrorMessage".
+// Publishes a device's state for a queue in the kind-1 layout: a card
+// inside sets the printing bit (12); a jam sets the error bit of its step
+// instead (the card is stuck, not printing); an empty ribbon sets error
+// bit 20 and a remaining count of 0; a ribbon that is not counted
+// (capacity 0) is published with capacity 0 and the largest remaining
+// count, as a printer without a ribbon counter reports it; an error
+// message becomes "ErrorMessage".
 bool PublishDeviceState(const std::u16string& queue, const DeviceState& state, const std::string& serial,
                         const std::string& version);
 

@@ -40,7 +40,11 @@ std::int32_t DeleteCurrent(Device& d, std::uint8_t module);
 std::int32_t UpdateCurrent(Device& d, std::uint8_t module);
 std::int32_t CurrentId(Device& d, std::uint8_t module, std::int32_t* id);
 // Prints the printer's current job onto the card in it (fed first when
-// asked), or laminates the card in a laminator.
+// asked), or laminates the card in a laminator. The printed side is
+// written as <device>-print<id>-page<p>.png (id in four hex digits) into
+// the output folder ([Printers] Output=, else $BRELO_ROOT/printed when
+// BRELO_ROOT is set), with a line in cards.log there:
+//   device=<name> print=<id> page=<p> picture=<file> outcome=printed
 std::int32_t PrintStart(Model& m, Device& d, std::uint8_t module, std::int32_t feed);
 
 // A card side printed, for tests; also written as PNG under

@@ -183,6 +183,15 @@ struct Device {
     std::uint8_t cardModule = 0;  // module holding the card (BreloCommP)
     std::int32_t cardPosition = 0;
     bool jammed = false;
+    // Where the card stuck, as the driver numbers the card path's steps in
+    // its error word: 0 in from the hopper, 1 to the print position, 2 out
+    // to the stacker, 3-5 to the magnetic, contact and contactless
+    // positions, 6 to the rotator, 12 and 13 turning it over.
+    std::int32_t jamStep = 2;
+    void Jam(std::int32_t step) {
+        jammed = true;
+        jamStep = step;
+    }
     bool ribbonEmpty = false;
     bool encodeFailed = false;  // the last encoding failed (until the card leaves)
     bool laserTurned = false;
@@ -269,6 +278,9 @@ public:
     // Card transport.
     std::int32_t Feed(Device& d, std::uint8_t module);
     std::int32_t MoveCard(Device& d, std::uint8_t from, std::uint8_t to);
+    // A card reaching module `to`: a printer module checks the ribbon and
+    // uses a panel of a counted one.
+    std::int32_t Arrive(Device& d, std::uint8_t to);
     std::int32_t MovePosition(Device& d, std::uint8_t module, std::int32_t position);
     std::int32_t Eject(Device& d, bool toBin);
     // Magnetic stripe.
