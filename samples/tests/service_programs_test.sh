@@ -121,9 +121,8 @@ if start Tolvane; then
   stop
 fi
 
-# ---- Fermolt (499 x 358): an input hopper image of another version, written here.
-IMAGE="$HOME/hopper-1.3.1.bin"
-{ printf 'Brelo P Hopper/Stacker ver\nVPVERSION=1.3.1\0'; head -c 256 /dev/zero | tr '\0' '3'; } > "$IMAGE"
+# ---- Fermolt (499 x 358): the sample input-hopper image of another version.
+IMAGE="$BIN/firmware/hopper-1.3.1.bin"   # the sample image the build writes
 FERMOLT_DEVICE="250 18 66 13"
 FERMOLT_FILE="261 109"             # Input Hopper tab: Binary File
 FERMOLT_UPDATE="68 323"

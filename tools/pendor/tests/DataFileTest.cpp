@@ -209,5 +209,18 @@ TEST(PendorIniFile, DefaultsAndButtonFlags) {
     brelo::SetProgramFolderForTests("");
 }
 
+// The settings file in the program folder names the seven echo flags;
+// the status bits keep their numbered defaults.
+TEST(PendorIniFile, TheShippedFileNamesTheEchoFlags) {
+    brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
+    const char16_t* names[] = {u"ERROR", u"Running", u"Card is in", u"Initializing", u"Rejected", u"Reply",
+                               u"Broadcast"};
+    for (int bit = 1; bit <= 7; ++bit)
+        EXPECT_EQ(PendorIniString(u"ECHO", brelo::AsciiToU16("StatusBit0" + std::to_string(bit)), u"-"),
+                  names[bit - 1]);
+    EXPECT_EQ(PendorIniString(u"FLIPPER STATUS", u"StatusBit01", u"Status-01"), u"Status-01");
+    brelo::SetProgramFolderForTests("");
+}
+
 }  // namespace
 }  // namespace pendor
