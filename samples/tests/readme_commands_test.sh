@@ -8,20 +8,9 @@ set -uo pipefail
 SRC=$1
 BUILD=$2
 SHOTS="$BUILD/artifacts/readme-commands"
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png "$SHOTS"/*.log
-HOME_DIR=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local p
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR"
-unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME
 FAILED=0
 . "$SRC/samples/tests/xdo.sh"
+fresh_home
 
 # The section's indented command lines, their comments left off.
 mapfile -t COMMANDS < <(awk '/^## Trying each program/{on=1; next} /^## /{on=0} on && /^    [^ ]/' "$SRC/README.md" |

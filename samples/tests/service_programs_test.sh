@@ -19,21 +19,9 @@ SRC=$1
 BUILD=$2
 BIN="$BUILD/bin"
 SHOTS="$BUILD/artifacts/service-programs"
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png "$SHOTS"/*.log
-
-HOME_DIR=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local p
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR"
-unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME
 FAILED=0
 . "$SRC/samples/tests/xdo.sh"
+fresh_home
 
 # Starts a program of build/bin with the debug channel on; sets PID and WIN.
 start() {

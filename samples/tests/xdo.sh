@@ -3,6 +3,24 @@
 # SHOTS (the folder of its screenshots) and FAILED=0 before using them.
 
 fail() { echo "FAILED: $*"; FAILED=1; }
+
+# An empty home folder for the test's programs, and SHOTS emptied of an
+# earlier run's pictures and logs. At exit the programs whose ids were
+# added to PIDS are ended and the home folder is removed.
+fresh_home() {
+  mkdir -p "$SHOTS"
+  rm -f "$SHOTS"/*.png "$SHOTS"/*.log
+  HOME_DIR=$(mktemp -d)
+  PIDS=()
+  trap end_programs EXIT
+  export HOME="$HOME_DIR"
+  unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME
+}
+end_programs() {
+  local p
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  rm -rf "$HOME_DIR"
+}
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
 
 # The first shown window xdotool finds with these search options, once it
