@@ -204,4 +204,46 @@ TEST_F(ToskelCupsd, LevelsUnknownCommandsAndAMissingSelfTestFile) {
     EXPECT_EQ(ReadAll(dir.File("card.out")), "");
 }
 
+// The README's lines for trying the filter, run as written from the source
+// folder against this server: the queue with the shipped description, then
+// a self-test job.
+TEST_F(ToskelCupsd, TheReadmeCommands) {
+    namespace fs = std::filesystem;
+    const std::string source = brelo::testing::SourceDir();
+    std::error_code ec;
+    if (!fs::equivalent(source + "/build/bin", BinDir(), ec))
+        GTEST_SKIP() << "the README's commands name " << source << "/build, this build is elsewhere";
+    std::istringstream readme(ReadAll(source + "/README.md"));
+    std::vector<std::string> lines;
+    bool inSection = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Trying each program";
+        if (inSection && line.rfind("    ", 0) == 0 &&
+            (line.find("lpadmin ") != std::string::npos || line.find("| lp ") != std::string::npos))
+            lines.push_back(line.substr(4));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    std::string jobOut;
+    for (const std::string& line : lines) {
+        RunResult r = RunProgram({"/bin/sh", "-c", "cd '" + source + "' && " + line},
+                                 {"CUPS_SERVER=" + socket, std::string("PATH=") + std::getenv("PATH")});
+        ASSERT_EQ(r.status, 0) << line << "\n" << r.err;
+        jobOut += r.out;
+    }
+    const std::string idText = "request id is BreloCard-";
+    const size_t at = jobOut.find(idText);
+    ASSERT_NE(at, std::string::npos) << jobOut;
+    const std::string tag = "[Job " + std::to_string(std::atoi(jobOut.c_str() + at + idText.size())) + "] ";
+    std::string log;
+    EXPECT_TRUE(WaitFor([&] {
+        log = JobLog(tag);
+        return log.find(tag + "Job completed.") != std::string::npos ||
+               log.find(tag + "Job stopped") != std::string::npos;
+    }, 30000));
+    EXPECT_NE(log.find(tag + "Job completed."), std::string::npos) << log;
+    EXPECT_NE(log.find("CupsBreloCmdPrintSelfTestPage prn= " + dir.File("share/data/cardprinter_brelop_s_3.prn")),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
