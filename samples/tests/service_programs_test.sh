@@ -4,13 +4,17 @@
 # writes (scripts/first-start.sh), then each program is started on it and
 # its main page is used with clicks:
 #   Travik   lists the virtual BRELO-P, connects (the printer's picture and
-#            its modules' states appear) and moves a card on its Move page;
+#            its modules' states appear), moves a card on its Move page,
+#            lists the contact-chip reader on its IC page and prints the
+#            test card on its Print page (a picture and a cards.log line
+#            in ~/Documents/Brelo/Cards);
 #   Tolvane  connects to it, shows the four module panels and moves a card;
 #   Fermolt  lists it and updates the input hopper's firmware (the version
 #            shown changes to the image's);
 #   Pendor   finds the five stand-in modules BreloModules starts from the
 #            written modules.ini; on every page one action is clicked and
-#            the module's answer is read from Pendor's packet trace.
+#            the module's answer is read from Pendor's packet trace;
+#   then Travik and Tolvane watch the printer vanish and show it gone.
 # No action may bring up an error box. Screenshots and logs go to
 # build/artifacts/service-programs.
 #   service_programs_test.sh <source folder> <build folder>
@@ -71,6 +75,12 @@ TRAVIK_CONNECT="385 22"
 TRAVIK_PICTURE="960 130 11 51"     # the printer's picture above the pages
 TRAVIK_CARD_MOVE="71 263"          # Move page: Card Move (from the input hopper to the printer)
 TRAVIK_STATUS="240 370 740 325"    # Device Status
+TRAVIK_IC_TAB="187 204"
+TRAVIK_IC_READER="240 18 326 228"  # IC page: the reader list's shown entry
+TRAVIK_PRINT_TAB="228 204"
+TRAVIK_PRINT_MAKE="537 267"        # Print page: Make Print Data
+TRAVIK_PRINT_TRANSFER="537 327"
+TRAVIK_PRINT_START="537 393"
 if start Travik; then
   xdotool getwindowname "$WIN" | grep -q '^Travik v' || fail "Travik: title $(xdotool getwindowname "$WIN")"
   shot travik-1-start
@@ -87,6 +97,28 @@ if start Travik; then
   sleep 1
   no_box "Travik Card Move"
   shot travik-3-card-moved
+  # IC page: the flipper's contact-chip reader is listed.
+  click_in "$WIN" $TRAVIK_IC_TAB
+  sleep 1
+  shot travik-4-ic
+  [ "$(colours_in "$SHOTS/travik-4-ic.png" "$(part $TRAVIK_IC_READER)")" -gt 4 ] || fail "Travik: the IC page lists no reader"
+  # Print page: the built-in test card, made, sent and printed on the card
+  # the Move page put into the printer, lands in the cards folder with its
+  # line in cards.log.
+  click_in "$WIN" $TRAVIK_PRINT_TAB
+  sleep 1
+  click_in "$WIN" $TRAVIK_PRINT_MAKE
+  sleep 1
+  click_in "$WIN" $TRAVIK_PRINT_TRANSFER
+  sleep 1
+  click_in "$WIN" $TRAVIK_PRINT_START
+  CARDS="$HOME/Documents/Brelo/Cards"
+  wait_lines "$CARDS/cards.log" 1 && grep -q "^device=BRELO-P Virtual USB print=.* outcome=printed$" "$CARDS/cards.log" ||
+    fail "Travik Print: no line in cards.log ($(cat "$CARDS/cards.log" 2>/dev/null))"
+  PICTURE=$(ls "$CARDS"/BRELO-P\ Virtual\ USB-print*-page*.png 2>/dev/null | head -1)
+  [ -n "$PICTURE" ] && colourful "$PICTURE" || fail "Travik Print: no card picture in $CARDS ($(ls "$CARDS"))"
+  no_box "Travik Print"
+  shot travik-5-printed
   stop
 fi
 
@@ -208,6 +240,38 @@ if start Pendor; then
   act "Stacker Status" 565 248 15 02
   act "Stacker Card-in" 266 117 15 32
   shot pendor-8-stacker-test
+  stop
+fi
+
+# ---- A printer that vanishes while Travik and Tolvane watch it: the
+# device is scheduled to stop answering a few calls after it was opened
+# (the stand-in's DeviceVanishes fault), on the first-start printer.
+sed -i '/^\[Printer1\]$/a Faults=DeviceVanishes:40:1' "$ROOT/printers.ini"
+if start Travik; then
+  click_in "$WIN" $TRAVIK_CONNECT
+  wait_change travik-1-start "$(part $TRAVIK_PICTURE)" travik-6-connected || fail "Travik: Connect shows no printer"
+  # Disconnected by itself: the printer's picture and Device Status go blank.
+  gone=0
+  for _ in $(seq 40); do
+    shot travik-7-vanished
+    [ "$(colours_in "$SHOTS/travik-7-vanished.png" "$(part $TRAVIK_PICTURE)")" -le 4 ] &&
+      [ "$(colours_in "$SHOTS/travik-7-vanished.png" "$(part $TRAVIK_STATUS)")" -le 4 ] && { gone=1; break; }
+    sleep 0.5
+  done
+  [ "$gone" = 1 ] || fail "Travik still shows the printer that vanished"
+  no_box "Travik vanished printer"
+  stop
+fi
+if start Tolvane; then
+  gone=0
+  for _ in $(seq 40); do
+    shot tolvane-3-vanished
+    [ "$(colours_in "$SHOTS/tolvane-3-vanished.png" "$(part $TOLVANE_INPUT)")" -le 4 ] &&
+      [ "$(colours_in "$SHOTS/tolvane-3-vanished.png" "$(part $TOLVANE_PRINTER)")" -le 4 ] && { gone=1; break; }
+    sleep 0.5
+  done
+  [ "$gone" = 1 ] || fail "Tolvane still shows the panels of the printer that vanished"
+  no_box "Tolvane vanished printer"
   stop
 fi
 
