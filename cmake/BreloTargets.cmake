@@ -1,5 +1,13 @@
 # Helpers that every module's CMakeLists uses.
 
+# Writes a generated file only when its content changes: an unchanged file
+# keeps its time, and what depends on it is not built again.
+function(brelo_write_if_changed path content)
+  file(WRITE ${path}.new "${content}")
+  file(COPY_FILE ${path}.new ${path} ONLY_IF_DIFFERENT)
+  file(REMOVE ${path}.new)
+endfunction()
+
 # Warnings for our own code; outside headers come in as system headers.
 function(brelo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -111,7 +119,7 @@ foreach(_call ${BRELO_HOST_CALLS})
 endforeach()
 set(BRELO_HOST_CALL_PATTERNS "${_host_patterns}")
 set(BRELO_HOST_CALL_LIST ${CMAKE_BINARY_DIR}/interfaces/host-calls.list)
-file(WRITE ${BRELO_HOST_CALL_LIST} "{\n  extern \"C++\" {\n${_host_patterns}  };\n};\n")
+brelo_write_if_changed(${BRELO_HOST_CALL_LIST} "{\n  extern \"C++\" {\n${_host_patterns}  };\n};\n")
 # Every program exports its copy of the host calls (the plug-in hosts
 # export everything).
 add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--dynamic-list=${BRELO_HOST_CALL_LIST}>")
@@ -153,7 +161,7 @@ function(brelo_shared_interface target)
     string(APPEND manifest "undefined ${u}\n")
   endforeach()
   set(script_file ${CMAKE_BINARY_DIR}/interfaces/${target}.map)
-  file(WRITE ${script_file} "${script}")
+  brelo_write_if_changed(${script_file} "${script}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/interfaces/$<TARGET_FILE_NAME:${target}>.txt CONTENT "${manifest}")
   target_link_options(${target} PRIVATE "LINKER:--version-script=${script_file}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script_file})

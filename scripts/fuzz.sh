@@ -5,7 +5,9 @@
 # from the target's seeds and regression inputs (both replayed first) and
 # from what earlier runs found (build-fuzz/fuzz-corpus/TARGET); an input
 # that crashes, leaks, trips a sanitizer or hangs is kept in
-# build-fuzz/fuzz-artifacts/TARGET/ and fails the run. The log is
+# build-fuzz/fuzz-artifacts/TARGET/ and fails the run, and so does any
+# crash-, leak-, timeout- or oom- file the run leaves there or in the
+# working folder, whatever the fuzzer's exit status. The log is
 # build-fuzz/fuzz-logs/TARGET.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +47,10 @@ TMPDIR=$(mktemp -d "$base/brelo-fuzz-run.XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
+# Files of this run are newer than the mark.
+mark="$TMPDIR/run-start"
+touch "$mark"
+
 set +e
 "$build"/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
   -artifact_prefix="$artifacts"/ "${dirs[@]}" >"$logs/$target.log" 2>&1
@@ -54,6 +60,13 @@ set -e
 summary=$(grep -aE '^#[0-9]+' "$logs/$target.log" | tail -1 || true)
 execs=$(grep -aE '^stat::number_of_executed_units' "$logs/$target.log" | awk '{print $2}' || true)
 echo "$target: ${seconds}s, ${execs:-?} executions, last: ${summary:-none}"
+left=$(find "$artifacts" . -maxdepth 1 -type f -newer "$mark" \
+  \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
+if [ $rc -eq 0 ] && [ -n "$left" ]; then
+  echo "$target: the fuzzer came through but the run left fault reports:" >&2
+  echo "$left" | head -5 >&2
+  rc=1
+fi
 if [ $rc -ne 0 ]; then
   echo "$target: FAULT (exit $rc), see $logs/$target.log and $artifacts/" >&2
   grep -aE 'ERROR: |SUMMARY: |runtime error' "$logs/$target.log" | head -5 >&2 || true

@@ -4,8 +4,14 @@
 #include "ProjectFixture.h"
 #include "database/SQLiteWrapper.h"
 
+// A damaged file's repair looks up at most this many single records: enough
+// to cross a few damaged pages, few enough for thousands of inputs a
+// minute.
+constexpr long kRepairLookups = 2000;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brelo::fuzz::PrepareProjectTarget();
+    g_BreloDB.SetRepairLookupBound(kRepairLookups);
     return 0;
 }
 

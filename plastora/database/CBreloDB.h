@@ -369,6 +369,11 @@ public:
         QString damagedCopy;
     };
     const RepairOutcome& LastRepair() const { return m_last_repair; }
+    // The bound on a repair's look-ups of single records across damaged
+    // pages (a million; the fuzz target takes fewer to stay quick): the
+    // records past it are not carried over.
+    static constexpr long kRepairLookups = 1000000;
+    void SetRepairLookupBound(long lookups) { m_repair_lookups = lookups; }
     // The text that tells the user what the last repair did and where the
     // damaged file and the last good backup copy are.
     QString RepairReportText() const;
@@ -411,6 +416,7 @@ private:
     bool m_open_backed_up = false;
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     RepairOutcome m_last_repair;
+    long m_repair_lookups = kRepairLookups;
     std::thread::id m_owner_thread;  // the user-interface thread
 };
 

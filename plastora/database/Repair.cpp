@@ -72,10 +72,6 @@ bool CopyRange(sqlite3* from, sqlite3_stmt* ins, const QString& table, const QSt
     return rc == SQLITE_DONE;
 }
 
-// Bound on the single-row look-ups across damaged pages (each is quick;
-// the bound keeps a repair of a file with huge INDEX_ gaps finite).
-constexpr long kMaxLookups = 1000000;
-
 // Copies every row SQLite can still read: a forward scan up to the first
 // damaged page, a backward scan from the end down to the last one, and in
 // between a look-up of each rowid on its own (a row on a sound page is
@@ -83,8 +79,11 @@ constexpr long kMaxLookups = 1000000;
 // scan goes on. The result is the number of records that could not be read:
 // the look-ups that ran into a damaged page (a rowid that was never used is
 // simply not found), or -1 when the end of the table could not be read and
-// so the range of the lost records is not known.
-long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols) {
+// so the range of the lost records is not known. The look-ups are bounded
+// (each is quick; the bound keeps a repair of a file with huge INDEX_ gaps
+// finite).
+long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::vector<ColumnDef>& cols,
+                   long maxLookups) {
     QStringList names, marks;
     for (const auto& c : cols) {
         names << QuoteIdent(c.name);
@@ -106,7 +105,7 @@ long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::
             CopyRange(from, i, table, list, n, head, INT64_MAX, false, tail);
             // Card records count from 0; below that only the scans look.
             sqlite3_int64 id = head == INT64_MIN ? 0 : head + 1;
-            for (long lookups = 0; id < tail && lookups < kMaxLookups; ++id, ++lookups) {
+            for (long lookups = 0; id < tail && lookups < maxLookups; ++id, ++lookups) {
                 sqlite3_bind_int64(s, 1, id);
                 const int rc = sqlite3_step(s);
                 const bool found = rc == SQLITE_ROW;
@@ -204,7 +203,7 @@ bool CBreloDB::RepairDatabase() {
             // One read transaction over all the reads: the damaged file is
             // locked once, not once for each of up to a million look-ups.
             const bool reading = Exec(from, QStringLiteral("BEGIN;"));
-            outcome.unreadable = CopyRows(from, to, table, cols);
+            outcome.unreadable = CopyRows(from, to, table, cols, m_repair_lookups);
             if (reading) Exec(from, QStringLiteral("COMMIT;"));
             ok = Exec(to, QStringLiteral("COMMIT;"));
             outcome.kept = ok ? CountRows(to, table) : 0;

@@ -78,8 +78,7 @@ function(brelo_embed_version target)
   set(cpp_file ${dir}/${target}_version_block.cpp)
   file(MAKE_DIRECTORY ${dir})
   # Written only when changed, so an unchanged block rebuilds nothing.
-  file(WRITE ${desc_file}.new "${desc}")
-  configure_file(${desc_file}.new ${desc_file} COPYONLY)
+  brelo_write_if_changed(${desc_file} "${desc}")
   add_custom_command(OUTPUT ${cpp_file}
     COMMAND ${PYTHON3} ${script} ${desc_file} ${cpp_file}
     DEPENDS ${desc_file} ${script}

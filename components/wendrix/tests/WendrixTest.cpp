@@ -5,6 +5,7 @@
 #include <platform/DynLib.h>
 #include <testing/TempDir.h>
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -25,7 +26,60 @@ using GetCoorFn = int (*)(const LOGFONTW*, const char16_t*, std::int32_t, POINT*
 using GetCoorExFn = int (*)(const LOGFONTW*, const char16_t*, std::int32_t, POINT*, std::uint8_t*, std::int32_t,
                             std::int32_t*);
 
-const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The font file fontconfig gives for a family (as fc-match finds it): what
+// a test expects is read from that file, whatever fonts the machine has.
+std::string ResolvedFontFile(const std::u16string& face) {
+    FcInit();
+    const std::string family(face.begin(), face.end());
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern) return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string path;
+    FcChar8* file = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        path = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    return path;
+}
+
+const std::string& DejaVuSans() {
+    static const std::string path = ResolvedFontFile(u"DejaVu Sans");
+    return path;
+}
+
+// The contours of a text's glyphs in a font file that have more than one
+// point, read with FreeType: the figures its outline has (a contour of one
+// point, which some fonts carry, draws nothing). -1 when the file cannot be
+// read.
+int ContoursOf(const std::string& file, const std::u16string& text) {
+    FT_Library ft;
+    FT_Face face;
+    if (FT_Init_FreeType(&ft) != 0) return -1;
+    int contours = -1;
+    if (FT_New_Face(ft, file.c_str(), 0, &face) == 0) {
+        contours = 0;
+        for (char16_t ch : text) {
+            if (FT_Load_Char(face, ch, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+                contours = -1;
+                break;
+            }
+            const FT_Outline& ol = face->glyph->outline;
+            for (int k = 0, first = 0; k < ol.n_contours; first = ol.contours[k++] + 1) {
+                bool drawn = false;
+                for (int i = first + 1; i <= ol.contours[k] && !drawn; ++i)
+                    drawn = ol.points[i].x != ol.points[first].x || ol.points[i].y != ol.points[first].y;
+                contours += drawn ? 1 : 0;
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(ft);
+    return contours;
+}
 
 struct Library {
     Library() {
@@ -50,12 +104,12 @@ struct Metrics {
     int ascent = -1;
     double averageWidth = -1;
 };
-Metrics PixelMetrics(const char* file, int ppem) {
+Metrics PixelMetrics(const std::string& file, int ppem) {
     FT_Library ft;
     FT_Face face;
     Metrics m;
     if (FT_Init_FreeType(&ft) != 0) return m;
-    if (FT_New_Face(ft, file, 0, &face) == 0) {
+    if (FT_New_Face(ft, file.c_str(), 0, &face) == 0) {
         if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
             m.ascent = static_cast<int>(std::lround(os2->usWinAscent * double(ppem) / face->units_per_EM));
             m.averageWidth = os2->xAvgCharWidth * double(ppem) / face->units_per_EM;
@@ -149,11 +203,11 @@ TEST(Wendrix, ExportsBothForms) {
 // contour point in order, top-left origin, advancing by whole pixels.
 TEST(Wendrix, PointsOfStraightGlyphsMatchTheirFreeTypeOutline) {
     ASSERT_NE(Lib().get, nullptr);
-    ASSERT_EQ(access(kDejaVuSans, R_OK), 0);
+    ASSERT_EQ(access(DejaVuSans().c_str(), R_OK), 0) << DejaVuSans();
     FT_Library ft;
     FT_Face face;
     ASSERT_EQ(FT_Init_FreeType(&ft), 0);
-    ASSERT_EQ(FT_New_Face(ft, kDejaVuSans, 0, &face), 0);
+    ASSERT_EQ(FT_New_Face(ft, DejaVuSans().c_str(), 0, &face), 0);
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     ASSERT_NE(os2, nullptr);
 
@@ -202,20 +256,23 @@ TEST(Wendrix, OutlinesForFontsSizesAndTexts) {
         std::u16string face;
         int height;
         std::u16string text;
-        int figures;  // -1: not checked
+        bool countFigures;  // one figure per contour of the glyphs the font file has
     } cases[] = {
-        {u"DejaVu Sans", -20, u"Hello", 7},  {u"DejaVu Serif", -48, u"Hello", 7},
-        {u"Liberation Sans", 60, u"Hello", 7}, {u"Liberation Mono", -30, u"Hello", 7},
-        {u"Arial", -24, u"Card 42", 9},      {u"", -16, u"OK", 3},
-        {u"DejaVu Sans", -40, u"\u00c5\u00e9\u20ac", -1}, {u"DejaVu Sans", -12, u"a b", 4},
+        {u"DejaVu Sans", -20, u"Hello", true},  {u"DejaVu Serif", -48, u"Hello", true},
+        {u"Liberation Sans", 60, u"Hello", true}, {u"Liberation Mono", -30, u"Hello", true},
+        {u"Arial", -24, u"Card 42", true},      {u"", -16, u"OK", true},
+        {u"DejaVu Sans", -40, u"\u00c5\u00e9\u20ac", false}, {u"DejaVu Sans", -12, u"a b", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.face.begin(), c.face.end()) + " " + std::to_string(c.height));
+        const std::string file = ResolvedFontFile(c.face);
+        SCOPED_TRACE(std::string(c.face.begin(), c.face.end()) + " " + std::to_string(c.height) + " from " + file);
         Outline o = Get(Font(c.face, c.height), c.text);
         EXPECT_EQ(o.ret, 1);
         ExpectWellFormed(o);
-        if (c.figures >= 0) {
-            EXPECT_EQ(Figures(o), c.figures);
+        if (c.countFigures) {
+            const int contours = ContoursOf(file, c.text);
+            ASSERT_GT(contours, 0);
+            EXPECT_EQ(Figures(o), contours);
         }
         // The glyphs lie inside the text cell below its top-left origin.
         int cell = c.height < 0 ? -c.height * 3 / 2 : c.height;
@@ -334,7 +391,7 @@ TEST(Wendrix, StyleOfTheRecord) {
         EXPECT_EQ(b.minX, 0);
         EXPECT_GE(b.maxX, text.maxX);
         EXPECT_GE(b.maxY - b.minY, 1);
-        int baseline = PixelMetrics(kDejaVuSans, 40).ascent;
+        int baseline = PixelMetrics(DejaVuSans(), 40).ascent;
         if (kind == 0) {
             EXPECT_GT(b.minY, baseline);
         } else {
@@ -346,7 +403,7 @@ TEST(Wendrix, StyleOfTheRecord) {
     // An average character width of twice the natural one widens the text,
     // leaving its height.
     LOGFONTW wide = plainFont;
-    wide.lfWidth = static_cast<int>(std::lround(2 * PixelMetrics(kDejaVuSans, 40).averageWidth));
+    wide.lfWidth = static_cast<int>(std::lround(2 * PixelMetrics(DejaVuSans(), 40).averageWidth));
     Box w = Bounds(Get(wide, u"Hello"));
     EXPECT_NEAR(w.maxX - w.minX, 2 * (text.maxX - text.minX), 4);
     EXPECT_EQ(w.minY, text.minY);

@@ -119,22 +119,37 @@ TEST_F(RepairTest, OnlyTheCardDatabaseIsRepaired) {
 }
 
 // Records between two damaged pages are still readable and are kept too:
-// only the records on the damaged pages are lost.
-TEST_F(RepairTest, RecordsBetweenDamagedPagesAreKept) {
+// only the records on the damaged pages are lost. The look-ups of single
+// records that find them stop at the bound: with none allowed, only the
+// scans from either end carry records over.
+TEST_F(RepairTest, RecordsBetweenDamagedPagesAreKeptWithinTheLookupBound) {
     Project p(0);
-    const std::string lostFile = p.dir().File("lost.txt");
-    MakeDamagedDb(p.DbPath(), 2, lostFile);
-    std::string lost;
-    ASSERT_TRUE(brelo::ReadFile(lostFile, lost));
-    MessageLog log;
-    ASSERT_TRUE(g_BreloDB.OpenDB());
-    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
-    EXPECT_EQ(log.Joined(), "M0119,M0121");
-    EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
-    EXPECT_EQ(std::stoi(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl;")), 2000 - std::stoi(lost));
-    EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl WHERE \"Full Name\" <> 'name'||INDEX_||"
-                                          "replace(printf('%60s',''),' ','x');"),
-              "0");
+    struct Bound {
+        ~Bound() { g_BreloDB.SetRepairLookupBound(CBreloDB::kRepairLookups); }
+    } restore;
+    for (long bound : {CBreloDB::kRepairLookups, 0L}) {
+        SCOPED_TRACE(bound);
+        const std::string lostFile = p.dir().File("lost.txt");
+        MakeDamagedDb(p.DbPath(), 2, lostFile);
+        std::string lost;
+        ASSERT_TRUE(brelo::ReadFile(lostFile, lost));
+        g_BreloDB.SetRepairLookupBound(bound);
+        MessageLog log;
+        ASSERT_TRUE(g_BreloDB.OpenDB());
+        EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+        EXPECT_EQ(log.Joined(), "M0119,M0121");
+        EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
+        const int kept = std::stoi(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl;"));
+        if (bound > 0) {
+            EXPECT_EQ(kept, 2000 - std::stoi(lost));
+        } else {
+            EXPECT_LT(kept + 100, 2000 - std::stoi(lost));
+        }
+        EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT min(INDEX_) || '-' || max(INDEX_) FROM Staff_tbl;"), "1-2000");
+        EXPECT_EQ(dbtest::Sqlite3(p.DbPath(), "SELECT COUNT(*) FROM Staff_tbl WHERE \"Full Name\" <> 'name'||INDEX_||"
+                                              "replace(printf('%60s',''),' ','x');"),
+                  "0");
+    }
 }
 
 // After a repair the user learns how many records were kept and how many

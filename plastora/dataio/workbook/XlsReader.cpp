@@ -1,6 +1,7 @@
 // .xls (BIFF8) reading through libfreexl.
 #include <freexl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,6 +167,25 @@ bool CompoundFileSound(const std::string& path) {
     return CompoundCheck(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).Sound();
 }
 
+// Present in a process built with a sanitizer (the fuzz and sanitizer
+// builds), absent elsewhere.
+extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
+extern "C" void __sanitizer_set_report_fd(void*) __attribute__((weak));
+
+// The child's crash is the answer it gives, not a fault: it dies of its
+// signal and writes nothing. The crash handlers it inherits belong to the
+// parent (a fuzzer's or a test harness's, a sanitizer's report and the
+// callback after it) and would report the parent's input as a crash; a
+// sanitizer would reopen its report file by the child's process id in the
+// working folder; a core dump would land there too.
+void LeaveCrashesToTheKernel() {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) ::signal(sig, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+    if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(std::intptr_t(STDERR_FILENO)));
+}
+
 // The reader library crashes on some damaged workbooks that pass the
 // checks above (string records whose lengths run past their data, among
 // others). A child process opens the workbook and selects every sheet
@@ -176,6 +196,7 @@ bool SurvivesReading(const std::string& path) {
     const pid_t pid = ::fork();
     if (pid < 0) return true;  // no child to be had: read it as before
     if (pid == 0) {
+        LeaveCrashesToTheKernel();
         const void* h = nullptr;
         if (freexl_open(path.c_str(), &h) == FREEXL_OK && h) {
             unsigned int count = 0;
