@@ -3,15 +3,19 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
+#include "core/Utils.h"
 #include "database/MsgTexts.h"
 #include "database/ShellServices.h"
+#include "platform/FormatQt.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
@@ -107,6 +111,8 @@ void CBreloDB::MakeProjectPaths() {
 }
 
 void CBreloDB::ResetProject() {
+    // The project is no longer open here: another Plastora may open it.
+    m_project_lock.Release();
     for (auto* t : {&m_uid, &m_prtmark_fname, &m_prtinfo_fname, &m_project_name, &m_cbp_name, &m_db_name, &m_tbl_name})
         t->Clear();
     for (auto* t : {&m_project_dir, &m_cbd_path, &m_cbp_path, &m_db_path, &m_backup_dir, &m_backup_cbd, &m_backup_cbp,
@@ -322,11 +328,37 @@ bool CBreloDB::SaveCBP() {
     if (m_saved_cbp.valid && m_saved_cbp.path == path && FileStamp(path) == m_saved_cbp.stamp &&
         SameEntries(entries, m_saved_cbp.entries))
         return true;
+    errno = 0;
     m_saved_cbp.valid = WriteKeys(path, entries);
+    m_cbp_write_error = m_saved_cbp.valid ? 0 : (errno ? errno : EIO);
     m_saved_cbp.path = path;
     m_saved_cbp.stamp = FileStamp(path);
     m_saved_cbp.entries = entries;
-    return true;
+    return m_saved_cbp.valid;
+}
+
+QString CBreloDB::CBPWriteErrorText() const {
+    return brelo::QFormat(MsgText("M0170"), QDir::toNativeSeparators(m_cbp_path.str()),
+                          QString::fromLocal8Bit(std::strerror(m_cbp_write_error)));
+}
+
+QString CBreloDB::ProjectLockPath() const {
+    return m_project_dir.str() + m_project_name.str() + QStringLiteral(".lock");
+}
+
+bool CBreloDB::TakeProjectLock(QString& refusal) {
+    const std::string path = Local(ProjectLockPath());
+    const std::string holder = std::to_string(::getpid());
+    if (m_project_lock.Take(path, holder) != brelo::HeldFileLock::Result::Busy) return true;
+    const QString other = QString::fromStdString(brelo::HeldFileLock::Holder(path)).trimmed();
+    refusal = brelo::QFormat(MsgText("M0174"), QDir::toNativeSeparators(m_project_dir.str() + m_project_name.str()),
+                             other.isEmpty() ? QStringLiteral("?") : other);
+    return false;
+}
+
+void CBreloDB::RemoveOrphanTempFiles() {
+    for (const QString& path : {m_cbp_path.str(), m_cbd_path.str()})
+        if (!path.isEmpty()) brelo::RemoveStaleTempFiles(Local(path));
 }
 
 // Reads the open project's settings from its project file (the UID, the
@@ -367,6 +399,9 @@ void CBreloDB::ReadProjectSettings() {
 }
 
 bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
+    // A save that was cut off before its rename left its temp file behind;
+    // the file itself is whole (old or new).
+    RemoveOrphanTempFiles();
     if (!project) {
         if (!BackupCBD()) ShowDbMessage("M0115");
         return true;
@@ -378,7 +413,7 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
     if (m_backup_flag == 0) {
         const bool changed = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
         if (changed) {
-            ShowDbMessage("M0120", true);
+            ShowDbText(brelo::QFormat(MsgText("M0120"), BackupComparisonText()), true);
             char before[32] = {}, after[32] = {};
             int beforeLen = 0, afterLen = 0;
             GetFileMD5(before, beforeLen, p);
@@ -388,10 +423,15 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
             // back the ones of the interrupted run.
             GetFileMD5(after, afterLen, p);
             if (!SameDigest(before, beforeLen, after, afterLen)) ReadProjectSettings();
-            // The backups hold the last properly saved project: when the
-            // user kept the changed files, refreshing now would overwrite
-            // them with the files of the interrupted run.
-            keepBackups = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
+            // The files the user kept are what this run starts from, so
+            // the backups take them (a later "discard the changes" comes
+            // back to them, not to older copies). The copies they replace
+            // are kept beside them with their times; when one cannot be
+            // kept, no backup is refreshed.
+            const std::array<bool, 3> kept{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
+            const std::array<QString, 3> copies{m_backup_cbd.str(), m_backup_cbp.str(), m_backup_db.str()};
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if (kept[i] && KeepBesideBackup(copies[i]).isEmpty()) keepBackups = true;
         }
     }
     m_open_backed_up = !keepBackups && BackupProject();
@@ -400,6 +440,46 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
     SaveCBP();
     SaveCBPPath();
     return true;
+}
+
+QString CBreloDB::KeepBesideBackup(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isFile() || m_backup_dir.IsEmpty()) return {};
+    QDir().mkpath(m_backup_dir.str());
+    const QString stamp = info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = info.completeBaseName() + QLatin1Char('.') + stamp;
+    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString dir = QDir(m_backup_dir.str()).absolutePath() + QLatin1Char('/');
+    QString kept = dir + base + ext;
+    for (int n = 2; QFileInfo::exists(kept); ++n) kept = dir + base + QLatin1Char('-') + QString::number(n) + ext;
+    if (!CopyFileOver(file, kept)) return {};
+    // The copy keeps the time of the file it was made from.
+    QFile out(kept);
+    if (out.open(QIODevice::ReadWrite)) out.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+    return kept;
+}
+
+QString CBreloDB::BackupComparisonText() {
+    const std::array<bool, 3> differ{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
+    const std::array<std::pair<QString, QString>, 3> pairs{std::pair{m_cbd_path.str(), m_backup_cbd.str()},
+                                                           std::pair{m_cbp_path.str(), m_backup_cbp.str()},
+                                                           std::pair{m_db_path.str(), m_backup_db.str()}};
+    QStringList lines;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (!differ[i]) continue;
+        const auto& [current, copy] = pairs[i];
+        // Compared to the second, as the times are shown.
+        const qint64 a = QFileInfo(current).lastModified().toSecsSinceEpoch();
+        const qint64 b = QFileInfo(copy).lastModified().toSecsSinceEpoch();
+        const QString name = QFileInfo(current).fileName();
+        if (a == b)
+            lines << brelo::QFormat(MsgText("M0173"), name, GetFileTimeText(current));
+        else if (a > b)
+            lines << brelo::QFormat(MsgText("M0171"), name, GetFileTimeText(current), GetFileTimeText(copy));
+        else
+            lines << brelo::QFormat(MsgText("M0172"), name, GetFileTimeText(copy), GetFileTimeText(current));
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool CBreloDB::CopyProjectSettings(const QString& otherCbp) {

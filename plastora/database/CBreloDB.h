@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "database/FixedText.h"
+#include "platform/FileLock.h"
 #include "platform/Profile.h"
 #include "printlib/BreloTypes.h"
 #include "database/SQLiteWrapper.h"
@@ -255,8 +256,21 @@ public:
     // Grid column widths of the bindings from m_col_widths (0 or empty -> 16).
     std::vector<int> BindingColumnWidths() const;
 
-    // Project file.
+    // The lock beside the open project (its folder, its name, ".lock") that
+    // keeps a second Plastora from opening it. False, with the message text
+    // in `refusal`, when another process holds it; a folder where no lock
+    // can be made does not stop the open.
+    bool TakeProjectLock(QString& refusal);
+    void ReleaseProjectLock() { m_project_lock.Release(); }
+    QString ProjectLockPath() const;
+
+    // Project file. SaveCBP is false when the file could not be written
+    // (the previous file stays whole); CBPWriteErrorText says why.
     bool SaveCBP();
+    QString CBPWriteErrorText() const;
+    // Removes the temp files of interrupted saves of the design and project
+    // files (their writers are gone).
+    void RemoveOrphanTempFiles();
     bool LoadCBP(const QString& path, bool project);
     bool CopyProjectSettings(const QString& otherCbp);
 
@@ -276,6 +290,13 @@ public:
     bool BackupCBD();
     bool RestoreProject();
     bool RestoreCBD();
+    // Copies `file` into the Backup folder under its name with its time
+    // ("Staff.20240131-142502.cbd"), before something replaces it. The path
+    // of the copy, empty when it could not be made.
+    QString KeepBesideBackup(const QString& file);
+    // One line for each project file that differs from its backup copy:
+    // which of the two is newer, with both times.
+    QString BackupComparisonText();
 
     // The card table: design fields, columns, bindings.
     int CheckFieldInfo(QString& fieldList);
@@ -414,6 +435,8 @@ private:
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     // The last LoadCBP of a project refreshed the backup copies.
     bool m_open_backed_up = false;
+    int m_cbp_write_error = 0;  // errno of the last failed SaveCBP
+    brelo::HeldFileLock m_project_lock;
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     RepairOutcome m_last_repair;
     long m_repair_lookups = kRepairLookups;

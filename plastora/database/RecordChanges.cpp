@@ -7,6 +7,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/ShellServices.h"
+#include "platform/FormatQt.h"
 
 namespace {
 
@@ -59,32 +60,45 @@ std::vector<int> CBreloDB::SelectedRecordRows() const {
 int CBreloDB::MarkSelectedRecords(int mark) {
     const std::vector<int> rows = SelectedRecordRows();
     if (rows.empty()) return 0;
-    MarkRecords(static_cast<int>(rows.size()), rows.data(), mark);
-    return 1;
+    return MarkRecords(static_cast<int>(rows.size()), rows.data(), mark);
 }
 
 int CBreloDB::MarkRecords(int count, const int* rows, int mark) {
-    if (!OpenDB()) return 0;
+    // The card then counts as unprinted (or printed) while the user thinks
+    // otherwise: a mark that is not written is always told.
+    const auto failed = [&] {
+        const QString cause = m_card_db->LastErrorText();
+        ShowDbText(brelo::QFormat(MsgText("M0175"), cause.isEmpty() ? MsgText("M0033") : cause));
+        return 0;
+    };
+    m_card_db->ClearLastError();
+    if (!OpenDB()) return failed();
     const std::vector<std::int64_t>* keys = m_card_db->QueryKeys();
-    if (!keys) return 0;
+    if (!keys) return failed();
     const std::vector<std::int64_t> order = *keys;  // the writes below make the cached list stale
     const int n = static_cast<int>(order.size());
     // The batches of one command are one transaction: either every
     // selected record is marked or none is.
     // A statement ends at every position that is a multiple of the batch size.
     std::vector<std::vector<std::int64_t>> batches(1);
-    const int cols = m_grid ? m_grid->GetMaxCols() : 0;
+    std::vector<int> marked;
     int next = 0;
     for (int j = 0; j < n && next < count; ++j) {
         if (rows[next] != j + 1) continue;
         ++next;
-        if (m_grid) m_grid->SetRowCellsColor(j + 1, 2, cols, mark ? kPrintedColor : kUnmarkedColor);
+        marked.push_back(j + 1);
         batches.back().push_back(order[static_cast<size_t>(j)]);
         if (j % kBatch == 0) batches.emplace_back();
     }
     const bool ok = m_card_db->MarkKeys(m_tbl_name, batches, mark != 0);
+    // The grid shows the marks as the file holds them: recoloured only
+    // when the whole command was written.
+    if (ok && m_grid) {
+        const int cols = m_grid->GetMaxCols();
+        for (int row : marked) m_grid->SetRowCellsColor(row, 2, cols, mark ? kPrintedColor : kUnmarkedColor);
+    }
     m_card_db->DataSelect(m_card_db->GetBeforeQuery(), m_page_first, m_page_last);
-    return ok ? 1 : 0;
+    return ok ? 1 : failed();
 }
 
 int CBreloDB::DeleteRecords() {

@@ -315,8 +315,8 @@ bool SQLiteWrapper::PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt) {
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
         if (stmt) sqlite3_finalize(stmt);
         stmt = nullptr;
-        dbsvc::Trace(QStringLiteral("SQLiteWrapper::Prepare"), QStringLiteral("SQLITE ERROR = %s"),
-                     QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+        m_last_error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
+        dbsvc::Trace(QStringLiteral("SQLiteWrapper::Prepare"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
         NotifyFailure(Failure::Prepare);
         FailCloseIfFree();
         return false;
@@ -378,8 +378,8 @@ int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
     if (!sqlite3_stmt_readonly(stmt)) ++m_generation;
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
-    dbsvc::Trace(QStringLiteral("SQLiteWrapper::CheckStep"), QStringLiteral("SQLITE ERROR = %s"),
-                 QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+    m_last_error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
+    dbsvc::Trace(QStringLiteral("SQLiteWrapper::CheckStep"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
     switch (rc) {
     case SQLITE_ERROR:
     case SQLITE_INTERRUPT:
@@ -445,7 +445,19 @@ bool SQLiteWrapper::RollBack() {
 bool SQLiteWrapper::BeginTransaction() {
     Lock lk(*this);
     if (!m_db) return false;
-    return sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    m_last_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    return false;
+}
+
+QString SQLiteWrapper::LastErrorText() const {
+    Lock lk(const_cast<SQLiteWrapper&>(*this));
+    return m_last_error;
+}
+
+void SQLiteWrapper::ClearLastError() {
+    Lock lk(*this);
+    m_last_error.clear();
 }
 
 bool SQLiteWrapper::CommitTransaction() {

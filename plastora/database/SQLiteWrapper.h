@@ -95,6 +95,11 @@ public:
     // Rolls back the open transaction; true when none is open.
     bool RollBack();
 
+    // SQLite's text for the last statement that failed (a full disk, a
+    // read-only file, ...); empty after ClearLastError when none failed.
+    QString LastErrorText() const;
+    void ClearLastError();
+
     // Transactions for writes that belong together.
     bool BeginTransaction();
     bool CommitTransaction();
@@ -293,6 +298,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;                   // the file the connection is open on
+    QString m_last_error;
     std::uint64_t m_generation = 0;   // counts the statements that may have written
     KeyList m_keys;
     CountList m_counts;

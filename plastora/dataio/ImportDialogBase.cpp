@@ -440,8 +440,11 @@ int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmp
         return g_BreloDB.m_image_resize ? g_BreloDB.m_image_resize(path) : path;
     };
     const auto progress = [&](int percent) { m_progress.SetPos(percent); };
+    g_BreloDB.m_card_db->ClearLastError();
     const ImportWriter::Outcome out = writer.Write(plan, static_cast<int>(rows.size()), text, picture, progress);
     if (out.ok) return 1;
+    // Why the database refused the rows (a full disk, a read-only file).
+    const QString cause = g_BreloDB.m_card_db->LastErrorText();
     // The rows written stay; they leave the selection so a second import
     // adds only the rest. The box counts what the table really gained.
     const int added = g_BreloDB.OpenDB() ? g_BreloDB.m_card_db->GetRecordCount(g_BreloDB.m_tbl_name) - before : out.written;
@@ -450,7 +453,9 @@ int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmp
     std::vector<int> rest(rows.begin() + std::min<size_t>(static_cast<size_t>(out.written), rows.size()), rows.end());
     m_preview.SelModeSendMessage(1, 0, 0, 0);
     for (int r : rest) m_preview.SelModeSendMessage(6, 1, r, r);
-    ShowErrorMsgBox(LookupMsgTextF("D0001", stopRow, added));
+    QString message = LookupMsgTextF("D0001", stopRow, added);
+    if (!cause.isEmpty()) message += QStringLiteral("\r\n") + LookupMsgTextF("M0176", cause);
+    ShowErrorMsgBox(message);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "dataio/ImportText.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <memory>
 
 #include "database/CBreloDB.h"
@@ -67,21 +68,27 @@ bool IsValidUtf8(const char* p, qsizetype n) {
     return true;
 }
 
-// The file's text as UTF-8 and where it starts (after a byte-order mark):
-// the file's own bytes when they are UTF-8, else its text through the
+// The file's text as UTF-8 and where it starts (after a byte-order mark).
+// A byte-order mark says what the file is (UTF-8, UTF-16 of either byte
+// order) whatever the setting; without one the file's own bytes are taken
+// when they are UTF-8 and UTF-8 is set, else its text goes through the
 // system code page.
 void DecodeInPlace(QByteArray& bytes, bool utf8, qsizetype& start) {
     start = 0;
-    if (utf8) {
-        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        if (IsValidUtf8(bytes.constData() + bom, bytes.size() - bom)) {
-            start = bom;
-            return;
-        }
-        bytes = AnsiToCString(std::string_view(bytes.constData() + bom, static_cast<size_t>(bytes.size() - bom))).toUtf8();
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder decode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = decode(QByteArrayView(bytes).sliced(2));
+        bytes = QByteArray();  // the file's bytes go before the copy is made
+        bytes = text.toUtf8();
         return;
     }
-    bytes = AnsiToCString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))).toUtf8();
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if ((utf8 || bom) && IsValidUtf8(bytes.constData() + bom, bytes.size() - bom)) {
+        start = bom;
+        return;
+    }
+    bytes = AnsiToCString(std::string_view(bytes.constData() + bom, static_cast<size_t>(bytes.size() - bom))).toUtf8();
 }
 
 // The code point of the UTF-8 sequence at p (valid UTF-8), and its length.

@@ -749,21 +749,44 @@ void CPrintManager::UpdatePrintState(std::int64_t rowid, int stat) {
 bool CPrintManager::ApplyResult(const MLP_PRINTRESULT& r) {
     CBreloDB& db = g_BreloDB;
     const char16_t* tag = u"CPrintManager::OnPrintResult";
-    UpdatePrintState(r.rowId, r.result);
     const QString table = db.m_tbl_name;
+    // A mark that could not be written is told: the card would count as
+    // unprinted (and be issued again) or as printed without being so.
+    const auto writeMark = [&](const QString& value) {
+        db.m_card_db->ClearLastError();
+        if (db.m_card_db->UpdateCell(table, QStringLiteral("PRTMARK"), kTypeText, r.rowId, value)) return true;
+        const QString cause = db.m_card_db->LastErrorText();
+        Trace(tag, u"PRTMARK NOT WRITTEN, rowid = %d", r.rowId);
+        // Told once the results are applied and the manager's lock is free:
+        // a box open under it would hold up the print runs.
+        static bool boxPending = false;
+        if (!boxPending) {
+            boxPending = true;
+            const QString text = LookupMsgTextF("M0175", cause.isEmpty() ? LookupMsgText("M0033") : cause);
+            QTimer::singleShot(0, qApp, [text] {
+                ShowErrorMsgBox(text);
+                boxPending = false;
+            });
+        }
+        return false;
+    };
     switch (r.result) {
         case PRINTRESULT_SUCCESS:
-            if (db.m_card_db->GetRecordCount(table) > 0)
-                db.m_card_db->UpdateCell(table, QStringLiteral("PRTMARK"), kTypeText, r.rowId, QStringLiteral("*"));
-            else
+            if (db.m_card_db->GetRecordCount(table) > 0) {
+                // The row turns "printed" only with its mark in the file.
+                if (writeMark(QStringLiteral("*"))) UpdatePrintState(r.rowId, r.result);
+            } else {
+                UpdatePrintState(r.rowId, r.result);
                 Trace(tag, u"DaoRecord is NULL");
+            }
             break;
         case PRINTRESULT_ERROR:
         case PRINTRESULT_RESET:
+            UpdatePrintState(r.rowId, r.result);
             Trace(tag, u"AddPrintState(), pid = %d, rowid = %d", r.slotId, r.rowId);
             AddPrintState(r.slotId - kPrintSlotIdBase, r.rowId);
             ColorKeyRow(r.rowId, r.result == PRINTRESULT_ERROR ? kRowFailedColor : kRowResetColor);
-            db.m_card_db->UpdateCell(table, QStringLiteral("PRTMARK"), kTypeText, r.rowId, QString());
+            writeMark(QString());
             break;
         default:
             // A record reported sent is still out for printing: no mark yet.

@@ -99,7 +99,10 @@ void CBackupDlg::OnButtonOKClicked() {
         if (!m_differs[i] || IsDlgButtonChecked(f.keepId + 1) != brelo::BST_CHECKED) continue;
         // The card connection must not write into the file being replaced.
         if (i == 2) g_BreloDB.CloseDB();
-        if (!CopyFileOver(f.backup, f.current)) failed = true;
+        // The file being replaced may be the newer one: it is kept beside
+        // the backup copies with its time, and without that copy nothing
+        // replaces it.
+        if (g_BreloDB.KeepBesideBackup(f.current).isEmpty() || !CopyFileOver(f.backup, f.current)) failed = true;
         WriteTraceLog(u"CBackupDlg::OnButtonOKClicked", f.copyTrace);
     }
     if (failed) {

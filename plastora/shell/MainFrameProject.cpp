@@ -116,6 +116,13 @@ bool CMainFrame::OpenProject(const QString& path) {
         design = false;
     }
     if (design) g_BreloDB.m_cbd_path = file;
+    // Another Plastora with this project open would overwrite its saves
+    // and backups with ours, and the other way round.
+    if (QString refusal; !g_BreloDB.TakeProjectLock(refusal)) {
+        ShowErrorMsgBox(refusal);
+        CloseProject();
+        return false;
+    }
     g_BreloDB.LoadCBP(file, !design);
     int ok;
     if (design) {
@@ -292,7 +299,11 @@ int CMainFrame::SaveProject() {
         if (design_view_) design_view_->ShowSide(side);
     }
     g_BreloDB.m_backup_flag = 1;
-    g_BreloDB.SaveCBP();
+    if (!g_BreloDB.SaveCBP()) {
+        g_BreloDB.m_backup_flag = 0;
+        ShowErrorMsgBox(g_BreloDB.CBPWriteErrorText());
+        return 0;
+    }
     // What is kept is the new last save: the project counts as unchanged
     // until the next change.
     if (!g_BreloDB.BackupProject()) ShowErrorMsgBox(LookupMsgText("M0115"));
@@ -306,7 +317,14 @@ int CMainFrame::SaveCBP() {
     // backup copy keeps the last design that was saved.
     if (IDesignDocument* doc = Doc(design_view_.get()); doc && !doc->OnSaveDocument(g_BreloDB.m_cbd_path)) return 0;
     g_BreloDB.m_backup_flag = 1;
-    g_BreloDB.SaveCBP();
+    // A project file that could not be written is a save that did not
+    // happen: the file keeps the settings of the last save and says the
+    // project was not closed properly, and the backups stay as they were.
+    if (!g_BreloDB.SaveCBP()) {
+        g_BreloDB.m_backup_flag = 0;
+        ShowErrorMsgBox(g_BreloDB.CBPWriteErrorText());
+        return 0;
+    }
     if (!g_BreloDB.BackupProject()) ShowErrorMsgBox(LookupMsgText("M0115"));
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,9 +120,30 @@ std::string JoinPath(const std::string& a, const std::string& b) {
     return a + "/" + b;
 }
 
+namespace {
+std::atomic<AtomicWriteHook> g_atomicWriteHook{nullptr};
+
+int HookResult(const std::string& path, AtomicWriteStep step) {
+    AtomicWriteHook hook = g_atomicWriteHook.load();
+    return hook ? hook(path, step) : 0;
+}
+
+// Drops the temp file and leaves `err` in errno for the caller.
+bool FailWrite(int fd, const std::string& tmp, int err) {
+    if (fd >= 0) close(fd);
+    unlink(tmp.c_str());
+    errno = err;
+    return false;
+}
+
+constexpr const char* kTempInfix = ".tmp.";
+}  // namespace
+
+void SetAtomicWriteHookForTests(AtomicWriteHook hook) { g_atomicWriteHook.store(hook); }
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned mode) {
     static std::atomic<unsigned> counter{0};
-    std::string tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+    std::string tmp = path + kTempInfix + std::to_string(getpid()) + "." + std::to_string(counter++);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
     const char* p = data.data();
@@ -130,16 +152,45 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned 
         ssize_t w = write(fd, p, left);
         if (w < 0) {
             if (errno == EINTR) continue;
-            close(fd);
-            unlink(tmp.c_str());
-            return false;
+            return FailWrite(fd, tmp, errno);
         }
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    if (fsync(fd) != 0 || close(fd) != 0) { unlink(tmp.c_str()); return false; }
-    if (rename(tmp.c_str(), path.c_str()) != 0) { unlink(tmp.c_str()); return false; }
+    if (int err = HookResult(path, AtomicWriteStep::Write)) return FailWrite(fd, tmp, err);
+    if (fsync(fd) != 0) return FailWrite(fd, tmp, errno);
+    if (close(fd) != 0) return FailWrite(-1, tmp, errno);
+    if (int err = HookResult(path, AtomicWriteStep::Rename)) return FailWrite(-1, tmp, err);
+    if (rename(tmp.c_str(), path.c_str()) != 0) return FailWrite(-1, tmp, errno);
+    HookResult(path, AtomicWriteStep::Renamed);
     return true;
+}
+
+int RemoveStaleTempFiles(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + kTempInfix;
+    std::error_code ec;
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(target.parent_path().empty() ? "." : target.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // <pid>.<counter>, digits only.
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) continue;
+        if (rest.find_first_not_of("0123456789.") != std::string::npos || rest.find('.', dot + 1) != std::string::npos)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+        if (pid <= 0 || pid > INT_MAX) continue;
+        const bool alive = pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+        if (alive) continue;
+        std::error_code rec;
+        std::error_code tec;
+        if (!std::filesystem::is_regular_file(it->symlink_status(tec))) continue;
+        if (std::filesystem::remove(it->path(), rec)) ++removed;
+    }
+    return removed;
 }
 
 bool ReadFile(const std::string& path, std::string& data) {

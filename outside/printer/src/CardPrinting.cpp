@@ -391,6 +391,31 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
     if (d->ribbonEmpty) return BL_F_EMPTYRIBBON;
     std::array<bool, 4> used{};
     if (docs::UsedPages(m, h, &used) != BL_OK) return BL_F_DEVNOTOPENED;
+    // The panels are drawn before a card is taken: a side that cannot be
+    // drawn (no drawing in this host, a design that does not load) fails
+    // the print with its error code, and no card leaves with empty panels.
+    std::vector<std::pair<std::string, QImage>> files;
+    if (!m.outputFolder.empty()) {
+        // The front; the back when the design has one and it is printed.
+        for (int page = 0; page < 4; ++page) {
+            if (!used[std::size_t(page)] && page != 0) continue;
+            if ((page == 1 || page == 3) && backSide == 0 && d->cfg.family == Family::Comm2) continue;
+            // The whole side, and its overlay and UV panels where it has them.
+            QImage side, overlay, uv;
+            std::int32_t sideResult = BL_F_INVALIDPARAM, overlayResult = BL_F_INVALIDPARAM, uvResult = BL_F_INVALIDPARAM;
+            const std::int32_t drawn = docs::RenderPages(m, h, page, {0xFu, 1u << 2, 1u << 3}, {&side, &overlay, &uv},
+                                                         {&sideResult, &overlayResult, &uvResult});
+            const std::int32_t failed = drawn != BL_OK ? drawn : sideResult;
+            if (failed != BL_OK) {
+                d->lastPrintResult = failed;
+                return failed;
+            }
+            const std::string name = "-side" + std::to_string(page);
+            files.emplace_back(name, side);
+            if (overlayResult == BL_OK) files.emplace_back(name + "-overlay", overlay);
+            if (uvResult == BL_OK) files.emplace_back(name + "-uv", uv);
+        }
+    }
     if (!d->card) {
         // No card was brought in: the printer takes one itself.
         std::uint8_t hopper = 0;
@@ -406,24 +431,7 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
     const auto f = d->cfg.printFaults.find(number);
     if (f != d->cfg.printFaults.end()) p->fault = f->second;
     p->values = ValuesText(m, h);
-    if (!m.outputFolder.empty()) {
-        // The front; the back when the design has one and it is printed.
-        for (int page = 0; page < 4; ++page) {
-            if (!used[std::size_t(page)] && page != 0) continue;
-            if ((page == 1 || page == 3) && backSide == 0 && d->cfg.family == Family::Comm2) continue;
-            // The whole side, and its overlay and UV panels where it has them.
-            QImage side, overlay, uv;
-            std::int32_t sideResult = BL_F_INVALIDPARAM, overlayResult = BL_F_INVALIDPARAM, uvResult = BL_F_INVALIDPARAM;
-            if (docs::RenderPages(m, h, page, {0xFu, 1u << 2, 1u << 3}, {&side, &overlay, &uv},
-                                  {&sideResult, &overlayResult, &uvResult}) != BL_OK ||
-                sideResult != BL_OK)
-                continue;
-            const std::string name = "-side" + std::to_string(page);
-            p->files.emplace_back(name, side);
-            if (overlayResult == BL_OK) p->files.emplace_back(name + "-overlay", overlay);
-            if (uvResult == BL_OK) p->files.emplace_back(name + "-uv", uv);
-        }
-    }
+    p->files = std::move(files);
     p->end = brelo::ScaledTickCount() + d->cfg.printTimeMs;
     d->print = p;
     if (jobId) *jobId = p->jobId;

@@ -1,6 +1,7 @@
 // The project database object: paths, table check, project file, backups.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -272,20 +273,48 @@ TEST_F(ProjectTest, InterruptedRunOffersTheBackupAndKeepsIt) {
     g_BreloDB.m_backup_flag = 1;
     g_BreloDB.SaveCBP();
     ASSERT_TRUE(g_BreloDB.BackupProject());
+    // The backup copy an hour older than the design the run left.
+    const QDateTime older = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile copy(g_BreloDB.m_backup_cbd);
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(copy.setFileTime(older, QFileDevice::FileModificationTime));
+    }
     // The run ended without a save: "Backup" is FALSE and the design changed.
     g_BreloDB.m_backup_flag = 0;
     g_BreloDB.SaveCBP();
     p.dir().Write("Staff.cbd", "half-edited design");
+    const QString designTime = QFileInfo(g_BreloDB.m_cbd_path).lastModified().toString("yyyy-MM-dd HH:mm:ss");
+    // The question with the texts the program shows.
+    g_BreloDB.m_msg_maps[0]["M0120"] = QStringLiteral("Not closed properly.\r\n%s\r\nChoose.");
+    g_BreloDB.m_msg_maps[0]["M0171"] = QStringLiteral("%s: current %s newer than backup %s.");
+    g_BreloDB.m_msg_maps[0]["M0173"] = QStringLiteral("%s: both %s.");
+    // The project file and its copy of the same second.
+    {
+        QFile copy(g_BreloDB.m_backup_cbp);
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(copy.setFileTime(QFileInfo(g_BreloDB.m_cbp_path).lastModified(), QFileDevice::FileModificationTime));
+    }
+    const QString projectTime = QFileInfo(g_BreloDB.m_cbp_path).lastModified().toString("yyyy-MM-dd HH:mm:ss");
     int dialogs = 0;
     g_BreloDB.m_on_backup_dialog = [&] { ++dialogs; };  // the user restores nothing
     MessageLog log;
     ASSERT_TRUE(g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true));
     g_BreloDB.m_on_backup_dialog = nullptr;
-    EXPECT_EQ(log.Joined(), "M0120");
+    ASSERT_EQ(log.texts().size(), 1u);
+    // Which copy is newer, with both times.
+    EXPECT_EQ(log.texts()[0], ("Not closed properly.\r\nStaff.cbd: current " + designTime.toStdString() +
+                               " newer than backup " + older.toString("yyyy-MM-dd HH:mm:ss").toStdString() +
+                               ".\r\nStaff.cbp: both " + projectTime.toStdString() + ".\r\nChoose."));
     EXPECT_EQ(log.captions().at(0), "INFO");
     EXPECT_EQ(dialogs, 1);
-    // Declining the restore keeps the good backup.
-    EXPECT_EQ(ReadAll(g_BreloDB.m_backup_cbd), "saved design");
+    // The kept design is what the backup now holds, so discarding later
+    // changes comes back to it; the older copy stays beside it with its time.
+    EXPECT_EQ(ReadAll(g_BreloDB.m_backup_cbd), "half-edited design");
+    const QString kept =
+        g_BreloDB.m_backup_dir.str() + QStringLiteral("Staff.") + older.toString("yyyyMMdd-HHmmss") + QStringLiteral(".cbd");
+    EXPECT_EQ(ReadAll(kept), "saved design");
+    EXPECT_EQ(QFileInfo(kept).lastModified().toSecsSinceEpoch(), older.toSecsSinceEpoch());
     EXPECT_EQ(Key(u"BACKUP", u"Backup"), "FALSE");
 }
 

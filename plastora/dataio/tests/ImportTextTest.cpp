@@ -144,6 +144,58 @@ TEST(ImportTextWindow, ImportsIntoAnEmptyTable) {
     EXPECT_EQ(dialogs.PendingAnswers(), 0);
 }
 
+// Text with each byte-order mark, the bytes written here by hand: the mark
+// says what the file is whatever the UTF-8 setting, through the window's
+// preview into the card table.
+namespace {
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+}  // namespace
+
+TEST(ImportTextWindow, ByteOrderMarksSayWhatTheFileIs) {
+    const std::u16string text = u"Name,City\r\nJos\u00e9,K\u00f8benhavn\r\n\u674e\u5a1c,\u20ac\u00df\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"UTF-16LE", Utf16Bytes(text, false), true},
+        {"UTF-16BE", Utf16Bytes(text, true), true},
+        {"UTF-16LE, code page set", Utf16Bytes(text, false), false},
+        {"UTF-8 mark, code page set",
+         "\xEF\xBB\xBFName,City\r\nJos\xC3\xA9,K\xC3\xB8" "benhavn\r\n\xE6\x9D\x8E\xE5\xA8\x9C,\xE2\x82\xAC\xC3\x9F\r\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFixture fx;
+        const std::string csv = fx.dir.Write("in.csv", c.bytes);
+        TextTable t;
+        ASSERT_TRUE(ReadTextTable(QString::fromStdString(csv), c.utf8, t));
+        EXPECT_EQ(Joined(t), QString::fromUtf8("Name|City/Jos\u00e9|K\u00f8benhavn/\u674e\u5a1c|\u20ac\u00df"));
+        if (!c.utf8) continue;
+        ScriptedDialogs dialogs;
+        CImportTextDlg d;
+        d.SetFilePath(QString::fromStdString(csv));
+        ASSERT_TRUE(d.Create());
+        ASSERT_EQ(d.m_preview.GetMaxRows(), 2);
+        EXPECT_EQ(d.m_preview.TSpread::GetText(1, 0), QStringLiteral("Name"));
+        EXPECT_EQ(d.m_preview.TSpread::GetText(2, 2), QString::fromUtf8("\u20ac\u00df"));
+        fx.Bind(d, QStringLiteral("Name"), QStringLiteral("City"), QString());
+        dialogs.AnswerMessageBox(1, u"M0069");
+        dialogs.AnswerMessageBox(1, u"M0009");
+        d.SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(1554, brelo::BN_CLICKED));
+        EXPECT_EQ(Sql(fx.db, "SELECT group_concat(NAME || ':' || CITY, ' ') FROM Cards_tbl;"),
+                  "Jos\u00e9:K\u00f8benhavn \u674e\u5a1c:\u20ac\u00df");
+    }
+}
+
 // After the largest key 41 the records start at 42; only the chosen rows
 // come in; a header-only file refuses bindings; the bindings go to the
 // project's text binding file and come back.

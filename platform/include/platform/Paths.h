@@ -34,7 +34,22 @@ std::string JoinPath(const std::string& a, const std::string& b);
 
 // Writes `data` to `path` through a temp file in the same folder and a
 // rename, so a crash never leaves a half-written file. fsyncs before rename.
+// On failure the old file is untouched, the temp file is gone and errno
+// holds the cause.
 bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned mode = 0644);
+
+// Removes the temp files that WriteFileAtomic left beside `path` when the
+// process writing them died before its rename (a process that is still
+// running keeps its own). Returns how many were removed.
+int RemoveStaleTempFiles(const std::string& path);
+
+// The steps of WriteFileAtomic a test can intervene in: a hook that returns
+// an errno value fails the step with it (the data written, the rename);
+// after the rename its result is ignored (a test may stop the process
+// there). Null removes the hook.
+enum class AtomicWriteStep { Write, Rename, Renamed };
+using AtomicWriteHook = int (*)(const std::string& path, AtomicWriteStep step);
+void SetAtomicWriteHookForTests(AtomicWriteHook hook);
 // Reads a whole file; false when it cannot be opened.
 bool ReadFile(const std::string& path, std::string& data);
 

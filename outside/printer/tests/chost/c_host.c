@@ -6,7 +6,12 @@
  * c_host <library.so> P|2 <design.cbd>
  * Prints one line per call ("<entry> <result>") and "host alive" at the end;
  * exits with 0 when it got there and every answer was consistent (the
- * design opened; a picture with success, none with an error code). */
+ * design opened; a picture with success, none with an error code).
+ *
+ * c_host <library.so> P|2 <design.cbd> print <printer name> <output folder>
+ * Prints the design on the named printer of the configuration. A card
+ * cannot be drawn in this host: the print must fail with an error code and
+ * the printer's card log must not list a delivered card. */
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -36,6 +41,60 @@ static void* Sym(void* lib, const char* p, const char* c2, int family) {
     return s;
 }
 
+typedef int32_t (*OpenByNameFn)(BHANDLE*, const uint16_t*, int32_t, int32_t);
+typedef int32_t (*PrintPFn)(BHANDLE, int32_t, int32_t*);
+typedef int32_t (*Print2Fn)(BHANDLE, int32_t);
+typedef int32_t (*ExDoPrintFn)(BHANDLE);
+
+static int LogSaysDelivered(const char* folder) {
+    char path[2048];
+    snprintf(path, sizeof path, "%s/cards.log", folder);
+    FILE* f = fopen(path, "r");
+    if (!f) return 0;
+    char line[4096];
+    int delivered = 0;
+    while (fgets(line, sizeof line, f))
+        if (strstr(line, "outcome=delivered")) delivered = 1;
+    fclose(f);
+    return delivered;
+}
+
+/* The print of one card on a printer opened by name. */
+static int PrintCard(void* lib, int family, const uint16_t* design, const char* printer, const char* folder) {
+    OpenByNameFn openByName = (OpenByNameFn)Sym(lib, "BreloPDCL_OpenDevice", "BreloDCL_OpenDevice2", family);
+    CloseDeviceFn closeDevice = (CloseDeviceFn)Sym(lib, "BreloPDCL_CloseDevice", "BreloComm_CloseDevice", family);
+    OpenDocumentFn open = (OpenDocumentFn)Sym(lib, "BreloP_OpenDocument", "BreloComm_OpenDocument", family);
+    void* print = Sym(lib, "BreloPDCL_Print2", "BreloDCL_Print", family);
+    ExDoPrintFn exDoPrint = family == 'P' ? NULL : (ExDoPrintFn)Sym(lib, "", "BreloComm_ExDoPrint", family);
+    if (!openByName || !closeDevice || !open || !print || (family != 'P' && !exDoPrint)) return 4;
+    char log[2048];
+    snprintf(log, sizeof log, "%s/cards.log", folder);
+    remove(log); /* the log of an earlier run */
+    uint16_t name[256];
+    Utf16(printer, name, 256);
+    BHANDLE h = 0;
+    const int32_t opened = openByName(&h, name, 0, 0);
+    printf("OpenDevice %d\n", opened);
+    if (opened != 0) return 1;
+    const int32_t doc = open(h, design);
+    printf("OpenDocument %d\n", doc);
+    int32_t result;
+    if (family == 'P') {
+        int32_t job = 0;
+        result = ((PrintPFn)print)(h, 1, &job);
+        printf("Print2 %d\n", result);
+    } else {
+        result = ((Print2Fn)print)(h, 2);
+        printf("Print %d\n", result);
+        if (result == 0) result = exDoPrint(h);
+        printf("ExDoPrint %d\n", exDoPrint(h));
+    }
+    printf("CloseDevice %d\n", closeDevice(h));
+    const int delivered = LogSaysDelivered(folder);
+    printf("delivered %d\n", delivered);
+    return doc == 0 && result != 0 && !delivered ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 4) {
         fprintf(stderr, "usage: c_host <library.so> P|2 <design.cbd>\n");
@@ -48,6 +107,14 @@ int main(int argc, char** argv) {
     if (!lib) {
         fprintf(stderr, "dlopen: %s\n", dlerror());
         return 3;
+    }
+    if (argc >= 7 && strcmp(argv[4], "print") == 0) {
+        uint16_t design[1024];
+        Utf16(argv[3], design, 1024);
+        const int r = PrintCard(lib, family, design, argv[5], argv[6]);
+        dlclose(lib);
+        printf("host alive\n");
+        return r;
     }
     OpenDeviceFn openDevice = (OpenDeviceFn)Sym(lib, "BreloP_OpenDevice", "BreloComm_OpenDevice", family);
     CloseDeviceFn closeDevice = (CloseDeviceFn)Sym(lib, "BreloP_CloseDevice", "BreloComm_CloseDevice", family);

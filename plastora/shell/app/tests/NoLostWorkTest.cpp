@@ -19,6 +19,7 @@
 #include "FrameFixture.h"
 #include "app/FrameParts.h"
 #include "OneCardPrinter.h"
+#include "ProjectFiles.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
@@ -39,11 +40,6 @@
 
 namespace {
 
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The three files of the open project and their backup copies.
 struct Files {
     QByteArray cbd, cbp, db, backupCbd, backupCbp, backupDb;
@@ -63,18 +59,6 @@ std::string Differs(const Files& a, const Files& b) {
     if (a.backupCbp != b.backupCbp) out += " backup-project-file";
     if (a.backupDb != b.backupDb) out += " backup-card-database";
     return out.empty() ? " nothing" : out;
-}
-
-QString Sqlite3(const QString& db, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {db, sql});
-    if (!p.waitForFinished(30000)) return QStringLiteral("<timeout>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString BackupKey() {
-    return QString::fromStdU16String(brelo::GetPrivateProfileString(
-        u"BACKUP", u"Backup", u"", QFile::encodeName(g_BreloDB.m_cbp_path.str()).toStdString()));
 }
 
 std::u16string Msg(const char* key) { return LookupMsgText(key).toStdU16String(); }

@@ -1,0 +1,276 @@
+// A project kept whole when things go wrong, through the running program's
+// frame, document and view: a project file that cannot be written, the
+// temp files of a save cut short, a save stopped right after the design's
+// rename and the restore question that follows, a second program holding
+// the project, and print marks on a card database that cannot be written.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "FrameFixture.h"
+#include "ProjectFiles.h"
+#include "ProgramFrameFixture.h"
+#include "dataviews/DataView.h"
+#include "document/view/DesignView.h"
+#include "model/CWObj.h"
+#include "model/ElementLists.h"
+#include "model/SelList.h"
+#include "framework/Messages.h"
+#include "platform/FormatQt.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "shell/BackupDlg.h"
+#include "shell/SpreadList.h"
+#include "app/FrameParts.h"
+#include "testing/Mounts.h"
+
+namespace {
+
+QStringList Entries(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// A pid no process has.
+pid_t DeadPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Fails every write of a project file with "no space left".
+int FailProjectFile(const std::string& path, brelo::AtomicWriteStep step) {
+    return step == brelo::AtomicWriteStep::Write && path.size() > 4 && path.compare(path.size() - 4, 4, ".cbp") == 0
+               ? ENOSPC
+               : 0;
+}
+
+// The process stops right after the design file's rename: nothing of the
+// save after it happens.
+struct SaveStopped : std::runtime_error {
+    SaveStopped() : std::runtime_error("stopped after the rename") {}
+};
+int StopAfterDesignRename(const std::string& path, brelo::AtomicWriteStep step) {
+    if (step == brelo::AtomicWriteStep::Renamed && QString::fromStdString(path).endsWith(QLatin1String(".cbd")))
+        throw SaveStopped();
+    return 0;
+}
+
+struct HookScope {
+    explicit HookScope(brelo::AtomicWriteHook hook) { brelo::SetAtomicWriteHookForTests(hook); }
+    ~HookScope() { brelo::SetAtomicWriteHookForTests(nullptr); }
+};
+
+int LiveElements() {
+    int n = 0;
+    for (CWObj* e : ElementLists.sides[0].main) n += e->IsDeleted() ? 0 : 1;
+    return n;
+}
+
+class SafetyTest : public ProgramFrameTest {
+protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        frame_->show();
+    }
+    IDesignDocument* Doc() const { return frame_->DesignView()->Document(); }
+    // A real change of the design: its first element deleted.
+    void DeleteFirstElement() {
+        ASSERT_GT(LiveElements(), 0);
+        ClearSelection();
+        SelectElement(ElementLists.sides[0].main.front(), 0);
+        RefreshSelectionState();
+        frame_->OnCommand(1086);
+        ASSERT_TRUE(Doc()->IsModified());
+    }
+    // The boxes whose text contains `part`.
+    int BoxesWith(const QString& part) const {
+        int n = 0;
+        for (const auto& b : dialogs_->MessageBoxes()) n += QString::fromStdU16String(b.text).contains(part);
+        return n;
+    }
+    // The frame gone as a killed program leaves it: nothing closed or saved.
+    void Crash() {
+        frame_.reset();
+        ResetDb();
+        frame_ = MakeFrame();
+        frame_->show();
+    }
+};
+
+}  // namespace
+
+// Home > Save with a project file that cannot be written: the failure is
+// told with its cause, the save counts as not done (the program stays
+// open at Exit), the file keeps its previous content and no temp file is
+// left; the next save that can write succeeds.
+TEST_F(SafetyTest, AProjectFileThatCannotBeWrittenIsTold) {
+    const QString cbp = CopyDemo();
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    DeleteFirstElement();
+    const QByteArray before = Bytes(cbp), backupBefore = Bytes(g_BreloDB.m_backup_cbp);
+    {
+        HookScope fail(&FailProjectFile);
+        dialogs_->AnswerMessageBox(brelo::IDYES, LookupMsgText("M0160").toStdU16String());
+        frame_->OnCommand(57665);  // File > Exit, Yes
+    }
+    EXPECT_TRUE(frame_->isVisible());  // not closed on a failed save
+    EXPECT_EQ(BoxesWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), 1);
+    EXPECT_EQ(BoxesWith(QDir::toNativeSeparators(cbp)), 1);
+    EXPECT_EQ(Bytes(cbp), before);
+    EXPECT_EQ(BackupKey(), "FALSE");
+    EXPECT_EQ(Bytes(g_BreloDB.m_backup_cbp), backupBefore);
+    EXPECT_EQ(Entries(QFileInfo(cbp).absolutePath()).filter(".tmp").size(), 0);
+    dialogs_->AnswerMessageBox(brelo::IDYES, LookupMsgText("M0160").toStdU16String());
+    EXPECT_EQ(frame_->SaveProject(), 1);
+    EXPECT_EQ(BackupKey(), "TRUE");
+    EXPECT_EQ(Bytes(g_BreloDB.m_backup_cbd), Bytes(g_BreloDB.m_cbd_path));
+}
+
+// Temp files of saves that were cut off are gone after the next open; one
+// of a program that still runs is left to it.
+TEST_F(SafetyTest, OpeningClearsTheTempFilesOfInterruptedSaves) {
+    const QString cbp = CopyDemo();
+    const QString dir = QFileInfo(cbp).absolutePath() + "/";
+    const QString dead = QString::number(DeadPid()), alive = QString::number(getppid());
+    for (const QString& name : {"Demo.cbp.tmp." + dead + ".0", "Demo.cbd.tmp." + dead + ".4", "Demo.cbd.tmp." + alive + ".1"}) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(Entries(dir).filter(".tmp."), QStringList{"Demo.cbd.tmp." + alive + ".1"});
+}
+
+// Killed right after the design file's rename: the save was complete, its
+// backup not yet refreshed. The next open says the current design is the
+// newer copy, with both times; taking back the backup keeps the newer
+// design beside it; keeping the files and later answering No at Exit never
+// brings the older copy back.
+TEST_F(SafetyTest, TheRestoreQuestionNeverDestroysTheNewerSave) {
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "backup folder" : "current folder");
+        const QString cbp = CopyDemo(restore ? "Restore" : "Keep");
+        ASSERT_TRUE(frame_->OpenProject(cbp));
+        const QString cbd = g_BreloDB.m_cbd_path, backupCbd = g_BreloDB.m_backup_cbd, backupDir = g_BreloDB.m_backup_dir;
+        const QByteArray older = Bytes(cbd);
+        // The backup made a minute before the save.
+        const QDateTime backupTime = QDateTime::currentDateTime().addSecs(-60);
+        {
+            QFile f(backupCbd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(backupTime, QFileDevice::FileModificationTime));
+        }
+        DeleteFirstElement();
+        dialogs_->AnswerMessageBox(brelo::IDYES, LookupMsgText("M0160").toStdU16String());
+        {
+            HookScope stop(&StopAfterDesignRename);
+            EXPECT_THROW(frame_->OnCommand(1179), SaveStopped);
+        }
+        const QByteArray newer = Bytes(cbd);
+        ASSERT_NE(newer, older);
+        ASSERT_EQ(Bytes(backupCbd), older);
+        ASSERT_EQ(BackupKey(), "FALSE");
+        Crash();
+
+        const QString newerTime = GetFileTimeText(cbd);
+        dialogs_->AnswerMessageBox(brelo::IDOK, u"");  // the statement of M0120
+        g_BreloDB.m_on_backup_dialog = [&] {
+            CBackupDlg dlg;
+            ASSERT_TRUE(dlg.Create());
+            EXPECT_TRUE(dlg.m_differs[0]);
+            dlg.CheckRadioButton(2390, 2391, restore ? 2391 : 2390);
+            dlg.OnButtonOKClicked();
+        };
+        const QString line = brelo::QFormat(LookupMsgText("M0171"), QStringLiteral("Demo.cbd"), newerTime,
+                                            backupTime.toString("yyyy-MM-dd HH:mm:ss"));
+        const int seen = BoxesWith(line);
+        ASSERT_TRUE(frame_->OpenProject(cbp));
+        InstallBackupDialog();
+        EXPECT_EQ(BoxesWith(line), seen + 1) << line.toStdString();
+        if (restore) {
+            // The older design is back, the newer one is kept with its time.
+            EXPECT_EQ(Bytes(cbd), older);
+            const QStringList copies = Entries(backupDir).filter(QRegularExpression("^Demo\\.\\d{8}-\\d{6}\\.cbd$"));
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(Bytes(backupDir + copies.front()), newer);
+        } else {
+            // The kept design is the one No at Exit comes back to; the
+            // older backup copy stays beside it.
+            EXPECT_EQ(Bytes(cbd), newer);
+            EXPECT_EQ(Bytes(backupCbd), newer);
+            const QString old = backupDir + "Demo." + backupTime.toString("yyyyMMdd-HHmmss") + ".cbd";
+            EXPECT_EQ(Bytes(old), older);
+            DeleteFirstElement();
+            dialogs_->AnswerMessageBox(brelo::IDNO, LookupMsgText("M0160").toStdU16String());
+            frame_->OnCommand(57665);
+            EXPECT_EQ(Bytes(cbd), newer);
+            frame_.reset();
+            ResetDb();
+            frame_ = MakeFrame();
+            frame_->show();
+            continue;
+        }
+        Doc()->SetModifiedFlag(false);
+        frame_->CloseProject();
+    }
+}
+
+// A project open in another program (here the lock held by flock(1)) is
+// not opened a second time; once that program is gone, even killed, it
+// opens.
+TEST_F(SafetyTest, AProjectOpenInAnotherProgramIsNotOpenedAgain) {
+    const QString cbp = CopyDemo();
+    const QString lock = QFileInfo(cbp).absolutePath() + "/Demo.lock";
+    QProcess other;
+    // -F: flock(1) itself becomes the holder, so killing it frees the lock.
+    other.start(QStringLiteral("flock"),
+                {QStringLiteral("-F"), QStringLiteral("-n"), lock, QStringLiteral("sleep"), QStringLiteral("60")});
+    if (!other.waitForStarted(5000)) GTEST_SKIP() << "flock(1) is not installed";
+    ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return QFileInfo::exists(lock); }, 5000));
+    QThread::msleep(200);  // until it holds the lock
+    const QByteArray before = Bytes(cbp);
+    EXPECT_FALSE(frame_->OpenProject(cbp));
+    EXPECT_EQ(BoxesWith(QDir::toNativeSeparators(QFileInfo(cbp).absolutePath() + "/Demo")), 1);
+    EXPECT_NE(g_BreloDB.m_open_state, 2);
+    EXPECT_EQ(Bytes(cbp), before);
+    other.kill();
+    other.waitForFinished(5000);
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(Bytes(lock).trimmed(), QByteArray::number(getpid()));
+    // Closed, the project is free again and the lock file is gone.
+    frame_->CloseProject();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// Mark as Printed on a card database that cannot be written: told with the
+// cause, nothing written, and the grid keeps the marks the file holds.
+TEST_F(SafetyTest, PrintMarksThatCannotBeWrittenAreTold) {
+    const QString cbp = CopyDemo();
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    frame_->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
+    const QString db = g_BreloDB.m_db_path;
+    g_BreloDB.CloseDB();
+    auto mount = brelo::testing::ScopedMount::ReadOnlyBind(db.toStdString(), db.toStdString());
+    if (!mount.Mounted()) GTEST_SKIP() << mount.Error();
+    brelo::COLORREF back = 0, fore = 0;
+    grid->GetColor(2, 1, &back, &fore);
+    grid->SelectSingleRow(1);
+    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0049").toStdU16String());
+    frame_->OnCommand(1173);  // Mark as Printed
+    const QString told = LookupMsgText("M0175").section(QLatin1Char(':'), 0, 0);
+    EXPECT_EQ(BoxesWith(told), 1);
+    brelo::COLORREF backAfter = 0, foreAfter = 0;
+    grid->GetColor(2, 1, &backAfter, &foreAfter);
+    EXPECT_EQ(backAfter, back);
+    EXPECT_EQ(Sqlite3(db, "SELECT IFNULL(PRTMARK,'') FROM Demo_tbl WHERE INDEX_=1;"), "");
+}
