@@ -289,7 +289,12 @@ public:
     // column it is bound to, empty for none.
     int FindBinding(const QString& fieldName) const;
     QString BoundColumn(const QString& fieldName) const;
-    int BuildColumnWidths();
+    // Appends every binding's names and data-grid width to the three BIND
+    // lists (emptied by the caller). A field's width as it was stored
+    // (`storedFields`/`storedWidths`, the lists before they were emptied)
+    // stays as written while the grid shows that same width, and whenever
+    // the grid has no rows to measure.
+    int BuildColumnWidths(const QString& storedFields = {}, const QString& storedWidths = {});
     int VerifyAndQuery(const SqlQuery& query);
     // Brings bindings and columns in line with the design's fields.
     int SQLite_ChangeFieldList();
