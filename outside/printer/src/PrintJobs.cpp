@@ -1,4 +1,5 @@
 #include "vprinter/PrintJobs.h"
+#include "vprinter/CardPicture.h"
 
 #include <QDir>
 #include <QFont>
@@ -363,7 +364,8 @@ std::int32_t PrintStart(Model& m, Device& d, std::uint8_t module, std::int32_t f
     if (!root.empty() && std::getenv("BRELO_ROOT")) {
         const QString dir = QString::fromStdString(root) + QStringLiteral("/printed");
         QDir().mkpath(dir);
-        mj.job->image.save(dir + QStringLiteral("/card%1-page%2.png").arg(S().printed.size() + 1).arg(side.page));
+        const std::string stem = printing::UniquePictureStem(dir.toStdString(), "card" + std::to_string(S().printed.size() + 1));
+        mj.job->image.save(dir + QStringLiteral("/%1-page%2.png").arg(QString::fromStdString(stem)).arg(side.page));
     }
     S().printed.push_back(std::move(side));
     mj.job.reset();  // a job prints once

@@ -293,7 +293,7 @@ TEST_F(EncodingRun, ARefusingPluginFailsTheCard) {
     EXPECT_EQ(manager.results, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_TRUE(boxes.contains(QStringLiteral("M0077")));
     EXPECT_TRUE(manager.added.empty());
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root.path() + "/cards/BRELO-K USB 1-job1-side0.png")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root.path() + "/cards/BRELO-K_USB_1-job1-side0.png")));
 }
 
 // A plug-in whose name holds "UHF" runs without the field powered: its
