@@ -372,7 +372,10 @@ public:
         long long kept = 0;
         long long unreadable = -1;
         QString damagedCopy;
+        QString goodBackup;  // the last good backup copy, set aside; empty when there was none
     };
+    // True when the file is a database whose pages SQLite finds sound.
+    static bool IsSoundDatabase(const QString& path);
     const RepairOutcome& LastRepair() const { return m_last_repair; }
     // The text that tells the user what the last repair did and where the
     // damaged file and the last good backup copy are.
