@@ -222,3 +222,36 @@ TEST_F(Pane, ClickedRecordIsShown) {
     EXPECT_EQ(g_BreloDB.m_cur_row, 5);
     EXPECT_EQ(PaneText(2), "name5");
 }
+
+// A record without a photo after one with a photo: neither the pane's
+// picture cell nor the card preview keeps the earlier record's portrait,
+// whether or not the record carries picture settings.
+TEST_F(Pane, ARecordWithoutAPhotoShowsNone) {
+    auto cellPicture = [&] {
+        brelo::SS_CELLTYPE t;
+        static_cast<const brelo::TSpread*>(pane_->FieldGrid())->GetCellType(1, 5, &t);  // NAME label, value, gap, PHOTO label, picture
+        return t.Picture;
+    };
+    auto previewRed = [&] {
+        const BreloBitmapInfoHeader* page = nullptr;
+        if (commp_.GetPreviewBitmap(0, &page) != 0 || !page) return false;
+        const QString file = QString::fromStdString(dir_.path() + "/page.bmp");
+        if (!g_BreloDB.SaveDIBToFile(file, page)) return false;
+        const QImage image(file);
+        const QColor c = image.pixelColor((demodesign::kPictureFrame.left + demodesign::kPictureFrame.right) / 2,
+                                          (demodesign::kPictureFrame.top + demodesign::kPictureFrame.bottom) / 2);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    SpreadList* grid = view_->MainView()->Grid();
+    for (const char* config : {"", "0;0;0;10000;0;0;0;0;0;0"}) {
+        SCOPED_TRACE(config);
+        ASSERT_EQ(Sql(std::string("UPDATE Demo_tbl SET PHOTO_CONFIG = '") + config + "' WHERE INDEX_ = 3;"), "");
+        for (int row : {1, 3}) {
+            grid->SetActiveCell(2, row);
+            view_->MainView()->OnGridClick(2, row);
+            ASSERT_EQ(g_BreloDB.m_cur_row, row);
+            EXPECT_EQ(cellPicture() != nullptr, row == 1) << row;
+            EXPECT_EQ(previewRed(), row == 1) << row;
+        }
+    }
+}
