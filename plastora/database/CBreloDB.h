@@ -308,6 +308,9 @@ public:
     int ResetRecordView();
     int ResetFieldGrid();
     int GoToRecord(int row);
+    // The found record of Go To Record and the searches: its row selected
+    // alone, in the middle of the grid, the rows around it filled.
+    void ShowFoundRecord(int row);
     int FindNextByPrintMark(int printed);
     int FindNextString(const QString& text);
     SqlQuery MakePrintMarkQuery() const;

@@ -101,6 +101,7 @@ public:
     }
     void ShowRow(int r) override { shown = r; }
     void ShowRowPlaced(int r) override { shown = r; }
+    void ShowRowCentered(int r) override { shown = r; }
 
     QString Text(int c, int r) const {
         auto it = cells.find({c, r});
@@ -328,10 +329,14 @@ TEST_F(Records, WindowsOfSmallAndLargeRecordSets) {
     EXPECT_EQ(grid.Text(2, 1000), "name1000");
     // A window deep in the set, read by position, in both fill directions.
     g_BreloDB.m_fill_down = 0;
+    // The window lies around the record found.
     ASSERT_EQ(g_BreloDB.GoToRecord(700), 1);
-    EXPECT_EQ(g_BreloDB.m_page_first, 700);
+    EXPECT_EQ(g_BreloDB.m_page_first, 675);
+    EXPECT_EQ(g_BreloDB.m_page_last, 725);
+    EXPECT_EQ(grid.Text(2, 675), "name675");
     EXPECT_EQ(grid.Text(2, 700), "name700");
-    EXPECT_EQ(grid.Text(2, 750), "name750");
+    EXPECT_EQ(grid.Text(2, 725), "name725");
+    EXPECT_EQ(grid.shown, 700);
     g_BreloDB.m_fill_down = 1;
 
     log.Clear();
@@ -572,7 +577,7 @@ TEST_F(Records, FilterCountsAndWindowsFollowEveryChange) {
     // Deep in the unprinted set (keys with gaps), read by key range.
     ASSERT_EQ(g_BreloDB.GoToRecord(200), 1);
     EXPECT_EQ(grid.Text(2, 200), "name299");  // the 200th key not divisible by 3
-    EXPECT_EQ(grid.Text(2, 250), "name374");
+    EXPECT_EQ(grid.Text(2, 225), "name337");
     // Marks through the program change the counts of the filters.
     const int rows[] = {1, 2};
     ASSERT_EQ(g_BreloDB.MarkRecords(2, rows, 1), 1);

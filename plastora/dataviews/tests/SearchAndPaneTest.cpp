@@ -104,6 +104,49 @@ TEST_F(Search, TextFindsTheNextRecordEachTime) {
     EXPECT_EQ(g_BreloDB.m_cur_row, 9999);
 }
 
+// Go To Record and Find Text far from the top, on the grid as the screen
+// shows it: the found row alone is selected and in view, every row in view
+// is filled, and no further window is read once the grid has scrolled.
+TEST_F(Search, FoundRowIsInViewWithItsNeighboursFilled) {
+    view_->show();
+    auto expectInView = [&](int row) {
+        SCOPED_TRACE(row);
+        const int loads = view_->MainView()->ScrollLoads();
+        QTest::qWait(50);
+        while (view_->MainView()->ScrollTimerActive()) QTest::qWait(20);
+        const int top = Grid()->rowAt(0) + 1;
+        const int bottom = Grid()->rowAt(Grid()->viewport()->height() - 1) + 1;
+        EXPECT_LE(top, row);
+        EXPECT_GE(bottom > 0 ? bottom : kRecords, row);
+        for (int r = top; r <= (bottom > 0 ? bottom : kRecords); ++r)
+            EXPECT_EQ(Grid()->GetCellText(2, r), QStringLiteral("name%1").arg(r)) << "row " << r;
+        EXPECT_EQ(Grid()->GetSelCount(), 1);
+        EXPECT_EQ(Grid()->GetNextSelRow(0), row);
+        EXPECT_EQ(view_->MainView()->ScrollLoads(), loads);
+    };
+    CSearchPosDlg pos;
+    ASSERT_TRUE(pos.Create());
+    for (int row : {250, 9990, kRecords, 40}) {
+        pos.Item<QLineEdit>(CSearchPosDlg::IDC_POSITION)->setText(QString::number(row));
+        pos.OnSearch();
+        expectInView(row);
+    }
+    CSearchStrDlg text;
+    ASSERT_TRUE(text.Create());
+    text.Item<QLineEdit>(CSearchStrDlg::IDC_TEXT)->setText(QStringLiteral("name286"));
+    text.OnSearch();
+    expectInView(286);
+    text.OnSearch();
+    expectInView(2860);
+    EXPECT_TRUE(Boxes().empty());
+
+    // Ctrl+A in the grid: every record row.
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->GetSelCount(), kRecords);
+    EXPECT_TRUE(Grid()->IsAllSelected());
+}
+
 TEST_F(Search, CommandsRefuseAnEmptyTable) {
     ASSERT_EQ(Sql("DELETE FROM Demo_tbl;"), "");
     EXPECT_EQ(RunRecordSearch(1180), 0);
