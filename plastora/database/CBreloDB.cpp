@@ -543,6 +543,12 @@ bool CBreloDB::RefreshPair(const QString& source, const QString& copy, bool isDb
     bool needCopy = !Exists(copy) || DigestsDiffer(*this, source, copy);
     if (!needCopy) return true;
     if (isDb && m_tbl_name.IsEmpty()) return false;
+    // A card database with damaged pages never replaces the copy: that may
+    // be the last good one. The backup is then not made.
+    if (isDb && !IsSoundDatabase(source)) {
+        lastResult = false;
+        return true;
+    }
     // Every copy counts: one that failed is a backup that was not made.
     if (!CopyFileOver(source, copy)) lastResult = false;
     return true;
@@ -569,7 +575,7 @@ bool CBreloDB::BackupProject() {
         // the backup; the card database must be there.
         const bool cbp = !Exists(m_cbp_path) || CopyFileOver(m_cbp_path, m_backup_cbp);
         const bool cbd = !Exists(m_cbd_path) || CopyFileOver(m_cbd_path, m_backup_cbd);
-        const bool db = !withDb || CopyFileOver(m_db_path, m_backup_db);
+        const bool db = !withDb || (IsSoundDatabase(m_db_path) && CopyFileOver(m_db_path, m_backup_db));
         return cbp && cbd && db;
     }
     bool last = true;

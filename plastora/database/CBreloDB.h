@@ -310,7 +310,12 @@ public:
     // column it is bound to, empty for none.
     int FindBinding(const QString& fieldName) const;
     QString BoundColumn(const QString& fieldName) const;
-    int BuildColumnWidths();
+    // Appends every binding's names and data-grid width to the three BIND
+    // lists (emptied by the caller). A field's width as it was stored
+    // (`storedFields`/`storedWidths`, the lists before they were emptied)
+    // stays as written while the grid shows that same width, and whenever
+    // the grid has no rows to measure.
+    int BuildColumnWidths(const QString& storedFields = {}, const QString& storedWidths = {});
     int VerifyAndQuery(const SqlQuery& query);
     // Brings bindings and columns in line with the design's fields.
     int SQLite_ChangeFieldList();
@@ -324,6 +329,9 @@ public:
     int ResetRecordView();
     int ResetFieldGrid();
     int GoToRecord(int row);
+    // The found record of Go To Record and the searches: its row selected
+    // alone, in the middle of the grid, the rows around it filled.
+    void ShowFoundRecord(int row);
     int FindNextByPrintMark(int printed);
     int FindNextString(const QString& text);
     SqlQuery MakePrintMarkQuery() const;
@@ -388,7 +396,10 @@ public:
         long long kept = 0;
         long long unreadable = -1;
         QString damagedCopy;
+        QString goodBackup;  // the last good backup copy, set aside; empty when there was none
     };
+    // True when the file is a database whose pages SQLite finds sound.
+    static bool IsSoundDatabase(const QString& path);
     const RepairOutcome& LastRepair() const { return m_last_repair; }
     // The bound on a repair's look-ups of single records across damaged
     // pages (a million; the fuzz target takes fewer to stay quick): the

@@ -234,13 +234,26 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
     return 1;
 }
 
-int CBreloDB::BuildColumnWidths() {
+int CBreloDB::BuildColumnWidths(const QString& storedFields, const QString& storedWidths) {
+    const QStringList names = storedFields.isEmpty() ? QStringList() : storedFields.split(u'|');
+    const QStringList widths = storedWidths.isEmpty() ? QStringList() : storedWidths.split(u'|');
+    const bool measured = m_grid && m_grid->GetMaxRows() >= 1;
     for (int i = 0; i < m_binding_len; ++i) {
         BindingEntry& b = m_bindings[static_cast<size_t>(i)];
         m_cbd_fields += QString(b.field_name) + QLatin1Char('|');
         m_tbl_fields += QString(b.column_name) + QLatin1Char('|');
-        b.col_width = (m_grid && m_grid->GetMaxRows() >= 1) ? m_grid->GetColValue(i + 2) : 0;
-        m_col_widths += QString::number(b.col_width) + QLatin1Char('|');
+        const qsizetype at = names.indexOf(QString(b.field_name));
+        const bool known = at >= 0 && at < widths.size();
+        const QString stored = known ? widths[at].trimmed() : QString();
+        const int storedWidth = stored.toInt() > 0 ? stored.toInt() : 16;  // 0 or empty: the default
+        const int shown = measured ? m_grid->GetColValue(i + 2) : 0;
+        if (known && (!measured || shown == storedWidth)) {
+            b.col_width = stored.toInt();
+            m_col_widths += stored + QLatin1Char('|');
+        } else {
+            b.col_width = shown;
+            m_col_widths += QString::number(shown) + QLatin1Char('|');
+        }
     }
     if (!m_cbd_fields.isEmpty()) m_cbd_fields.chop(1);
     if (!m_tbl_fields.isEmpty()) m_tbl_fields.chop(1);
@@ -366,6 +379,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
         }
     }
 
+    const QString storedFields = m_cbd_fields, storedWidths = m_col_widths;
     m_cbd_fields.clear();
     m_tbl_fields.clear();
     m_col_widths.clear();
@@ -382,7 +396,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
         }
         if (!found) return 0;
     }
-    BuildColumnWidths();
+    BuildColumnWidths(storedFields, storedWidths);
     if (m_on_fill_filter_combos) m_on_fill_filter_combos();
     SaveCBP();
     ResetRecordView();

@@ -51,4 +51,6 @@ public:
     virtual int GetNextSelRow(int row) = 0;
     virtual void ShowRow(int row) = 0;
     virtual void ShowRowPlaced(int row) = 0;
+    // Scrolls the row to the middle of the view (as far as the grid scrolls).
+    virtual void ShowRowCentered(int row) = 0;
 };

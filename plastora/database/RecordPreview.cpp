@@ -175,8 +175,13 @@ bool CBreloDB::ApplyRecordToDesign(int row) {
         }
         const QString tmp = ImageTmpFolder(*this) + QStringLiteral("preview_img_temp.png");
         if (tmp.isEmpty() || !m_card_db->SaveBlobToFile(tmp, m_db_path, m_tbl_name, column, static_cast<int>(key)) ||
-            QFileInfo(tmp).size() == 0)
-            continue;  // no picture: the field keeps the state set above
+            QFileInfo(tmp).size() == 0) {
+            // No picture: the field is drawn as the design has it, never
+            // with the picture of the record shown before.
+            if (m_cfg_applied) restore(b.field_name);
+            lib.SetFieldValue(field.c_str(), u"");
+            continue;
+        }
         const std::u16string file = tmp.toStdU16String();
         if (!m_cfg_applied) {
             lib.SetFieldValue(field.c_str(), file.c_str());
@@ -298,10 +303,12 @@ bool CBreloDB::ShowRecord(int row) {
                 g->SetRow(r);
                 g->SetRowHeight(r, 50);
                 QByteArray bytes;
+                // A record without a picture shows none: the cell never keeps
+                // the picture of the record shown before.
                 if (m_card_db->LoadBlobBytes(m_db_path, m_tbl_name, b.column_name, static_cast<int>(key), bytes))
                     g->SetTypePictureBytes(bytes);
                 else
-                    g->SetText(QString());
+                    g->ClearPicture();
                 g->SetLock(true);
                 ++r;
             } else if (tab != 0) {

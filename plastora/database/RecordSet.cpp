@@ -227,12 +227,20 @@ int CBreloDB::GoToRecord(int row) {
     }
     m_cur_row = row;
     if (!OpenDB()) return 0;
-    const int first = rows > 51 ? row : 1;
+    ShowFoundRecord(row);
+    return 1;
+}
+
+void CBreloDB::ShowFoundRecord(int row) {
+    // The window is read around the row before the grid scrolls, so the rows
+    // in view are filled and the scroll asks for no other window.
+    const int rows = m_grid->GetMaxRows();
+    // Near the end the window is the last 51 rows.
+    const int first = rows > 51 ? std::max(1, std::min(row - 25, rows - 50)) : 1;
     LoadWindow(first, first + 50);
     m_grid->SelectSingleRow(row);
-    m_grid->ShowRow(row);
+    m_grid->ShowRowCentered(row);
     ShowRecord(row);
-    return 1;
 }
 
 int CBreloDB::ScrollRecordWindow(int top, bool down) {
@@ -276,12 +284,7 @@ int CBreloDB::FindNextByPrintMark(int printed) {
         return 0;
     }
     m_cur_row = p + 1;
-    const int rows = m_grid->GetMaxRows();
-    const int first = rows > 51 ? m_cur_row : 1;
-    LoadWindow(first, first + 50);
-    m_grid->SelectSingleRow(m_cur_row);
-    m_grid->ShowRow(m_cur_row);
-    ShowRecord(m_cur_row);
+    ShowFoundRecord(m_cur_row);
     return 1;
 }
 
@@ -363,12 +366,7 @@ int CBreloDB::FindNextString(const QString& text) {
     }
     if (p >= 0 && found) {
         m_cur_row = p + 1;
-        const int rows = m_grid->GetMaxRows();
-        const int firstRow = rows > 51 ? m_cur_row : 1;
-        LoadWindow(firstRow, firstRow + 50);
-        m_grid->SelectSingleRow(m_cur_row);
-        m_grid->ShowRow(m_cur_row);
-        ShowRecord(m_cur_row);
+        ShowFoundRecord(m_cur_row);
         return 1;
     }
     ShowDbMessage("M0019");

@@ -143,8 +143,9 @@ long long CountRows(sqlite3* db, const QString& table) {
     return n;
 }
 
-// True when the file is a database whose pages SQLite finds sound.
-bool SoundDatabase(const QString& path) {
+}  // namespace
+
+bool CBreloDB::IsSoundDatabase(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
@@ -159,10 +160,12 @@ bool SoundDatabase(const QString& path) {
     return sound;
 }
 
-// First free name of the kept damaged file: N_corrupted.db, N_corrupted_2.db, ...
-QString KeptPath(const QString& folder, const QString& project) {
-    QString p = folder + project + QStringLiteral("_corrupted.db");
-    for (int n = 2; QFileInfo::exists(p); ++n) p = folder + project + QStringLiteral("_corrupted_%1.db").arg(n);
+namespace {
+
+// First free name of a kept copy: N<tag>.db, N<tag>_2.db, ...
+QString KeptPath(const QString& folder, const QString& project, const QString& tag) {
+    QString p = folder + project + tag + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(p); ++n) p = folder + project + tag + QStringLiteral("_%1.db").arg(n);
     return p;
 }
 
@@ -213,7 +216,7 @@ bool CBreloDB::RepairDatabase() {
     if (to && sqlite3_close(to) != SQLITE_OK) ok = false;
     if (ok) {
         std::error_code ec;
-        const QString kept = KeptPath(folder, m_project_name);
+        const QString kept = KeptPath(folder, m_project_name, QStringLiteral("_corrupted"));
         std::filesystem::rename(Local(dbPath), Local(kept), ec);
         outcome.damagedCopy = kept;
         if (ec) {
@@ -228,6 +231,14 @@ bool CBreloDB::RepairDatabase() {
         }
     }
     if (!ok) QFile::remove(rebuilt);
+    // The last good backup copy is set aside under a name of its own: the
+    // backups that follow copy the repaired file, which lacks the records
+    // that could not be read, and must not replace it.
+    if (ok && !m_backup_db.IsEmpty() && IsSoundDatabase(m_backup_db)) {
+        const QString aside = KeptPath(QFileInfo(m_backup_db.str()).absolutePath() + u'/', m_project_name,
+                                       QStringLiteral("_before_repair"));
+        if (QFile::copy(m_backup_db, aside)) outcome.goodBackup = aside;
+    }
     if (ok) m_last_repair = outcome;
     dbsvc::EndWait();
     m_repairing = false;
@@ -237,7 +248,7 @@ bool CBreloDB::RepairDatabase() {
 QString CBreloDB::RepairReportText() const {
     const RepairOutcome& r = m_last_repair;
     const QString lost = r.unreadable < 0 ? MsgText("D0471") : QString::number(r.unreadable);
-    // Only a copy SQLite finds sound is named as the last good one.
-    const QString backup = SoundDatabase(m_backup_db) ? QDir::toNativeSeparators(m_backup_db) : MsgText("D0472");
+    // Only a copy SQLite found sound is named as the last good one.
+    const QString backup = !r.goodBackup.isEmpty() ? QDir::toNativeSeparators(r.goodBackup) : MsgText("D0472");
     return brelo::QFormat(MsgText("M0121"), QString::number(r.kept), lost, QDir::toNativeSeparators(r.damagedCopy), backup);
 }

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 
 #include "database/CBreloDB.h"
 #include "framework/DialogServices.h"
@@ -18,6 +20,32 @@
 #include "workbook/Workbook.h"
 
 namespace {
+
+// An exported ".jpg" holds JPEG data: a stored picture of another format
+// (a PNG, a bitmap) is written again as JPEG, transparent parts on white.
+// Bytes that are no picture stay as they were.
+void KeepAsJpeg(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    if (bytes.startsWith("\xFF\xD8\xFF")) return;
+    QImage image;
+    if (!image.loadFromData(bytes)) return;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, image);
+    }
+    const QString tmp = file + QStringLiteral(".part");
+    if (flat.save(tmp, "JPG", 95)) {
+        QFile::remove(file);
+        QFile::rename(tmp, file);
+    } else {
+        QFile::remove(tmp);
+    }
+}
 
 constexpr brelo::COLORREF kPink = 0xD3D6FF;       // red 255, green 214, blue 211
 constexpr brelo::COLORREF kLightBlue = 0xFFECDE;  // red 222, green 236, blue 255
@@ -333,6 +361,7 @@ int CExpRecordsDlg::ExportToExcel(const QString& path) {
                     db.SaveBlobToFile(file, g_BreloDB.m_db_path, g_BreloDB.m_tbl_name, fields[c].name, chosen[k].second) &&
                     QFileInfo(file).size() > 0;
                 if (!saved) QFile::remove(file);
+                else KeepAsJpeg(file);
                 value = saved ? file : QString();
             }
             ok = writer->write(static_cast<std::uint32_t>(k) + 1, static_cast<std::uint32_t>(c), value.toStdString());

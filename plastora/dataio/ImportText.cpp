@@ -116,6 +116,78 @@ void Trim(const QByteArray& text, qsizetype& b, qsizetype& e) {
     }
 }
 
+// One field of a comma-separated record starting at b. A field whose first
+// character (after blanks) is a double quote runs to the matching closing
+// quote and may hold commas, line breaks and doubled quotes (one quote
+// each); text after the closing quote up to the delimiter is kept, trimmed.
+// A quote that is never closed is an ordinary character. An unquoted field
+// runs to the next comma or past the line break, trimmed.
+struct CsvField {
+    qsizetype b = 0, e = 0;     // the value: in the text, or in the decoded buffer when `copied`
+    qsizetype next = 0;         // where the next field starts
+    bool lastInRecord = false;  // the record ends after this field
+    bool rawEmpty = false;      // no byte at all before the delimiter
+    bool copied = false;
+};
+
+// The first comma or line feed at or after b, or `size`.
+qsizetype NextDelimiter(const QByteArray& text, qsizetype b, qsizetype size) {
+    const char* s = text.constData();
+    for (qsizetype i = b; i < size; ++i)
+        if (s[i] == ',' || s[i] == '\n') return i;
+    return size;
+}
+
+CsvField ScanCsvField(const QByteArray& text, qsizetype b, qsizetype size, QByteArray* decoded) {
+    const char* s = text.constData();
+    CsvField f;
+    qsizetype q = b;
+    while (q < size && (s[q] == ' ' || s[q] == '\t')) ++q;
+    qsizetype close = -1;
+    bool doubled = false;
+    if (q < size && s[q] == '"') {
+        for (qsizetype i = q + 1; i < size; ++i) {
+            if (s[i] != '"') continue;
+            if (i + 1 < size && s[i + 1] == '"') {
+                doubled = true;
+                ++i;
+                continue;
+            }
+            close = i;
+            break;
+        }
+    }
+    const qsizetype from = close >= 0 ? close + 1 : b;
+    const qsizetype d = NextDelimiter(text, from, size);
+    f.lastInRecord = d >= size || s[d] == '\n';
+    f.next = d < size ? d + 1 : size;
+    f.rawEmpty = d == b && d < size && s[d] == ',';  // a lone line break counts as text
+    if (close < 0) {
+        // Unquoted: to the comma, or up to and with the line break.
+        f.b = b;
+        f.e = d < size && s[d] == '\n' ? d + 1 : d;
+        Trim(text, f.b, f.e);
+        return f;
+    }
+    qsizetype rb = close + 1, re = d;
+    Trim(text, rb, re);
+    if (!doubled && rb == re) {
+        f.b = q + 1;
+        f.e = close;
+        return f;
+    }
+    if (!decoded) return f;
+    f.copied = true;
+    f.b = decoded->size();
+    for (qsizetype i = q + 1; i < close; ++i) {
+        decoded->append(s[i]);
+        if (s[i] == '"') ++i;  // the second of a doubled pair
+    }
+    decoded->append(s + rb, re - rb);
+    f.e = decoded->size();
+    return f;
+}
+
 // The data lines of a table as the preview's cells: preview row r is line r.
 class TableCells : public brelo::SpreadTextSource {
 public:
@@ -158,42 +230,53 @@ bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
         table.text.clear();
         return true;
     }
-    // The titles: the first line's fields before its first empty one (its
+    // The titles: the first record's fields before its first empty one (its
     // line break counts as text).
     {
-        const qsizetype nl = text.indexOf('\n', start);
-        const qsizetype end = nl < 0 ? size : nl + 1;
-        for (qsizetype b = start; b < end;) {
-            qsizetype comma = text.indexOf(',', b);
-            if (comma < 0 || comma >= end) comma = end;
-            if (comma == b) break;
+        bool last = false;
+        for (qsizetype b = start; b < size && !last;) {
+            const CsvField f = ScanCsvField(text, b, size, nullptr);
+            if (f.rawEmpty) break;
             ++table.headerCount;
-            if (comma == end) break;
-            b = comma + 1;
+            last = f.lastInRecord;
+            b = f.next;
         }
     }
-    // Each line (its break kept) split at "," into that many trimmed fields.
+    // Each record split into that many fields; fields past the titles' count
+    // are dropped, missing ones are empty.
     const int fields = table.headerCount;
+    QByteArray decoded;  // fields that differ from their bytes in the file, appended after the text
     for (qsizetype b = start; b < size;) {
-        const qsizetype nl = text.indexOf('\n', b);
-        const qsizetype end = nl < 0 ? size : nl + 1;
-        qsizetype next = b;  // start of the next field; -1 past the line's last
+        bool last = false;
         for (int k = 0; k < fields; ++k) {
             qsizetype fb = 0, fe = 0;
-            if (next >= 0) {
-                qsizetype comma = text.indexOf(',', next);
-                if (comma < 0 || comma >= end) comma = end;
-                fb = next;
-                fe = comma;
-                next = comma < end ? comma + 1 : -1;
-                Trim(text, fb, fe);
+            if (!last) {
+                const CsvField f = ScanCsvField(text, b, size, &decoded);
+                if (f.copied) {
+                    fb = size + f.b;
+                    fe = size + f.e;
+                } else {
+                    fb = f.b;
+                    fe = f.e;
+                }
+                last = f.lastInRecord;
+                b = f.next;
             }
             table.spans.push_back(static_cast<std::uint32_t>(fb));
             table.spans.push_back(static_cast<std::uint32_t>(fe - fb));
         }
+        while (!last && b < size) {
+            const CsvField f = ScanCsvField(text, b, size, nullptr);
+            last = f.lastInRecord;
+            b = f.next;
+        }
         ++table.lineCount;
-        b = end;
+        if (static_cast<std::uint64_t>(size + decoded.size()) >= 0xFFFFFFFFull) {
+            table = {};
+            return false;
+        }
     }
+    table.text.append(decoded);
     return true;
 }
 

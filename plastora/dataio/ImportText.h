@@ -1,5 +1,5 @@
 // The "Import Text" dialog: a comma-separated file in the preview (the
-// first line the titles, no quoting), bound and imported like the other
+// first record the titles), bound and imported like the other
 // import dialogs.
 #pragma once
 #include <QString>
@@ -9,9 +9,11 @@
 
 #include "dataio/ImportDialogBase.h"
 
-// The lines of a text file, each split at "," into the header line's
-// number of fields (trimmed). The header count is the number of fields of
-// the first line before its first empty one; its line break counts as text.
+// The records of a text file, each split at "," into the header record's
+// number of fields (trimmed). A field in double quotes may hold commas, line
+// breaks and doubled quotes (each one quote); its text inside the quotes is
+// kept as it stands. The header count is the number of fields of the first
+// record before its first empty one; its line break counts as text.
 // The file is opened for reading only. With `utf8` the bytes are read as
 // UTF-8 (a byte-order mark dropped); bytes that are not valid UTF-8, or
 // every file without `utf8`, go through the system code page.
@@ -20,7 +22,7 @@
 // A file of 4 GB or more is not read.
 struct TextTable {
     int headerCount = 0;
-    int lineCount = 0;  // line 0: the titles
+    int lineCount = 0;  // records; record 0: the titles
     QByteArray text;
     std::vector<std::uint32_t> spans;  // per line, headerCount (start, length) pairs into text
 

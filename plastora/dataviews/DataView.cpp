@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,6 +160,34 @@ QComboBox* CBreloDBMainView::OperatorList() const { return Item<QComboBox>(IDC_O
 QLineEdit* CBreloDBMainView::ValueEdit() const { return Item<QLineEdit>(IDC_FILTER_VALUE); }
 QLineEdit* CBreloDBMainView::FilterEdit() const { return Item<QLineEdit>(IDC_FILTER_TEXT); }
 
+namespace {
+
+// Ctrl+A in the record grid selects every record row; the frame's Select
+// All (of the design) does not take the key while the grid has the focus.
+class SelectAllRows : public QObject {
+public:
+    SelectAllRows(SpreadList* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != grid_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::SelectAll)) return false;
+        key->accept();
+        if (event->type() == QEvent::KeyPress && grid_->GetMaxRows() > 0) {
+            grid_->SelModeSendMessage(1, 0, 0, 0);
+            grid_->SelModeSendMessage(6, 1, 1, grid_->GetMaxRows());
+        }
+        return event->type() == QEvent::KeyPress;
+    }
+
+private:
+    SpreadList* grid_;
+};
+
+}  // namespace
+
 bool CBreloDBMainView::OnInitDialog() {
     QDialog* page = widget();
     // The page follows the view's size.
@@ -168,6 +197,7 @@ bool CBreloDBMainView::OnInitDialog() {
     grid_ = new SpreadList(page);
     grid_->setObjectName(QStringLiteral("dataGrid"));
     grid_->Attach(*this, IDC_DATA_GRID);
+    grid_->installEventFilter(new SelectAllRows(grid_, page));
     // The grid reports a moved top row and a header click here.
     QObject::connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, page, [this] {
         const int top = grid_->rowAt(0) + 1;
@@ -445,7 +475,8 @@ void CBreloDBMainView::OnTopRowChanged(int top) {
     m_top_row = top;
     if (m_top_row > g_BreloDB.m_page_first) {
         g_BreloDB.m_fill_down = 1;
-        if (m_top_row < g_BreloDB.m_page_last - 15) return;
+        // Rows read up to the last record: there is nothing below to read.
+        if (m_top_row < g_BreloDB.m_page_last - 15 || (grid_ && g_BreloDB.m_page_last >= grid_->GetMaxRows())) return;
     } else {
         g_BreloDB.m_fill_down = 0;
     }

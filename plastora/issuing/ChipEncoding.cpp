@@ -211,35 +211,33 @@ std::int32_t PrintProcess::RunPluginStep(CPrintJob& job, bool contactless, std::
         r = g_PluginManager.PluginStart(name.c_str(), &startFailed, data.data(), static_cast<std::int32_t>(data.size()));
     }
     WriteTraceLog(u"PrintProcess::RunPlugin", u"PluginStart => %08x", static_cast<std::uint32_t>(r));
-    if (r == 0 && takeOutput && m_nCurRowId > 0) {
-        const char16_t* value = nullptr;
-        const char16_t* outName = nullptr;
-        std::int32_t length = 0;
-        if (g_PluginManager.PluginResult(name.c_str(), &value, &length, &outName) == 0) {
-            std::u16string text = value ? std::u16string(value, static_cast<std::size_t>(std::max(0, length))) : u"";
-            // No value from the plug-in: the card's UID from the power-on
-            // answer (bytes 5 to 11), when the answer holds them.
-            if (length == 0 && answer != nullptr && answerLength >= 12) {
-                static const char16_t* digits = u"0123456789ABCDEF";
-                text.clear();
-                for (int i = 5; i < 12; ++i) {
-                    text.push_back(digits[answer[i] >> 4]);
-                    text.push_back(digits[answer[i] & 15]);
-                }
+    std::vector<CPluginManager::OutputText> outputs;
+    if (r == 0 && takeOutput && m_nCurRowId > 0 && g_PluginManager.PluginResults(name.c_str(), &outputs) == 0) {
+        // No first value from the plug-in: the card's UID from the power-on
+        // answer (bytes 5 to 11), when the answer holds them.
+        if (outputs.front().value.empty() && answer != nullptr && answerLength >= 12) {
+            static const char16_t* digits = u"0123456789ABCDEF";
+            for (int i = 5; i < 12; ++i) {
+                outputs.front().value.push_back(digits[answer[i] >> 4]);
+                outputs.front().value.push_back(digits[answer[i] & 15]);
             }
-            const std::u16string out = outName ? std::u16string(outName) : u"";
-            if (!out.empty()) {
-                auto rec = std::make_unique<PLUGINRESULT>();
-                std::memset(rec.get(), 0, sizeof(PLUGINRESULT));
-                std::copy_n(out.begin(), std::min<std::size_t>(out.size(), 31), rec->name);
-                text.resize(std::min<std::size_t>(text.size(), 1023));
-                std::copy(text.begin(), text.end(), rec->value);
-                rec->kind = PLUGIN_KIND_TEXT;
-                rec->length = static_cast<std::uint32_t>(text.size() + 1);
-                g_PluginManager.m_pOutput = std::move(rec);
-                g_PluginManager.m_nOutputCnt = 1;
-                StoreEncodedValues(m_nCurRowId);
+        }
+        // Every named output goes to its column.
+        std::erase_if(outputs, [](const CPluginManager::OutputText& o) { return o.name.empty(); });
+        if (!outputs.empty()) {
+            auto recs = std::make_unique<PLUGINRESULT[]>(outputs.size());
+            for (std::size_t i = 0; i < outputs.size(); ++i) {
+                PLUGINRESULT& rec = recs[i];
+                std::memset(&rec, 0, sizeof(PLUGINRESULT));
+                std::copy_n(outputs[i].name.begin(), std::min<std::size_t>(outputs[i].name.size(), 31), rec.name);
+                const std::size_t n = std::min<std::size_t>(outputs[i].value.size(), 1023);
+                std::copy_n(outputs[i].value.begin(), n, rec.value);
+                rec.kind = PLUGIN_KIND_TEXT;
+                rec.length = static_cast<std::uint32_t>(n + 1);
             }
+            g_PluginManager.m_pOutput = std::move(recs);
+            g_PluginManager.m_nOutputCnt = static_cast<std::int32_t>(outputs.size());
+            StoreEncodedValues(m_nCurRowId);
         }
     }
     g_PluginManager.PluginRelease(name.c_str(), nullptr, 0);

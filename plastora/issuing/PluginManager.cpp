@@ -116,7 +116,7 @@ struct CPluginManager::Entry {
     // False from a StartPlugin that handed the event until the event came.
     bool runEnded = true;
     std::size_t outputNamePos = 0;
-    std::u16string outputValue, outputName;  // PluginResult's copy
+    std::vector<CPluginManager::OutputText> outputs;  // PluginResults' copy, in the plug-in's order
 
     std::u16string Name() const { return Fixed(info.name, 64); }
     void ClearBindings() {
@@ -132,7 +132,7 @@ CPluginManager::CPluginManager() = default;
 
 CPluginManager::~CPluginManager() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (m_pOutput) m_pOutput->value[0] = 0;
+    if (m_pOutput) m_pOutput[0].value[0] = 0;
     m_pOutput.reset();
     m_nOutputCnt = 0;
     for (auto& e : m_plugins)
@@ -283,8 +283,7 @@ std::int32_t CPluginManager::PluginReady(const char16_t* name, const char16_t* w
 
     e->event.reset();
     e->runEnded = true;
-    e->outputValue.clear();
-    e->outputName.clear();
+    e->outputs.clear();
     if (e->info.waitFlag != 0) {
         std::u16string eventName = u"_EVT_BDBPI__" + e->Name();
         eventName.resize(std::min<std::size_t>(eventName.size(), 63));
@@ -358,25 +357,26 @@ std::int32_t CPluginManager::PluginStart(const char16_t* name, std::int32_t* sta
     return result;
 }
 
-std::int32_t CPluginManager::PluginResult(const char16_t* name, const char16_t** value, std::int32_t* length,
-                                          const char16_t** outputName) {
+std::int32_t CPluginManager::PluginResults(const char16_t* name, std::vector<OutputText>* outputs) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (outputs) outputs->clear();
     const auto e = Find(name);
     if (!e) {
         WriteTraceLog(u"CPluginManager::PluginResult", u"PluginResult : idx (%d)", -1);
         return -1;
     }
     if (!e->module.IsOpen() || e->pfnGetOutputInfo == nullptr) return -1;
-    std::u16string text, field;
-    std::int32_t result = -1;
+    std::vector<OutputText> found;
     if (e->pfnSetReaderInfo != nullptr) {
         const char16_t* t = nullptr;
         const char16_t* n = nullptr;
         std::int32_t l = 0;
-        result = reinterpret_cast<PFN_GetOutputText>(e->pfnGetOutputInfo)(&t, &l, &n);
+        const std::int32_t result = reinterpret_cast<PFN_GetOutputText>(e->pfnGetOutputInfo)(&t, &l, &n);
         if (result != 0) return result;
-        if (t != nullptr && l > 0) text.assign(t, static_cast<std::size_t>(std::min<std::int32_t>(l, 4095)));
-        if (n != nullptr) field = std::u16string(n, brelo::U16Length(n, 64));
+        OutputText out;
+        if (t != nullptr && l > 0) out.value.assign(t, static_cast<std::size_t>(std::min<std::int32_t>(l, 4095)));
+        if (n != nullptr) out.name = std::u16string(n, brelo::U16Length(n, 64));
+        found.push_back(std::move(out));
     } else {
         std::int32_t used = 0, count = 0;
         const PLUGINOUTPUT* first = reinterpret_cast<PFN_GetOutputInfo>(e->pfnGetOutputInfo)(&used, &count);
@@ -385,30 +385,37 @@ std::int32_t CPluginManager::PluginResult(const char16_t* name, const char16_t**
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(first);
         const std::size_t total = static_cast<std::size_t>(used);
         std::size_t at = 0;
-        bool found = false;
         for (std::int32_t i = 0; i < count && at + sizeof(PLUGINOUTPUT) <= total; ++i) {
             PLUGINOUTPUT head;
             std::memcpy(&head, bytes + at, sizeof head);
             at += sizeof head;
             if (head.length > total - at) break;
             if (head.kind == PLUGIN_KIND_TEXT) {
-                text.resize(head.length / 2);
-                std::memcpy(text.data(), bytes + at, text.size() * 2);
-                field = Fixed(head.name, 32);
-                found = true;
-                break;
+                OutputText out;
+                out.value.resize(head.length / 2);
+                std::memcpy(out.value.data(), bytes + at, out.value.size() * 2);
+                out.name = Fixed(head.name, 32);
+                found.push_back(std::move(out));
             }
             at += head.length;
         }
-        if (!found) return -1;
-        result = 0;
+        if (found.empty()) return -1;
     }
-    e->outputValue = std::move(text);
-    e->outputName = std::move(field);
-    if (value) *value = e->outputValue.c_str();
-    if (length) *length = static_cast<std::int32_t>(e->outputValue.size());
-    if (outputName) *outputName = e->outputName.c_str();
-    return result;
+    e->outputs = std::move(found);
+    if (outputs) *outputs = e->outputs;
+    return 0;
+}
+
+std::int32_t CPluginManager::PluginResult(const char16_t* name, const char16_t** value, std::int32_t* length,
+                                          const char16_t** outputName) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const std::int32_t result = PluginResults(name, nullptr);
+    if (result != 0) return result;
+    const OutputText& first = Find(name)->outputs.front();
+    if (value) *value = first.value.c_str();
+    if (length) *length = static_cast<std::int32_t>(first.value.size());
+    if (outputName) *outputName = first.name.c_str();
+    return 0;
 }
 
 std::int32_t CPluginManager::PluginSetInfo(const char16_t* name, std::int32_t value) {
@@ -431,7 +438,7 @@ std::int32_t CPluginManager::PluginRelease(const char16_t* name, void* buffer, s
     std::shared_ptr<Entry> e;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
-        if (m_pOutput) m_pOutput->value[0] = 0;
+        if (m_pOutput) m_pOutput[0].value[0] = 0;
         m_pOutput.reset();
         m_nOutputCnt = 0;
         if (buffer != nullptr && size > 0) std::memset(buffer, 0, static_cast<std::size_t>(size));
@@ -477,8 +484,7 @@ void CPluginManager::UnloadEntry(Entry& e, bool runEnded, bool trace) {
     e.ClearBindings();
     e.module.Close();
     e.runEnded = true;
-    e.outputValue.clear();
-    e.outputName.clear();
+    e.outputs.clear();
 }
 
 void CPluginManager::CopyCapturePicture(Entry& e, std::uint8_t* buffer, std::size_t size) {

@@ -107,6 +107,13 @@ public:
     // output record).
     std::int32_t PluginResult(const char16_t* name, const char16_t** value, std::int32_t* length,
                               const char16_t** outputName);
+    // Every output of the plug-in's run, in its order: the one value of the
+    // three-value form, or each text record of the two-value form. Results
+    // as PluginResult's.
+    struct OutputText {
+        std::u16string name, value;
+    };
+    std::int32_t PluginResults(const char16_t* name, std::vector<OutputText>* outputs);
     // SetReaderInfo(value); -1 when the name is unknown or not exported.
     std::int32_t PluginSetInfo(const char16_t* name, std::int32_t value);
     // Frees the output slot, calls EndPlugin(buffer, size), copies a capture
@@ -143,7 +150,7 @@ public:
 
     // The output slot of the current run, written by the engine's
     // contactless and UHF steps and freed by PluginRelease.
-    std::unique_ptr<PLUGINRESULT> m_pOutput;
+    std::unique_ptr<PLUGINRESULT[]> m_pOutput;  // m_nOutputCnt records
     std::int32_t m_nOutputCnt = 0;
 
     struct MenuItem {

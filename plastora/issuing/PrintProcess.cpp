@@ -386,7 +386,7 @@ bool PrintProcess::StoreEncodedValues(std::int32_t rowId) {
     // terminated value with its length in characters + 1.
     if (g_PluginManager.m_pOutput && g_PluginManager.m_nOutputCnt > 0) {
         const PLUGINRESULT* r = g_PluginManager.m_pOutput.get();
-        for (int i = 0; i < g_PluginManager.m_nOutputCnt && i < 1; ++i) {
+        for (int i = 0; i < g_PluginManager.m_nOutputCnt; ++i) {
             std::u16string name(r[i].name, std::find(r[i].name, r[i].name + 32, u'\0'));
             const std::size_t n = std::min<std::size_t>(r[i].length > 0 ? r[i].length - 1 : 0, 1023);
             std::u16string text(r[i].value, std::find(r[i].value, r[i].value + n, u'\0'));

@@ -87,6 +87,7 @@ public:
     void SelectActiveRowRange();
     void ShowRow(int row) override { ShowCell(-1, row, 1); }
     void ShowRowPlaced(int row) override { ShowCell(-1, row, 4); }
+    void ShowRowCentered(int row) override { ShowCell(-1, row, 3); }
 
     // Data cells 1..cols x 1..rows shown from `source`, each as SetText
     // would have made it (an edit cell in the grid's font), without a

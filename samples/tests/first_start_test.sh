@@ -87,10 +87,10 @@ print_records() {
     *) fail "Print Records on $device: $line" ;;
   esac
   for side in 0 1; do
-    f="$CARDS/$device-job1-side$side.png"
+    f="$CARDS/${device// /_}-job1-side$side.png"
     wait_colourful "$f" || fail "Print Records on $device: no picture of side $side"
   done
-  has_photo "$CARDS/$device-job1-side0.png" || fail "Print Records on $device: no photo on the card"
+  has_photo "$CARDS/${device// /_}-job1-side0.png" || fail "Print Records on $device: no photo on the card"
   shot "$name-printed"
   xdotool windowunmap "$run" 2>/dev/null
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
@@ -320,10 +321,10 @@ void Complete(Model& m, Device& d) {
         const QString dir = QString::fromStdString(m.outputFolder);
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
+            const std::string stem =
+                UniquePictureStem(m.outputFolder, PictureNamePart(d.cfg.deviceName) + "-job" + std::to_string(p->jobId));
             for (const auto& [suffix, image] : p->files)
-                PictureWriter::Instance().Write(dir + "/" + QString::fromStdString(d.cfg.deviceName + "-job" +
-                                                                                    std::to_string(p->jobId) + suffix + ".png"),
-                                                image);
+                PictureWriter::Instance().Write(dir + "/" + QString::fromStdString(stem + suffix + ".png"), image);
         }
         Log(m, d, p->jobId, p->values, "delivered");
         Leave(m, d, true);
@@ -379,6 +380,21 @@ std::string ValuesText(Model& m, BHANDLE h) {
 }  // namespace
 
 QByteArray CardPicturePng(const QImage& picture) { return FastPng(picture); }
+
+std::string PictureNamePart(const std::string& name) {
+    std::string out;
+    for (char c : name) out.push_back((std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_');
+    return out.empty() ? std::string("printer") : out;
+}
+
+std::string UniquePictureStem(const std::string& folder, const std::string& stem) {
+    const QDir dir(QString::fromStdString(folder));
+    for (int k = 1;; ++k) {
+        const std::string candidate = k == 1 ? stem : stem + "." + std::to_string(k);
+        if (dir.entryList({QString::fromStdString(candidate) + QStringLiteral("-*")}, QDir::Files).isEmpty())
+            return candidate;
+    }
+}
 
 std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* jobId) {
     std::int32_t err = BL_OK;

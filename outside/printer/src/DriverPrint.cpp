@@ -1,4 +1,5 @@
 #include "vprinter/DriverPrint.h"
+#include "vprinter/CardPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@ namespace {
 // What a job printed so far, for its line in cards.log.
 struct JobRecord {
     std::string folder;
+    std::string stem;  // the job's pictures' names begin with it
     int pages = 0;
     std::string letters;
     std::string tracks;
@@ -51,12 +53,6 @@ std::string ConfiguredFolder() {
     return VirtualPrinter::Instance().Locked([](Model& m) { return m.outputFolder; });
 }
 
-// File names keep to letters, digits, '-' and '_'.
-std::string SafeName(const std::string& text) {
-    std::string out;
-    for (char c : text) out.push_back((std::isalnum(static_cast<unsigned char>(c)) || c == '-') ? c : '_');
-    return out.empty() ? std::string("printer") : out;
-}
 
 }  // namespace
 
@@ -75,7 +71,10 @@ void StartJob(const std::string& queue, std::int32_t job, const std::string& doc
     const std::string configured = ConfiguredFolder();
     std::lock_guard<std::mutex> lock(S().mutex);
     S().log.push_back("job " + std::to_string(job) + " start " + docName + " on " + queue);
-    S().jobs[job] = JobRecord{FolderLocked(S(), configured)};
+    const std::string folder = FolderLocked(S(), configured);
+    const std::string stem =
+        folder.empty() ? std::string() : printing::UniquePictureStem(folder, printing::PictureNamePart(queue) + "-job" + std::to_string(job));
+    S().jobs[job] = JobRecord{folder, stem};
 }
 
 std::vector<std::string> Page(const std::string& queue, std::int32_t job, std::int32_t page,
@@ -97,8 +96,11 @@ std::vector<std::string> Page(const std::string& queue, std::int32_t job, std::i
         for (int y = 0; y < p.height; ++y)
             std::copy_n(p.pixels.data() + std::size_t(y) * std::size_t(p.width), p.width,
                         reinterpret_cast<std::uint32_t*>(img.scanLine(y)));
-        const std::string path = folder + "/" + SafeName(queue) + "-job" + std::to_string(job) + "-page" +
-                                 std::to_string(page) + "-" + std::to_string(n) + p.letter + ".png";
+        const auto it = S().jobs.find(job);
+        const std::string stem = it != S().jobs.end() && !it->second.stem.empty() && it->second.folder == folder
+                                     ? it->second.stem
+                                     : printing::PictureNamePart(queue) + "-job" + std::to_string(job);
+        const std::string path = folder + "/" + stem + "-page" + std::to_string(page) + "-" + std::to_string(n) + p.letter + ".png";
         if (img.save(QString::fromStdString(path), "PNG")) files.push_back(path);
     }
     S().log.push_back("job " + std::to_string(job) + " page " + std::to_string(page) + " " + letters);

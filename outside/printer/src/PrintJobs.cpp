@@ -1,4 +1,5 @@
 #include "vprinter/PrintJobs.h"
+#include "vprinter/CardPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,8 +368,10 @@ std::int32_t PrintStart(Model& m, Device& d, std::uint8_t module, std::int32_t f
     if (!folder.empty()) {
         const QString dir = QString::fromStdString(folder);
         QDir().mkpath(dir);
-        const QString name = QString::fromStdString(d.cfg.deviceName) +
-                             QStringLiteral("-print%1-page%2.png").arg(mj.job->prnId, 4, 16, QLatin1Char('0')).arg(side.page);
+        const std::string stem = printing::UniquePictureStem(
+            folder, printing::PictureNamePart(d.cfg.deviceName) + "-print" +
+                        QStringLiteral("%1").arg(mj.job->prnId, 4, 16, QLatin1Char('0')).toStdString());
+        const QString name = QString::fromStdString(stem) + QStringLiteral("-page%1.png").arg(side.page);
         const bool saved = mj.job->image.save(dir + QLatin1Char('/') + name, "PNG");
         QFile log(dir + QStringLiteral("/cards.log"));
         const QString line = QStringLiteral("device=%1 print=%2 page=%3 picture=%4 outcome=%5\n")

@@ -35,5 +35,6 @@ public:
     int GetNextSelRow(int) override { return -1; }
     void ShowRow(int) override {}
     void ShowRowPlaced(int) override {}
+    void ShowRowCentered(int) override {}
 };
 

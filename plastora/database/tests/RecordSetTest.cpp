@@ -58,7 +58,11 @@ public:
         auto it = heights.find(r);
         return it == heights.end() ? 12 : static_cast<int>(it->second);
     }
-    int GetColValue(int c) const override { return 10 + c; }
+    int GetColValue(int c) const override {
+        auto it = widths.find(c);
+        return it == widths.end() ? 10 + c : it->second;
+    }
+    std::map<int, int> widths;  // shown column widths; others 10 + column
     void SetRowCellsColor(int r, int c1, int c2, std::uint32_t back) override {
         for (int c = c1; c <= c2; ++c) cells[{c, r}].back = back;
     }
@@ -97,6 +101,7 @@ public:
     }
     void ShowRow(int r) override { shown = r; }
     void ShowRowPlaced(int r) override { shown = r; }
+    void ShowRowCentered(int r) override { shown = r; }
 
     QString Text(int c, int r) const {
         auto it = cells.find({c, r});
@@ -241,6 +246,41 @@ TEST_F(CardTable, FieldListChangeFollowsTheDesign) {
     EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
 }
 
+// The widths written back: a stored width stays as written while the grid
+// shows it (0 means the default 16), also when the grid has no rows to
+// measure; a column the user widened is written with its new width.
+TEST_F(CardTable, StoredColumnWidthsSurviveTheReconciliation) {
+    struct Case {
+        const char* name;
+        int rows;
+        const char* storedFields;
+        const char* stored;
+        std::map<int, int> shown;
+        const char* written;
+    } cases[] = {
+        {"defaults shown as 16", 2, "Name|Phone", "0|0", {{2, 16}, {3, 16}}, "0|0"},
+        {"no rows to measure", 0, "Name|Phone", "120|80", {}, "120|80"},
+        {"no rows, empty piece", 0, "Name|Phone", "120|", {}, "120|"},
+        {"one column widened", 2, "Name|Phone", "0|80", {{2, 30}, {3, 80}}, "30|80"},
+        {"order follows the fields", 2, "Phone|Name", "80|0", {{2, 16}, {3, 80}}, "0|80"},
+        {"new field measured", 2, "Name", "0", {{2, 16}, {3, 40}}, "0|40"},
+        {"new field, no rows", 0, "Name", "7", {}, "7|0"},
+    };
+    for (const Case& c : cases) {
+        Project p(c.rows);
+        MessageLog log;
+        SetFields({{"Name", 32}, {"Phone", 32}});
+        ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1) << c.name;
+        grid.widths = c.shown;
+        grid.maxRows = c.rows;
+        g_BreloDB.m_cbd_fields = QString::fromLatin1(c.storedFields);
+        g_BreloDB.m_col_widths = QString::fromLatin1(c.stored);
+        ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1) << c.name;
+        EXPECT_EQ(g_BreloDB.m_col_widths, QString::fromLatin1(c.written)) << c.name;
+        grid.widths.clear();
+    }
+}
+
 namespace {
 
 class Records : public CardTable {
@@ -289,10 +329,14 @@ TEST_F(Records, WindowsOfSmallAndLargeRecordSets) {
     EXPECT_EQ(grid.Text(2, 1000), "name1000");
     // A window deep in the set, read by position, in both fill directions.
     g_BreloDB.m_fill_down = 0;
+    // The window lies around the record found.
     ASSERT_EQ(g_BreloDB.GoToRecord(700), 1);
-    EXPECT_EQ(g_BreloDB.m_page_first, 700);
+    EXPECT_EQ(g_BreloDB.m_page_first, 675);
+    EXPECT_EQ(g_BreloDB.m_page_last, 725);
+    EXPECT_EQ(grid.Text(2, 675), "name675");
     EXPECT_EQ(grid.Text(2, 700), "name700");
-    EXPECT_EQ(grid.Text(2, 750), "name750");
+    EXPECT_EQ(grid.Text(2, 725), "name725");
+    EXPECT_EQ(grid.shown, 700);
     g_BreloDB.m_fill_down = 1;
 
     log.Clear();
@@ -533,7 +577,7 @@ TEST_F(Records, FilterCountsAndWindowsFollowEveryChange) {
     // Deep in the unprinted set (keys with gaps), read by key range.
     ASSERT_EQ(g_BreloDB.GoToRecord(200), 1);
     EXPECT_EQ(grid.Text(2, 200), "name299");  // the 200th key not divisible by 3
-    EXPECT_EQ(grid.Text(2, 250), "name374");
+    EXPECT_EQ(grid.Text(2, 225), "name337");
     // Marks through the program change the counts of the filters.
     const int rows[] = {1, 2};
     ASSERT_EQ(g_BreloDB.MarkRecords(2, rows, 1), 1);

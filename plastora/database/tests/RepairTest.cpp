@@ -194,6 +194,54 @@ TEST_F(RepairTest, TheRepairTellsWhatWasKeptAndLost) {
     EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
     ASSERT_EQ(log.texts().size(), 2u);
     EXPECT_EQ(log.texts()[1], "kept " + std::to_string(2000 - std::stoi(lost)) + " lost " + lost + " damaged " +
-                                  p.Folder() + "Staff_corrupted_3.db backup " + g_BreloDB.m_backup_db.utf8());
+                                  p.Folder() + "Staff_corrupted_3.db backup " + p.Folder() + "Backup/Staff_before_repair.db");
     texts["M0121"] = QStringLiteral("M0121");
+}
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The backup copy that passed the check survives: a damaged card database
+// (its damage not yet met by any read) never replaces it, and after a
+// repair it is set aside before the backups copy the repaired file.
+TEST_F(RepairTest, TheLastGoodBackupIsNeverReplacedByADamagedOrRepairedFile) {
+    Project p(0);
+    p.dir().Write("Staff.cbp", "[DB]\n");
+    p.dir().Write("Staff.cbd", "design");
+    MakeDamagedDb(p.DbPath(), 0);  // 2000 sound records
+    g_BreloDB.m_tbl_name = QStringLiteral("Staff_tbl");
+    ASSERT_TRUE(g_BreloDB.BackupProject());
+    const QByteArray good = Bytes(g_BreloDB.m_backup_db);
+    ASSERT_FALSE(good.isEmpty());
+
+    // The next open's backup of a file with a damaged page: refused.
+    MakeDamagedDb(p.DbPath(), 1);
+    EXPECT_FALSE(g_BreloDB.BackupProject());
+    EXPECT_EQ(Bytes(g_BreloDB.m_backup_db), good);
+
+    // The repair, then a save's backup of the repaired file.
+    MessageLog log;
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    EXPECT_EQ(log.Joined(), "M0119,M0121");
+    const QString aside = QString::fromStdString(p.Folder() + "Backup/Staff_before_repair.db");
+    EXPECT_EQ(g_BreloDB.LastRepair().goodBackup, aside);
+    EXPECT_TRUE(g_BreloDB.BackupProject());
+    EXPECT_EQ(Bytes(aside), good);
+    EXPECT_EQ(dbtest::Sqlite3(aside.toStdString(), "SELECT COUNT(*) FROM Staff_tbl;"), "2000");
+    EXPECT_LT(std::stoi(dbtest::Sqlite3(g_BreloDB.m_backup_db.utf8(), "SELECT COUNT(*) FROM Staff_tbl;")), 2000);
+
+    // A second repair sets the copy of that time aside beside the first.
+    log.Clear();
+    MakeDamagedDb(p.DbPath(), 1);
+    ASSERT_TRUE(g_BreloDB.OpenDB());
+    EXPECT_FALSE(g_BreloDB.m_card_db->SelectAll(QStringLiteral("Staff_tbl"), true));
+    EXPECT_EQ(g_BreloDB.LastRepair().goodBackup, QString::fromStdString(p.Folder() + "Backup/Staff_before_repair_2.db"));
+    EXPECT_EQ(Bytes(aside), good);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -95,6 +97,35 @@ TEST(ExportRecords, FieldGridAndRecords) {
     EXPECT_EQ(d.m_strImageFolder, QStringLiteral("Cards_Image"));
     EXPECT_EQ(CExpRecordsDlg::PlainName(QStringLiteral("../../etc")), QStringLiteral("____etc"));
     EXPECT_EQ(CExpRecordsDlg::PlainName(QStringLiteral("a\\b")), QStringLiteral("a_b"));
+}
+
+// A picture stored as PNG (with transparency) is exported as JPEG data, as
+// its ".jpg" name says; JPEG bytes are copied as they are.
+TEST(ExportRecords, PicturesAreJpegFiles) {
+    ExportFixture fx;
+    QImage png(24, 16, QImage::Format_ARGB32);
+    png.fill(qRgba(0, 0, 0, 0));
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 16; ++y) png.setPixel(x, y, qRgb(200, 0, 0));
+    const std::string source = fx.dir.File("photo.png");
+    ASSERT_TRUE(png.save(QString::fromStdString(source), "PNG"));
+    Sql(fx.db, "UPDATE Cards_tbl SET PHOTO = readfile('" + source + "') WHERE INDEX_ = 10;");
+    ScriptedDialogs dialogs;
+    CExpRecordsDlg d;
+    d.SetTarget(1);
+    d.InitGrids();
+    d.m_pSelRows = {1};
+    ASSERT_EQ(d.ExportToExcel(QString::fromStdString(fx.dir.File("out.xlsx"))), 1);
+    const std::string pics = fx.dir.path() + "/Cards_Image/";
+    EXPECT_EQ(Tool(QStringLiteral("head"), {QStringLiteral("-c3"), QString::fromStdString(pics + "PHOTO_1_00000001.jpg")}),
+              "\xFF\xD8\xFF");
+    QImage back;
+    ASSERT_TRUE(back.load(QString::fromStdString(pics + "PHOTO_1_00000001.jpg"), "JPG"));
+    EXPECT_EQ(back.size(), QSize(24, 16));
+    EXPECT_GT(qRed(back.pixel(3, 8)), 150);    // the red half
+    EXPECT_GT(qGreen(back.pixel(20, 8)), 230);  // transparency on white
+    EXPECT_EQ(Tool(QStringLiteral("head"), {QStringLiteral("-c4"), QString::fromStdString(pics + "SIGN_1_00000001.jpg")}),
+              std::string("\xFF\xD8\xFF\x01", 4));
 }
 
 TEST(ExportRecords, WorkbooksReadBack) {

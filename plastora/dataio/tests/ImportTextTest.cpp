@@ -73,20 +73,31 @@ QString Joined(const TextTable& t) {
     return lines.join(u'/');
 }
 
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    int columns;
+    const char* cells;  // records joined by "/", their fields by "|"
+};
+
+template <std::size_t N>
+void ExpectSplits(const TempDir& dir, const SplitCase (&cases)[N]) {
+    for (const SplitCase& c : cases) {
+        TextTable t;
+        ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("t.csv", c.bytes)), true, t)) << c.name;
+        EXPECT_EQ(t.headerCount, c.columns) << c.name;
+        EXPECT_EQ(Joined(t), QString::fromUtf8(c.cells)) << c.name;
+    }
+}
+
 }  // namespace
 
 TEST(TextTable, SplitsLikeTheImport) {
     TempDir dir;
-    struct Case {
-        const char* name;
-        std::string bytes;
-        int columns;
-        const char* cells;
-    } cases[] = {
+    const SplitCase cases[] = {
         {"third title empty", "A,B,,C\n1,2,3,4\n", 2, "A|B/1|2"},
         {"trailing comma", "A,B,\n1,2,3\n", 3, "A|B|/1|2|3"},
         {"fewer fields, empty middle", "A,B,C\n1\n1,,3\n", 3, "A|B|C/1||/1||3"},
-        {"quotes kept", "A,B\n\"x,y\",z\n", 2, "A|B/\"x|y\""},
         {"header only", "A,B\n", 2, "A|B"},
         {"last line without break", "A,B\n1,2\n3,4", 2, "A|B/1|2/3|4"},
         {"CRLF and blanks trimmed", "A , B\r\n 1 , 2 \r\n", 2, "A|B/1|2"},
@@ -94,12 +105,7 @@ TEST(TextTable, SplitsLikeTheImport) {
         {"not UTF-8: system code page", "A,B\ncaf\xE9,2\n", 2, "A|B/caf\u00e9|2"},
         {"empty file", "", 0, ""},
     };
-    for (const Case& c : cases) {
-        TextTable t;
-        ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("t.csv", c.bytes)), true, t)) << c.name;
-        EXPECT_EQ(t.headerCount, c.columns) << c.name;
-        EXPECT_EQ(Joined(t), QString::fromUtf8(c.cells)) << c.name;
-    }
+    ExpectSplits(dir, cases);
     // A line of 5,000 characters is one record.
     TextTable t;
     ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("long.csv", "A,B\n" + std::string(5000, 'x') + ",2\n")), true, t));
@@ -107,6 +113,51 @@ TEST(TextTable, SplitsLikeTheImport) {
     EXPECT_EQ(t.Cell(1, 0).size(), 5000);
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2"));
     EXPECT_FALSE(ReadTextTable(QString::fromStdString(dir.path() + "/missing.csv"), true, t));
+}
+
+// Fields in double quotes as spreadsheet programs write them: commas,
+// doubled quotes and line breaks inside belong to the field.
+TEST(TextTable, QuotedFields) {
+    TempDir dir;
+    const SplitCase cases[] = {
+        {"comma inside", "Name,Dept,City\nAnn,\"Finance, Legal\",Oslo\n", 3, "Name|Dept|City/Ann|Finance, Legal|Oslo"},
+        {"doubled quotes", "A,B\n\"Human \"\"People\"\" Resources\",2\n", 2, "A|B/Human \"People\" Resources|2"},
+        {"line feed inside", "A,B\n\"line1\nline2\",2\n3,4\n", 2, "A|B/line1\nline2|2/3|4"},
+        {"CRLF inside and after", "A,B\r\n1,\"x\r\ny\"\r\n5,6\r\n", 2, "A|B/1|x\r\ny/5|6"},
+        {"quoted titles", "\"Last, First\",\"B\"\nx,y\n", 2, "Last, First|B/x|y"},
+        {"empty quoted field", "A,B,C\n\"\",\"\",3\n", 3, "A|B|C/||3"},
+        {"blanks inside kept, outside dropped", "A,B\n  \" x \" ,y\n", 2, "A|B/ x |y"},
+        {"text after the closing quote", "A,B\n\"ab\"c,d\n", 2, "A|B/abc|d"},
+        {"quote inside an unquoted field", "A,B\n5\" disk,2\"\n", 2, "A|B/5\" disk|2\""},
+        {"quote never closed: ordinary text", "A,B\n\"x,y\n1,2\n", 2, "A|B/\"x|y/1|2"},
+        {"extra quoted field with a break dropped", "A\n1,\"p\nq\"\n2\n", 1, "A/1/2"},
+        {"non-Latin text", "A,B\n\"\u674e, \"\"\u0418\u0432\u0430\u043d\"\"\",\u00e9\n", 2,
+         "A|B/\u674e, \"\u0418\u0432\u0430\u043d\"|\u00e9"},
+    };
+    ExpectSplits(dir, cases);
+}
+
+// A quoted CSV through the window into the card table: every value in its
+// own column, quotes and line breaks as written.
+TEST(ImportTextWindow, QuotedFieldsKeepTheirColumns) {
+    TextFixture fx;
+    const std::string csv = fx.dir.Write("q.csv",
+        "Name,Dept,City\r\n"
+        "Ann,\"Finance, Legal\",Oslo\r\n"
+        "\"Bob \"\"B\"\"\",\"Human \"\"People\"\" Resources\",Rome\r\n"
+        "Cy,\"Note\nsecond line\",Paris\r\n");
+    ScriptedDialogs dialogs;
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.m_preview.GetMaxRows(), 3);
+    fx.Bind(d, QStringLiteral("=CON(Name,Dept)"), QStringLiteral("City"), QString());
+    dialogs.AnswerMessageBox(1, u"M0069 3");
+    dialogs.AnswerMessageBox(1, u"M0009");
+    EXPECT_TRUE(d.OnBnClickedBtnImport());
+    EXPECT_EQ(Sql(fx.db, "SELECT group_concat(INDEX_ || '|' || NAME || '|' || CITY, '/') FROM Cards_tbl;"),
+              "0|Ann Finance, Legal|Oslo/1|Bob \"B\" Human \"People\" Resources|Rome/2|Cy Note\nsecond line|Paris");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
 }
 
 // The window on a read-only file: records numbered from 0 in an empty

@@ -104,6 +104,49 @@ TEST_F(Search, TextFindsTheNextRecordEachTime) {
     EXPECT_EQ(g_BreloDB.m_cur_row, 9999);
 }
 
+// Go To Record and Find Text far from the top, on the grid as the screen
+// shows it: the found row alone is selected and in view, every row in view
+// is filled, and no further window is read once the grid has scrolled.
+TEST_F(Search, FoundRowIsInViewWithItsNeighboursFilled) {
+    view_->show();
+    auto expectInView = [&](int row) {
+        SCOPED_TRACE(row);
+        const int loads = view_->MainView()->ScrollLoads();
+        QTest::qWait(50);
+        while (view_->MainView()->ScrollTimerActive()) QTest::qWait(20);
+        const int top = Grid()->rowAt(0) + 1;
+        const int bottom = Grid()->rowAt(Grid()->viewport()->height() - 1) + 1;
+        EXPECT_LE(top, row);
+        EXPECT_GE(bottom > 0 ? bottom : kRecords, row);
+        for (int r = top; r <= (bottom > 0 ? bottom : kRecords); ++r)
+            EXPECT_EQ(Grid()->GetCellText(2, r), QStringLiteral("name%1").arg(r)) << "row " << r;
+        EXPECT_EQ(Grid()->GetSelCount(), 1);
+        EXPECT_EQ(Grid()->GetNextSelRow(0), row);
+        EXPECT_EQ(view_->MainView()->ScrollLoads(), loads);
+    };
+    CSearchPosDlg pos;
+    ASSERT_TRUE(pos.Create());
+    for (int row : {250, 9990, kRecords, 40}) {
+        pos.Item<QLineEdit>(CSearchPosDlg::IDC_POSITION)->setText(QString::number(row));
+        pos.OnSearch();
+        expectInView(row);
+    }
+    CSearchStrDlg text;
+    ASSERT_TRUE(text.Create());
+    text.Item<QLineEdit>(CSearchStrDlg::IDC_TEXT)->setText(QStringLiteral("name286"));
+    text.OnSearch();
+    expectInView(286);
+    text.OnSearch();
+    expectInView(2860);
+    EXPECT_TRUE(Boxes().empty());
+
+    // Ctrl+A in the grid: every record row.
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->GetSelCount(), kRecords);
+    EXPECT_TRUE(Grid()->IsAllSelected());
+}
+
 TEST_F(Search, CommandsRefuseAnEmptyTable) {
     ASSERT_EQ(Sql("DELETE FROM Demo_tbl;"), "");
     EXPECT_EQ(RunRecordSearch(1180), 0);
@@ -221,4 +264,37 @@ TEST_F(Pane, ClickedRecordIsShown) {
     view_->MainView()->OnGridClick(2, 5);
     EXPECT_EQ(g_BreloDB.m_cur_row, 5);
     EXPECT_EQ(PaneText(2), "name5");
+}
+
+// A record without a photo after one with a photo: neither the pane's
+// picture cell nor the card preview keeps the earlier record's portrait,
+// whether or not the record carries picture settings.
+TEST_F(Pane, ARecordWithoutAPhotoShowsNone) {
+    auto cellPicture = [&] {
+        brelo::SS_CELLTYPE t;
+        static_cast<const brelo::TSpread*>(pane_->FieldGrid())->GetCellType(1, 5, &t);  // NAME label, value, gap, PHOTO label, picture
+        return t.Picture;
+    };
+    auto previewRed = [&] {
+        const BreloBitmapInfoHeader* page = nullptr;
+        if (commp_.GetPreviewBitmap(0, &page) != 0 || !page) return false;
+        const QString file = QString::fromStdString(dir_.path() + "/page.bmp");
+        if (!g_BreloDB.SaveDIBToFile(file, page)) return false;
+        const QImage image(file);
+        const QColor c = image.pixelColor((demodesign::kPictureFrame.left + demodesign::kPictureFrame.right) / 2,
+                                          (demodesign::kPictureFrame.top + demodesign::kPictureFrame.bottom) / 2);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    SpreadList* grid = view_->MainView()->Grid();
+    for (const char* config : {"", "0;0;0;10000;0;0;0;0;0;0"}) {
+        SCOPED_TRACE(config);
+        ASSERT_EQ(Sql(std::string("UPDATE Demo_tbl SET PHOTO_CONFIG = '") + config + "' WHERE INDEX_ = 3;"), "");
+        for (int row : {1, 3}) {
+            grid->SetActiveCell(2, row);
+            view_->MainView()->OnGridClick(2, row);
+            ASSERT_EQ(g_BreloDB.m_cur_row, row);
+            EXPECT_EQ(cellPicture() != nullptr, row == 1) << row;
+            EXPECT_EQ(previewRed(), row == 1) << row;
+        }
+    }
 }

@@ -164,7 +164,7 @@ protected:
         // The plug-ins in a program folder of the test's own.
         const std::string plugins = program.path() + "/plugin/";
         std::filesystem::create_directories(plugins);
-        for (const char* p : {"EngineChip.so", "EngineRF.so", "EngineRFNoOut.so", "EngineRFFail.so", "EngineUHF.so"}) {
+        for (const char* p : {"EngineChip.so", "EngineRF.so", "EngineRF2Out.so", "EngineRFNoOut.so", "EngineRFFail.so", "EngineUHF.so"}) {
             std::filesystem::copy_file(std::string(BRELO_ENGINE_TEST_PLUGINS) + "/" + p, plugins + p);
             std::filesystem::permissions(plugins + p, std::filesystem::perms::owner_all |
                                                           std::filesystem::perms::group_read |
@@ -173,6 +173,7 @@ protected:
         for (TableColumnEntry& c : g_BreloDB.m_columns) c = TableColumnEntry{};
         g_BreloDB.m_columns[0].name.Set(QStringLiteral("NAME"));
         g_BreloDB.m_columns[1].name.Set(QStringLiteral("CARD_NO"));
+        g_BreloDB.m_columns[2].name.Set(QStringLiteral("CARD_UID"));
         g_BreloDB.m_ic_setup = g_BreloDB.m_rf_setup = g_BreloDB.m_mag_encoding = 0;
     }
     void TearDown() override {
@@ -271,6 +272,16 @@ TEST_F(EncodingRun, ContactlessPluginWritesTheCardAndItsOutputReachesTheRecord) 
     EXPECT_EQ(manager.storedAtAdd, "NO-Card 1");
 }
 
+// A run with two outputs stores each in its own column before the row is
+// handed over.
+TEST_F(EncodingRun, EveryOutputOfTheRunReachesItsColumn) {
+    Run(u"BRELO-K USB 1", false, u"EngineRF2Out");
+    EXPECT_EQ(manager.results, (std::vector<std::pair<int, int>>{{1, 3}, {1, 1}}));
+    EXPECT_EQ(manager.added, std::vector<int>{1});
+    EXPECT_EQ(Column(1), "NO-Card 1");
+    EXPECT_EQ(Column(2), "UID-Card 1");
+}
+
 TEST_F(EncodingRun, AnEmptyOutputStoresTheCardsUid) {
     Run(u"BRELO-K USB 1", false, u"EngineRFNoOut");
     EXPECT_EQ(manager.results, (std::vector<std::pair<int, int>>{{1, 3}, {1, 1}}));
@@ -282,7 +293,7 @@ TEST_F(EncodingRun, ARefusingPluginFailsTheCard) {
     EXPECT_EQ(manager.results, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_TRUE(boxes.contains(QStringLiteral("M0077")));
     EXPECT_TRUE(manager.added.empty());
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root.path() + "/cards/BRELO-K USB 1-job1-side0.png")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root.path() + "/cards/BRELO-K_USB_1-job1-side0.png")));
 }
 
 // A plug-in whose name holds "UHF" runs without the field powered: its

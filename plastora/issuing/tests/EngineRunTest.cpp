@@ -145,7 +145,7 @@ protected:
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
     bool HasSide(const char* device, int job) {
-        return QFileInfo::exists(QString::fromStdString(root.path() + "/cards/" + device + "-job" +
+        return QFileInfo::exists(QString::fromStdString(root.path() + "/cards/" + issuingtest::PictureName(device) + "-job" +
                                                         std::to_string(job) + "-side0.png"));
     }
 
@@ -215,6 +215,34 @@ TEST_F(RunTest, EachWorkerPrintsThreeCardsAndReportsThem) {
         EXPECT_EQ(errorBoxes, 0);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();
     }
+}
+
+// Each program run numbers its jobs from 1 again: a later run's pictures
+// take new names and the earlier run's stay as they were.
+TEST_F(RunTest, ALaterRunKeepsTheEarlierRunsPictures) {
+    QDir(QString::fromStdString(root.path() + "/cards")).removeRecursively();
+    const QString first = QString::fromStdString(root.path() + "/cards/BRELO-K_USB_1-job1-side0.png");
+    const QString second = QString::fromStdString(root.path() + "/cards/BRELO-K_USB_1-job1.2-side0.png");
+    QByteArray before;
+    for (int run = 0; run < 2; ++run) {
+        Write();  // the printer as a new program run finds it: job numbers from 1
+        if (run == 1) {
+            QImage blue(40, 60, QImage::Format_RGB32);
+            blue.fill(qRgb(0, 0, 255));
+            ASSERT_TRUE(blue.save(photo));
+        }
+        PrintProcess e;
+        Prepare(e, u"BRELO-K USB 1", false, 1);
+        e.StartPrinting();
+        ASSERT_TRUE(WaitEnd(e));
+        VirtualPrinter::Instance().Configure(root.path() + "/printers.ini");  // every picture written
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << run;
+        if (run == 0) before = f.readAll();
+        else EXPECT_EQ(f.readAll(), before);
+    }
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_NE(QImage(second), QImage(first));
 }
 
 // A fault at the second card: that card's record is reported failed and has

@@ -257,7 +257,7 @@ protected:
     }
     void CheckDeliveredCard(const std::string& device, int job, int record) {
         SCOPED_TRACE(record);
-        const std::string png = root.path() + "/cards/" + device + "-job" + std::to_string(job) + "-side0.png";
+        const std::string png = root.path() + "/cards/" + issuingtest::PictureName(device) + "-job" + std::to_string(job) + "-side0.png";
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(png)));
         const QImage side(QString::fromStdString(png));
         // The symbol's area of the card, with a quiet zone around it.

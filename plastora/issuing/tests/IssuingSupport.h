@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <initializer_list>
+#include <string>
 
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
@@ -22,6 +23,13 @@
 #include "core/TraceLog.h"
 
 namespace issuingtest {
+
+// A device's name as its card pictures begin: spaces become "_".
+inline std::string PictureName(std::string device) {
+    for (char& c : device)
+        if (c == ' ') c = '_';
+    return device;
+}
 
 // LookupMsgText(key) gives the key itself for these keys.
 inline void KeyTexts(std::initializer_list<const char*> keys) {

@@ -243,7 +243,7 @@ TEST_F(PrintPageTest, TestCardMadeTransferredAndPrinted) {
     // in cards.log.
     const QStringList pictures = QDir(QString::fromStdString(cards)).entryList({"*.png"});
     ASSERT_EQ(pictures.size(), 1);
-    EXPECT_TRUE(pictures[0].startsWith("BRELO-P USB 0001-print1a2b3-page")) << pictures[0].toStdString();
+    EXPECT_TRUE(pictures[0].startsWith("BRELO-P_USB_0001-print1a2b3-page")) << pictures[0].toStdString();
     EXPECT_GT(DarkPixels(QImage(QString::fromStdString(cards) + "/" + pictures[0]), QRect(50, 100, 300, 70)), 200);
     QFile log(QString::fromStdString(cards + "/cards.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 //   EP_NAME     its name (a UTF-16 literal)
 //   EP_TYPE     16: contact chip, 256: contactless
 //   EP_OUTPUT   1: the output "CARD_NO" = "NO-" and the first value;
+//               2: that output, then "CARD_UID" = "UID-" and the first value;
 //               0: "CARD_NO" with no value (the host then takes the UID)
 //   EP_FAIL     StartPlugin refuses the work with 0x1234
 // The run writes "name=value;..." of its input fields to the card through
@@ -31,6 +32,7 @@ struct Output {
 };
 #pragma pack(pop)
 Output g_output;
+unsigned char g_outputs[2 * sizeof(Output)];  // the records one after the other
 
 void Join() {
     if (g_worker.joinable()) g_worker.join();
@@ -164,7 +166,7 @@ BRELO_PLUGIN_EXPORT PLUGINOUTPUT* GetOutputInfo(std::int32_t* length, std::int32
     std::memcpy(g_output.head.name, u"CARD_NO", 16);
     g_output.head.kind = PLUGIN_KIND_TEXT;
     std::u16string value;
-    if (EP_OUTPUT == 1 && g_verified) {
+    if (EP_OUTPUT >= 1 && g_verified) {
         // "NO-" and the first field's value.
         const std::size_t eq = g_written.find('='), end = g_written.find(';');
         const std::string first = eq == std::string::npos ? "" : g_written.substr(eq + 1, end - eq - 1);
@@ -176,5 +178,16 @@ BRELO_PLUGIN_EXPORT PLUGINOUTPUT* GetOutputInfo(std::int32_t* length, std::int32
     g_output.head.length = static_cast<std::uint32_t>(value.size() * 2);
     *length = static_cast<std::int32_t>(sizeof(PLUGINOUTPUT) + g_output.head.length);
     *count = 1;
-    return &g_output.head;
+    if (EP_OUTPUT != 2) return &g_output.head;
+    std::memcpy(g_outputs, &g_output, static_cast<std::size_t>(*length));
+    Output second{};
+    std::memcpy(second.head.name, u"CARD_UID", 18);
+    second.head.kind = PLUGIN_KIND_TEXT;
+    std::u16string uid = u"UID-" + value.substr(std::min<std::size_t>(value.size(), 3));
+    std::copy(uid.begin(), uid.end(), second.value);
+    second.head.length = static_cast<std::uint32_t>(uid.size() * 2);
+    std::memcpy(g_outputs + *length, &second, sizeof(PLUGINOUTPUT) + second.head.length);
+    *length += static_cast<std::int32_t>(sizeof(PLUGINOUTPUT) + second.head.length);
+    *count = 2;
+    return reinterpret_cast<PLUGINOUTPUT*>(g_outputs);
 }

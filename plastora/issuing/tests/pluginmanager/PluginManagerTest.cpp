@@ -217,7 +217,7 @@ TEST_F(PluginManagerTest, OutputAndReaderCallsPassThroughOnlyWhereExported) {
     EXPECT_EQ(pm.PluginSetInfo(u"Nobody", 1), -1);
 
     // The release frees the engine's output record.
-    pm.m_pOutput = std::make_unique<PLUGINRESULT>();
+    pm.m_pOutput = std::make_unique<PLUGINRESULT[]>(1);
     pm.m_nOutputCnt = 1;
     EXPECT_EQ(pm.PluginRelease(u"TestNoWait", nullptr, 0), 0);
     EXPECT_EQ(pm.m_pOutput, nullptr);
