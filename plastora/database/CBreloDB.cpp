@@ -130,6 +130,7 @@ void CBreloDB::ResetProject() {
     m_field_info.fill(DesignFieldEntry{});
     m_unit_info.fill(UnitInfo2{});
     m_pwd_text.clear();
+    m_password.Clear();  // a password belongs to the project that set it
     m_cbd_fields.clear();
     m_tbl_fields.clear();
     m_col_widths.clear();

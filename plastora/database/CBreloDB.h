@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -27,6 +28,9 @@ class CBreloComm2Commander;
 
 constexpr int kLanguageCount = 11;
 constexpr int kMaxDesignFields = 100;
+// A card table of kMaxDesignFields fields: the three fixed columns, one column
+// per field and a settings column per picture field.
+constexpr int kMaxTableColumns = 2 * kMaxDesignFields + 3;
 constexpr int kMaxSeqItems = 10;
 
 // Column suffix of a language index ("eng", "kor", ...); empty outside 0..10.
@@ -89,6 +93,8 @@ public:
 
     // Counts.
     int m_dao_fieldcnt = 0;
+    // Columns of m_dao_fieldcnt that the column list holds.
+    int ColumnCount() const { return std::clamp(m_dao_fieldcnt, 0, kMaxTableColumns); }
     int m_cbd_imagecnt = 0;
     int m_prev_fieldcnt = 0;
     int m_binding_len = 0;
@@ -155,7 +161,7 @@ public:
     // Tables of 100 entries.
     std::array<UnitInfo2, kMaxDesignFields> m_unit_info{};
     std::array<DesignFieldEntry, kMaxDesignFields> m_field_info{};
-    std::array<TableColumnEntry, kMaxDesignFields> m_columns{};
+    std::array<TableColumnEntry, kMaxTableColumns> m_columns{};
     std::array<BindingEntry, kMaxDesignFields> m_bindings{};
 
     // Preview pictures of pages 0..3 (owned by the printer library).

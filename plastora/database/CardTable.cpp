@@ -144,8 +144,8 @@ int CBreloDB::SQLite_GetFieldListInTable() {
     const auto& defs = m_card_db->GetTableColumns();
     m_dao_fieldcnt = static_cast<int>(defs.size());
     Trace("CBreloDB::SQLite_GetFieldListInTable", QStringLiteral("m_dao_fieldcnt = %s"), QString::number(m_dao_fieldcnt));
-    // The list holds 100 columns; readers stop at the first empty name.
-    const int n = std::min<int>(m_dao_fieldcnt, kMaxDesignFields);
+    // Readers stop at the first empty name.
+    const int n = ColumnCount();
     for (int i = 0; i < n; ++i) {
         m_columns[static_cast<size_t>(i)].name = defs[static_cast<size_t>(i)]->GetName();
         m_columns[static_cast<size_t>(i)].type = static_cast<std::int16_t>(defs[static_cast<size_t>(i)]->GetTypeCode());
@@ -156,7 +156,7 @@ int CBreloDB::SQLite_GetFieldListInTable() {
 int CBreloDB::GetColumnTypes() {
     if (!OpenDB() || !SQLite_GetFieldListInTable()) return 0;
     m_card_db->ClearColumns();
-    const int n = std::min<int>(m_dao_fieldcnt, kMaxDesignFields);
+    const int n = ColumnCount();
     for (int i = 0; i < n; ++i) {
         const TableColumnEntry& c = m_columns[static_cast<size_t>(i)];
         SQLiteColumn* col = m_card_db->AddColumnRecord(c.name, c.type == kTypeBlob ? QStringLiteral("BLOB") : QStringLiteral("TEXT"));
@@ -206,7 +206,7 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
         if (m_tbl_fields.isEmpty()) m_tbl_fields = m_cbd_fields;
         const QStringList items = m_tbl_fields.split(QLatin1Char('|'));
         const QStringList fieldNames = m_cbd_fields.split(QLatin1Char('|'));
-        const int columns = std::min(m_dao_fieldcnt, kMaxDesignFields);
+        const int columns = ColumnCount();
         if (items.size() == m_binding_len) {
             for (int j = 0; j < m_binding_len; ++j) {
                 const QString& item = items[j];
@@ -342,7 +342,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
             if (m_binding_len >= kMaxDesignFields) break;
             const int kind = f.kind == 16 ? 11 : 10;
             int match = -1;
-            for (int c = 0; c < std::min(m_dao_fieldcnt, kMaxDesignFields); ++c) {
+            for (int c = 0; c < ColumnCount(); ++c) {
                 const QString cname = m_columns[static_cast<size_t>(c)].name;
                 if (cname.isEmpty()) break;
                 if (cname.compare(fname, Qt::CaseInsensitive) == 0) {
@@ -387,7 +387,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
         BindingEntry& b = m_bindings[static_cast<size_t>(i)];
         if (!QString(b.column_name).isEmpty()) continue;
         bool found = false;
-        for (int c = 0; c < std::min(m_dao_fieldcnt, kMaxDesignFields) && !found; ++c) {
+        for (int c = 0; c < ColumnCount() && !found; ++c) {
             if (QString(m_columns[static_cast<size_t>(c)].name) == QString(b.field_name)) {
                 b.column_name = QString(b.field_name);
                 b.column_kind = b.kind;

@@ -23,18 +23,6 @@ SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
     return nullptr;
 }
 
-// "INDEX_ IN (?,?,...)" with the batch's keys bound.
-SqlQuery InList(const std::vector<std::int64_t>& keys) {
-    SqlQuery q;
-    QString marks;
-    for (std::int64_t k : keys) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        q.params.push_back(k);
-    }
-    q.sql = QStringLiteral("INDEX_ IN (%1)").arg(marks);
-    return q;
-}
-
 bool IsPictureExtension(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     return ext == QLatin1String("bmp") || ext == QLatin1String("jpeg") || ext == QLatin1String("png") ||
@@ -112,17 +100,16 @@ int CBreloDB::DeleteRecords() {
     const std::vector<std::int64_t> order = *keys;
     const SqlQuery stored = m_card_db->GetBeforeQuery();
     const int m = *std::min_element(rows.begin(), rows.end()) - 1;
-    std::vector<std::int64_t> batch;
+    // The batches of one command are one transaction: either every selected
+    // record is deleted or none is, and the grid never lists a deleted one.
+    std::vector<std::vector<std::int64_t>> batches(1);
     for (size_t k = 0; k < rows.size(); ++k) {
         const int p = rows[k] - 1;
         if (p < 0 || p >= static_cast<int>(order.size())) continue;
-        batch.push_back(order[static_cast<size_t>(p)]);
-        if (k > 0 && k % kBatch == 0) {
-            if (!m_card_db->DeleteWhere(m_tbl_name, InList(batch))) return 0;
-            batch.clear();
-        }
+        batches.back().push_back(order[static_cast<size_t>(p)]);
+        if (k > 0 && k % kBatch == 0) batches.emplace_back();
     }
-    if (!batch.empty() && !m_card_db->DeleteWhere(m_tbl_name, InList(batch))) return 0;
+    if (!m_card_db->DeleteKeys(m_tbl_name, batches)) return 0;
     m_card_db->ClearColumns();
     if (!m_card_db->SelectAll(m_tbl_name, false)) return 0;
     m_card_db->ClearColumns();

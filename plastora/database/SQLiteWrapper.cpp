@@ -1133,23 +1133,19 @@ void SQLiteWrapper::KeepKeysAfterColumnWrite(const QString& column, std::uint64_
     m_keys.fileSize = info.size();
 }
 
-bool SQLiteWrapper::MarkKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches, bool mark) {
+bool SQLiteWrapper::ExecuteKeyBatches(const SqlQuery& head, const std::vector<std::vector<std::int64_t>>& batches) {
     Lock lk(*this);
-    const std::uint64_t before = m_generation;
-    const bool current = KeysCurrent(m_keys.query);
-    const bool countsCurrent = CountsCurrent();
     const bool transaction = BeginTransaction();
     bool ok = true;
     for (const auto& keys : batches) {
         if (keys.empty()) continue;
-        SqlQuery q;
-        q.params.push_back(mark ? QStringLiteral("*") : QString());
+        SqlQuery q = head;
         QString marks;
         for (std::int64_t k : keys) {
             marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
             q.params.push_back(k);
         }
-        q.sql = QStringLiteral("UPDATE %1 SET PRTMARK = ? WHERE INDEX_ IN (%2);").arg(QuoteIdent(table), marks);
+        q.sql = QStringLiteral("%1 (%2);").arg(head.sql, marks);
         if (!(ok = ExecuteSQL(q))) break;
     }
     if (transaction) {
@@ -1158,11 +1154,26 @@ bool SQLiteWrapper::MarkKeys(const QString& table, const std::vector<std::vector
         else
             RollBack();
     }
+    return ok;
+}
+
+bool SQLiteWrapper::MarkKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches, bool mark) {
+    Lock lk(*this);
+    const std::uint64_t before = m_generation;
+    const bool current = KeysCurrent(m_keys.query);
+    const bool countsCurrent = CountsCurrent();
+    SqlQuery head(QStringLiteral("UPDATE %1 SET PRTMARK = ? WHERE INDEX_ IN").arg(QuoteIdent(table)));
+    head.params.push_back(mark ? QStringLiteral("*") : QString());
+    const bool ok = ExecuteKeyBatches(head, batches);
     if (ok) {
         KeepKeysAfterColumnWrite(QStringLiteral("PRTMARK"), before, current);
         KeepCountsAfterColumnWrite(QStringLiteral("PRTMARK"), before, countsCurrent);
     }
     return ok;
+}
+
+bool SQLiteWrapper::DeleteKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches) {
+    return ExecuteKeyBatches(SqlQuery(QStringLiteral("DELETE FROM %1 WHERE INDEX_ IN").arg(QuoteIdent(table))), batches);
 }
 
 bool SQLiteWrapper::BindFileBlob(sqlite3_stmt* stmt, int slot, const QString& path) {

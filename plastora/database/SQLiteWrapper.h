@@ -177,6 +177,9 @@ public:
     // Sets PRTMARK of the records with these keys to "*" (mark) or the empty
     // text, one statement per batch, all in one transaction.
     bool MarkKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches, bool mark);
+    // Deletes the records with these keys, one statement per batch, all in
+    // one transaction: on a failure none is deleted.
+    bool DeleteKeys(const QString& table, const std::vector<std::vector<std::int64_t>>& batches);
     bool ReplaceRecord(const QString& table, const QString& pictureColumn, int index);
     bool InsertRecords(const QString& table);
     // Writes `rows` records, each filled into value 0 of the column records
@@ -229,6 +232,9 @@ private:
     void ApplyFastWrite();
     bool InsertRows(const QString& table, int rows, const std::function<bool(int)>& fill, bool keepDone, int* written);
     bool BindFileBlob(sqlite3_stmt* stmt, int slot, const QString& path);
+    // `head` followed by "(?,?,...)" with each batch's keys bound after the
+    // head's own values; one statement per batch, all in one transaction.
+    bool ExecuteKeyBatches(const SqlQuery& head, const std::vector<std::vector<std::int64_t>>& batches);
     void MakeColumnsFromDefs();
     void FailCloseIfFree();
     SqlQuery DefaultQuery() const;

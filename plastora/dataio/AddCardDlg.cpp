@@ -52,7 +52,7 @@ QString TypeText(int kind) {
     }
 }
 
-int ColumnCount() { return std::clamp(g_BreloDB.m_dao_fieldcnt, 0, kMaxDesignFields); }
+int ColumnCount() { return g_BreloDB.ColumnCount(); }
 int BindingCount() { return std::clamp(g_BreloDB.m_binding_len, 0, kMaxDesignFields); }
 TableColumnEntry& Column(int i) { return g_BreloDB.m_columns[static_cast<size_t>(i)]; }
 BindingEntry& Binding(int i) { return g_BreloDB.m_bindings[static_cast<size_t>(i)]; }
@@ -84,7 +84,7 @@ bool CAddCardDlg::OnInitDialog() {
     auto* keys = new KeyHook(widget(), [this](QKeyEvent* k) { return HandleKey(k); });
     widget()->installEventFilter(keys);
     for (QWidget* w : widget()->findChildren<QWidget*>()) w->installEventFilter(keys);
-    for (int i = 0; i < kMaxDesignFields; ++i) Column(i).value = QString();
+    for (auto& c : g_BreloDB.m_columns) c.value = QString();
     BuildFieldGrid();
     EnableCapture(false);
     const QString plugin = DbViews().capture_plugin ? DbViews().capture_plugin() : g_BreloDB.m_capture_plugin.str();
@@ -401,7 +401,7 @@ void CAddCardDlg::ClearValues() {
         else
             m_grid.SetText(QString());
     }
-    for (int c = 0; c < kMaxDesignFields; ++c) Column(c).value = QString();
+    for (auto& c : g_BreloDB.m_columns) c.value = QString();
 }
 
 void CAddCardDlg::SetPictureValue(int row, const QString& path) {

@@ -21,7 +21,7 @@ bool WriteCardRecords(const std::vector<std::vector<QString>>& records) {
     if (!db.OpenDB()) return false;
     SQLiteWrapper& sql = *db.m_card_db;
     sql.ClearColumns();
-    const int columns = std::clamp(db.m_dao_fieldcnt, 0, kMaxDesignFields);
+    const int columns = db.ColumnCount();
     const std::int64_t firstKey = static_cast<std::int64_t>(sql.GetMaxIndex(db.m_tbl_name)) + 1;
     for (int c = 0; c < columns; ++c) {
         const TableColumnEntry& entry = db.m_columns[static_cast<size_t>(c)];

@@ -34,7 +34,7 @@ brelo::DialogTemplate MatchTemplate() {
 }
 
 int BindingCount() { return std::clamp(g_BreloDB.m_binding_len, 0, kMaxDesignFields); }
-int ColumnCount() { return std::clamp(g_BreloDB.m_dao_fieldcnt, 0, kMaxDesignFields); }
+int ColumnCount() { return g_BreloDB.ColumnCount(); }
 
 bool IsListedColumn(const QString& name) {
     return !name.isEmpty() && name != QLatin1String("PRTINFO") && name != QLatin1String("PRTMARK") &&

@@ -138,7 +138,7 @@ void CExpRecordsDlg::BuildFieldGrid() {
         bool pink;
     };
     std::vector<Row> rows;
-    const int n = std::min(g_BreloDB.m_dao_fieldcnt, kMaxDesignFields);
+    const int n = g_BreloDB.ColumnCount();
     for (int i = 0; i < n; ++i) {
         const TableColumnEntry& c = g_BreloDB.m_columns[static_cast<size_t>(i)];
         const QString name = c.name;

@@ -154,7 +154,7 @@ void CImportDlgBase::LoadSpread_BINDING() {
         bool locked;
     };
     std::vector<Row> rows;
-    const int ncols = std::min(g_BreloDB.m_dao_fieldcnt, kMaxDesignFields);
+    const int ncols = g_BreloDB.ColumnCount();
     auto boundTo = [](const QString& column, int* kind) {
         for (int b = 0; b < g_BreloDB.m_binding_len; ++b) {
             const BindingEntry& e = g_BreloDB.m_bindings[static_cast<size_t>(b)];

@@ -29,7 +29,7 @@ ImportWriter::Outcome ImportWriter::Write(const ImportPlan& plan, int rows, cons
     std::vector<SQLiteColumn*> cols;
     std::vector<int> entryOf;  // plan entry that fills each column, -1 none
     int keyCol = -1;
-    const int n = std::min(g_BreloDB.m_dao_fieldcnt, kMaxDesignFields);
+    const int n = g_BreloDB.ColumnCount();
     for (int i = 0; i < n; ++i) {
         const TableColumnEntry& c = g_BreloDB.m_columns[static_cast<size_t>(i)];
         const QString name = c.name;

@@ -317,15 +317,10 @@ bool CBreloDBMainView::RunCommand(int id) {
 
 void CBreloDBMainView::OnDeleteRecords() {
     FrameWaitCursor wait;
-    if (grid_) {
-        brelo::COLORREF back = 0, fore = 0;
-        int col = 0, row = 0;
-        grid_->GetActiveCell(&col, &row);
-        grid_->GetColor(col, row, &back, &fore);
-        if (back == kOtherMarkColor) {
-            ErrorBox("M0046");
-            return;
-        }
+    // The rows the delete would take, not the cell last touched.
+    if (grid_ && grid_->AnyRowHasBackColor(g_BreloDB.SelectedRecordRows(), 2, kOtherMarkColor)) {
+        ErrorBox("M0046");
+        return;
     }
     g_BreloDB.VerifyFieldInfo();
     g_BreloDB.DeleteRecords();

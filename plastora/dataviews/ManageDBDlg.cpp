@@ -123,7 +123,7 @@ void CManageDBDlg::FillFieldGrid() {
     m_field_grid.brelo::TSpread::SetText(1, 0, QStringLiteral("Field Name"));
     m_field_grid.brelo::TSpread::SetText(2, 0, QStringLiteral("Type"));
     m_field_grid.SetMaxRows(0);
-    m_field_grid.SetMaxRows(2 * kMaxDesignFields + 3);
+    m_field_grid.SetMaxRows(kMaxTableColumns);
     int r = 1;
     auto put = [&](const QString& name, const QString& type) {
         m_field_grid.brelo::TSpread::SetText(1, r, name);
@@ -159,7 +159,7 @@ void CManageDBDlg::FillBindingGrid() {
     m_binding_grid.brelo::TSpread::SetText(1, 0, QStringLiteral("CBD Field"));
     m_binding_grid.brelo::TSpread::SetText(2, 0, QStringLiteral("DB Field"));
     QStringList choices;
-    for (int i = 0; i < db.m_dao_fieldcnt && i < kMaxDesignFields; ++i) {
+    for (int i = 0; i < db.ColumnCount(); ++i) {
         const QString name = db.m_columns[static_cast<size_t>(i)].name;
         if (IsChoice(name)) choices << name;
     }
@@ -258,13 +258,16 @@ bool CManageDBDlg::DropColumn(const QString& name) {
 
 void CManageDBDlg::OnRemoveField() {
     CBreloDB& db = g_BreloDB;
-    // The rows to handle, first to last, as the selection stood when pressed.
-    std::vector<int> rows;
-    for (int r = m_field_grid.GetNextSelRow(0); r != -1; r = m_field_grid.GetNextSelRow(r)) rows.push_back(r);
-    int removed = 0;  // rows deleted above the next one to handle
-    for (int original : rows) {
-        const int row = original - removed;
-        const QString name = m_field_grid.GetCellText(1, row).left(256);
+    // The selection is read once, by name: each removal moves the rows below it
+    // (a picture also takes its settings row), so a row number read before would
+    // point at another column by the time it is handled.
+    QStringList names;
+    for (int r = m_field_grid.GetNextSelRow(0); r != -1; r = m_field_grid.GetNextSelRow(r))
+        names << m_field_grid.GetCellText(1, r);
+    for (const QString& selected : names) {
+        const int row = FindFieldRow(selected);
+        if (row < 0) continue;  // already gone with its picture column
+        const QString name = selected.left(256);
         const QString type = m_field_grid.GetCellText(2, row);
         db.OpenDB();
         bool dropped = false;
@@ -272,13 +275,11 @@ void CManageDBDlg::OnRemoveField() {
             if (ShowInfoOkCancelBox(LookupMsgText("M0037")) != brelo::IDOK) continue;
             if (!DropColumn(name)) return;
             DeleteFieldRow(row);
-            ++removed;
             dropped = true;
             const int config = FindFieldRow(name + QStringLiteral("_CONFIG"));
             if (config > 0) {
                 if (!DropColumn(name + QStringLiteral("_CONFIG"))) return;
                 DeleteFieldRow(config);
-                if (config < original) ++removed;
             }
         } else if (name == QLatin1String("PRTMARK") || name == QLatin1String("PRTINFO") || name == QLatin1String("INDEX_")) {
             ErrorBox("M0039");
@@ -287,7 +288,6 @@ void CManageDBDlg::OnRemoveField() {
             if (ShowInfoOkCancelBox(LookupMsgText("M0037")) != brelo::IDOK) continue;
             if (!DropColumn(name)) return;
             DeleteFieldRow(row);
-            ++removed;
             dropped = true;
         }
         if (dropped) {

@@ -224,7 +224,7 @@ int CModifyCardDlg::SaveRecord() {
         const QString column = m_field_source == 1 ? name : db.BoundColumn(name);
         if (column.isEmpty()) continue;
         int entry = -1;
-        for (int i = 0; i < db.m_dao_fieldcnt && i < kMaxDesignFields; ++i)
+        for (int i = 0; i < db.ColumnCount(); ++i)
             if (QString(db.m_columns[static_cast<size_t>(i)].name).compare(column, Qt::CaseInsensitive) == 0) {
                 entry = i;
                 break;
@@ -437,7 +437,7 @@ void CModifyCardDlg::OnClear() {
             m_grid.SetText(QString());
     }
     CBreloDB& db = g_BreloDB;
-    const int n = m_field_source == 1 ? kMaxDesignFields : std::min(db.m_dao_fieldcnt, kMaxDesignFields);
+    const int n = m_field_source == 1 ? kMaxTableColumns : db.ColumnCount();
     for (int i = 0; i < n; ++i) {
         if (m_field_source == 1 && db.m_columns[static_cast<size_t>(i)].name.IsEmpty()) break;
         db.m_columns[static_cast<size_t>(i)].value = QString();

@@ -115,7 +115,7 @@ bool PluginPowerSkip(const QString& plugin) {
 // column would read back as itself (SQLite takes an unknown quoted name for
 // a text).
 bool HasTableColumn(const QString& name) {
-    const int n = std::clamp(g_BreloDB.m_dao_fieldcnt, 0, kMaxDesignFields);
+    const int n = g_BreloDB.ColumnCount();
     for (int i = 0; i < n; ++i)
         if (g_BreloDB.m_columns[static_cast<std::size_t>(i)].name.str().compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -667,7 +667,7 @@ void CPrintManager::OnReqTerminate(std::int32_t pid, std::int32_t state) {
 
 void CPrintManager::OnAddItem(std::int64_t rowid) {
     CBreloDB& db = g_BreloDB;
-    const int cols = std::clamp(db.m_dao_fieldcnt, 0, kMaxDesignFields);
+    const int cols = db.ColumnCount();
     bool any = false;
     for (int c = 0; c < cols; ++c)
         if (!db.m_columns[static_cast<std::size_t>(c)].value.IsEmpty()) any = true;

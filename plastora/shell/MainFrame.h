@@ -139,6 +139,9 @@ public:
     // Checks a new project's name and location and makes its folder (with
     // Backup); 0 with the check's message when refused.
     int CreateProjectFolder(const QString& name, const QString& location);
+    // The folder a new project of that name would get in `location`, or empty
+    // after the message that refuses it; nothing is changed or created.
+    QString CheckNewProjectFolder(const QString& name, const QString& location);
     void LoadAllPreview();
     // Fetches page 1..4's picture of the current record from the printer
     // library and draws it in the record pane; a negative page clears it.

@@ -138,12 +138,20 @@ void CMainFrame::OnRecordFilter(int id) {
         g_BreloDB.m_page_last = 50;
     }
     g_BreloDB.SQLite_GetRecordSet(query);
+    // No record passes the filter: the pane no longer shows the one before,
+    // neither its values nor its card pictures.
+    if (SpreadList* grid = DataGrid(); grid && grid->GetMaxRows() < 1) {
+        g_BreloDB.ResetFieldGrid();
+        for (int page = 4; page >= 1; --page) LoadPreviewImage(-page);
+    }
 }
 
 void CMainFrame::OnDeleteRecords() {
     WaitCursorScope wait;
     SpreadList* grid = DataGrid();
-    if (grid && grid->GetBackColor() == 0x0000FF00) {
+    // The rows the delete would take, not the cell last touched: a record
+    // being printed (green) is never deleted.
+    if (grid && grid->AnyRowHasBackColor(g_BreloDB.SelectedRecordRows(), 2, 0x0000FF00)) {
         ShowErrorMsgBox(LookupMsgText("M0046"));
         return;
     }

@@ -346,30 +346,36 @@ void CMainFrame::EnableRibbonTab(int tabId, bool enable) {
     if (ribbon_) ribbon_->SetTabEnabled(tabId, enable);
 }
 
-int CMainFrame::CreateProjectFolder(const QString& name, const QString& location) {
-    g_BreloDB.ResetProject();
+QString CMainFrame::CheckNewProjectFolder(const QString& name, const QString& location) {
     if (name.isEmpty()) {
         ShowErrorMsgBox(LookupMsgText("M0031"));
-        return 0;
+        return {};
     }
     // The name check refuses separators, dots and the other marks, so a name
     // never leaves the location.
     if (name.contains(QLatin1Char(' ')) || !CBreloDB::IsReservedFieldName(name)) {
         ShowInfoMsgBox(LookupMsgText("M0030"));
-        return 0;
+        return {};
     }
-    g_BreloDB.m_project_name = name;
     if (location.isEmpty()) {
         ShowErrorMsgBox(LookupMsgText("M0029"));
-        return 0;
+        return {};
     }
     QString folder = location;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     folder += name + QLatin1Char('/');
     if (QFileInfo::exists(folder)) {
         ShowInfoMsgBox(LookupMsgText("M0028"));
-        return 0;
+        return {};
     }
+    return folder;
+}
+
+int CMainFrame::CreateProjectFolder(const QString& name, const QString& location) {
+    g_BreloDB.ResetProject();
+    const QString folder = CheckNewProjectFolder(name, location);
+    if (folder.isEmpty()) return 0;
+    g_BreloDB.m_project_name = name;
     g_BreloDB.m_project_dir = folder;
     g_BreloDB.MakeProjectPaths();
     return QDir().mkpath(folder + QStringLiteral("Backup")) && QDir().mkpath(folder + QStringLiteral("ImageTmp")) ? 1

@@ -190,20 +190,31 @@ void CNewProjectDlg::OnBnClickedBtnSetProject() {
     struct EndWait {
         ~EndWait() { EndFrameWaitCursor(); }
     } endWait;
-    // Cancel at the save question keeps the open project and this dialog.
-    const int saved = frame_ ? frame_->SaveProjectIfOpen() : 0;
-    if (saved < 0) return;
-    if (saved > 0) frame_->CloseProject();
-    if (widget()) widget()->hide();
-    g_BreloDB.m_open_state = 2;
-    g_BreloDB.m_open_type = 2;
     m_new_project_name = GetDlgItemText(IDC_NAME).left(255);
     m_new_project_dir = GetDlgItemText(IDC_LOCATION).left(1023);
     WriteTraceLog(u"CNewProjectDlg::OnBnClickedBtnSetProject", u"m_new_project_name = %s",
                   m_new_project_name.toStdU16String());
     WriteTraceLog(u"CNewProjectDlg::OnBnClickedBtnSetProject", u"m_new_project_dir = %s",
                   m_new_project_dir.toStdU16String());
-    if (!frame_ || !frame_->CreateProjectFolder(m_new_project_name, m_new_project_dir)) {
+    // A refused name leaves the open project as it is: it is checked before
+    // anything is saved or closed.
+    if (!frame_ || frame_->CheckNewProjectFolder(m_new_project_name, m_new_project_dir).isEmpty()) {
+        if (widget()) widget()->show();
+        return;
+    }
+    // Cancel at the save question keeps the open project and this dialog.
+    const int saved = frame_->SaveProjectIfOpen();
+    if (saved < 0) return;
+    // The open project is closed, but the design in the view stays: it
+    // becomes the new project's design.
+    if (saved > 0) {
+        frame_->SetProjectModeDesignOnly();
+        g_BreloDB.CloseDB();
+    }
+    if (widget()) widget()->hide();
+    g_BreloDB.m_open_state = 2;
+    g_BreloDB.m_open_type = 2;
+    if (!frame_->CreateProjectFolder(m_new_project_name, m_new_project_dir)) {
         Recover();
         return;
     }

@@ -162,6 +162,15 @@ COLORREF SpreadList::GetBackColor() const {
     return back;
 }
 
+bool SpreadList::AnyRowHasBackColor(const std::vector<int>& rows, int col, COLORREF back) const {
+    for (int row : rows) {
+        COLORREF b = 0, fore = 0;
+        GetColor(col, row, &b, &fore);
+        if (b == back) return true;
+    }
+    return false;
+}
+
 void SpreadList::SetRowColor(COLORREF back) {
     SetColorRange(SS_HEADER, m_row, GetMaxCols(), m_row, back, SS_COLOR_WINDOWTEXT);
 }

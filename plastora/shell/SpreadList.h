@@ -3,6 +3,7 @@
 // each cell kind the dialogs use. Row 0 and -32767 address the first
 // column-header row; data rows and columns count from 1.
 #pragma once
+#include <vector>
 #include <QFont>
 #include <QString>
 
@@ -53,6 +54,8 @@ public:
 
     // Colours and fonts.
     brelo::COLORREF GetBackColor() const;
+    // True when the cell of column `col` of one of these rows has that back colour.
+    bool AnyRowHasBackColor(const std::vector<int>& rows, int col, brelo::COLORREF back) const;
     void SetRowColor(brelo::COLORREF back);
     void SetAllColor(brelo::COLORREF back);
     void SetSelBackColor(brelo::COLORREF colour);

@@ -204,6 +204,24 @@ TEST_F(CardTable, BindingListsFromTheProjectFile) {
     EXPECT_TRUE(g_BreloDB.m_tbl_fields.isEmpty());
 }
 
+TEST_F(CardTable, BindingsToColumnsPastTheHundredthHold) {
+    // A table of 100 fields with pictures reaches 203 columns; a binding to a
+    // late column holds and leaves the other bindings as they were.
+    Project p(0);
+    std::string sql;
+    for (int i = 1; i <= 160; ++i) sql += "ALTER TABLE Staff_tbl ADD COLUMN C" + std::to_string(i) + " TEXT;";
+    Sqlite3(p.DbPath(), sql);
+    ASSERT_EQ(g_BreloDB.SQLite_GetFieldListInTable(), 1);
+    ASSERT_EQ(g_BreloDB.m_dao_fieldcnt, 165);
+    EXPECT_EQ(g_BreloDB.ColumnCount(), 165);
+    EXPECT_EQ(QString(g_BreloDB.m_columns[164].name), "C160");
+    g_BreloDB.m_tbl_fields = "C2|C150";
+    SetFields({{"Name", 32}, {"Phone", 32}});
+    ASSERT_EQ(g_BreloDB.BuildCBDFieldBinding(false), 1);
+    EXPECT_EQ(Bindings(), (QStringList{"Name=C2:10", "Phone=C150:10"}));
+    EXPECT_EQ(g_BreloDB.m_tbl_fields, "C2|C150");
+}
+
 TEST_F(CardTable, FieldListChangeFollowsTheDesign) {
     Project p(3);
     MessageLog log;
@@ -498,6 +516,30 @@ TEST_F(Records, MarksInBatchesAndDeletion) {
     EXPECT_EQ(Sqlite3(p.DbPath(), "SELECT count(*) FROM Staff_tbl WHERE INDEX_ BETWEEN 7 AND 9;"), "0");
     EXPECT_EQ(grid.maxRows, 1497);
     EXPECT_EQ(grid.selected, std::vector<int>{6});
+    EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
+}
+
+TEST_F(Records, ADeleteIsAllOrNothing) {
+    Project p(1500);
+    Open(p);
+    g_BreloDB.CloseDB();
+    // The second batch (from the 502nd selected row on) fails in the database.
+    Sqlite3(p.DbPath(), "CREATE TRIGGER keep BEFORE DELETE ON Staff_tbl WHEN old.INDEX_ = 650 "
+                        "BEGIN SELECT RAISE(ABORT, 'kept'); END;");
+    MessageLog ok(brelo::IDOK);
+    grid.selected.clear();
+    for (int r = 1; r <= 700; ++r) grid.selected.push_back(r);
+    EXPECT_EQ(g_BreloDB.DeleteRecords(), 0);
+    g_BreloDB.CloseDB();
+    EXPECT_EQ(Sqlite3(p.DbPath(), "SELECT count(*) FROM Staff_tbl;"), "1500");
+    EXPECT_EQ(grid.maxRows, 1500);
+    Sqlite3(p.DbPath(), "DROP TRIGGER keep;");
+    grid.selected.clear();
+    for (int r = 1; r <= 700; ++r) grid.selected.push_back(r);
+    ASSERT_EQ(g_BreloDB.DeleteRecords(), 1);
+    g_BreloDB.CloseDB();
+    EXPECT_EQ(Sqlite3(p.DbPath(), "SELECT count(*), min(INDEX_) FROM Staff_tbl;"), "800|701");
+    EXPECT_EQ(grid.maxRows, 800);
     EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
 }
 

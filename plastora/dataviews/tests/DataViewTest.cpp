@@ -260,6 +260,43 @@ TEST_F(DataView, ContextCommandsMarkAndDeleteSelectedRecords) {
     EXPECT_EQ(commands, (std::vector<int>{1166, 1168, 1179}));
 }
 
+// The guard against deleting a record being printed reads the rows the user
+// clicked, wherever the grid's cell cursor was left.
+TEST_F(DataView, DeleteGuardReadsTheClickedRows) {
+    view_->show();
+    view_->resize(1000, 600);
+    QApplication::processEvents();
+    auto click = [&](int row, Qt::KeyboardModifiers keys = {}) {
+        const QRect r = Grid()->visualRect(Grid()->model()->index(row - 1, 2));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, keys, r.center());
+        QApplication::processEvents();
+    };
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int r = Grid()->GetNextSelRow(0); r != -1; r = Grid()->GetNextSelRow(r)) rows.push_back(r);
+        return rows;
+    };
+    Grid()->SetColor(2, 6, 0x00FF00, brelo::SS_COLOR_WINDOWTEXT);  // row 6 is being printed
+    Boxes();
+    // Rows 5 to 7 clicked and shift-clicked: the green row lies inside, the
+    // current cell and the cursor elsewhere. Refused.
+    click(5);
+    click(7, Qt::ShiftModifier);
+    ASSERT_EQ(selected(), (std::vector<int>{5, 6, 7}));
+    Grid()->SetRow(3), Grid()->SetCol(2);
+    Page()->OnDeleteRecords();
+    EXPECT_TRUE(SaidOnly("M0046"));
+    EXPECT_EQ(Sql("SELECT count(*) FROM Demo_tbl;"), "10000");
+    // Another row clicked, the cursor left on the green row: that row goes.
+    click(8);
+    ASSERT_EQ(selected(), std::vector<int>{8});
+    Grid()->SetRow(6), Grid()->SetCol(2);
+    dialogs_->AnswerMessageBox(brelo::IDOK, u"1 ");  // "1 " and the text of M0075
+    Page()->OnDeleteRecords();
+    EXPECT_EQ(Sql("SELECT count(*) FROM Demo_tbl WHERE INDEX_ IN (6, 8);"), "1");
+    EXPECT_EQ(Sql("SELECT count(*) FROM Demo_tbl WHERE INDEX_ = 6;"), "1");
+}
+
 TEST_F(DataView, LayoutFollowsTheViewAndTheLanguage) {
     view_->show();
     view_->resize(1000, 600);

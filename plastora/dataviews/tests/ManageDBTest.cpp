@@ -125,6 +125,41 @@ TEST_F(ManageDB, RemovingFieldsDropsTheirColumns) {
     EXPECT_EQ(Sql("SELECT NAME FROM Demo_tbl WHERE INDEX_ = 30;"), "name30");
 }
 
+TEST_F(ManageDB, RemovingSeveralRowsDropsExactlyTheSelectedColumns) {
+    auto d = OpenDialog();
+    Input(*d, "Sign", 1, "");
+    Input(*d, "Logo", 1, "");
+    Input(*d, "Note", 0, "");
+    Boxes();
+    // Opened again, the settings rows are listed last.
+    d.reset();
+    d = OpenDialog();
+    ASSERT_EQ(FieldRows(*d), (QStringList{"INDEX_:", "NAME:String", "PHOTO:Image", "Sign:Image", "Logo:Image",
+                                          "Note:String", "PRTMARK:String", "PRTINFO:LString", "PHOTO_CONFIG:String",
+                                          "Sign_CONFIG:String", "Logo_CONFIG:String"}));
+    // One question per row handled: a settings row that went with its
+    // picture is not asked about again.
+    auto remove = [&](std::initializer_list<const char*> names, size_t questions) {
+        std::vector<int> rows;
+        for (const char* n : names) rows.push_back(RowOf(*d, n));
+        d->m_field_grid.SelModeSendMessage(1, 0, 0, 0);
+        for (int r : rows) d->m_field_grid.SelModeSendMessage(6, 1, r, r);
+        for (size_t i = 0; i < questions; ++i) dialogs_->AnswerMessageBox(brelo::IDOK, u"M0037");
+        d->OnRemoveField();
+        Boxes();
+    };
+    // A picture above a settings row of another picture: the picture's own
+    // settings row goes too, and so does the chosen one, nothing else.
+    remove({"PHOTO", "Sign_CONFIG"}, 2);
+    EXPECT_EQ(Columns(), "INDEX_:INTEGER,PRTMARK:TEXT,PRTINFO:TEXT,NAME:TEXT,Sign:BLOB,Logo:BLOB,Logo_CONFIG:TEXT,"
+                         "Note:TEXT");
+    // A picture chosen with its own settings row, and a row after both.
+    remove({"Logo", "Note", "Logo_CONFIG"}, 2);
+    EXPECT_EQ(Columns(), "INDEX_:INTEGER,PRTMARK:TEXT,PRTINFO:TEXT,NAME:TEXT,Sign:BLOB");
+    EXPECT_EQ(FieldRows(*d), (QStringList{"INDEX_:", "NAME:String", "Sign:Image", "PRTMARK:String", "PRTINFO:LString"}));
+    EXPECT_EQ(Sql("SELECT NAME FROM Demo_tbl WHERE INDEX_ = 30;"), "name30");
+}
+
 TEST_F(ManageDB, ConnectBindsFieldsToChosenColumns) {
     auto d = OpenDialog();
     Input(*d, "FullName", 0, "");

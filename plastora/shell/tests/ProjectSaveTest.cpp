@@ -345,6 +345,43 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0046"), 1);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
     EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
+    // The same with the green row clicked and the grid's cursor left on
+    // another row: the rows the delete would take are what count.
+    grid->SetRowColor(brelo::SS_COLOR_DEFAULT);
+    grid->SetRow(3);
+    grid->SetRowColor(0x0000FF00);
+    frame->show();
+    QApplication::processEvents();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
+    ASSERT_EQ(grid->GetNextSelRow(0), 3);
+    grid->SetRow(1);
+    frame->OnCommand(1167);
+    EXPECT_EQ(BoxesSaying(*dialogs_, "M0046"), 2);
+    EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
+    grid->SetRow(3);
+    grid->SetRowColor(brelo::SS_COLOR_DEFAULT);
+    // Printed Records with none printed: the pane no longer shows a record.
+    grid->SelModeSendMessage(1, 0, 0, 0);
+    grid->SelModeSendMessage(6, 1, 1, grid->GetMaxRows());
+    dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0048").toStdU16String());
+    frame->OnCommand(1174);
+    ASSERT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl WHERE PRTMARK = '*';"), "0");
+    RecordGrid* pane = g_BreloDB.m_pane_grid;
+    ASSERT_TRUE(pane);
+    auto paneTexts = [&] {
+        QString all;
+        for (int r = 1; r <= pane->GetMaxRows(); ++r) {
+            pane->SetCol(1), pane->SetRow(r);
+            all += pane->GetText();
+        }
+        return all;
+    };
+    ASSERT_FALSE(paneTexts().isEmpty());
+    frame->OnCommand(1171);
+    EXPECT_EQ(grid->GetMaxRows(), 0);
+    EXPECT_EQ(paneTexts(), "");
+    for (const void* p : g_BreloDB.m_preview) EXPECT_EQ(p, nullptr);
+    frame->OnCommand(1170);
 
     // Edit card: two selected rows are refused; without a selection the
     // record of the active cell (the one the record view shows) is edited.

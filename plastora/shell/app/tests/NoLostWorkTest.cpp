@@ -36,6 +36,7 @@
 #include "model/SelList.h"
 #include "platform/Profile.h"
 #include "shell/BackupDlg.h"
+#include "shell/NewProjectDlg.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace {
@@ -270,6 +271,60 @@ TEST_F(WorkTest, ProjectSaveQuestionAnsweredEachWay) {
             frame_->CloseProject();
         }
     }
+}
+
+// New Project with a project open turns the design in the view into the new
+// project: a refused name leaves the open project open and untouched; an
+// accepted one saves the open project, then keeps its design for the new one.
+// The password of one project never reaches the next.
+TEST_F(WorkTest, NewProjectFromAnOpenProjectKeepsItsDesign) {
+    const QString loc = QString::fromStdString(root_.path()) + "/Projects/";
+    QDir().mkpath(loc + "Taken");
+    ASSERT_TRUE(frame_->OpenProject(Demo("Old")));
+    const QString oldCbd = g_BreloDB.m_cbd_path;
+    const int elements = LiveElements();
+    DeleteFirstElement();
+    g_BreloDB.m_password = QStringLiteral("old-secret");
+    const Files before = Files::Now();
+    CNewProjectDlg dlg(frame_.get(), frame_.get());
+    ASSERT_TRUE(dlg.Create());
+    dlg.SetDlgItemText(1824, loc);
+    for (const char* refused : {"Taken", "<Enter_Name>"}) {
+        SCOPED_TRACE(refused);
+        dlg.SetDlgItemText(1825, refused);
+        dlg.OnBnClickedBtnSetProject();
+        EXPECT_EQ(Boxes("M0160"), 0);  // not even asked to save
+        EXPECT_EQ(g_BreloDB.m_open_state, 2);
+        EXPECT_EQ(g_BreloDB.m_cbd_path.str(), oldCbd);
+        EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
+        EXPECT_EQ(LiveElements(), elements - 1);
+        EXPECT_TRUE(Doc()->IsModified());
+    }
+    EXPECT_EQ(Boxes("M0028"), 1);
+    EXPECT_EQ(Boxes("M0030"), 1);
+    dialogs_->AnswerMessageBox(brelo::IDYES, Msg("M0160"));
+    dlg.SetDlgItemText(1825, "Fresh");
+    dlg.OnBnClickedBtnSetProject();
+    ASSERT_EQ(dlg.Result(), brelo::IDOK);
+    EXPECT_EQ(Boxes("M0160"), 1);
+    EXPECT_NE(Bytes(oldCbd), before.cbd);  // the old project got its change
+    EXPECT_EQ(QString(g_BreloDB.m_project_name), "Fresh");
+    EXPECT_EQ(g_BreloDB.m_cbd_path.str(), loc + "Fresh/Fresh.cbd");
+    EXPECT_EQ(Bytes(loc + "Fresh/Fresh.cbd"), Bytes(oldCbd));
+    EXPECT_EQ(LiveElements(), elements - 1);
+    EXPECT_TRUE(g_BreloDB.m_password.IsEmpty());
+    // Reopened, the new project shows that design.
+    frame_->CloseProject();
+    ASSERT_TRUE(frame_->OpenProject(loc + "Fresh/Fresh.cbp"));
+    EXPECT_EQ(LiveElements(), elements - 1);
+    // Closing or opening another project drops the password.
+    g_BreloDB.m_password = QStringLiteral("fresh-secret");
+    ASSERT_TRUE(frame_->OpenProject(Demo("Other")));
+    EXPECT_TRUE(g_BreloDB.m_password.IsEmpty());
+    g_BreloDB.m_password = QStringLiteral("other-secret");
+    frame_->CloseProject();
+    EXPECT_TRUE(g_BreloDB.m_password.IsEmpty());
+    EXPECT_EQ(FrameWaitCursorDepth(), 0);
 }
 
 // A design opened alone: Yes writes it, No takes it back from its copy,
