@@ -15,7 +15,9 @@ int RefreshFieldBindings(const CGFld& field) {
         for (std::vector<CWObj*>* list : {&side.main, &side.overlay, &side.fluorescent}) {
             for (CWObj* element : *list) {
                 CGBase* graphic = element ? element->GetGraphic() : nullptr;
-                if (!graphic) continue;
+                // Only what is bound to this field: a text or barcode bound
+                // to another field keeps what it shows.
+                if (!graphic || graphic->GetFieldIndex() < 0 || graphic->GetFieldIndex() != field.m_index) continue;
                 graphic->RefreshFromField();
                 if (element->GetType() == kPictureElement)
                     if (auto* picture = dynamic_cast<CGImg*>(graphic)) picture->ApplyAdjustments();

@@ -115,8 +115,23 @@ void CDesignView::OnSelectAll() {
     InvalidateDesign();
 }
 
+// The selection in the order the card draws it (the order of the side's
+// panel lists, bottom first), whatever order it was selected in: a paste
+// adds the copies in this order, so they stack as the originals do.
+std::list<CWObj*> CDesignView::SelectionInDrawingOrder() const {
+    const int s = m_currentSide & 3;
+    SideElementLists& lists = ElementLists.sides[s];
+    std::list<CWObj*> out;
+    for (const std::vector<CWObj*>* list : {&lists.background, &lists.main, &lists.overlay, &lists.fluorescent})
+        for (CWObj* e : *list)
+            if (IsSelected(e) && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    for (CWObj* e : GetSelList())
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    return out;
+}
+
 void CDesignView::OnCopy() {
-    CopySelectionToClipboard(GetSelList());
+    CopySelectionToClipboard(SelectionInDrawingOrder());
     ResetPastePosition();
     GetSelectionRecord().copied = 1;
 }

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,8 @@ public:
     bool OnUpdateEditCommand(int id, bool& enabled, bool& checked) const;
     void OnSelectAll();
     void OnCopy();
+    // The selected elements in the order the card draws them.
+    std::list<CWObj*> SelectionInDrawingOrder() const;
     void OnPaste();
     void OnSetAsDefault();
     void OnAlignEdges(int id);

@@ -198,6 +198,15 @@ void CDesignView::DoPrintSetup(int showDialog) {
             dialogNames = {};
             dialogMode = {};
             PrtUtils::GetPrinterDevice(chosen, &dialogNames, &dialogMode, u"");
+            // Another printer chosen in the dialog: the design's set-up goes
+            // into that printer's settings as it went into the first one's
+            // (converted to the chosen driver's layout), so that the design
+            // keeps its sides, ribbon and options rather than taking a new
+            // queue's blank driver record.
+            if (answer.devMode.isEmpty() && !dialogMode.bytes.empty()) {
+                SetDevModeResolution(dialogMode, fresh);
+                WriteSetupToDevMode(dialogMode, fresh);
+            }
         }
         if (!answer.devMode.isEmpty())
             dialogMode.bytes.assign(answer.devMode.begin(), answer.devMode.end());

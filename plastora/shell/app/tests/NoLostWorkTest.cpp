@@ -10,18 +10,23 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 
 #include "FrameFixture.h"
 #include "app/FrameParts.h"
 #include "OneCardPrinter.h"
+#include "DesignRecords.h"
 #include "ProjectFiles.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
+#include "document/DocDevBlock.h"
 #include "document/view/DesignView.h"
 #include "driver/PrintSystem.h"
 #include "dataviews/DataView.h"
@@ -31,6 +36,7 @@
 #include "framework/PrintDialog.h"
 #include "framework/PrintSetupDialog.h"
 #include "model/CGBase.h"
+#include "model/CGFld.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelList.h"
@@ -60,6 +66,17 @@ std::string Differs(const Files& a, const Files& b) {
     if (a.backupCbp != b.backupCbp) out += " backup-project-file";
     if (a.backupDb != b.backupDb) out += " backup-card-database";
     return out.empty() ? " nothing" : out;
+}
+
+// The print dialog answered OK on the printer it offers; the old handler back.
+brelo::PrintDialogHandler AcceptPrintDialog(int* shown) {
+    return brelo::SetPrintDialogHandler([shown](const brelo::PrintDialogRequest& r) {
+        ++*shown;
+        brelo::PrintDialogResult res;
+        res.ok = true;
+        res.printer = r.printer;
+        return res;
+    });
 }
 
 std::u16string Msg(const char* key) { return LookupMsgText(key).toStdU16String(); }
@@ -606,13 +623,7 @@ TEST_F(WorkTest, PrintingLeavesTheDesignUnmodified) {
     Doc()->SetModifiedFlag(false);
     const Files before = Files::Now();
     int printed = 0;
-    auto old = brelo::SetPrintDialogHandler([&](const brelo::PrintDialogRequest& r) {
-        ++printed;
-        brelo::PrintDialogResult res;
-        res.ok = true;
-        res.printer = r.printer;
-        return res;
-    });
+    auto old = AcceptPrintDialog(&printed);
     frame_->OnCommand(57607);
     brelo::SetPrintDialogHandler(old);
     EXPECT_EQ(printed, 1);
@@ -643,4 +654,160 @@ TEST_F(WorkTest, CancelledPrintSetupOfAMissingPrinterChangesNothing) {
     // Nothing to save: the design file keeps its printer.
     frame_->OnCommand(1179);
     EXPECT_TRUE(Files::Now() == before) << "changed:" << Differs(before, Files::Now());
+}
+
+namespace {
+
+// The print set-up dialog answered OK with another printer chosen by its
+// name, as the real dialog answers (no settings record of its own: the
+// chosen printer's).
+brelo::PrintSetupHandler ChoosePrinter(const QString& name, int* shown) {
+    return brelo::SetPrintSetupHandler([name, shown](const brelo::PrintSetupRequest& r) {
+        ++*shown;
+        brelo::PrintSetupResult a;
+        a.ok = true;
+        a.printer = name;
+        if (name == r.printer) a.devMode = r.devMode;
+        a.orientation = r.orientation;
+        return a;
+    });
+}
+
+QStringList CardsPrinted(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+// Choosing the other family's printer in Print Setup and back again: the
+// design keeps every element and draws, nothing is written before Save,
+// the way back gives back the set-up, and a print after it prints a card.
+TEST_F(WorkTest, PrintSetupToTheOtherPrinterAndBackKeepsTheDesign) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Switch"))));
+    QCoreApplication::processEvents();
+    Doc()->SetModifiedFlag(false);
+    const QString printer = g_BreloDB.m_printer.device;
+    ASSERT_EQ(printer, QStringLiteral("BRELO-P Virtual"));
+    const QByteArray setup = Doc()->GetDocDev();
+    const std::vector<ElementRow> design = DesignRows();
+    ASSERT_FALSE(design.empty());
+    const Files before = Files::Now();
+    const int frontBefore = View()->GetDocument()->GetDocInt(0);
+
+    int shown = 0;
+    auto old = ChoosePrinter(QStringLiteral("BRELO-S Virtual"), &shown);
+    frame_->OnCommand(1330);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(g_BreloDB.m_printer.device.str(), QStringLiteral("BRELO-S Virtual"));
+    EXPECT_TRUE(Files::Now() == before) << "written before Save:" << Differs(before, Files::Now());
+    EXPECT_EQ(DesignRows(), design) << RowDiff(design, DesignRows());
+    EXPECT_EQ(View()->GetDocument()->GetDocInt(0), frontBefore) << "page 1 front is no longer printed";
+    EXPECT_TRUE(Doc()->IsModified());
+
+    brelo::SetPrintSetupHandler(old);
+    old = ChoosePrinter(printer, &shown);
+    frame_->OnCommand(1330);
+    brelo::SetPrintSetupHandler(old);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_BreloDB.m_printer.device.str(), printer);
+    EXPECT_TRUE(Files::Now() == before) << "written before Save:" << Differs(before, Files::Now());
+    EXPECT_EQ(DesignRows(), design) << RowDiff(design, DesignRows());
+    // The set-up comes back, but for what the other family's driver has no
+    // place for: the page-2 print values of a page that is not printed,
+    // and the colour management the set-up hands to the device.
+    DocDevBlock was{}, now{};
+    const QByteArray back = Doc()->GetDocDev();
+    ASSERT_EQ(back.size(), qsizetype(sizeof was));
+    std::memcpy(&was, setup.constData(), sizeof was);
+    std::memcpy(&now, back.constData(), sizeof now);
+    EXPECT_EQ(was.settings.dwPrtUse2, 0u);
+    for (DocDevBlock* b : {&was, &now}) {
+        b->settings.dwPrtQuality2 = b->settings.dwPrtHeatControl2 = b->settings.dwPrtDither2 = 0;
+        std::memset(b->devmode + DevModeOffsets::kICMMethod, 0, 4);
+    }
+    EXPECT_EQ(std::memcmp(&was, &now, sizeof was), 0) << "the set-up did not come back";
+
+    // Home > Print prints a card on the printer chosen again.
+    const QString cards = QString::fromStdString(root_.path()) + QStringLiteral("/home/Documents/Brelo/Cards");
+    const QStringList cardsBefore = CardsPrinted(cards);
+    int printed = 0;
+    auto oldPrint = AcceptPrintDialog(&printed);
+    frame_->OnCommand(57607);
+    brelo::SetPrintDialogHandler(oldPrint);
+    EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return CardsPrinted(cards) != cardsBefore; }, 20000))
+        << "no card printed";
+    EXPECT_TRUE(Files::Now() == before) << "written by the print:" << Differs(before, Files::Now());
+    for (const auto& b : dialogs_->MessageBoxes()) ADD_FAILURE() << QString::fromStdU16String(b.text).toStdString();
+
+    // Saved: the file holds every element and the printed sides.
+    frame_->OnCommand(1179);
+    const QString path = g_BreloDB.m_cbd_path;
+    frame_->OnDestroy();
+    frame_.reset();
+    QByteArray printerFrame;
+    EXPECT_EQ(SavedDesignRows(path, &printerFrame), design);
+    ASSERT_GE(printerFrame.size(), qsizetype(sizeof(DocDevBlock)));
+    DocDevBlock saved{};
+    std::memcpy(&saved, printerFrame.constData(), sizeof saved);
+    EXPECT_EQ(saved.settings.dwPrtUse, was.settings.dwPrtUse);
+    EXPECT_EQ(saved.settings.dwPrtSide, was.settings.dwPrtSide);
+    EXPECT_EQ(saved.settings.dwPrtRibbon, was.settings.dwPrtRibbon);
+}
+
+// Add New Field on one text of the demo (command 1146, the dialog typed
+// into and OK clicked): that text is bound to the new field, and every
+// other element, bound or not, stays as it was on screen and in the saved
+// design.
+TEST_F(WorkTest, AddNewFieldBindsTheSelectionAndKeepsEveryOtherElement) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("AddField"))));
+    QCoreApplication::processEvents();
+    std::vector<CWObj*> texts;
+    int bound = 0;
+    for (CWObj* e : ElementLists.sides[0].main)
+        if (e->GetType() == ET_TEXT) texts.push_back(e);
+    for (int s = 0; s < 4; ++s)
+        for (CWObj* e : ElementLists.sides[s].main) bound += e->GetGraphic()->GetFieldIndex() >= 0;
+    ASSERT_GE(texts.size(), 2u);
+    ASSERT_GE(bound, 2) << "the demo binds fields";
+    CWObj* chosen = texts.back();
+    SelectOnly(chosen);
+    std::vector<ElementRow> before = DesignRows();
+    const std::size_t chosenRow = [&] {
+        const std::vector<CWObj*>& m = ElementLists.sides[0].main;
+        return std::size_t(std::find(m.begin(), m.end(), chosen) - m.begin());
+    }();
+
+    bool typed = false;
+    QTimer::singleShot(0, [&typed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        QLineEdit* name = nullptr;
+        QPushButton* ok = nullptr;
+        for (QWidget* w : modal->findChildren<QWidget*>()) {
+            const QVariant id = w->property("brelo_ctl_id");
+            if (id == 1781) name = qobject_cast<QLineEdit*>(w);
+            if (id == 1578) ok = qobject_cast<QPushButton*>(w);
+        }
+        if (!name || !ok) return;
+        name->setText(QStringLiteral("Title"));
+        typed = true;
+        ok->click();
+    });
+    frame_->OnCommand(1146);
+    ASSERT_TRUE(typed) << "no Add New Field dialog";
+    const CGFld* field = FindFieldByName(u"Title");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(chosen->GetGraphic()->GetFieldIndex(), field->m_index);
+
+    const std::vector<ElementRow> after = DesignRows();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i == chosenRow) continue;  // the side 0 colour list comes first
+        EXPECT_EQ(after[i], before[i]) << "element " << i << " (type " << after[i].type << ") changed";
+    }
+    const QString path = g_BreloDB.m_cbd_path;
+    std::vector<ElementRow> shown = after;
+    frame_->OnDestroy();
+    frame_.reset();
+    EXPECT_EQ(SavedDesignRows(path), shown) << RowDiff(shown, SavedDesignRows(path));
 }

@@ -109,16 +109,10 @@ protected:
         for (CWObj* e : list) out.push_back({e->GetType(), e->GetGraphic()->m_x, e->GetGraphic()->m_y});
         return out;
     }
-    // Moved by d in x and y, in a fixed order (a paste adds the copied
-    // elements in the clipboard's order).
+    // Moved by d in x and y, in the same order: a paste adds the copies in
+    // the order the originals are drawn, whatever order they were selected in.
     static std::vector<Place> Moved(std::vector<Place> p, int d) {
         for (Place& q : p) q.x += d, q.y += d;
-        return Sorted(p);
-    }
-    static std::vector<Place> Sorted(std::vector<Place> p) {
-        std::sort(p.begin(), p.end(), [](const Place& a, const Place& b) {
-            return std::tie(a.type, a.x, a.y) < std::tie(b.type, b.x, b.y);
-        });
         return p;
     }
 
@@ -229,8 +223,9 @@ void UserPathsTest::RunEditKeys(QWidget* target) {
         Key(target, s.key, s.mods);
         const std::vector<CWObj*> live = Live();
         ASSERT_EQ(int(live.size()), s.live) << s.keys;
-        if (s.pasted >= 0)
-            EXPECT_EQ(Sorted(Places({live.begin() + kDemoElements, live.end()})), Moved(demo, s.pasted)) << s.keys;
+        if (s.pasted >= 0) {
+            EXPECT_EQ(Places({live.begin() + kDemoElements, live.end()}), Moved(demo, s.pasted)) << s.keys;
+        }
     }
     EXPECT_FALSE(frame_->RibbonWidget()->KeyTipsShown()) << "Alt+Backspace showed the key tips";
 }
@@ -284,7 +279,7 @@ TEST_F(UserPathsTest, EditTabAndQuickAccessReachTheDesignView) {
     Press(57644, false);
     const std::vector<CWObj*> live = Live();
     ASSERT_EQ(live.size(), 12u);
-    EXPECT_EQ(Sorted(Places({live.begin() + kDemoElements, live.end()})), Moved(demo, 8));
+    EXPECT_EQ(Places({live.begin() + kDemoElements, live.end()}), Moved(demo, 8));
     // The pasted group is selected: Cut takes it away again.
     Press(57635, false);
     EXPECT_EQ(Places(Live()), demo);

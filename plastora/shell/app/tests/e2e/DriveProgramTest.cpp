@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../DesignRecords.h"
 #include "FrameFixture.h"
 #include "app/ProgramLinks.h"
 #include "document/DesignFile.h"
@@ -41,33 +42,22 @@ namespace {
 struct Place {
     int type, x, y, w, h;
     bool operator==(const Place&) const = default;
-    bool operator<(const Place& o) const { return std::tie(type, x, y, w, h) < std::tie(o.type, o.x, o.y, o.w, o.h); }
 };
 
-std::vector<Place> Sorted(std::vector<Place> p) {
-    std::sort(p.begin(), p.end());
-    return p;
-}
-
+// Moved by d, in the same order: the copies stack as the originals do.
 std::vector<Place> Moved(std::vector<Place> p, int d) {
     for (Place& q : p) q.x += d, q.y += d;
-    return Sorted(p);
+    return p;
 }
 
 // The front's elements of a design file, read with the design-file reader
 // (into the model's content, which nothing else uses by then).
 std::vector<Place> ReadDesign(const QString& path) {
-    ClearSelection();
-    ClearDesignContent();
     std::vector<Place> out;
-    std::string bytes;
-    if (!brelo::ReadFile(path.toStdString(), bytes)) return out;
-    brelo::Archive ar(bytes.data(), bytes.size());
-    DesignFileHeader header;
-    if (ReadSignatureFrame(ar) != HeaderResult::Ok || ReadVersionAndPrinterFrames(ar, header) != HeaderResult::Ok)
+    if (!LoadDesignFile(path)) {
+        ClearDesignContent();
         return out;
-    DesignFileExtras extras;
-    if (!ReadDesignBody(ar, extras)) return out;
+    }
     for (CWObj* e : ElementLists.sides[0].main) {
         const CGBase* g = e->GetGraphic();
         out.push_back({e->GetType(), g->m_x, g->m_y, g->m_width, g->m_height});
@@ -302,7 +292,7 @@ TEST_F(DriveProgram, DrawCopyPasteUndoRedoAndSave) {
     EXPECT_NEAR(rect.y, 430, 16);
     EXPECT_NEAR(rect.w, 180, 16);
     EXPECT_NEAR(rect.h, 130, 16);
-    EXPECT_EQ(Sorted({pasted.begin() + 7, pasted.end()}), Moved(drawn, 8));
+    EXPECT_EQ(std::vector<Place>(pasted.begin() + 7, pasted.end()), Moved(drawn, 8)) << "the copies' stacking order";
 
     Key(QStringLiteral("ctrl+z"));
     EXPECT_EQ(SaveAndRead(QStringLiteral("undone")), drawn) << "Ctrl+Z";
