@@ -115,7 +115,7 @@ if start Travik; then
   CARDS="$HOME/Documents/Brelo/Cards"
   wait_lines "$CARDS/cards.log" 1 && grep -q "^device=BRELO-P Virtual USB print=.* outcome=printed$" "$CARDS/cards.log" ||
     fail "Travik Print: no line in cards.log ($(cat "$CARDS/cards.log" 2>/dev/null))"
-  PICTURE=$(ls "$CARDS"/BRELO-P\ Virtual\ USB-print*-page*.png 2>/dev/null | head -1)
+  PICTURE=$(ls "$CARDS"/BRELO-P_Virtual_USB-print*-page*.png 2>/dev/null | head -1)
   [ -n "$PICTURE" ] && colourful "$PICTURE" || fail "Travik Print: no card picture in $CARDS ($(ls "$CARDS"))"
   no_box "Travik Print"
   shot travik-5-printed
