@@ -29,6 +29,8 @@ PACKAGES=(
   # the end-to-end tests drive the program with keys and clicks; window
   # tests also run under a plain window manager
   xdotool openbox x11-utils
+  # a notification area for trying the status watcher (the README's commands)
+  trayer
   # the mouse-click hook library watches the X pointer
   libx11-dev
 )

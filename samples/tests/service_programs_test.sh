@@ -54,6 +54,20 @@ part() {
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
   echo "$1x$2+$((X + $3))+$((Y + $4))"
 }
+# Waits up to 20 s until every given part of the screen is blank (a few
+# colours at most): wait_blank <name> <geometry>...
+wait_blank() {
+  local name=$1 g blank
+  shift
+  for _ in $(seq 40); do
+    shot "$name"
+    blank=1
+    for g in "$@"; do [ "$(colours_in "$SHOTS/$name.png" "$g")" -le 4 ] || blank=0; done
+    [ "$blank" = 1 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
 # Waits up to 20 s until a part of the screen differs from the picture `before`.
 wait_change() {
   local before=$1 geometry=$2 name=$3
@@ -251,26 +265,14 @@ if start Travik; then
   click_in "$WIN" $TRAVIK_CONNECT
   wait_change travik-1-start "$(part $TRAVIK_PICTURE)" travik-6-connected || fail "Travik: Connect shows no printer"
   # Disconnected by itself: the printer's picture and Device Status go blank.
-  gone=0
-  for _ in $(seq 40); do
-    shot travik-7-vanished
-    [ "$(colours_in "$SHOTS/travik-7-vanished.png" "$(part $TRAVIK_PICTURE)")" -le 4 ] &&
-      [ "$(colours_in "$SHOTS/travik-7-vanished.png" "$(part $TRAVIK_STATUS)")" -le 4 ] && { gone=1; break; }
-    sleep 0.5
-  done
-  [ "$gone" = 1 ] || fail "Travik still shows the printer that vanished"
+  wait_blank travik-7-vanished "$(part $TRAVIK_PICTURE)" "$(part $TRAVIK_STATUS)" ||
+    fail "Travik still shows the printer that vanished"
   no_box "Travik vanished printer"
   stop
 fi
 if start Tolvane; then
-  gone=0
-  for _ in $(seq 40); do
-    shot tolvane-3-vanished
-    [ "$(colours_in "$SHOTS/tolvane-3-vanished.png" "$(part $TOLVANE_INPUT)")" -le 4 ] &&
-      [ "$(colours_in "$SHOTS/tolvane-3-vanished.png" "$(part $TOLVANE_PRINTER)")" -le 4 ] && { gone=1; break; }
-    sleep 0.5
-  done
-  [ "$gone" = 1 ] || fail "Tolvane still shows the panels of the printer that vanished"
+  wait_blank tolvane-3-vanished "$(part $TOLVANE_INPUT)" "$(part $TOLVANE_PRINTER)" ||
+    fail "Tolvane still shows the panels of the printer that vanished"
   no_box "Tolvane vanished printer"
   stop
 fi
