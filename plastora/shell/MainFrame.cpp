@@ -3,10 +3,12 @@
 #include "shell/BackstagePages.h"
 #include "shell/RecentFiles.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -232,12 +234,44 @@ bool CMainFrame::OnCreate() {
     return true;
 }
 
+namespace {
+
+// Sees the end of each mouse press and key in the design view: what a
+// drawing tool or a key made without a new undo step or selection (a new
+// element's final size, its text) reaches the ribbon and the pane at the
+// next idle update.
+class InputEndWatcher : public QObject {
+public:
+    InputEndWatcher(QObject* parent, std::function<void()> ended) : QObject(parent), ended_(std::move(ended)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel: ended_(); break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> ended_;
+};
+
+}  // namespace
+
 void CMainFrame::FollowDesignChanges(bool on) {
     if (selection_listener_) RemoveSelectionListener(selection_listener_);
     selection_listener_ = on ? AddSelectionListener([this] { ScheduleDesignStateUpdate(); }) : 0;
+    delete input_watcher_;
+    input_watcher_ = nullptr;
     if (design_view_) {
         if (on) design_view_->SetChangeListener([this] { ScheduleDesignStateUpdate(); });
         else design_view_->SetChangeListener({});
+        if (QWidget* w = on ? design_view_->Widget() : nullptr) {
+            input_watcher_ = new InputEndWatcher(this, [this] { ScheduleDesignStateUpdate(); });
+            w->installEventFilter(input_watcher_);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->installEventFilter(input_watcher_);
+        }
     }
     // The commands start as the empty design has them (Redo greyed).
     if (on) ScheduleDesignStateUpdate();
@@ -249,13 +283,24 @@ void CMainFrame::FollowDesignChanges(bool on) {
 void CMainFrame::ScheduleDesignStateUpdate() {
     if (design_update_pending_) return;
     design_update_pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            design_update_pending_ = false;
-            UpdateRibbon();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { RunDesignStateUpdate(); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::RunDesignStateUpdate() {
+    // A dialog that a command opened (the text of a new text element) is
+    // still up: the command goes on once it is closed, so the update waits
+    // for that.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && !modal->isAncestorOf(this)) {
+        auto again = [this] { QMetaObject::invokeMethod(this, [this] { RunDesignStateUpdate(); }, Qt::QueuedConnection); };
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            connect(dialog, &QDialog::finished, this, again, Qt::SingleShotConnection);
+        else
+            connect(modal, &QObject::destroyed, this, again, Qt::SingleShotConnection);
+        return;
+    }
+    design_update_pending_ = false;
+    UpdateRibbon();
 }
 
 void CMainFrame::OnCommand(int id) {

@@ -405,6 +405,8 @@ private:
     // is done (the framework's idle update).
     void FollowDesignChanges(bool on);
     void ScheduleDesignStateUpdate();
+    void RunDesignStateUpdate();
+    QObject* input_watcher_ = nullptr;
     int selection_listener_ = 0;
     bool design_update_pending_ = false;
 };

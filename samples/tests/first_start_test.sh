@@ -2,6 +2,8 @@
 # A new user's first start, through the built programs on a virtual X
 # display: an empty home folder gets what run.sh writes (the same script),
 # Plastora opens the demo project, and cards are issued with mouse clicks:
+#   0. File > Print Setup to the BRELO-S and back to the BRELO-P, which
+#      writes nothing before Save and leaves the design whole;
 #   1. Home > Print on the design's printer (the family driver's queue);
 #   2. Database > Print Records of record 1 on the preselected BRELO-P;
 #   3. Database > Print Records of record 2 on the BRELO-S, chosen in the
@@ -33,6 +35,9 @@ DATABASE_TAB="424 14"      # the Database tab
 PRINT_RECORDS="432 41"     # Database tab, Print group: Print Records
 ROW_HEADER_X=14            # the record grid's row headers; rows 1 and 2 at y 242 and 295
 RUN_PRINT="146 264"        # the run window's Print button
+FILE_TAB="33 14"           # the File tab (the backstage)
+PRINT_SETUP="64 359"       # the backstage's Print Setup entry
+FRONT_PREVIEW="390x240+474+180"  # the backstage's Page 1 Front preview
 FAILED=0
 . "$SRC/samples/tests/xdo.sh"
 # The record's photo on the front (its place in the design, 1012 x 636).
@@ -47,6 +52,37 @@ FRAME=$(window "Demo.cbp - Brelo Plastora") || { echo "FAILED: no main window"; 
 sleep 2
 shot 1-design
 
+# 0. File > Print Setup with the other printer chosen (the BRELO-S), then
+# with the BRELO-P again: the design stays whole (its front preview drawn)
+# and no file of the project is written before Save; the print below
+# still prints both pages.
+DEMO="$HOME/Documents/Brelo/Demo"
+project_sums() { md5sum "$DEMO/Demo.cbd" "$DEMO/Demo.cbp" "$DEMO/Demo.db"; }
+SUMS=$(project_sums)
+print_setup() {  # <key that moves to the printer> <shot>
+  local setup
+  click_in "$FRAME" $FILE_TAB
+  sleep 1
+  click_in "$FRAME" $PRINT_SETUP
+  setup=$(window "Print Setup") || { fail "no print set-up dialog"; return; }
+  xdotool windowfocus --sync "$setup" key alt+n
+  sleep 0.3
+  xdotool key "$1"
+  sleep 0.3
+  shot "$2"
+  xdotool key Return
+  sleep 1.5
+  [ "$(project_sums)" = "$SUMS" ] || fail "Print Setup ($2) wrote a project file before Save"
+  click_in "$FRAME" $FILE_TAB
+  sleep 1
+  shot "$2-preview"
+  [ "$(colours_in "$SHOTS/$2-preview.png" $FRONT_PREVIEW)" -gt 50 ] || fail "Print Setup ($2): the front preview is blank"
+  xdotool key Escape
+  sleep 0.5
+}
+print_setup Down 0-setup-brelo-s
+print_setup Up 0-setup-brelo-p
+
 # 1. Home > Print: the ribbon's Print button, then OK in the print dialog.
 click_in "$FRAME" $HOME_PRINT
 PRINT=$(window "Print Setup") || fail "no print dialog"
@@ -60,6 +96,7 @@ for page in 1 2; do
   wait_colourful "$f" || fail "Home > Print: no colour panel of page $page"
 done
 has_photo "$CARDS/BRELO-P_Virtual-job1-page1-3i.png" || fail "Home > Print: no photo on the front"
+[ "$(project_sums)" = "$SUMS" ] || fail "Home > Print wrote a project file"
 
 # Database > Print Records of one record: its row is clicked, the printer
 # chosen (`down` steps in the selection list from the preselected BRELO-P),

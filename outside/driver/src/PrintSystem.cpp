@@ -82,6 +82,21 @@ std::vector<std::uint8_t> MadeDevMode(const std::u16string& name, int type, int 
         Put32(b, at, std::uint32_t(area));
         Put32(b, at + 4, 0x4D534654);
         Put32(b, at + 8, 1);
+        // The driver's own defaults for page 1 (both sides printed, its
+        // standard quality, speed, head heat and dithering, the black-panel
+        // values); page 2 stays off, as on a printer with one print module.
+        struct Word {
+            std::size_t p, n;  // offset in the BRELO-P and the BRELO-N/T area
+            std::uint32_t value;
+        };
+        static const Word kDefaults[] = {
+            {36, 48, 100}, {40, 52, 100}, {44, 56, 50}, {48, 60, 100}, {56, 72, 50},   // black panel, erase
+            {120, 160, 1}, {124, 164, 2},                                            // page 1, both sides
+            {4244, 4296, 1}, {4248, 4292, 1}, {4252, 4304, 1}, {4264, 4300, 2},      // quality .. dither
+        };
+        if (type == 5 || type == 6 || type == 8)
+            for (const Word& w : kDefaults) Put32(b, at + (type == 6 ? w.p : w.n), w.value);
+        if (type == 5 || type == 8) Put32(b, at + 4312, 2);  // anti-aliasing
     }
     return b;
 }

@@ -71,7 +71,9 @@ TEST_F(BindingFixture, LaserNameAndMissingPrinter) {
     g_DocDevManager->GetDocDev(&b);
     EXPECT_EQ(b.settings.dwPrtUse, 1u);
     EXPECT_EQ(b.settings.dwPrtSide, 2u);
-    EXPECT_EQ(view.GetVisibleMask(0) & ~1, 0);
+    // The front is printed (the first printer's driver printed page 1) and
+    // drawn in colour.
+    EXPECT_EQ(view.GetDrawingLayer(0), 1);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "shell/SpreadList.h"
 #include "framework/PrintDialog.h"
 #include "framework/PrintSetupDialog.h"
+#include "framework/Ribbon.h"
 #include "model/CGBase.h"
 #include "model/CGFld.h"
 #include "model/CWObj.h"
@@ -810,4 +811,65 @@ TEST_F(WorkTest, AddNewFieldBindsTheSelectionAndKeepsEveryOtherElement) {
     frame_->OnDestroy();
     frame_.reset();
     EXPECT_EQ(SavedDesignRows(path), shown) << RowDiff(shown, SavedDesignRows(path));
+}
+
+namespace {
+
+bool RibbonEnabled(CMainFrame& frame, int id) {
+    const auto all = frame.Ribbon()->FindControls(id);
+    return !all.empty() && all.front()->enabled;
+}
+
+}  // namespace
+
+// A design begun without a file (no file named, no wizard): it prints
+// page 1 (front and back), the page's side buttons work, and what is drawn
+// on it is drawn.
+TEST_F(WorkTest, ADesignBegunWithoutAFilePrintsPageOneAndDraws) {
+    QCoreApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    DocDevBlock block{};
+    std::memcpy(&block, Doc()->GetDocDev().constData(), sizeof block);
+    EXPECT_EQ(block.settings.dwPrtUse, 1u);
+    EXPECT_EQ(View()->GetDocument()->GetDocInt(0), 1);
+    EXPECT_TRUE(RibbonEnabled(*frame_, 1449)) << "Page 1 Front";
+    EXPECT_TRUE(RibbonEnabled(*frame_, 1444)) << "Page 1 Back";
+
+    frame_->SetWorkspace(true);
+    QCoreApplication::processEvents();
+    const QImage blank = View()->RenderSideImage(0);
+    frame_->OnCommand(1438);
+    QWidget* vp = View()->viewport();
+    View()->grab();
+    const QPoint a = View()->DesignToWindow({300, 200}), b = View()->DesignToWindow({600, 400});
+    QTest::mousePress(vp, Qt::LeftButton, {}, a);
+    QTest::mouseMove(vp, b);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(LiveElements(), 1);
+    EXPECT_NE(View()->RenderSideImage(0), blank) << "the rectangle is not drawn";
+    // Page 1 Back shows the back; Front brings the rectangle back.
+    frame_->OnCommand(1444);
+    EXPECT_EQ(View()->GetCurrentSide(), 1);
+    frame_->OnCommand(1449);
+    EXPECT_EQ(View()->GetCurrentSide(), 0);
+}
+
+// Right after a project opens, with nothing selected, the side buttons
+// are live; the first selection does not move the design view.
+TEST_F(WorkTest, SideButtonsWorkRightAfterAnOpen) {
+    ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Sides"))));
+    frame_->SetWorkspace(true);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(RibbonEnabled(*frame_, 1449)) << "Page 1 Front";
+    EXPECT_TRUE(RibbonEnabled(*frame_, 1444)) << "Page 1 Back";
+    const QRect placed = View()->geometry();
+    SelectOnly(ElementLists.sides[0].main.front());
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(View()->geometry(), placed) << "the layout moved at the first selection";
+    ClearSelection();
+    RefreshSelectionState();
+    frame_->OnCommand(1444);
+    EXPECT_EQ(View()->GetCurrentSide(), 1);
 }

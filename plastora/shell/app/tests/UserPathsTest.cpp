@@ -360,6 +360,71 @@ TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
     EXPECT_FALSE(Enabled(kFillColour));
 }
 
+// A new element drawn with each tool: once the mouse is let go, the pane
+// shows the element's own size, and for a text or barcode its content,
+// without another click.
+TEST_F(UserPathsTest, ThePaneShowsANewElementOnceItIsDrawn) {
+    OpenDemoDesign();
+    View()->SetSnap(false);
+    struct Case {
+        const char* what;
+        int tool;
+        int contentItem;  // 0: none to check
+    };
+    const Case cases[] = {{"rectangle", 1438, 0}, {"ellipse", 1429, 0}, {"text", 1441, 1404}, {"barcode", 1425, 0}};
+    // The text and data dialog the text and barcode tools open: typed into
+    // and OK.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        QWidget* edit = nullptr;
+        QPushButton* ok = nullptr;
+        for (QWidget* w : modal->findChildren<QWidget*>()) {
+            const int id = w->property("brelo_ctl_id").toInt();
+            if (id == 1783) edit = w;
+            if (id == 1606) ok = qobject_cast<QPushButton*>(w);
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(edit)) line->setText(QStringLiteral("12345"));
+        else if (edit) edit->setProperty("plainText", QStringLiteral("12345"));
+        if (ok) ok->click();
+        else if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    });
+    answer.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(900, 520);
+        frame_->OnCommand(c.tool);
+        // Each mouse event comes on its own, with the event loop running in
+        // between, as they come from the window system.
+        QWidget* vp = View()->viewport();
+        const QPoint a = Win(780, 430), b = Win(960, 560);
+        QTest::mousePress(vp, Qt::LeftButton, {}, a);
+        Idle();
+        QTest::mouseMove(vp, a + (b - a) / 2);
+        Idle();
+        QTest::mouseMove(vp, b);
+        Idle();
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
+        Idle();
+        CWObj* drawn = GetFirstSelected();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn, Live().back());
+        const CGBase* g = drawn->GetGraphic();
+        EXPECT_GT(g->m_width, 1);
+        EXPECT_EQ(Pane()->GetItemValue(1372), QString::number(g->m_width));
+        EXPECT_EQ(Pane()->GetItemValue(1362), QString::number(g->m_height));
+        EXPECT_EQ(Pane()->GetItemValue(kPaneX), QString::number(g->m_x));
+        if (c.contentItem) {
+            const auto* t = dynamic_cast<const CGTxt*>(g);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->GetText(), QStringLiteral("12345"));
+            EXPECT_EQ(Pane()->GetItemValue(c.contentItem), t->GetText());
+        }
+    }
+}
+
 // The property dialog opened by a double click: a new position typed in
 // and OK; the pane shows it.
 TEST_F(UserPathsTest, PaneFollowsThePropertyDialog) {

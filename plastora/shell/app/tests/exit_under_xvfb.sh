@@ -14,22 +14,7 @@
 # Runs under xvfb-run (DISPLAY set) on a 1280x1024 screen: the ribbon's
 # places below are those of that screen.
 set -u
-BIN=$1
-SRC=$2
-ART=$3
-mkdir -p "$ART"
-WORK=$(mktemp -d)
-trap 'kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-export HOME=$WORK/home BRELO_ROOT=$WORK/root XDG_CONFIG_HOME=$WORK/home/.config QT_QPA_PLATFORM=xcb
-DEMO=$HOME/Documents/Brelo/Demo
-mkdir -p "$HOME" "$BRELO_ROOT"
-# The demo copy and the virtual printers exactly as run.sh's first start writes them.
-"$SRC/scripts/first-start.sh" "$BIN/../demo" > /dev/null
-[ -f "$DEMO/Demo.cbp" ] && grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" ||
-  { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
-
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+. "$(dirname "$0")/first_start_env.sh" "$1" "$2" "$3"
 sums() { (cd "$DEMO" && md5sum Demo.cbd Demo.cbp Demo.db Backup/Demo.cbd Backup/Demo.cbp Backup/Demo.db); }
 windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done; }
 shot() { import -window root "$ART/$1.png"; }

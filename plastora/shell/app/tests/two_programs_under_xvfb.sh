@@ -8,21 +8,9 @@
 # A screen of the second program's message is kept in build/artifacts.
 #   two_programs_under_xvfb.sh <program folder> <source folder> <artifacts folder>
 set -u
-BIN=$1
-SRC=$2
-ART=$3
-mkdir -p "$ART"
-WORK=$(mktemp -d)
+. "$(dirname "$0")/first_start_env.sh" "$1" "$2" "$3"
 PIDS=()
 trap 'for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$WORK"' EXIT
-export HOME=$WORK/home BRELO_ROOT=$WORK/root XDG_CONFIG_HOME=$WORK/home/.config QT_QPA_PLATFORM=xcb
-DEMO=$HOME/Documents/Brelo/Demo
-mkdir -p "$HOME" "$BRELO_ROOT"
-"$SRC/scripts/first-start.sh" "$BIN/../demo" > /dev/null
-[ -f "$DEMO/Demo.cbp" ] || { echo "FAIL: the first start wrote no demo project"; exit 1; }
-
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 sums() { (cd "$DEMO" && md5sum Demo.cbd Demo.cbp Demo.db Backup/Demo.cbd Backup/Demo.cbp Backup/Demo.db); }
 start() {  # start <log name>; sets PID
     (cd "$WORK" && exec "$BIN/Plastora" "$DEMO/Demo.cbp" >> "$WORK/$1.log" 2>&1) &
