@@ -1,0 +1,282 @@
+#!/usr/bin/python3
+"""The room checks find each kind of upward use, on small planted trees.
+
+usage: check_rooms_test.py <source folder> <cmake> <c++ compiler> <ar>
+
+Each case plants a tree of rooms in a temp folder (the real room order and
+the real CMake module), adds one fault and runs the check on it: the
+include and symbol check of scripts/check-rooms.py, the link check of
+cmake/BreloRooms.cmake through a configuration of the planted tree.
+"""
+import importlib.util
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stdout
+
+SOURCE, CMAKE, CXX, AR = sys.argv[1:5]
+CHECK = os.path.join(SOURCE, "scripts", "check-rooms.py")
+
+# The clean tree: each room's file includes only its own room and the ones
+# below; the program room sits inside the shell's folder.
+CLEAN = {
+    "core/Core.h": "int CoreValue();\n",
+    "core/Core.cpp": '#include "Core.h"\n#include <vector>\nint CoreValue() { return 1; }\n',
+    "shell/Frame.h": '#include "core/Core.h"\n#include <QString>\n',
+    "shell/MainFrame.h": '#include "Frame.h"\n',
+    "shell/app/Links.h": '#include "shell/MainFrame.h"\n#include <properties/Page.h>\n',
+    "document/Doc.h": '#include <core/Core.h>\n',
+    "document/view/View.cpp": '#include "document/Doc.h"\n#include "../Doc.h"\n',
+    "properties/Page.h": '#include "shell/Frame.h"\n#include "document/Doc.h"\n',
+    "properties/tests/PageTest.cpp": '#include "app/Links.h"\n#include "Missing.h"\n',
+}
+
+# One upward include each: (file, text, the fault reported).
+INCLUDES = [
+    ("shell/Up.cpp", '#include "properties/Page.h"\n',
+     "shell/Up.cpp includes properties/Page.h, of the room properties that shell may not use"),
+    ("shell/Up.cpp", "#include <properties/Page.h>\n",
+     "shell/Up.cpp includes properties/Page.h, of the room properties that shell may not use"),
+    ("shell/Up.h", '  #  include   "properties/Page.h"\n',
+     "shell/Up.h includes properties/Page.h, of the room properties that shell may not use"),
+    ("document/view/Up.cpp", '#include "app/Links.h"\n',
+     "document/view/Up.cpp includes shell/app/Links.h, of the room program that document may not use"),
+    ("shell/Up.cpp", "#include <app/Links.h>\n",
+     "shell/Up.cpp includes shell/app/Links.h, of the room program that shell may not use"),
+    ("document/view/Up.cpp", '#include "shell/MainFrame.h"\n',
+     "document/view/Up.cpp includes shell/MainFrame.h, of the room shell that document may not use"),
+    ("model/Up.cpp", '#include "Nowhere.h"\n',
+     'model/Up.cpp includes "Nowhere.h", which names no file of the project'),
+    ("model/Up.cpp", "#include <shell/Nowhere.h>\n",
+     "model/Up.cpp includes <shell/Nowhere.h>, which names no file of the project"),
+]
+
+# Archives of the planted rooms: (room, target, file, source).
+CLEAN_LIBRARIES = [
+    ("core", "plastora_core", "core/Core.cpp", "int CoreValue() { return 1; }\n"),
+    ("properties", "plastora_properties", "properties/Page.cpp",
+     "int CoreValue();\nint PageRun(int n) { return n + CoreValue(); }\n"),
+    ("document", "plastora_designview", "document/view/Commands.cpp",
+     "int CoreValue();\nint ViewRun() { return CoreValue(); }\n"),
+]
+
+# One upward call each, made without an include: (room, target, file,
+# source, the fault reported).
+SYMBOLS = [
+    ("document", "plastora_designview", "document/view/Up.cpp",
+     "int PageRun(int);\nint ViewUp() { return PageRun(2); }\n",
+     "plastora_designview (room document, Up.cpp.o) uses PageRun(int), "
+     "defined in plastora_properties of the room properties above it"),
+    ("core", "plastora_core", "core/Up.cpp",
+     "namespace brelo { struct Page { static int count; }; }\nint CoreUp() { return brelo::Page::count; }\n",
+     "plastora_core (room core, Up.cpp.o) uses brelo::Page::count, "
+     "defined in plastora_properties of the room properties above it"),
+]
+PAGE_COUNT = "namespace brelo { struct Page { static int count; }; int Page::count = 3; }\n"
+
+
+def load_check():
+    spec = importlib.util.spec_from_file_location("check_rooms", CHECK)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class Tree:
+    """A planted source folder and build folder in a temp folder."""
+
+    def __init__(self, tmp):
+        self.src, self.build = os.path.join(tmp, "src"), os.path.join(tmp, "build")
+        self.plastora = os.path.join(self.src, "plastora")
+        os.makedirs(self.plastora)
+        os.makedirs(os.path.join(self.build, "rooms"))
+        shutil.copy(os.path.join(SOURCE, "plastora", "rooms.txt"), self.plastora)
+        self.libraries = {}
+        for rel, text in CLEAN.items():
+            self.write(rel, text)
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump([{"directory": self.build, "file": "x.cpp",
+                        "command": f"c++ -I{self.plastora} -I {os.path.join(self.plastora, 'shell')} -isystem "
+                                   f"/usr/include/qt6 -c x.cpp"}], f)
+        for lib in CLEAN_LIBRARIES:
+            self.add_library(*lib)
+
+    def write(self, rel, text):
+        path = os.path.join(self.plastora, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+    def add_library(self, room, target, rel, text):
+        """Adds a source to a room's archive and rebuilds it."""
+        self.write(rel, text)
+        obj_dir = os.path.join(self.build, target)
+        os.makedirs(obj_dir, exist_ok=True)
+        obj = os.path.join(obj_dir, os.path.basename(rel) + ".o")
+        subprocess.run([CXX, "-c", os.path.join(self.plastora, rel), "-o", obj], check=True)
+        archive = os.path.join(self.build, "lib", f"lib{target}.a")
+        os.makedirs(os.path.dirname(archive), exist_ok=True)
+        subprocess.run([AR, "rcs", archive, obj], check=True)
+        self.libraries[target] = (room, archive)
+        with open(os.path.join(self.build, "rooms", "libraries.txt"), "w") as f:
+            for t, (r, a) in sorted(self.libraries.items()):
+                f.write(f"{r} {t} {a}\n")
+
+    def check(self, *extra):
+        r = subprocess.run([sys.executable, CHECK, self.src, self.build, *extra], capture_output=True, text=True)
+        lines = r.stdout.splitlines()
+        return r.returncode, lines[:-1], r.stdout
+
+
+class IncludesAndSymbols(unittest.TestCase):
+    def test_clean_tree_passes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            code, faults, out = Tree(tmp).check()
+        self.assertEqual((code, faults), (0, []), out)
+
+    def test_each_upward_include_fails(self):
+        for rel, text, fault in INCLUDES:
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as tmp:
+                tree = Tree(tmp)
+                tree.write(rel, text)
+                code, faults, out = tree.check()
+                self.assertEqual((code, faults), (1, [fault]), out)
+
+    def test_each_upward_symbol_fails(self):
+        for room, target, rel, text, fault in SYMBOLS:
+            with self.subTest(fault=fault), tempfile.TemporaryDirectory() as tmp:
+                tree = Tree(tmp)
+                tree.add_library("properties", "plastora_properties", "properties/Count.cpp", PAGE_COUNT)
+                tree.add_library(room, target, rel, text)
+                code, faults, out = tree.check()
+                self.assertEqual((code, faults), (1, [fault]), out)
+
+    def test_missing_archive_fails(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Tree(tmp)
+            os.remove(tree.libraries["plastora_core"][1])
+            code, faults, out = tree.check()
+        self.assertEqual(code, 1, out)
+        self.assertEqual(len(faults), 1, out)
+        self.assertIn("plastora_core: no archive at", faults[0])
+
+    def test_list_prints_each_upward_use(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Tree(tmp)
+            tree.write(*INCLUDES[0][:2])
+            tree.add_library(*SYMBOLS[0][:4])
+            code, lines, out = tree.check("--list")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out.splitlines(), [
+            "include shell/Up.cpp -> properties/Page.h",
+            "symbol plastora_designview (document, Up.cpp.o) -> plastora_properties (properties): PageRun(int)"])
+
+    def run_allowed(self, tree, allowed):
+        check = load_check()
+        check.ALLOWED = allowed
+        out = io.StringIO()
+        saved = sys.argv
+        sys.argv = [CHECK, tree.src, tree.build]
+        try:
+            with redirect_stdout(out):
+                code = check.main()
+        finally:
+            sys.argv = saved
+        return code, out.getvalue().splitlines()[:-1]
+
+    def test_allowed_cases_pass_and_gone_ones_fail(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Tree(tmp)
+            tree.write(*INCLUDES[0][:2])
+            tree.add_library(*SYMBOLS[0][:4])
+            known = {("include", "shell/Up.cpp", "properties/Page.h"),
+                     ("symbol", "plastora_designview", "PageRun(int)")}
+            self.assertEqual(self.run_allowed(tree, known), (0, []))
+            gone = ("include", "shell/Gone.cpp", "properties/Page.h")
+            self.assertEqual(self.run_allowed(tree, known | {gone}),
+                             (1, ["the allowed include shell/Gone.cpp -> properties/Page.h is gone: "
+                                  "strike it from ALLOWED"]))
+
+
+# The link check: the forms in which the shell's library names a library
+# of a room above it: (link line in the shell's folder, target linked).
+LINKS = [
+    ("target_link_libraries(plastora_shell PUBLIC props_plain)", "props_plain"),
+    ("target_link_libraries(plastora_shell PRIVATE props_private)", "props_private"),
+    ("target_link_libraries(plastora_shell INTERFACE props_interface)", "props_interface"),
+    ("target_link_libraries(plastora_shell PUBLIC $<TARGET_NAME_IF_EXISTS:props_if_exists>)", "props_if_exists"),
+    ("target_link_libraries(plastora_shell PUBLIC $<$<CONFIG:Release>:props_config>)", "props_config"),
+    ("target_link_libraries(plastora_shell PUBLIC $<BUILD_INTERFACE:$<LINK_ONLY:props_nested>>)", "props_nested"),
+    ("target_link_libraries(plastora_shell PUBLIC Room::props_alias)", "props_alias"),
+    ("target_link_libraries(plastora_shell PUBLIC plastora_program)", "plastora_program"),
+]
+UPPER = [t for _, t in LINKS if t != "plastora_program"]
+
+
+class Links(unittest.TestCase):
+    def configure(self, shell_links):
+        """Configures a planted tree whose shell links as given; returns the
+        exit code and cmake's output."""
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, "src")
+            os.makedirs(os.path.join(src, "cmake"))
+            shutil.copy(os.path.join(SOURCE, "cmake", "BreloRooms.cmake"), os.path.join(src, "cmake"))
+            files = {
+                "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(rooms LANGUAGES CXX)\n"
+                                  "include(cmake/BreloRooms.cmake)\nforeach(dir ${BRELO_ROOM_DIRS})\n"
+                                  "  if(EXISTS ${CMAKE_SOURCE_DIR}/plastora/${dir}/CMakeLists.txt)\n"
+                                  "    add_subdirectory(plastora/${dir})\n  endif()\nendforeach()\n"
+                                  "add_library(outside STATIC x.cpp)\nbrelo_check_room_links()\n",
+                "x.cpp": "",
+                "plastora/core/CMakeLists.txt": "add_library(plastora_core STATIC ../../x.cpp)\n"
+                                                "target_link_libraries(plastora_core PUBLIC outside)\n",
+                "plastora/shell/CMakeLists.txt": "add_library(plastora_shell STATIC ../../x.cpp)\n"
+                                                 "target_link_libraries(plastora_shell PUBLIC plastora_core)\n"
+                                                 + "".join(line + "\n" for line in shell_links),
+                "plastora/shell/app/CMakeLists.txt": "add_library(plastora_program STATIC ../../../x.cpp)\n"
+                                                     "target_link_libraries(plastora_program PUBLIC plastora_shell"
+                                                     " props_plain)\n",
+                "plastora/properties/CMakeLists.txt":
+                    "".join(f"add_library({t} STATIC ../../x.cpp)\n"
+                            f"target_link_libraries({t} PUBLIC plastora_shell plastora_core)\n" for t in UPPER)
+                    + "add_library(Room::props_alias ALIAS props_alias)\n",
+            }
+            os.makedirs(os.path.join(src, "plastora"))
+            shutil.copy(os.path.join(SOURCE, "plastora", "rooms.txt"), os.path.join(src, "plastora"))
+            for rel, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(src, rel)), exist_ok=True)
+                with open(os.path.join(src, rel), "w") as f:
+                    f.write(text)
+            r = subprocess.run([CMAKE, "-S", src, "-B", os.path.join(tmp, "build"), "-G", "Ninja",
+                                f"-DCMAKE_CXX_COMPILER={CXX}", "-DCMAKE_BUILD_TYPE=Release"],
+                               capture_output=True, text=True)
+            listed = ""
+            libraries = os.path.join(tmp, "build", "rooms", "libraries.txt")
+            if os.path.exists(libraries):
+                with open(libraries) as f:
+                    listed = f.read()
+            return r.returncode, r.stdout + r.stderr, listed
+
+    def test_downward_links_pass_and_list_the_archives(self):
+        code, out, listed = self.configure([])
+        self.assertEqual(code, 0, out)
+        rooms = sorted(line.split()[:2] for line in listed.splitlines())
+        self.assertEqual(rooms, sorted([["core", "plastora_core"], ["shell", "plastora_shell"],
+                                        ["program", "plastora_program"]] + [["properties", t] for t in UPPER]))
+
+    def test_each_form_of_upward_link_fails(self):
+        code, out, _ = self.configure([line for line, _ in LINKS])
+        self.assertNotEqual(code, 0, out)
+        for line, target in LINKS:
+            room = "program" if target == "plastora_program" else "properties"
+            self.assertIn(f"plastora_shell (room shell) links {target} of the room {room} above it", out, line)
+        self.assertEqual(out.count("links "), len(LINKS), out)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
