@@ -29,6 +29,9 @@ PACKAGES=(
   # the end-to-end tests drive the program with keys and clicks; window
   # tests also run under a plain window manager
   xdotool openbox x11-utils
+  # screen captures taken from outside the program (xwd -root), and a
+  # notification area for the tray icon tests
+  x11-apps trayer
   # the mouse-click hook library watches the X pointer
   libx11-dev
 )

@@ -538,8 +538,8 @@ TEST_F(FermoltTest, Screenshot) {
         brelo::testing::ExpectCleanWindow(dlg.widget(), QStringLiteral("fermolt_tab%1.png").arg(i));
     }
     tabs->setCurrentIndex(current);
-    QScreen* screen = dlg.widget()->screen();
-    QPixmap shot = screen ? screen->grabWindow(0) : dlg.widget()->grab();
+    const QImage shot = QGuiApplication::platformName() == QLatin1String("xcb") ? brelo::testing::ScreenFromOutside()
+                                                                              : dlg.widget()->grab().toImage();
     EXPECT_TRUE(dlg.widget()->grab().save(QString::fromUtf8(out)));
     EXPECT_TRUE(shot.save(QString::fromUtf8(out).replace(".png", "_screen.png")));
 

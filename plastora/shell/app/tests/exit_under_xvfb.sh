@@ -29,7 +29,7 @@ mkdir -p "$HOME" "$BRELO_ROOT"
   { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
 
 FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+. "$SRC/testing/screen.sh"
 sums() { (cd "$DEMO" && md5sum Demo.cbd Demo.cbp Demo.db Backup/Demo.cbd Backup/Demo.cbp Backup/Demo.db); }
 windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done; }
 shot() { import -window root "$ART/$1.png"; }
@@ -85,6 +85,12 @@ start
 change_design
 file_exit
 shot exit_question
+# The question is drawn on the screen, not left black.
+FRAME=$(xdotool search --onlyvisible --name 'Demo.cbp - ' | head -1)
+QUESTION=$(xdotool search --onlyvisible --class Plastora 2>/dev/null | while read -r w; do
+    case "$(window_rect "$w")" in 1x1+*|3x3+*|"") continue ;; esac
+    [ "$w" != "$FRAME" ] && echo "$w"; done | head -1)
+if [ -n "$QUESTION" ]; then check_window "$QUESTION" "$ART/exit_question_box.png"; else fail "no exit question on the screen"; fi
 xdotool key Escape
 sleep 1
 kill -0 "$PID" 2>/dev/null || fail "Cancel at the exit question ended the program"
