@@ -29,8 +29,9 @@ PACKAGES=(
   # the end-to-end tests drive the program with keys and clicks; window
   # tests also run under a plain window manager
   xdotool openbox x11-utils
-  # a notification area for trying the status watcher (the README's commands)
-  trayer
+  # screen captures taken from outside the program (xwd -root), and a
+  # notification area for the tray icon tests and the README's commands
+  x11-apps trayer
   # the mouse-click hook library watches the X pointer
   libx11-dev
 )

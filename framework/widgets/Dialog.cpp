@@ -2,6 +2,7 @@
 #include "framework/Dialog.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPainter>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -60,6 +63,36 @@ protected:
     void nextCheckState() override {
         setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         setTristate(false);
+    }
+};
+
+// A dialog's group frame: its line runs through the middle of the title,
+// so a control placed just below the title stands inside the frame, clear
+// of the line (a frame drawn below the whole title cuts through the first
+// row of controls of a template laid out for such a frame).
+class DialogGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const int top = title().isEmpty() ? 0 : fm.height() / 2;
+        const QRect frame = rect().adjusted(0, top, -1, -1);
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        // Etched: a dark line with a light one beside it.
+        p.setPen(palette().color(group, QPalette::Mid));
+        p.drawRect(frame.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(group, QPalette::Light));
+        p.drawRect(frame.adjusted(1, 1, 0, 0));
+        if (title().isEmpty()) return;
+        const int indent = fm.averageCharWidth();
+        const QRect label(indent, 0, std::min(fm.horizontalAdvance(title()) + indent, width() - 2 * indent),
+                          fm.height());
+        p.fillRect(label, palette().color(group, QPalette::Window));
+        p.setPen(palette().color(group, QPalette::WindowText));
+        p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, title());
     }
 };
 
@@ -123,6 +156,13 @@ QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBa
         } else {
             auto* e = new QLineEdit(text, parent);
             e->setReadOnly(st & CTL_READONLY);
+            // A field the user cannot type in does not look like one: it
+            // has the dialog's own background, not the white of an entry.
+            if (st & CTL_READONLY) {
+                QPalette look = e->palette();
+                look.setColor(QPalette::Base, look.color(QPalette::Window));
+                e->setPalette(look);
+            }
             e->setAlignment(align | Qt::AlignVCenter);
             if (st & CTL_PASSWORD) e->setEchoMode(QLineEdit::Password);
             if (st & CTL_NUMBER)
@@ -143,7 +183,7 @@ QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBa
         w = new QRadioButton(text, parent);
         break;
     case Ctl::GroupBox:
-        w = new QGroupBox(text, parent);
+        w = new DialogGroupBox(text, parent);
         break;
     case Ctl::ComboBox:
     case Ctl::DropDownList: {

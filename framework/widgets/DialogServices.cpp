@@ -98,6 +98,12 @@ MessageBoxLayout MessageBoxLayoutOf(std::uint32_t flags) {
     }
     std::size_t def = (flags & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : (flags & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
     l.defaultAnswer = l.answers[std::min(def, l.answers.size() - 1)];
+    l.unansweredAnswer = l.answers.front();
+    for (int careful : {IDCANCEL, IDNO, IDABORT})
+        if (std::find(l.answers.begin(), l.answers.end(), careful) != l.answers.end()) {
+            l.unansweredAnswer = careful;
+            break;
+        }
     return l;
 }
 
@@ -125,10 +131,19 @@ int ShowQtMessageBox(const MessageBoxRequest& req) {
     SwallowEscape swallow;
     if (!layout.escapeAnswer) box.installEventFilter(&swallow);
     if (req.flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A program that is ending runs no more event loops: exec() would come
+    // back at once, before anyone saw the box.
+    if (QCoreApplication::closingDown()) {
+        DebugOutputF(u"message box \"%s\" while the program ends: not shown", req.caption);
+        return layout.unansweredAnswer;
+    }
     box.exec();
+    // Only a button is an answer; the box hidden or its loop ended by
+    // anything else (the program quitting) is not the user's choice.
     auto it = answerOf.find(box.clickedButton());
     if (it != answerOf.end()) return it->second;
-    return layout.escapeAnswer ? layout.escapeAnswer : layout.defaultAnswer;
+    DebugOutputF(u"message box \"%s\" ended without an answer", req.caption);
+    return layout.unansweredAnswer;
 }
 
 QStringList QtNameFilters(const QString& filter) {
@@ -285,7 +300,7 @@ bool InstallQtDialogServices() {
     }
     HWND gui = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     auto oldBox = SetMessageBoxHandler([](const MessageBoxRequest& req) {
-        return OnGui<int>([req] { return ShowQtMessageBox(req); }, DefaultMessageBoxAnswer(req.flags));
+        return OnGui<int>([req] { return ShowQtMessageBox(req); }, MessageBoxLayoutOf(req.flags).unansweredAnswer);
     });
     auto oldFile = SetFileDialogHandler([](const FileDialogRequest& req) {
         return OnGui<FileDialogResult>([req] { return ShowQtFileDialog(req); }, FileDialogResult{});

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
@@ -20,11 +21,32 @@
 
 namespace brelo::testing {
 
+QImage ScreenFromOutside() {
+    // Another process reads the X server's picture of the whole screen; this
+    // one waits without running its event loop, so nothing is painted for
+    // the picture that the program had not put on the screen by itself.
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(30000) || import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) {
+        ADD_FAILURE() << "import -window root failed: " << import.readAllStandardError().toStdString();
+        import.kill();
+        import.waitForFinished(1000);
+        return QImage();
+    }
+    QImage picture;
+    picture.loadFromData(import.readAllStandardOutput(), "PNG");
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    // In device pixels, as the screen's own grab gives it.
+    if (const QScreen* s = QGuiApplication::primaryScreen()) picture.setDevicePixelRatio(s->devicePixelRatio());
+    return picture;
+}
+
 QImage GrabOnScreen(QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (QScreen* s = window->screen()) {
-            const QImage screen = s->grabWindow(0).toImage();
-            const qreal ratio = screen.devicePixelRatio();
+            const QImage screen = ScreenFromOutside();
+            if (screen.isNull()) return screen;
+            const qreal ratio = s->devicePixelRatio();
             const QRect frame = window->frameGeometry().translated(-s->geometry().topLeft());
             const QRect device(QPointF(frame.topLeft() * ratio).toPoint(), QSizeF(frame.size() * ratio).toSize());
             return screen.copy(device.intersected(screen.rect()));

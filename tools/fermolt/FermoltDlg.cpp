@@ -313,13 +313,17 @@ void CFermoltDlg::RemoveAllModuleTabs() {
 
 void CFermoltDlg::FitToPages() {
     // The tab control's display area takes exactly the page's size, and the
-    // dialog grows or shrinks with it to the right and downwards.
+    // dialog grows or shrinks with it to the right and downwards; it is at
+    // least as wide as the row of every module's tab, so no tab hides
+    // behind scroll arrows.
     QTabWidget* tabs = m_tabPage->widget();
     QSize page(0, 0);
     for (int i = 0; i < tabs->count(); ++i) page = page.expandedTo(tabs->widget(i)->size());
     const int barHeight = tabs->count() > 0 ? tabs->tabBar()->sizeHint().height() : 0;
+    const int barWidth = tabs->count() > 0 ? tabs->tabBar()->sizeHint().width() + 4 : 0;
     const QRect tmpl = MapDialogRect(BaseUnits(), 7, 44, 316, 6);
-    const QSize size = tabs->count() > 0 ? QSize(page.width() + 4, page.height() + barHeight + 4) : tmpl.size();
+    const QSize size = tabs->count() > 0 ? QSize(std::max(page.width() + 4, barWidth), page.height() + barHeight + 4)
+                                         : tmpl.size();
     tabs->setGeometry(QRect(tabs->pos(), size));
     const QRect client = MapDialogRect(BaseUnits(), 0, 0, Template().cx, Template().cy);
     const QSize base = client.size();

@@ -2,6 +2,7 @@
 // or by timer, the card command, the automatic card-out test on a worker
 // thread, and the status shown as indicators, bit-name lists and pictures.
 #include <QCoreApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -132,9 +133,30 @@ void Sensor(QPainter& p, const QRect& r, bool on, bool vertical = true) {
     }
 }
 
-QRect Reduce(const QRect& r, int l, int t, int rr, int b) { return r.adjusted(l, t, -rr, -b); }
+
 
 }  // namespace
+
+// The rectangle `r` with the insets taken off each side. Insets made for a
+// larger box never turn it inside out: where they would leave less than a
+// quarter of the box, they shrink in proportion and the quarter stays, in
+// the box.
+QRect InsetWithin(const QRect& r, int l, int t, int rr, int b) {
+    auto fit = [](int size, int& a, int& z) {
+        const int room = size - std::max(1, size / 4);
+        if (a + z <= room) return;
+        if (room <= 0 || a + z <= 0) {
+            a = z = 0;
+            return;
+        }
+        const int all = a + z;
+        a = a * room / all;
+        z = room - a;
+    };
+    fit(r.width(), l, rr);
+    fit(r.height(), t, b);
+    return r.adjusted(l, t, -rr, -b);
+}
 
 CHopperTestPage::CHopperTestPage(const HopperTestSpec& desc, QWidget* parent)
     : CHopperTestPage(desc, HopperTestTemplate(desc), parent) {}
@@ -377,10 +399,10 @@ void CHopperTestPage::Paint(QPainter& p) {
     };
     const bool in = m_spec.autoCardOut;
     auto halves = [&](int id, QRect& left, QRect& right) {
-        const QRect work = Reduce(groupRect(id), 5, 35, 5, 15);
+        const QRect work = InsetWithin(groupRect(id), 5, 35, 5, 15);
         const int w = work.width() / 2;
-        left = Reduce(QRect(work.left(), work.top(), w, work.height()), 52, 8, 52, 8);
-        right = Reduce(QRect(work.left() + w, work.top(), w, work.height()), 52, 8, 52, 8);
+        left = InsetWithin(QRect(work.left(), work.top(), w, work.height()), 52, 8, 52, 8);
+        right = InsetWithin(QRect(work.left() + w, work.top(), w, work.height()), 52, 8, 52, 8);
     };
     QRect l, r;
     // ETC: the cartridge lock and contact.
@@ -388,17 +410,17 @@ void CHopperTestPage::Paint(QPainter& p) {
     p.setPen(kGrey);
     p.setBrush(Qt::white);
     p.drawEllipse(l);
-    const QRect inner = Reduce(l, 10, 10, 10, 10);
+    const QRect inner = InsetWithin(l, 10, 10, 10, 10);
     p.drawEllipse(inner);
-    QRect lock = Reduce(inner, 3, 28, 3, 28);
+    QRect lock = InsetWithin(inner, 3, 28, 3, 28);
     // On a low group the insets leave no height (as for the contact bar).
     if (lock.height() < 4) lock = QRect(lock.left(), inner.center().y() - 2, lock.width(), 4);
     Lamp(p, lock, m_draw[0]);
-    QRect block = Reduce(r, 10, 8, 10, 8);
+    QRect block = InsetWithin(r, 10, 8, 10, 8);
     block.moveTop(r.top());
     Block(p, block, kGrey, kGrey);
-    Block(p, Reduce(block, 15, 5, 15, 5), Qt::white, Qt::black);
-    QRect bar = Reduce(r, 20, 35, 20, 35);
+    Block(p, InsetWithin(block, 15, 5, 15, 5), Qt::white, Qt::black);
+    QRect bar = InsetWithin(r, 20, 35, 20, 35);
     bar.moveTop(block.bottom() + 1 + 5);
     // On a low group the insets leave no height: keep a thin bar rather
     // than one drawn the wrong way over the caption.
@@ -408,16 +430,16 @@ void CHopperTestPage::Paint(QPainter& p) {
     halves(IDC_GRP_QUANTITY, l, r);
     if (in) {
         Block(p, l, Qt::white, kGrey, 5);
-        Lamp(p, Reduce(l, 3, 3, 3, 3), m_draw[2], true);
+        Lamp(p, InsetWithin(l, 3, 3, 3, 3), m_draw[2], true);
         Block(p, r, Qt::white, kGrey, 5);
         const int h = r.height() / 6;
         Lamp(p, QRect(r.left() + 3, r.bottom() - 3 - h, r.width() - 6, h), m_draw[3]);
     } else {
-        QRect a = Reduce(l, 30, 39, 30, 39);
+        QRect a = InsetWithin(l, 30, 39, 30, 39);
         a.moveLeft(l.left());
         Block(p, a, kGrey, kGrey);
-        Block(p, Reduce(l, 40, 5, 40, 5), kDarkGrey, kDarkGrey);
-        QRect s = Reduce(l, 35, 18, 35, 18);
+        Block(p, InsetWithin(l, 40, 5, 40, 5), kDarkGrey, kDarkGrey);
+        QRect s = InsetWithin(l, 35, 18, 35, 18);
         s.moveLeft(l.center().x() + l.width() * 2 / 10);
         Sensor(p, s, m_draw[2]);
         Block(p, r, Qt::white, kGrey, 5);
@@ -426,7 +448,7 @@ void CHopperTestPage::Paint(QPainter& p) {
     }
     // CARD CONVEYER.
     const QRect group = groupRect(IDC_GRP_CONVEYOR);
-    QRect area = Reduce(group, 30, 15, 30, 15);
+    QRect area = InsetWithin(group, 30, 15, 30, 15);
     const int areaTopBefore = area.top();
     area.setTop(area.top() + 20);
     const int line = (area.top() + area.bottom()) / 2 - 14;
@@ -437,7 +459,7 @@ void CHopperTestPage::Paint(QPainter& p) {
     if (in) {
         const int u = aw / 20;
         const int c = (aw - 2 * u) / 15;
-        QRect card = Reduce(area, aw / 40 + 9 * u, 23, aw / 40 + 9 * u, 23);
+        QRect card = InsetWithin(area, aw / 40 + 9 * u, 23, aw / 40 + 9 * u, 23);
         card.moveLeft(area.left() + u);
         card.moveTop(areaTopBefore);
         p.setPen(Qt::black);
@@ -452,25 +474,25 @@ void CHopperTestPage::Paint(QPainter& p) {
         Sensor(p, QRect(area.left() + u + 14 * c, line - sh / 2, c, sh), m_draw[6]);
     } else {
         const int m = (aw - 2 * (aw / 20)) / 15;
-        QRect cardIn = Reduce(area, 180, 25, 180, 25);
+        QRect cardIn = InsetWithin(area, 180, 25, 180, 25);
         cardIn.moveLeft(area.left() + 2 * m);
         cardIn.moveTop(line - cardIn.height() / 2);
         Sensor(p, cardIn, m_draw[4]);
-        QRect wait = Reduce(area, 140, 42, 140, 42);
+        QRect wait = InsetWithin(area, 140, 42, 140, 42);
         wait.moveLeft(area.left() + 4 * m);
         wait.moveTop(line + wait.height());
         Sensor(p, wait, m_draw[5], false);
-        QRect platform = Reduce(area, 110, 42, 110, 42);
+        QRect platform = InsetWithin(area, 110, 42, 110, 42);
         platform.moveLeft(area.left() + 10 * m);
         platform.moveTop(line + 1);
         Block(p, platform, Qt::white, lineColour, 3);
-        QRect wheel = Reduce(area, 150, 31, 150, 31);
+        QRect wheel = InsetWithin(area, 150, 31, 150, 31);
         wheel.moveCenter(QPoint(platform.center().x(), wheel.center().y()));
         wheel.moveTop(platform.bottom() + 1);
         p.setPen(QPen(lineColour, 3));
         p.setBrush(Qt::white);
         p.drawEllipse(wheel);
-        QRect disc = Reduce(wheel, 10, 10, 10, 10);
+        QRect disc = InsetWithin(wheel, 10, 10, 10, 10);
         disc.moveTop(wheel.top() + 1);
         Lamp(p, disc, m_draw[6], true);
     }

@@ -25,6 +25,11 @@ class QPainter;
 
 namespace pendor {
 
+// The rectangle `r` with the insets taken off each side, kept inside `r`
+// and never turned inside out: insets made for a larger box shrink in
+// proportion and leave a quarter of it (the test pages' pictures).
+QRect InsetWithin(const QRect& r, int left, int top, int right, int bottom);
+
 class CTestButton;
 
 class CModulePage : public CSubDlgBase {

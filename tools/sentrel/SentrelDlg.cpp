@@ -1,5 +1,6 @@
 #include "SentrelDlg.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -95,6 +96,8 @@ bool CSentrelDlg::OnInitDialog() {
     SetTrayIcon(IDR_MAINFRAME);
     if (icon_) widget()->setWindowIcon(*icon_);
     SetTrayMenu(IDR_TRAYMENU);
+    // The balloon slides up at the screen's lower right corner.
+    SetMenuWindowClearance(std::max(kPanelWidth, kPictureWidth) + 8);
     AddTrayIcon();
     LoadDisplayMode();
     SetTimer(kStatusTimer, 500);

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -155,16 +156,22 @@ bool CTrayDialog::SetTrayMenu(int menuId) {
 
 bool CTrayDialog::AddTrayIcon() {
     if (iconShown_) return true;
-    // Without a notification area the icon cannot be shown: the menu gets a
-    // window of its own and the icon is tried again until one appears.
+    // The dialog runs modally but is never seen: it must not block the
+    // icon, its menu or the window that stands in for the notification
+    // area. Modal to a window hierarchy of its own (it has no parent), it
+    // blocks no other window.
+    if (widget() && !widget()->isVisible()) widget()->setWindowModality(Qt::WindowModal);
+    // The notification area is watched all the time: without one the menu
+    // gets a window of its own and the icon is tried again until one
+    // appears; when it goes away, the window comes back.
+    if (!retry_) {
+        retry_ = new QTimer(widget());
+        retry_->setInterval(kTrayRetryMs);
+        QObject::connect(retry_, &QTimer::timeout, [this] { RetryTrayIcon(); });
+    }
+    if (!destroyed_ && !retry_->isActive()) retry_->start();
     if (!TrayAvailable()) {
         ShowMenuWindow();
-        if (!retry_) {
-            retry_ = new QTimer(widget());
-            retry_->setInterval(kTrayRetryMs);
-            QObject::connect(retry_, &QTimer::timeout, [this] { RetryTrayIcon(); });
-        }
-        if (!destroyed_) retry_->start();
         return false;
     }
     if (!tray_) {
@@ -184,19 +191,31 @@ bool CTrayDialog::AddTrayIcon() {
     tray_->show();
     iconShown_ = tray_->isVisible();
     if (iconShown_) {
-        if (retry_) retry_->stop();
         if (menuWindow_) menuWindow_->hide();
+    } else {
+        ShowMenuWindow();
     }
     return iconShown_;
 }
 
 void CTrayDialog::RetryTrayIcon() {
-    if (destroyed_ || iconShown_) {
+    if (destroyed_) {
         if (retry_) retry_->stop();
+        return;
+    }
+    if (iconShown_) {
+        // The notification area went away (its panel ended): the icon is
+        // nowhere to be clicked, so the window that stands in comes back.
+        if (!TrayAvailable()) {
+            RemoveTrayIcon();
+            AddTrayIcon();
+        }
         return;
     }
     if (TrayAvailable()) AddTrayIcon();
 }
+
+void CTrayDialog::SetMenuWindowClearance(int width) { clearance_ = std::max(0, width); }
 
 void CTrayDialog::ShowMenuWindow() {
     if (destroyed_) return;
@@ -226,11 +245,13 @@ void CTrayDialog::ShowMenuWindow() {
             OnTrayMenuRequest(open->mapToGlobal(QPoint(0, 0)));
         });
         menuWindow_->adjustSize();
-        // Lower right of the screen, where a notification area would be.
+        // Lower right of the screen, where a notification area would be,
+        // left of the column kept clear for windows that come and go there.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             const QSize size = menuWindow_->sizeHint();
-            menuWindow_->move(area.right() + 1 - size.width() - 16, area.bottom() + 1 - size.height() - 48);
+            const int x = std::max(area.left(), area.right() + 1 - clearance_ - size.width() - 16);
+            menuWindow_->move(x, area.bottom() + 1 - size.height() - 48);
         }
         std::fprintf(stderr, "Sentrel: %s\n", NoTrayText().toLocal8Bit().constData());
     }

@@ -43,8 +43,13 @@ public:
     // icon is in a notification area), and the text it shows.
     QWidget* MenuWindow() const { return menuWindow_; }
     static QString NoTrayText();
-    // One more try for the icon (the retry timer calls it).
+    // One more look at the notification area (the watch timer calls it):
+    // the icon goes there when one appeared, the window comes back when it
+    // went away.
     void RetryTrayIcon();
+    // How wide a column at the screen's right edge the window keeps clear
+    // (a balloon that shows there must not cover its Menu button).
+    void SetMenuWindowClearance(int width);
     // Whether a notification area exists; tests put their own answer in place.
     static void SetTrayAvailableSource(std::function<bool()> source);
     static bool TrayAvailable();
@@ -83,6 +88,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<QWidget> menuWindow_;
     QTimer* retry_ = nullptr;
+    int clearance_ = 0;
     QMenu* menu_ = nullptr;
     bool iconShown_ = false;
     bool hasIcon_ = false;

@@ -26,15 +26,21 @@ void KeepModalWindowsOnTop();
 void RemoveQtDialogServices();
 
 // What a box of a flag set offers: its answers in button order, the
-// default answer and the answer of Escape (0: Escape does nothing).
+// default answer, the answer of Escape (0: Escape does nothing) and the
+// answer of a box that ended without the user's answer: the one that
+// changes nothing (Cancel, No, Abort), never the default, which may be the
+// one that deletes or overwrites.
 struct MessageBoxLayout {
     std::vector<int> answers;
     int defaultAnswer = IDOK;
     int escapeAnswer = 0;
+    int unansweredAnswer = IDOK;
 };
 MessageBoxLayout MessageBoxLayoutOf(std::uint32_t flags);
 
-// Shows a real box on the calling thread, which must be the GUI thread.
+// Shows a real box on the calling thread, which must be the GUI thread,
+// and waits for a button. A box that cannot be shown or is closed by
+// anything but its buttons gives the layout's unanswered answer.
 int ShowQtMessageBox(const MessageBoxRequest& request);
 
 // File dialogs.

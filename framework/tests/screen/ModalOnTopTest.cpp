@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "framework/DialogServices.h"
+#include "testing/WindowShot.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void Wait(int ms) {
 
 // Share of the pixels of `area` on the screen that have exactly `colour`.
 double ShareOf(const QRect& area, QRgb colour) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(area);
+    const QImage shot = brelo::testing::ScreenFromOutside().copy(area);
     int same = 0, all = 0;
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2, ++all)

@@ -67,17 +67,21 @@ void Click(QMessageBox* box, QMessageBox::StandardButton b) { box->button(b)->cl
 }  // namespace
 
 TEST(MessageBoxService, LayoutOfEveryButtonSet) {
+    // unanswered: what a box that ends without a button answers, the
+    // answer that changes nothing, whatever the default.
     struct Case {
         std::uint32_t flags;
         std::vector<int> answers;
-        int def, esc;
+        int def, esc, unanswered;
     } cases[] = {
-        {MB_OK, {IDOK}, IDOK, IDOK},
-        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE}, IDIGNORE, 0},
-        {MB_YESNOCANCEL | MB_ICONQUESTION, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL},
-        {MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDNO, 0},  // past the last button: the last
-        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
+        {MB_OK, {IDOK}, IDOK, IDOK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL, IDCANCEL},
+        {MB_OKCANCEL, {IDOK, IDCANCEL}, IDOK, IDCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE}, IDIGNORE, 0, IDABORT},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDNO, 0, IDNO},  // past the last button: the last
+        {MB_YESNO, {IDYES, IDNO}, IDYES, 0, IDNO},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL, IDCANCEL},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -85,6 +89,29 @@ TEST(MessageBoxService, LayoutOfEveryButtonSet) {
         EXPECT_EQ(l.answers, c.answers);
         EXPECT_EQ(l.defaultAnswer, c.def);
         EXPECT_EQ(l.escapeAnswer, c.esc);
+        EXPECT_EQ(l.unansweredAnswer, c.unanswered);
+    }
+}
+
+// A box that something other than its buttons ends (hidden by the
+// program, closed from outside) answers the cautious way, never its default.
+TEST(MessageBoxService, BoxEndedWithoutAButtonAnswersCautiously) {
+    QtServices services;
+    struct Case {
+        std::uint32_t flags;
+        int want;
+    } cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_OKCANCEL | MB_ICONINFORMATION, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDABORT},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SeenBox seen;
+        AnswerBoxWhenShown(&seen, [](QMessageBox* b) { b->hide(); });
+        EXPECT_EQ(MessageBox(u"Delete the selected field and its data?", u"INFO", c.flags), c.want);
+        EXPECT_EQ(seen.buttons, static_cast<int>(MessageBoxLayoutOf(c.flags).answers.size()));
     }
 }
 

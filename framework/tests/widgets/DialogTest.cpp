@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -135,6 +136,12 @@ TEST(Dialog, ItemsByIdAndTheirHelpers) {
     EXPECT_TRUE(dlg.initialised);
     EXPECT_EQ(dlg.GetDlgItemText(1825), QStringLiteral("<Enter_Name>"));
     EXPECT_TRUE(dlg.Item<QLineEdit>(1824)->isReadOnly());
+    // The read-only field has the dialog's background, the entry field the
+    // entry's own.
+    const QPalette readOnly = dlg.Item<QLineEdit>(1824)->palette();
+    EXPECT_EQ(readOnly.color(QPalette::Base), readOnly.color(QPalette::Window));
+    const QPalette entry = dlg.Item<QLineEdit>(1825)->palette();
+    EXPECT_NE(entry.color(QPalette::Base), entry.color(QPalette::Window));
     EXPECT_FALSE(dlg.GetDlgItem(1558)->isEnabled());
     EXPECT_TRUE(dlg.GetDlgItem(1702)->isHidden());
     EXPECT_TRUE(dlg.Item<QPushButton>(IDOK)->isDefault());

@@ -12,8 +12,13 @@ class QWidget;
 
 namespace brelo::testing {
 
-// The window's part of the screen (in device pixels) when running on a
-// display, else the window's own picture.
+// The whole screen as the X server has it, read by another process
+// (ImageMagick's import); a null picture, and a test failure, when that fails.
+QImage ScreenFromOutside();
+
+// The window's part of the screen (in device pixels, read as
+// ScreenFromOutside does) when running on a display, else the window's own
+// picture.
 QImage GrabOnScreen(QWidget* window);
 
 // Shows `window` (a top-level widget) if it is hidden, lets it paint, keeps

@@ -530,16 +530,19 @@ TEST_F(FermoltTest, Screenshot) {
     Until([] { return false; }, 300);
     EXPECT_EQ(dlg.GetWindowText(), "Vexolo P Firmware Downloader v1.2.0.0 (Linux)");
     brelo::testing::ExpectCleanWindow(dlg.widget(), QStringLiteral("fermolt_main.png"));
-    // Every module's tab.
+    // Every module's tab, each in the row without scrolling.
     QTabWidget* tabs = dlg.Tabs()->widget();
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_LE(tabs->tabBar()->tabRect(i).right(), tabs->tabBar()->width() - 1)
+            << tabs->tabText(i).toStdString() << " lies beyond the tab row's end";
     const int current = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         brelo::testing::ExpectCleanWindow(dlg.widget(), QStringLiteral("fermolt_tab%1.png").arg(i));
     }
     tabs->setCurrentIndex(current);
-    QScreen* screen = dlg.widget()->screen();
-    QPixmap shot = screen ? screen->grabWindow(0) : dlg.widget()->grab();
+    const QImage shot = QGuiApplication::platformName() == QLatin1String("xcb") ? brelo::testing::ScreenFromOutside()
+                                                                              : dlg.widget()->grab().toImage();
     EXPECT_TRUE(dlg.widget()->grab().save(QString::fromUtf8(out)));
     EXPECT_TRUE(shot.save(QString::fromUtf8(out).replace(".png", "_screen.png")));
 

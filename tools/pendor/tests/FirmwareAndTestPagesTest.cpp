@@ -346,5 +346,32 @@ TEST_F(HopperTest, ButtonFlags) {
     EXPECT_TRUE(page->GetDlgItem(191)->isEnabled());
 }
 
+
+// The test pages' pictures are drawn in rectangles cut from their boxes by
+// fixed insets; a box smaller than the insets (the stacker's conveyer at a
+// small dialog font) keeps its picture inside it, never a rectangle turned
+// inside out that spills over the box's edges.
+TEST(TestPagePictures, InsetsNeverLeaveTheBox) {
+    struct Case {
+        QRect box;
+        int l, t, r, b;
+        QRect want;  // empty: only inside the box and not empty
+    } cases[] = {
+        {QRect(0, 0, 400, 200), 30, 15, 30, 15, QRect(30, 15, 340, 170)},  // insets that fit stay as they are
+        {QRect(10, 10, 300, 100), 180, 25, 180, 25, QRect()},             // wider than the box
+        {QRect(0, 0, 200, 60), 140, 42, 140, 42, QRect()},                 // wider and taller
+        {QRect(0, 0, 4, 4), 10, 10, 10, 10, QRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box.width() << "x" << c.box.height() << " insets " << c.l);
+        const QRect r = InsetWithin(c.box, c.l, c.t, c.r, c.b);
+        EXPECT_FALSE(r.isEmpty());
+        EXPECT_TRUE(c.box.contains(r));
+        if (!c.want.isNull()) EXPECT_EQ(r, c.want);
+        // Even insets stay even.
+        EXPECT_NEAR(r.left() - c.box.left(), c.box.right() - r.right(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace pendor

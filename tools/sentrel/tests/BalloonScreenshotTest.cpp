@@ -51,7 +51,7 @@ TEST(SentrelScreenshot, BalloonWithTwoPanels) {
     ASSERT_EQ(b.WindowRect().size(), QSize(246, 180));
 
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = brelo::testing::ScreenFromOutside();
     const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
     const std::string out = std::string(dir ? dir : ".") + "/sentrel-balloon.png";
     brelo::MakeFolders(std::string(dir ? dir : "."));
@@ -91,7 +91,7 @@ TEST(SentrelScreenshot, MenuWindowWithoutANotificationArea) {
     brelo::PumpMessagesUntil([] { return false; }, 300);
     ASSERT_TRUE(dlg.TrayMenu()->isVisible());
     brelo::testing::ExpectCleanWindow(dlg.TrayMenu(), QStringLiteral("sentrel_tray_menu.png"));
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = brelo::testing::ScreenFromOutside();
     const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
     brelo::MakeFolders(std::string(dir ? dir : "."));
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(dir ? dir : ".") + "/sentrel-no-tray.png")));

@@ -1,9 +1,11 @@
 // The watcher program: single instance, display mode storage, the tray
 // menu and the hook library's clicks, uninstall, the driver's error texts.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QPushButton>
 #include <QProcess>
@@ -190,10 +192,37 @@ TEST_F(Watcher, WithoutANotificationAreaTheMenuHasAWindowUntilOneAppears) {
         dlg.RetryTrayIcon();
         EXPECT_EQ(dlg.MenuWindow(), window);
         EXPECT_TRUE(window->isVisible());
-        tray = true;
-        dlg.RetryTrayIcon();
-        EXPECT_TRUE(dlg.IsTrayIconShown());
-        EXPECT_FALSE(window->isVisible());
+        // The notification area comes, goes away (its panel ended) and
+        // comes again: the icon and the same window take turns.
+        for (bool available : {true, false, true}) {
+            SCOPED_TRACE(available);
+            tray = available;
+            dlg.RetryTrayIcon();
+            EXPECT_EQ(dlg.IsTrayIconShown(), available);
+            EXPECT_EQ(dlg.MenuWindow(), window);
+            EXPECT_EQ(window->isVisible(), !available);
+        }
+    }
+    CTrayDialog::SetTrayAvailableSource(nullptr);
+}
+
+// The balloon slides up at the screen's lower right corner, at its widest
+// in picture mode: the window that stands in for the notification area
+// stays left of it, so the balloon never covers its Menu button.
+TEST_F(Watcher, TheBalloonLeavesTheMenuWindowFree) {
+    CTrayDialog::SetTrayAvailableSource([] { return false; });
+    {
+        CSentrelDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        QWidget* window = dlg.MenuWindow();
+        ASSERT_NE(window, nullptr);
+        const QRect work = window->screen()->availableGeometry();
+        const QRect widestBalloon(work.right() + 1 - std::max(kPanelWidth, kPictureWidth), work.top(),
+                                  std::max(kPanelWidth, kPictureWidth), work.height());
+        EXPECT_FALSE(window->geometry().intersects(widestBalloon))
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->width() << "x"
+            << window->height();
+        EXPECT_TRUE(work.contains(window->geometry()));
     }
     CTrayDialog::SetTrayAvailableSource(nullptr);
 }

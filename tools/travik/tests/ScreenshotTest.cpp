@@ -142,7 +142,7 @@ TEST_F(TravikTest, MacroRecorderOpensBesideTheMainWindow) {
             << QGuiApplication::platformName().toStdString();
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
-            const QImage shot = w->screen()->grabWindow(0).toImage();
+            const QImage shot = brelo::testing::ScreenFromOutside();
             EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path).replace(".png", "-recorder-screen.png")));
         }
     }

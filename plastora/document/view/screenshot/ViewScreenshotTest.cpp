@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include "testing/WindowShot.h"
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
 #include "document/DocDevManager.h"
@@ -67,8 +68,7 @@ void ShowView(CDesignView& view) {
 // What the screen shows of the view (the view's own picture offscreen).
 QImage Shot(CDesignView& view) {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            return s->grabWindow(0).copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size())).toImage();
+        return brelo::testing::ScreenFromOutside().copy(QRect(view.mapToGlobal(QPoint(0, 0)), view.size()));
     return view.grab().toImage();
 }
 
@@ -189,8 +189,7 @@ TEST(ViewScreenshot, PrintSetupDialog) {
     Pump(300);
     QImage shot;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            shot = s->grabWindow(0).copy(QRect(dlg->mapToGlobal(QPoint(0, 0)), dlg->size())).toImage();
+        shot = brelo::testing::ScreenFromOutside().copy(QRect(dlg->mapToGlobal(QPoint(0, 0)), dlg->size()));
     } else {
         shot = dlg->grab().toImage();
     }

@@ -70,6 +70,12 @@ start
 change_design
 file_exit
 shot exit_question
+# The question is drawn on the screen, not left black.
+FRAME=$(xdotool search --onlyvisible --name 'Demo.cbp - ' | head -1)
+QUESTION=$(xdotool search --onlyvisible --class Plastora 2>/dev/null | while read -r w; do
+    case "$(window_rect "$w")" in 1x1+*|3x3+*|"") continue ;; esac
+    [ "$w" != "$FRAME" ] && echo "$w"; done | head -1)
+if [ -n "$QUESTION" ]; then check_window "$QUESTION" "$ART/exit_question_box.png"; else fail "no exit question on the screen"; fi
 xdotool key Escape
 sleep 1
 kill -0 "$PID" 2>/dev/null || fail "Cancel at the exit question ended the program"

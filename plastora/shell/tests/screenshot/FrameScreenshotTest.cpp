@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "testing/WindowShot.h"
 #include "app/FrameParts.h"
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
@@ -41,8 +42,7 @@ QString ArtifactsDir() {
 QImage Grab(CMainFrame* frame) {
     // On a display the screen is grabbed (what a user sees); offscreen the
     // frame renders itself.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (QScreen* s = QGuiApplication::primaryScreen()) return s->grabWindow(0).toImage();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return brelo::testing::ScreenFromOutside();
     return frame->grab().toImage();
 }
 

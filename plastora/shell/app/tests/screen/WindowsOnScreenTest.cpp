@@ -34,6 +34,7 @@
 #include "framework/DialogServices.h"
 #include "framework/Messages.h"
 #include "framework/Ribbon.h"
+#include "testing/WindowShot.h"
 #include "model/CGBase.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
@@ -55,8 +56,7 @@ bool UnderWindowManager() { return !qEnvironmentVariableIsEmpty("BRELO_WINDOW_MA
 QString ArtifactsDir() { return brelo::testing::ScreenArtifactsDir(); }
 
 QImage GrabScreen() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->grabWindow(0).toImage() : QImage();
+    return brelo::testing::ScreenFromOutside();
 }
 
 // A window's rectangle in the screen's picture (device pixels).

@@ -1,0 +1,111 @@
+# Shell helpers for tests that look at windows as the screen shows them:
+# the picture is read by a process of its own (ImageMagick's import reads
+# the X server's picture of the whole screen) while the program under test
+# runs its own event loop. Source it; FAILS counts the failures.
+#   window_id <title regex>              first visible window with that title
+#   wait_window <title regex> [tries]    waits until it shows (0.25 s a try)
+#   check_window <id> <picture path>     keeps the window's part of the screen
+#                                        and fails when it is black or blank
+FAILS=${FAILS:-0}
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+# screen_test_begin <program or program folder> <source folder> <artifacts folder>
+# sets BIN, SRC and ART, makes the artifacts folder and a fresh home and
+# settings root in WORK; at the end every process listed in PIDS is ended
+# and WORK removed.
+screen_test_begin() {
+    BIN=$1
+    SRC=$2
+    ART=$3
+    mkdir -p "$ART"
+    WORK=$(mktemp -d)
+    PIDS=""
+    trap 'for p in $PIDS; do kill "$p" 2>/dev/null; done; rm -rf "$WORK"' EXIT
+    export HOME=$WORK/home BRELO_ROOT=$WORK/root QT_QPA_PLATFORM=xcb
+    mkdir -p "$HOME" "$BRELO_ROOT"
+}
+
+# The settings and the demo project a user's first start writes.
+first_start() { "$SRC/scripts/first-start.sh" "$BIN/../demo" > /dev/null; }
+
+window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+
+wait_window() {
+    local tries=${2:-60} id=""
+    while [ "$tries" -gt 0 ]; do
+        id=$(window_id "$1")
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.25
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# The window's outer rectangle on the screen (WxH+X+Y), from the X server.
+window_rect() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2}
+        END {if (w > 0 && h > 0) printf "%dx%d+%d+%d\n", w, h, x, y}'
+}
+
+check_window() {
+    local id=$1 out=$2 rect full stats mean spread
+    rect=$(window_rect "$id")
+    [ -n "$rect" ] || { fail "$(basename "$out"): window $id is gone"; return 1; }
+    full="${out%.png}.screen.png"
+    import -window root "$full" 2>/dev/null || { fail "$(basename "$out"): import -window root failed"; return 1; }
+    convert "$full" -crop "$rect" +repage "$out" || { fail "$(basename "$out"): no picture"; return 1; }
+    rm -f "$full"
+    # Mean and spread of the grey values, 0..1: black has a mean near 0, a
+    # blank window (one colour) no spread.
+    stats=$(convert "$out" -colorspace Gray -format "%[fx:mean] %[fx:standard_deviation]" info:)
+    mean=${stats% *}
+    spread=${stats#* }
+    if awk -v m="$mean" 'BEGIN {exit !(m < 0.08)}'; then
+        fail "$(basename "$out"): the window ($rect) is black on the screen (mean $mean)"
+        return 1
+    fi
+    if awk -v s="$spread" 'BEGIN {exit !(s < 0.01)}'; then
+        fail "$(basename "$out"): the window ($rect) is blank on the screen (spread $spread)"
+        return 1
+    fi
+    return 0
+}
+
+# Every visible window of a program (its X class), each checked as
+# check_window does; the pictures are <prefix>_<n>.png.
+check_program_windows() {
+    local class=$1 prefix=$2 n=0 id
+    for id in $(xdotool search --onlyvisible --class "$class" 2>/dev/null); do
+        [ -n "$(window_rect "$id")" ] || continue
+        # The 1x1 and input-only helper windows Qt makes are not shown.
+        case "$(window_rect "$id")" in 1x1+*|3x3+*) continue ;; esac
+        n=$((n + 1))
+        check_window "$id" "${prefix}_$n.png"
+    done
+    [ "$n" -gt 0 ] || fail "$(basename "$prefix"): no window of $class on the screen"
+    echo "$n"
+}
+
+# Clicks at a point given in the window's own (unscaled) pixels from its
+# top left corner: the point moves with QT_SCALE_FACTOR as the window does.
+click_in() {
+    local id=$1 x=$2 y=$3 rect ox oy scale=${QT_SCALE_FACTOR:-1}
+    rect=$(window_rect "$id")
+    ox=${rect#*+}; oy=${ox#*+}; ox=${ox%+*}
+    xdotool mousemove "$(awk -v o="$ox" -v v="$x" -v s="$scale" 'BEGIN {printf "%d", o + v * s}')" \
+        "$(awk -v o="$oy" -v v="$y" -v s="$scale" 'BEGIN {printf "%d", o + v * s}')" click 1
+}
+
+# Waits until the program (its X class) shows at least <count> windows.
+wait_windows() {
+    local class=$1 count=$2 tries=${3:-40}
+    while [ "$tries" -gt 0 ]; do
+        [ "$(xdotool search --onlyvisible --class "$class" 2>/dev/null | while read -r w; do window_rect "$w"; done |
+            grep -vc '^1x1+\|^3x3+')" -ge "$count" ] && return 0
+        sleep 0.25
+        tries=$((tries - 1))
+    done
+    return 1
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The service programs' windows as the screen shows them, each program run
+# untouched in its own process and driven with xdotool, each picture read by
+# import -window root: every window the program shows must be drawn there
+# (neither black nor blank). Run plainly, under testing/with-openbox.sh and
+# with QT_SCALE_FACTOR=1.5.
+#  - Kordel at start: its main window and the box about the smart-card
+#    service;
+#  - Travik: the main window, the "Already Preempted !!!" box after Connect
+#    and Request twice, the printer list's drop-down;
+#  - Pendor: the main window and its Device menu.
+#   windows_from_outside.sh <program folder> <source folder> <artifacts folder>
+set -u
+. "$2/testing/screen.sh"
+screen_test_begin "$@"
+first_start
+
+start() {  # <program> <title regex>
+    (cd "$WORK" && exec "$BIN/$1" >> "$WORK/$1.log" 2>&1) &
+    PID=$!
+    PIDS="$PIDS $PID"
+    MAIN=$(wait_window "$2" 80) || { fail "$1: its main window did not come up"; return 1; }
+    sleep 1
+}
+stop() {
+    kill "$PID" 2>/dev/null
+    wait "$PID" 2>/dev/null
+}
+
+# Kordel: the box comes up over the main window at start.
+if start Kordel '^Kordel$'; then
+    wait_windows Kordel 2 || fail "Kordel: the box at start did not come up"
+    check_program_windows Kordel "$ART/kordel_start" > /dev/null
+    stop
+fi
+
+# Travik.
+if start Travik '^Travik v'; then
+    check_program_windows Travik "$ART/travik_main" > /dev/null
+    click_in "$MAIN" 385 22   # Connect
+    sleep 1.5
+    click_in "$MAIN" 479 28   # Request
+    sleep 1
+    click_in "$MAIN" 479 28   # Request again
+    if wait_windows Travik 2; then
+        check_program_windows Travik "$ART/travik_preempted" > /dev/null
+        xdotool key Return
+    else
+        fail "Travik: no \"Already Preempted !!!\" box"
+    fi
+    sleep 1
+    click_in "$MAIN" 138 24   # the printer list
+    if wait_windows Travik 2; then
+        check_program_windows Travik "$ART/travik_dropdown" > /dev/null
+    else
+        fail "Travik: the printer list did not drop down"
+    fi
+    xdotool key Escape
+    stop
+fi
+
+# Pendor.
+if start Pendor '^BRELOP Test v'; then
+    check_program_windows Pendor "$ART/pendor_main" > /dev/null
+    click_in "$MAIN" 27 8     # Device
+    if wait_windows Pendor 2; then
+        check_program_windows Pendor "$ART/pendor_device_menu" > /dev/null
+    else
+        fail "Pendor: the Device menu did not open"
+    fi
+    xdotool key Escape
+    stop
+fi
+
+[ "$FAILS" -eq 0 ] && echo "all passed"
+exit "$FAILS"

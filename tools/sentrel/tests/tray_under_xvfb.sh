@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Sentrel with a real notification area (trayer) on a virtual X display,
+# driven with xdotool as a user drives it:
+#  1. the icon goes into the notification area; a right click on it opens
+#     the menu, drawn on the screen;
+#  2. the notification area ends: the window that stands in for it comes
+#     back, its Menu button opens the same menu;
+#  3. Close Sentrel in that menu ends the program with status 0.
+#   tray_under_xvfb.sh <program folder> <source folder> <artifacts folder>
+set -u
+. "$2/testing/screen.sh"
+screen_test_begin "$@"
+first_start
+
+trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true > "$WORK/trayer.log" 2>&1 &
+TRAY=$!
+PIDS="$PIDS $TRAY"
+for _ in $(seq 1 40); do xprop -root 2>/dev/null | grep -q . && xwininfo -root -tree | grep -q '"panel"' && break; sleep 0.25; done
+(cd "$WORK" && exec "$BIN/Sentrel" > "$WORK/sentrel.log" 2>&1) &
+PID=$!
+PIDS="$PIDS $PID"
+
+# The panel's rectangle, as WxH+X+Y.
+panel_rect() { xwininfo -root -tree | awk '/"panel": \("panel"/ {print $(NF-1)}' | head -1; }
+# The Sentrel windows of at least <w>x<h> now on the screen, one id a line.
+sentrel_windows() {
+    for w in $(xdotool search --onlyvisible --class Sentrel 2>/dev/null); do
+        case "$(window_rect "$w")" in 1x1+*|3x3+*|"") ;; *) echo "$w" ;; esac
+    done
+}
+# Waits for a window of Sentrel's that was not in the list given.
+wait_new_window() {
+    local before=$1 w
+    for _ in $(seq 1 40); do
+        for w in $(sentrel_windows); do
+            echo "$before" | grep -qx "$w" || { echo "$w"; return 0; }
+        done
+        sleep 0.25
+    done
+    return 1
+}
+# Clicks the last item of the menu window <id> (Close Sentrel).
+click_last_item() {
+    local rect w h x y
+    rect=$(window_rect "$1")
+    w=${rect%%x*}; h=${rect#*x}; h=${h%%+*}
+    x=${rect#*+}; y=${x#*+}; x=${x%%+*}
+    xdotool mousemove $((x + w / 3)) $((y + h - 10)) click 1
+}
+
+# 1. The icon in the notification area (the panel grows by the icon).
+embedded=""
+for _ in $(seq 1 60); do
+    r=$(panel_rect)
+    [ -n "$r" ] && [ "${r%%x*}" -ge 16 ] && xwininfo -root -tree | grep -A4 '"panel"' | grep -q '"Sentrel"' && { embedded=1; break; }
+    sleep 0.25
+done
+[ -n "$embedded" ] || fail "the icon did not go into the notification area"
+r=$(panel_rect)
+pw=${r%%x*}; ph=${r#*x}; ph=${ph%%+*}; px=${r#*+}; py=${px#*+}; px=${px%%+*}
+before=$(sentrel_windows)
+xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) click 3
+if menu=$(wait_new_window "$before"); then
+    check_window "$menu" "$ART/sentrel_tray_icon_menu.png"
+    xdotool key Escape
+else
+    fail "a right click on the icon opened no menu"
+fi
+sleep 0.5
+
+# 2. The notification area ends: the window is back.
+kill "$TRAY"; wait "$TRAY" 2>/dev/null
+before=$(sentrel_windows)
+fallback=""
+for _ in $(seq 1 60); do
+    for w in $(sentrel_windows); do
+        [ "$(xdotool getwindowname "$w")" = "Sentrel" ] && [ "$(window_rect "$w" | cut -dx -f1)" -ge 200 ] && fallback=$w
+    done
+    [ -n "$fallback" ] && break
+    sleep 0.25
+done
+if [ -z "$fallback" ]; then
+    fail "without the notification area no window came back"
+else
+    sleep 0.5
+    check_window "$fallback" "$ART/sentrel_tray_gone_window.png"
+    # The Menu button sits at the window's lower right.
+    r=$(window_rect "$fallback")
+    ww=${r%%x*}; wh=${r#*x}; wh=${wh%%+*}; wx=${r#*+}; wy=${wx#*+}; wx=${wx%%+*}
+    before=$(sentrel_windows)
+    s=${QT_SCALE_FACTOR:-1}
+    xdotool mousemove $((wx + ww - $(awk -v s="$s" 'BEGIN {printf "%d", 40 * s}'))) \
+        $((wy + wh - $(awk -v s="$s" 'BEGIN {printf "%d", 20 * s}'))) click 1
+    if menu=$(wait_new_window "$before"); then
+        check_window "$menu" "$ART/sentrel_window_menu.png"
+        # 3. Close Sentrel ends the program.
+        click_last_item "$menu"
+    else
+        fail "the window's Menu button opened no menu"
+    fi
+fi
+rc=""
+for _ in $(seq 1 40); do
+    kill -0 "$PID" 2>/dev/null || { wait "$PID"; rc=$?; break; }
+    sleep 0.25
+done
+if [ -z "$rc" ]; then fail "Close Sentrel did not end the program"; else
+    [ "$rc" -eq 0 ] || fail "Sentrel ended with status $rc"
+fi
+[ "$FAILS" -eq 0 ] && echo "all passed"
+exit "$FAILS"
