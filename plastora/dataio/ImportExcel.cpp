@@ -1,5 +1,7 @@
 #include "dataio/ImportExcel.h"
 
+#include <QDir>
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <cstdio>
@@ -107,7 +109,11 @@ int CImportExcelDlg::SetInfo(const QString& path) {
         return 1;
     }
     WriteTraceLog(u"CImportExcelDlg::SetInfo", u"FAILED..OPEN EXCEL");
-    ShowErrorMsgBox(LookupMsgText("M0099"));
+    // A password is not damage: the user can remove it and import again.
+    if (m_xlsxMode ? m_book.password_protected() : m_kit.password_protected())
+        ShowErrorMsgBox(LookupMsgTextF("M0177", QDir::toNativeSeparators(path)));
+    else
+        ShowErrorMsgBox(LookupMsgText("M0099"));
     return 0;
 }
 

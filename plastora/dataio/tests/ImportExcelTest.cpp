@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -71,6 +72,7 @@ public:
         RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(workbook)});
         g_BreloDB.m_language = 0;
         g_BreloDB.m_msg_maps[0]["D0001"] = QStringLiteral("stopped at row %d, added %d");
+        g_BreloDB.m_msg_maps[0]["M0176"] = QStringLiteral("cause: %s");
         g_BreloDB.m_msg_maps[0]["M0069"] = QStringLiteral("to import:");
     }
     ~ImportFixture() {
@@ -122,6 +124,74 @@ TEST(ImportExcel, OpensAndBuildsTheGrids) {
     CImportExcelDlg bad;
     EXPECT_EQ(bad.SetInfo(QString::fromStdString(fx.dir.Write("bad.xlsx", "not a zip"))), 0);
     EXPECT_EQ(dialogs.MessageBoxes().size(), before + 1);
+}
+
+// Workbooks saved with a password, written here as the office programs
+// write them (a compound file holding an encrypted package for .xlsx, a
+// workbook stream with a file-password record for .xls): the import says
+// that a password protects them, not that they are damaged.
+TEST(ImportExcel, PasswordProtectedWorkbooksAreToldAsSuch) {
+    ImportFixture fx;
+    g_BreloDB.m_msg_maps[0]["M0177"] = QStringLiteral("protected: %s");
+    g_BreloDB.m_msg_maps[0]["M0099"] = QStringLiteral("M0099");
+    const std::string script = fx.dir.Write("protect.py", R"PY(
+import struct, sys, os
+def cfb(path, streams):
+    # Version 3, 512-byte sectors; every stream at least 4096 bytes so it
+    # lies in regular sectors. Sector 0 the allocation table, 1 the directory.
+    data, fat, starts, sector = b'', [0xFFFFFFFD, 0xFFFFFFFE], [], 2
+    for name, body in streams:
+        n = (len(body) + 511) // 512
+        starts.append(sector)
+        fat += [sector + k + 1 for k in range(n - 1)] + [0xFFFFFFFE]
+        data += body + b'\0' * (n * 512 - len(body))
+        sector += n
+    fat += [0xFFFFFFFF] * (128 - len(fat))
+    def entry(name, kind, start, size, right=0xFFFFFFFF, child=0xFFFFFFFF):
+        raw = name.encode('utf-16-le') + b'\0\0'
+        return (raw.ljust(64, b'\0') + struct.pack('<HBB3I', len(raw), kind, 1, 0xFFFFFFFF, right, child) +
+                b'\0' * 36 + struct.pack('<3I', start, size, 0))
+    d = entry('Root Entry', 5, 0xFFFFFFFE, 0, child=1)
+    for i, (name, body) in enumerate(streams):
+        d += entry(name, 2, starts[i], len(body), right=i + 2 if i + 1 < len(streams) else 0xFFFFFFFF)
+    d = d.ljust(512, b'\0')
+    header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\0' * 16 + struct.pack('<5H', 0x3E, 3, 0xFFFE, 9, 6) + b'\0' * 6 +
+              struct.pack('<9I', 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0) + struct.pack('<I', 0) +
+              struct.pack('<I', 0xFFFFFFFF) * 108)
+    with open(path, 'wb') as f:
+        f.write(header + struct.pack('<128I', *fat) + d + data)
+def record(kind, body):
+    return struct.pack('<HH', kind, len(body)) + body
+out = sys.argv[1]
+cfb(out + '/protected.xlsx', [('EncryptionInfo', os.urandom(4096)), ('EncryptedPackage', os.urandom(8192))])
+book = record(0x0809, struct.pack('<HHHHII', 0x0600, 0x0005, 0x0DBB, 0x07CC, 0, 0x0600))
+book += record(0x002F, struct.pack('<HHH', 1, 1, 1) + os.urandom(48))
+while len(book) < 4096:
+    book += record(0x00E1, os.urandom(200))
+book += record(0x000A, b'')
+cfb(out + '/protected.xls', [('Workbook', book)])
+)PY");
+    ASSERT_EQ(RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(fx.dir.path())}),
+              "");
+    for (const char* name : {"protected.xlsx", "protected.xls"}) {
+        SCOPED_TRACE(name);
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnexpected(true);
+        CImportExcelDlg d;
+        const QString path = QString::fromStdString(fx.dir.File(name));
+        EXPECT_EQ(d.SetInfo(path), 0);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        EXPECT_EQ(QString::fromStdU16String(dialogs.MessageBoxes()[0].text), "protected: " + QDir::toNativeSeparators(path));
+    }
+    // The same container without a password is still not a workbook.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnexpected(true);
+        CImportExcelDlg d;
+        EXPECT_EQ(d.SetInfo(QString::fromStdString(fx.dir.Write("plain.xlsx", "PK not a package"))), 0);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"M0099");
+    }
 }
 
 TEST(ImportExcel, RowImportCases) {
@@ -193,7 +263,7 @@ TEST(ImportExcel, FailureKeepsTheRowsBefore) {
               "n1,n2,n3");
     bool told = false;
     for (const auto& b : dialogs.MessageBoxes())
-        told = told || b.text == u"stopped at row 4, added 3";
+        told = told || b.text == u"stopped at row 4, added 3\r\ncause: injected";
     EXPECT_TRUE(told);
     // The failed write is told once, by the box that says where it stopped;
     // the count before the import is an information.
@@ -202,7 +272,7 @@ TEST(ImportExcel, FailureKeepsTheRowsBefore) {
         if (b.caption == u"ERROR") errors.push_back(b.text);
         if (b.text.find(u"to import:") != std::u16string::npos) EXPECT_EQ(b.caption, u"INFO");
     }
-    EXPECT_EQ(errors, std::vector<std::u16string>{u"stopped at row 4, added 3"});
+    EXPECT_EQ(errors, std::vector<std::u16string>{u"stopped at row 4, added 3\r\ncause: injected"});
     std::vector<int> selected;
     for (int r = d.m_preview.GetNextSelRow(0); r > 0; r = d.m_preview.GetNextSelRow(r)) selected.push_back(r);
     EXPECT_EQ(selected, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));

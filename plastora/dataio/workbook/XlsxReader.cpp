@@ -409,9 +409,20 @@ bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out,
 
 bool XlsxWorkbook::load(const std::string& path) {
     Fail(std::string());
+    password_protected_ = false;
     // The package is read from the file as its parts are needed.
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Fail("cannot open " + path);
+    // A package saved with a password is an encrypted package inside a
+    // compound file, not a zip.
+    char magic[8] = {};
+    const bool compound = std::fread(magic, 1, sizeof magic, f) == sizeof magic &&
+                          std::memcmp(magic, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
+    if (compound && CompoundFileProtected(path)) {
+        std::fclose(f);
+        password_protected_ = true;
+        return Fail("protected by a password");
+    }
     const bool sized = std::fseek(f, 0, SEEK_END) == 0;
     const long size = sized ? std::ftell(f) : -1;
     std::fclose(f);
