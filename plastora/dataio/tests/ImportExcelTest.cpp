@@ -6,6 +6,7 @@
 
 #include "database/CBreloDB.h"
 #include "dataio/ImportExcel.h"
+#include "dataio/ImportText.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
@@ -191,6 +192,80 @@ cfb(out + '/protected.xls', [('Workbook', book)])
         EXPECT_EQ(d.SetInfo(QString::fromStdString(fx.dir.Write("plain.xlsx", "PK not a package"))), 0);
         ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
         EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"M0099");
+    }
+}
+
+// Sheets whose extent is huge and whose content is small open with the
+// grid's settings as properties of ranges (how fast is the benchmark's
+// business): a workbook whose only value is in its last cell, and a text
+// file of 60,000 columns. A workbook larger than the reader takes is
+// refused with its size and the limit.
+TEST(ImportExcel, HugeSheetsOpenAndTooLargeOnesAreRefused) {
+    ImportFixture fx;
+    g_BreloDB.m_msg_maps[0]["M0178"] = QStringLiteral("too large: %s, %s, at most %s");
+    const std::string script = fx.dir.Write("huge.py", R"PY(
+import sys, zipfile, openpyxl
+out = sys.argv[1]
+wb = openpyxl.Workbook(); wb.active['XFD1048576'] = 'last'; wb.save(out + '/last.xlsx')
+with open(out + '/wide.csv', 'w') as f:
+    f.write(','.join('C%d' % c for c in range(60000)) + '\n')
+    f.write(','.join('v%d' % c for c in range(60000)) + '\n')
+# A sheet part of 600 MB (spaces, which the package compresses to little).
+wb = openpyxl.Workbook(); wb.active['A1'] = 'x'; wb.save(out + '/plain.xlsx')
+src = zipfile.ZipFile(out + '/plain.xlsx')
+with zipfile.ZipFile(out + '/big.xlsx', 'w', zipfile.ZIP_DEFLATED) as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename != 'xl/worksheets/sheet1.xml':
+            dst.writestr(item, data)
+            continue
+        with dst.open(item.filename, 'w', force_zip64=True) as part:
+            head, tail = data.split(b'<sheetData>')
+            part.write(head + b'<sheetData>')
+            block = b' ' * (1 << 20)
+            for _ in range(600):
+                part.write(block)
+            part.write(tail)
+)PY");
+    ASSERT_EQ(RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(fx.dir.path())}),
+              "");
+    {
+        ScriptedDialogs dialogs;
+        CImportExcelDlg d;
+        ASSERT_EQ(d.SetInfo(QString::fromStdString(fx.dir.File("last.xlsx"))), 1);
+        d.InitGrids();
+        ASSERT_EQ(d.m_preview.GetMaxCols(), 16384);
+        ASSERT_EQ(d.m_preview.GetMaxRows(), 1048575);
+        EXPECT_EQ(d.m_preview.TSpread::GetText(16384, 1048575), QStringLiteral("last"));
+        // Locked everywhere, the header and the far corner alike.
+        for (auto [c, r] : {std::pair{1, 1}, std::pair{16384, 1048575}, std::pair{8000, 500000}, std::pair{1, 0}})
+            EXPECT_TRUE(d.m_preview.GetLock(c, r)) << c << "," << r;
+        EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    }
+    {
+        ScriptedDialogs dialogs;
+        CImportTextDlg d;
+        d.SetFilePath(QString::fromStdString(fx.dir.File("wide.csv")));
+        ASSERT_TRUE(d.LoadText());
+        d.InitGrids();
+        EXPECT_EQ(d.m_preview.GetMaxCols(), 60000);
+        ASSERT_EQ(d.m_record.GetMaxRows(), 180000);
+        // The last column's title and value, and the rows' heights.
+        EXPECT_EQ(d.m_record.TSpread::GetText(1, 179998), QStringLiteral("C59999"));
+        EXPECT_EQ(d.m_record.TSpread::GetText(1, 179999), QStringLiteral("v59999"));
+        EXPECT_EQ(d.m_record.GetRowHeight(179999), 15.0);
+        EXPECT_EQ(d.m_record.GetRowHeight(180000), d.m_record.GetRowHeight(3));
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnexpected(true);
+        CImportExcelDlg d;
+        const QString path = QString::fromStdString(fx.dir.File("big.xlsx"));
+        EXPECT_EQ(d.SetInfo(path), 0);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        const QString text = QString::fromStdU16String(dialogs.MessageBoxes()[0].text);
+        EXPECT_TRUE(text.startsWith("too large: " + QDir::toNativeSeparators(path) + ", 600.0 MB, at most 512.0 MB"))
+            << text.toStdString();
     }
 }
 

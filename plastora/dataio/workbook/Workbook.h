@@ -141,6 +141,14 @@ public:
     const std::string& error() const { return error_; }
     // The last load failed because a password protects the file.
     bool password_protected() const { return password_protected_; }
+    // What made the last load fail for its size: the file or a part of it
+    // (bytes) or a sheet's cells against the reader's limit; limit 0 when
+    // the load failed for another reason.
+    struct SizeLimit {
+        bool bytes = true;
+        std::uint64_t size = 0, limit = 0;
+    };
+    const SizeLimit& too_large() const { return too_large_; }
 
     bool has_view() const { return has_view_; }
     std::size_t sheet_count() const { return sheets_.size(); }
@@ -169,6 +177,8 @@ private:
 
     std::string error_;
     bool password_protected_ = false;
+    SizeLimit too_large_;
+    void TooLarge(const std::string& why, std::uint64_t size);
     bool has_view_ = false;
     std::size_t active_ = 0;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
