@@ -228,6 +228,9 @@ void BM_CsvImport(benchmark::State& state) {
     state.counters["x_sqlite3"] = median(ours) / median(shell);
     state.counters["peak_mb"] = median(peaks);
     state.counters["file_mb"] = fileMb;
+    // The goal: the import's growth over the process's own size at most 4
+    // times the file.
+    state.counters["x_file"] = fileMb > 0 ? median(peaks) / fileMb : 0.0;
 }
 
 // Opening the import dialogs on sheets whose size is in their extent, not
