@@ -281,6 +281,23 @@ std::string FormatDate(const std::string& sec, double value) {
     return out;
 }
 
+// `v` with `decimals` places, halves rounded away from zero as the
+// spreadsheets show them (printf rounds the binary value, so 1.25 would
+// show as 1.2).
+std::string Fixed(double v, int decimals) {
+    double shown = v;
+    const double scale = std::pow(10.0, decimals);
+    if (std::isfinite(v) && std::fabs(v) * scale < 1e15) {
+        // The value as its 15 significant digits say, then rounded.
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.15g", std::fabs(v) * scale);
+        shown = std::copysign(std::floor(std::atof(exact) + 0.5) / scale, v);
+    }
+    char b[400];
+    std::snprintf(b, sizeof b, "%.*f", decimals, shown);
+    return b;
+}
+
 // A fraction section ("# ?/?", "# ??/??", "?/8", "0 #/##"): the placeholders
 // of the whole part (before a space), of the numerator and of the
 // denominator, or a fixed denominator; false when `sec` is no fraction.
@@ -429,7 +446,7 @@ std::string FormatFraction(const FractionParts& f, double value, bool negSection
 std::string FormatNumeric(const std::string& sec, double value, bool negSection) {
     if (FractionParts f; ParseFraction(sec, f)) return FormatFraction(f, value, negSection);
     std::string prefix, suffix;
-    int decimals = 0, minInt = 0;
+    int decimals = 0, minInt = 0, intPlaces = 0;
     bool grouping = false, percent = false, inDigits = false, afterPoint = false, sci = false, seenDigit = false;
     int expDigits = 0;
     for (size_t i = 0; i < sec.size(); ++i) {
@@ -467,7 +484,7 @@ std::string FormatNumeric(const std::string& sec, double value, bool negSection)
         if (c == '0' || c == '#' || c == '?') {
             seenDigit = inDigits = true;
             if (afterPoint) ++decimals;
-            else if (c == '0') ++minInt;
+            else ++intPlaces, minInt += c == '0';
             continue;
         }
         if (c == '.' && inDigits && !afterPoint) {
@@ -495,19 +512,26 @@ std::string FormatNumeric(const std::string& sec, double value, bool negSection)
     std::string body;
     if (!seenDigit) return prefix + suffix;
     if (sci) {
-        char b[64];
-        std::snprintf(b, sizeof b, "%.*E", decimals, v);
-        std::string s = b;
-        const size_t e = s.find('E');
-        std::string mant = s.substr(0, e);
-        int ex = std::atoi(s.c_str() + e + 1);
+        // The exponent: with more than one whole-part place ("##0.0E+0") a
+        // multiple of their number, the mantissa taking up to that many
+        // digits before the point.
+        const int places = std::max(1, intPlaces);
+        int ex = 0;
+        std::string mant = Fixed(v, decimals);
+        if (v != 0) {
+            const int e = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+            ex = places > 1 ? (e >= 0 ? e / places * places : -((-e + places - 1) / places) * places) : e;
+            for (int pass = 0; pass < 3; ++pass) {
+                mant = Fixed(v / std::pow(10.0, ex), decimals);
+                if (std::fabs(std::atof(mant.c_str())) < std::pow(10.0, places)) break;
+                ex += places;  // rounding carried into one more place
+            }
+        }
         std::string exs = std::to_string(std::abs(ex));
         while (static_cast<int>(exs.size()) < expDigits) exs = "0" + exs;
         return prefix + mant + "E" + (ex < 0 ? "-" : "+") + exs + suffix;
     }
-    char b[400];
-    std::snprintf(b, sizeof b, "%.*f", decimals, v);
-    std::string s = b;
+    std::string s = Fixed(v, decimals);
     bool neg = false;
     if (!s.empty() && s[0] == '-') {
         neg = true;

@@ -449,7 +449,7 @@ TEST(Writers, FailureLeavesTheTargetAlone) {
     EXPECT_FALSE(x->save());
 }
 
-// Fraction formats as the spreadsheet programs show them, through a
+// Fraction and scientific formats as the spreadsheet programs show them, through a
 // workbook that openpyxl writes: the expected texts are worked out by
 // Python's own closest fraction (Fraction.limit_denominator) and the
 // placeholders' padding rules, not by the code under test.
@@ -458,9 +458,11 @@ TEST(XlsxReader, FractionFormatsShowTheClosestFraction) {
     const std::string book = dir.File("fractions.xlsx");
     const std::string expected = Python(R"PY(
 import sys, math, openpyxl
+from decimal import Decimal, ROUND_HALF_UP
 from fractions import Fraction
-codes = ['# ?/?', '# ??/??', '?/?', '# ?/8', '0 ?/4', '# ???/???']
+codes = ['# ?/?', '# ??/??', '?/?', '# ?/8', '0 ?/4', '# ???/???', '##0.0E+0', '0.00E+00']
 values = [0.3333, 0.5, 1.25, 3.14159, 2.0, 0.0, -1.75, 0.99, 12.0625, 0.001]
+values += [12345.0, 0.00123, 999.96, -123456.0]
 def pad_left(n, places):
     s = str(n); out = ''
     for c in places[:max(0, len(places) - len(s))]:
@@ -469,7 +471,24 @@ def pad_left(n, places):
 def pad_right(n, places):
     s = str(n)
     return s + ''.join(' ' for c in places[len(s):] if c in '?0')
+def scientific(code, v):
+    mant, exp = code.split('E+')
+    ip, dp = mant.split('.')
+    places, decimals = len(ip), len(dp)
+    if v == 0:
+        return '%.*f' % (decimals, 0) + 'E+' + '0' * len(exp)
+    e = math.floor(math.log10(abs(v)))
+    step = (e // places) * places if places > 1 else e
+    while True:
+        m = Decimal(repr(v)) / (Decimal(10) ** step)
+        m = m.quantize(Decimal(1).scaleb(-decimals), rounding=ROUND_HALF_UP)
+        if abs(m) < Decimal(10) ** places:
+            break
+        step += places
+    return '%s%s%s%0*d' % (m, 'E', '-' if step < 0 else '+', len(exp), abs(step))
 def show(code, v):
+    if 'E+' in code:
+        return scientific(code, v)
     whole_places, frac = code.split(' ') if ' ' in code else ('', code)
     num_places, den = frac.split('/')
     a = abs(v)
@@ -513,5 +532,5 @@ print('\n'.join(lines))
         EXPECT_EQ("[" + cell.formatted() + "]", "[" + want + "]") << f[2] << " " << f[3];
         ++checked;
     }
-    EXPECT_EQ(checked, 60);
+    EXPECT_EQ(checked, 8 * 14);
 }
