@@ -126,6 +126,17 @@ std::uint64_t Key(int col, int row) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32) | static_cast<std::uint32_t>(row);
 }
 
+// A range's bounds as the range operations take them: columns from 0 (the
+// row headers) to `cols`, rows from the first header row (negative) or 1 to
+// `rows`; -1 or a bound past the grid means "to the end".
+void NormalizeRange(int cols, int rows, int& col1, int& row1, int& col2, int& row2) {
+    if (col1 == SS_ALLCOLS || col1 == SS_HEADER || col1 < 0) col1 = 0;
+    if (col2 < 0 || col2 > cols) col2 = cols;
+    row1 = row1 == 0 ? SS_HEADER : row1;
+    row2 = row2 == 0 ? SS_HEADER : row2;
+    if (row2 == -1 || row2 > rows) row2 = rows;
+}
+
 }  // namespace
 
 class SpreadModel : public QAbstractTableModel {
@@ -176,11 +187,7 @@ public:
     // True when the range (in ForRange's terms) takes in the source's whole block.
     bool CoversSource(int col1, int row1, int col2, int row2) const {
         if (!source_) return false;
-        if (col1 == SS_ALLCOLS || col1 == SS_HEADER || col1 < 0) col1 = 0;
-        if (col2 < 0 || col2 > cols_) col2 = cols_;
-        row1 = row1 == 0 ? SS_HEADER : row1;
-        row2 = row2 == 0 ? SS_HEADER : row2;
-        if (row2 == -1 || row2 > rows_) row2 = rows_;
+        NormalizeRange(cols_, rows_, col1, row1, col2, row2);
         return col1 <= 1 && col2 >= sourceCols_ && row1 <= 1 && row2 >= sourceRows_;
     }
     void SetSource(std::shared_ptr<const SpreadTextSource> source, int cols, int rows, Cell proto) {
@@ -337,7 +344,20 @@ public:
         }
     }
 
+    // While the grid's redraw is off the views are told once, when it is
+    // switched on again (SetBool(8, true)), not at every change.
+    bool Deferred() {
+        if (grid_->updatesEnabled()) return false;
+        changedWhileOff_ = true;
+        return true;
+    }
+    void FlushDeferred() {
+        if (!changedWhileOff_) return;
+        changedWhileOff_ = false;
+        ChangedAll();
+    }
     void Changed(int col, int row) {
+        if (Deferred()) return;
         row = Norm(row);
         if (row >= 1 && col >= 1) {
             QModelIndex i = index(row - 1, col - 1);
@@ -348,6 +368,15 @@ public:
             emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
         }
     }
+    // The cells and headers of a range changed.
+    void ChangedRange(int col1, int row1, int col2, int row2) {
+        if (Deferred()) return;
+        NormalizeRange(cols_, rows_, col1, row1, col2, row2);
+        const int firstRow = std::max(1, row1), firstCol = std::max(1, col1);
+        if (firstRow <= row2 && firstCol <= col2) emit dataChanged(index(firstRow - 1, firstCol - 1), index(row2 - 1, col2 - 1));
+        if (row1 < 0 && firstCol <= col2) emit headerDataChanged(Qt::Horizontal, firstCol - 1, col2 - 1);
+        if (col1 == 0 && firstRow <= row2) emit headerDataChanged(Qt::Vertical, firstRow - 1, row2 - 1);
+    }
     void ChangedAll() {
         if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
         if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
@@ -356,6 +385,8 @@ public:
 
     std::size_t CellCount() const { return cells_.size(); }
     std::unordered_map<std::uint64_t, Cell>& Cells() { return cells_; }
+    int SourceCols() const { return sourceCols_; }
+    int SourceRows() const { return sourceRows_; }
 
     int rows_ = 0;
     int cols_ = 0;
@@ -367,6 +398,7 @@ private:
     std::shared_ptr<const SpreadTextSource> source_;
     int sourceCols_ = 0, sourceRows_ = 0;
     Cell proto_;
+    bool changedWhileOff_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -553,15 +585,33 @@ int TSpread::GetColWidthInPixels(int col) const {
     if (col < 1 || col > model_->cols_) return 0;
     return columnWidth(col - 1);
 }
+namespace {
+// Resizes sections of a header without the header working out where every
+// section lies at each resize (on a sheet of many columns or rows, a
+// loop of resizes would cost the square of their number); it repaints once.
+template <typename Fn>
+void ResizeSections(QHeaderView* header, Fn resize) {
+    const bool on = header->updatesEnabled();
+    if (on) header->setUpdatesEnabled(false);
+    resize();
+    if (on) {
+        header->setUpdatesEnabled(true);
+        header->viewport()->update();
+    }
+}
+}  // namespace
+
 void TSpread::SetColWidthInPixels(int col, int pixels) {
     pixels = std::max(0, pixels);
     if (col == 0 || col == SS_HEADER) {
         verticalHeader()->setFixedWidth(pixels);
     } else if (col == SS_ALLCOLS) {
-        horizontalHeader()->setDefaultSectionSize(pixels);
-        for (int c = 0; c < model_->cols_; ++c) setColumnWidth(c, pixels);
+        ResizeSections(horizontalHeader(), [&] {
+            horizontalHeader()->setDefaultSectionSize(pixels);
+            for (int c = 0; c < model_->cols_; ++c) setColumnWidth(c, pixels);
+        });
     } else if (col >= 1 && col <= model_->cols_) {
-        setColumnWidth(col - 1, pixels);
+        ResizeSections(horizontalHeader(), [&] { setColumnWidth(col - 1, pixels); });
     }
 }
 
@@ -583,7 +633,7 @@ void TSpread::SetRowHeight(int row, double height) {
     } else if (row == SS_ALLCOLS) {
         verticalHeader()->setDefaultSectionSize(px);
     } else if (row >= 1 && row <= model_->rows_) {
-        setRowHeight(row - 1, px);
+        ResizeSections(verticalHeader(), [&] { setRowHeight(row - 1, px); });
     }
 }
 
@@ -728,12 +778,7 @@ namespace {
 
 template <typename Fn>
 void ForRange(int cols, int rows, int headerRows, int col1, int row1, int col2, int row2, Fn fn) {
-    if (col1 == SS_ALLCOLS || col1 == SS_HEADER) col1 = 0;
-    if (col2 < 0 || col2 > cols) col2 = cols;
-    if (col1 < 0) col1 = 0;
-    row1 = row1 == 0 ? SS_HEADER : row1;
-    row2 = row2 == 0 ? SS_HEADER : row2;
-    if (row2 == -1 || row2 > rows) row2 = rows;
+    NormalizeRange(cols, rows, col1, row1, col2, row2);
     std::vector<int> rowList;
     if (row1 < 0) {
         for (int k = 0; k < headerRows && SS_HEADER + k <= row2; ++k) rowList.push_back(SS_HEADER + k);
@@ -747,6 +792,50 @@ void ForRange(int cols, int rows, int headerRows, int col1, int row1, int col2, 
 }
 
 }  // namespace
+
+// The cells of a range whose setting is being changed. A range that takes
+// in the text source's whole block changes the source's prototype record
+// instead of its cells: then only the cells that have records of their
+// own and those outside the block are visited, so the work follows the
+// cells that hold something, not the size of the sheet. The row headers
+// (column 0) of the block's rows are left to their records too.
+template <typename Fn>
+void TSpread::ForCellsOfRange(int col1, int row1, int col2, int row2, bool whole, Fn fn) {
+    SpreadModel& m = *model_;
+    if (!whole) {
+        ForRange(m.cols_, m.rows_, headerRows_, col1, row1, col2, row2, fn);
+        return;
+    }
+    NormalizeRange(m.cols_, m.rows_, col1, row1, col2, row2);
+    const auto inRange = [&](int c, int r) {
+        if (c < col1 || c > col2 || r > row2) return false;
+        if (r < 0) return row1 < 0 && r < SS_HEADER + headerRows_;
+        return r >= std::max(1, row1);
+    };
+    std::vector<std::pair<int, int>> visit;
+    for (const auto& [key, cell] : m.Cells()) {
+        const int c = static_cast<int>(static_cast<std::uint32_t>(key >> 32));
+        const int r = static_cast<int>(static_cast<std::uint32_t>(key & 0xFFFFFFFFu));
+        if (inRange(c, r)) visit.emplace_back(c, r);
+    }
+    std::sort(visit.begin(), visit.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    const auto other = [&](int c, int r) {
+        if (!m.HasRecord(c, r) && !(c == 0 && m.InSource(1, r))) fn(c, r);
+    };
+    for (const auto& [c, r] : visit) fn(c, r);
+    if (row1 < 0)
+        for (int k = 0; k < headerRows_ && SS_HEADER + k <= row2; ++k)
+            for (int c = col1; c <= col2; ++c) other(c, SS_HEADER + k);
+    const int firstRow = std::max(1, row1);
+    const int blockRows = std::min(row2, m.SourceRows());
+    // Columns right of the block in its rows, and whole rows below it.
+    for (int r = firstRow; r <= blockRows; ++r)
+        for (int c = std::max(col1, m.SourceCols() + 1); c <= col2; ++c) other(c, r);
+    for (int r = std::max(firstRow, m.SourceRows() + 1); r <= row2; ++r)
+        for (int c = col1; c <= col2; ++c) other(c, r);
+}
 
 void TSpread::SetColor(int col, int row, COLORREF back, COLORREF fore) {
     if (!model_->Valid(col, row)) return;
@@ -762,13 +851,12 @@ void TSpread::SetColorRange(int col1, int row1, int col2, int row2, COLORREF bac
         model_->Proto().back = back;
         model_->Proto().fore = fore;
     }
-    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
-        if (whole && model_->InSource(c, r) && !model_->HasRecord(c, r)) return;
+    ForCellsOfRange(col1, row1, col2, row2, whole, [&](int c, int r) {
         SpreadModel::Cell& cell = model_->At(c, r);
         cell.back = back;
         cell.fore = fore;
     });
-    model_->ChangedAll();
+    model_->ChangedRange(col1, row1, col2, row2);
 }
 
 void TSpread::GetColor(int col, int row, COLORREF* back, COLORREF* fore) const {
@@ -790,13 +878,12 @@ void TSpread::SetFontRange(int col1, int row1, int col2, int row2, const QFont& 
     auto shared = std::make_shared<QFont>(font);
     const bool whole = model_->CoversSource(col1, row1, col2, row2);
     if (whole) model_->Proto().font = shared;
-    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
-        if (whole && model_->InSource(c, r) && !model_->HasRecord(c, r)) return;
+    ForCellsOfRange(col1, row1, col2, row2, whole, [&](int c, int r) {
         model_->At(c, r).font = shared;
     });
     bool headers = row1 <= 0;
     if (headers) horizontalHeader()->setFont(font);
-    model_->ChangedAll();
+    model_->ChangedRange(col1, row1, col2, row2);
 }
 
 QFont TSpread::GetCellFont(int col, int row) const {
@@ -868,11 +955,10 @@ void TSpread::SetLock(int col, int row, bool lock) {
 void TSpread::SetLockRange(int col1, int row1, int col2, int row2, bool lock) {
     const bool whole = model_->CoversSource(col1, row1, col2, row2);
     if (whole) model_->Proto().locked = lock;
-    ForRange(model_->cols_, model_->rows_, headerRows_, col1, row1, col2, row2, [&](int c, int r) {
-        if (whole && model_->InSource(c, r) && !model_->HasRecord(c, r)) return;
+    ForCellsOfRange(col1, row1, col2, row2, whole, [&](int c, int r) {
         model_->At(c, r).locked = lock;
     });
-    model_->ChangedAll();
+    model_->ChangedRange(col1, row1, col2, row2);
 }
 
 bool TSpread::GetLock(int col, int row) const {
@@ -886,7 +972,10 @@ void TSpread::SetBool(int option, bool value) {
     // repaints once at the end.
     if (option == 8) {
         setUpdatesEnabled(value);
-        if (value) viewport()->update();
+        if (value) {
+            model_->FlushDeferred();
+            viewport()->update();
+        }
     }
 }
 

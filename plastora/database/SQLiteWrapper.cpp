@@ -1287,8 +1287,8 @@ bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::functi
             ++m_generation;
             const int rc = sqlite3_step(stmt);
             if (rc != SQLITE_DONE) {
-                dbsvc::Trace(QStringLiteral("SQLiteWrapper::InsertRows"), QStringLiteral("SQLITE ERROR = %s"),
-                             QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+                m_last_error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
+                dbsvc::Trace(QStringLiteral("SQLiteWrapper::InsertRows"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
                 // The caller tells where the import stopped: one message.
                 ok = false;
                 break;

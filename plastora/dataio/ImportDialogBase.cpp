@@ -212,6 +212,10 @@ void CImportDlgBase::LoadSpread_BINDING() {
 
 void CImportDlgBase::LoadSpread_RECORD(int previewRow) {
     SpreadList& g = m_record;
+    // Three rows a column, each with its height: with the grid's redraw
+    // off a height is set without the grid laying out its rows each time.
+    const bool redraw = g.GetBool(8);
+    g.SetBool(8, false);
     g.SetMaxCols(1);
     g.SetMaxRows(3 * m_colCount);
     g.SetColWidth(1, 24);
@@ -232,6 +236,7 @@ void CImportDlgBase::LoadSpread_RECORD(int previewRow) {
         }
         g.SetRow(base + 3), g.SetRowHeight(base + 3, 2), g.SetText(QString());
     }
+    g.SetBool(8, redraw);
 }
 
 QString CImportDlgBase::ResolvePicturePath(const QString& value) {

@@ -1,5 +1,8 @@
 #include "dataio/ImportExcel.h"
 
+#include <QDir>
+#include <QLocale>
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <cstdio>
@@ -107,7 +110,20 @@ int CImportExcelDlg::SetInfo(const QString& path) {
         return 1;
     }
     WriteTraceLog(u"CImportExcelDlg::SetInfo", u"FAILED..OPEN EXCEL");
-    ShowErrorMsgBox(LookupMsgText("M0099"));
+    // A password is not damage: the user can remove it and import again.
+    const auto& large = m_book.too_large();
+    const auto amount = [&](std::uint64_t n) {
+        return large.bytes ? QStringLiteral("%1 MB").arg(QLocale::c().toString(double(n) / (1 << 20), 'f', 1))
+                           : LookupMsgTextF("M0179", QLocale::c().toString(qulonglong(n)));
+    };
+    if (m_xlsxMode ? m_book.password_protected() : m_kit.password_protected())
+        ShowErrorMsgBox(LookupMsgTextF("M0177", QDir::toNativeSeparators(path)));
+    else if (m_xlsxMode && large.limit)
+        ShowErrorMsgBox(LookupMsgTextF("M0178", QDir::toNativeSeparators(path),
+                                       large.bytes ? amount(large.size) : LookupMsgTextF("M0180", amount(large.limit)),
+                                       amount(large.limit)));
+    else
+        ShowErrorMsgBox(LookupMsgText("M0099"));
     return 0;
 }
 

@@ -225,6 +225,9 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Visits the cells of a range setting (lock, colour, font); see the source.
+    template <typename Fn>
+    void ForCellsOfRange(int col1, int row1, int col2, int row2, bool whole, Fn fn);
     friend class SpreadModel;
     friend class SpreadDelegate;
     LRESULT Notify(UINT msg, WPARAM wParam, LPARAM lParam);

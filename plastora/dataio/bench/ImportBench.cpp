@@ -228,10 +228,60 @@ void BM_CsvImport(benchmark::State& state) {
     state.counters["x_sqlite3"] = median(ours) / median(shell);
     state.counters["peak_mb"] = median(peaks);
     state.counters["file_mb"] = fileMb;
+    // The goal: the import's growth over the process's own size at most 4
+    // times the file.
+    state.counters["x_file"] = fileMb > 0 ? median(peaks) / fileMb : 0.0;
+}
+
+// Opening the import dialogs on sheets whose size is in their extent, not
+// in what they hold: a workbook whose only value is in its last cell
+// (XFD1048576), and a text file of 60,000 columns. Goal: well under a
+// second each.
+void BM_OpenLastCellWorkbook(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("last.xlsx"));
+    if (!QFile::exists(book))
+        QProcess::execute(QStringLiteral(BRELO_PYTHON3),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nwb.active['XFD1048576'] = 'last'\n"
+                                          "wb.save(sys.argv[1])\n"),
+                           book});
+    brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
+    Env::FreshProject(dir.path());
+    for (auto _ : state) {
+        CImportExcelDlg d;
+        if (d.SetInfo(book) != 1) state.SkipWithError("the workbook was not opened");
+        d.InitGrids();
+        state.counters["rows"] = d.m_preview.GetMaxRows();
+        state.counters["cols"] = d.m_preview.GetMaxCols();
+    }
+}
+
+void BM_OpenWideCsv(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("wide.csv"));
+    if (!QFile::exists(csv)) {
+        std::ofstream out(csv.toStdString());
+        for (int line = 0; line < 2; ++line) {
+            for (int c = 0; c < 60000; ++c) out << (c ? "," : "") << (line ? "v" : "C") << c;
+            out << "\n";
+        }
+    }
+    brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
+    Env::FreshProject(dir.path());
+    for (auto _ : state) {
+        CImportTextDlg d;
+        d.SetFilePath(csv);
+        if (!d.LoadText()) state.SkipWithError("the file was not read");
+        d.InitGrids();
+        state.counters["record_rows"] = d.m_record.GetMaxRows();
+    }
 }
 
 }  // namespace
 
+BENCHMARK(BM_OpenLastCellWorkbook)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWideCsv)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvImport)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxParse)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsParse)->Iterations(1)->Unit(benchmark::kMillisecond);

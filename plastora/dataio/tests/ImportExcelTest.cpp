@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 #include "database/CBreloDB.h"
 #include "dataio/ImportExcel.h"
+#include "dataio/ImportText.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
@@ -71,6 +73,7 @@ public:
         RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(workbook)});
         g_BreloDB.m_language = 0;
         g_BreloDB.m_msg_maps[0]["D0001"] = QStringLiteral("stopped at row %d, added %d");
+        g_BreloDB.m_msg_maps[0]["M0176"] = QStringLiteral("cause: %s");
         g_BreloDB.m_msg_maps[0]["M0069"] = QStringLiteral("to import:");
     }
     ~ImportFixture() {
@@ -122,6 +125,148 @@ TEST(ImportExcel, OpensAndBuildsTheGrids) {
     CImportExcelDlg bad;
     EXPECT_EQ(bad.SetInfo(QString::fromStdString(fx.dir.Write("bad.xlsx", "not a zip"))), 0);
     EXPECT_EQ(dialogs.MessageBoxes().size(), before + 1);
+}
+
+// Workbooks saved with a password, written here as the office programs
+// write them (a compound file holding an encrypted package for .xlsx, a
+// workbook stream with a file-password record for .xls): the import says
+// that a password protects them, not that they are damaged.
+TEST(ImportExcel, PasswordProtectedWorkbooksAreToldAsSuch) {
+    ImportFixture fx;
+    g_BreloDB.m_msg_maps[0]["M0177"] = QStringLiteral("protected: %s");
+    g_BreloDB.m_msg_maps[0]["M0099"] = QStringLiteral("M0099");
+    const std::string script = fx.dir.Write("protect.py", R"PY(
+import struct, sys, os
+def cfb(path, streams):
+    # Version 3, 512-byte sectors; every stream at least 4096 bytes so it
+    # lies in regular sectors. Sector 0 the allocation table, 1 the directory.
+    data, fat, starts, sector = b'', [0xFFFFFFFD, 0xFFFFFFFE], [], 2
+    for name, body in streams:
+        n = (len(body) + 511) // 512
+        starts.append(sector)
+        fat += [sector + k + 1 for k in range(n - 1)] + [0xFFFFFFFE]
+        data += body + b'\0' * (n * 512 - len(body))
+        sector += n
+    fat += [0xFFFFFFFF] * (128 - len(fat))
+    def entry(name, kind, start, size, right=0xFFFFFFFF, child=0xFFFFFFFF):
+        raw = name.encode('utf-16-le') + b'\0\0'
+        return (raw.ljust(64, b'\0') + struct.pack('<HBB3I', len(raw), kind, 1, 0xFFFFFFFF, right, child) +
+                b'\0' * 36 + struct.pack('<3I', start, size, 0))
+    d = entry('Root Entry', 5, 0xFFFFFFFE, 0, child=1)
+    for i, (name, body) in enumerate(streams):
+        d += entry(name, 2, starts[i], len(body), right=i + 2 if i + 1 < len(streams) else 0xFFFFFFFF)
+    d = d.ljust(512, b'\0')
+    header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\0' * 16 + struct.pack('<5H', 0x3E, 3, 0xFFFE, 9, 6) + b'\0' * 6 +
+              struct.pack('<9I', 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0) + struct.pack('<I', 0) +
+              struct.pack('<I', 0xFFFFFFFF) * 108)
+    with open(path, 'wb') as f:
+        f.write(header + struct.pack('<128I', *fat) + d + data)
+def record(kind, body):
+    return struct.pack('<HH', kind, len(body)) + body
+out = sys.argv[1]
+cfb(out + '/protected.xlsx', [('EncryptionInfo', os.urandom(4096)), ('EncryptedPackage', os.urandom(8192))])
+book = record(0x0809, struct.pack('<HHHHII', 0x0600, 0x0005, 0x0DBB, 0x07CC, 0, 0x0600))
+book += record(0x002F, struct.pack('<HHH', 1, 1, 1) + os.urandom(48))
+while len(book) < 4096:
+    book += record(0x00E1, os.urandom(200))
+book += record(0x000A, b'')
+cfb(out + '/protected.xls', [('Workbook', book)])
+)PY");
+    ASSERT_EQ(RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(fx.dir.path())}),
+              "");
+    for (const char* name : {"protected.xlsx", "protected.xls"}) {
+        SCOPED_TRACE(name);
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnexpected(true);
+        CImportExcelDlg d;
+        const QString path = QString::fromStdString(fx.dir.File(name));
+        EXPECT_EQ(d.SetInfo(path), 0);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        EXPECT_EQ(QString::fromStdU16String(dialogs.MessageBoxes()[0].text), "protected: " + QDir::toNativeSeparators(path));
+    }
+    // The same container without a password is still not a workbook.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnexpected(true);
+        CImportExcelDlg d;
+        EXPECT_EQ(d.SetInfo(QString::fromStdString(fx.dir.Write("plain.xlsx", "PK not a package"))), 0);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"M0099");
+    }
+}
+
+// Sheets whose extent is huge and whose content is small open with the
+// grid's settings as properties of ranges (how fast is the benchmark's
+// business): a workbook whose only value is in its last cell, and a text
+// file of 60,000 columns. A workbook larger than the reader takes is
+// refused with its size and the limit.
+TEST(ImportExcel, HugeSheetsOpenAndTooLargeOnesAreRefused) {
+    ImportFixture fx;
+    g_BreloDB.m_msg_maps[0]["M0178"] = QStringLiteral("too large: %s, %s, at most %s");
+    const std::string script = fx.dir.Write("huge.py", R"PY(
+import sys, zipfile, openpyxl
+out = sys.argv[1]
+wb = openpyxl.Workbook(); wb.active['XFD1048576'] = 'last'; wb.save(out + '/last.xlsx')
+with open(out + '/wide.csv', 'w') as f:
+    f.write(','.join('C%d' % c for c in range(60000)) + '\n')
+    f.write(','.join('v%d' % c for c in range(60000)) + '\n')
+# A sheet part of 600 MB (spaces, which the package compresses to little).
+wb = openpyxl.Workbook(); wb.active['A1'] = 'x'; wb.save(out + '/plain.xlsx')
+src = zipfile.ZipFile(out + '/plain.xlsx')
+with zipfile.ZipFile(out + '/big.xlsx', 'w', zipfile.ZIP_DEFLATED) as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename != 'xl/worksheets/sheet1.xml':
+            dst.writestr(item, data)
+            continue
+        with dst.open(item.filename, 'w', force_zip64=True) as part:
+            head, tail = data.split(b'<sheetData>')
+            part.write(head + b'<sheetData>')
+            block = b' ' * (1 << 20)
+            for _ in range(600):
+                part.write(block)
+            part.write(tail)
+)PY");
+    ASSERT_EQ(RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(fx.dir.path())}),
+              "");
+    {
+        ScriptedDialogs dialogs;
+        CImportExcelDlg d;
+        ASSERT_EQ(d.SetInfo(QString::fromStdString(fx.dir.File("last.xlsx"))), 1);
+        d.InitGrids();
+        ASSERT_EQ(d.m_preview.GetMaxCols(), 16384);
+        ASSERT_EQ(d.m_preview.GetMaxRows(), 1048575);
+        EXPECT_EQ(d.m_preview.TSpread::GetText(16384, 1048575), QStringLiteral("last"));
+        // Locked everywhere, the header and the far corner alike.
+        for (auto [c, r] : {std::pair{1, 1}, std::pair{16384, 1048575}, std::pair{8000, 500000}, std::pair{1, 0}})
+            EXPECT_TRUE(d.m_preview.GetLock(c, r)) << c << "," << r;
+        EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    }
+    {
+        ScriptedDialogs dialogs;
+        CImportTextDlg d;
+        d.SetFilePath(QString::fromStdString(fx.dir.File("wide.csv")));
+        ASSERT_TRUE(d.LoadText());
+        d.InitGrids();
+        EXPECT_EQ(d.m_preview.GetMaxCols(), 60000);
+        ASSERT_EQ(d.m_record.GetMaxRows(), 180000);
+        // The last column's title and value, and the rows' heights.
+        EXPECT_EQ(d.m_record.TSpread::GetText(1, 179998), QStringLiteral("C59999"));
+        EXPECT_EQ(d.m_record.TSpread::GetText(1, 179999), QStringLiteral("v59999"));
+        EXPECT_EQ(d.m_record.GetRowHeight(179999), 15.0);
+        EXPECT_EQ(d.m_record.GetRowHeight(180000), d.m_record.GetRowHeight(3));
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnexpected(true);
+        CImportExcelDlg d;
+        const QString path = QString::fromStdString(fx.dir.File("big.xlsx"));
+        EXPECT_EQ(d.SetInfo(path), 0);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        const QString text = QString::fromStdU16String(dialogs.MessageBoxes()[0].text);
+        EXPECT_TRUE(text.startsWith("too large: " + QDir::toNativeSeparators(path) + ", 600.0 MB, at most 512.0 MB"))
+            << text.toStdString();
+    }
 }
 
 TEST(ImportExcel, RowImportCases) {
@@ -193,7 +338,7 @@ TEST(ImportExcel, FailureKeepsTheRowsBefore) {
               "n1,n2,n3");
     bool told = false;
     for (const auto& b : dialogs.MessageBoxes())
-        told = told || b.text == u"stopped at row 4, added 3";
+        told = told || b.text == u"stopped at row 4, added 3\r\ncause: injected";
     EXPECT_TRUE(told);
     // The failed write is told once, by the box that says where it stopped;
     // the count before the import is an information.
@@ -202,7 +347,7 @@ TEST(ImportExcel, FailureKeepsTheRowsBefore) {
         if (b.caption == u"ERROR") errors.push_back(b.text);
         if (b.text.find(u"to import:") != std::u16string::npos) EXPECT_EQ(b.caption, u"INFO");
     }
-    EXPECT_EQ(errors, std::vector<std::u16string>{u"stopped at row 4, added 3"});
+    EXPECT_EQ(errors, std::vector<std::u16string>{u"stopped at row 4, added 3\r\ncause: injected"});
     std::vector<int> selected;
     for (int r = d.m_preview.GetNextSelRow(0); r > 0; r = d.m_preview.GetNextSelRow(r)) selected.push_back(r);
     EXPECT_EQ(selected, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));

@@ -1,5 +1,8 @@
 // Number format codes of workbook cells, applied in the 1900 date system.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -278,10 +281,172 @@ std::string FormatDate(const std::string& sec, double value) {
     return out;
 }
 
+// `v` with `decimals` places, halves rounded away from zero as the
+// spreadsheets show them (printf rounds the binary value, so 1.25 would
+// show as 1.2).
+std::string Fixed(double v, int decimals) {
+    double shown = v;
+    const double scale = std::pow(10.0, decimals);
+    if (std::isfinite(v) && std::fabs(v) * scale < 1e15) {
+        // The value as its 15 significant digits say, then rounded.
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.15g", std::fabs(v) * scale);
+        shown = std::copysign(std::floor(std::atof(exact) + 0.5) / scale, v);
+    }
+    char b[400];
+    std::snprintf(b, sizeof b, "%.*f", decimals, shown);
+    return b;
+}
+
+// A fraction section ("# ?/?", "# ??/??", "?/8", "0 #/##"): the placeholders
+// of the whole part (before a space), of the numerator and of the
+// denominator, or a fixed denominator; false when `sec` is no fraction.
+struct FractionParts {
+    std::string whole, numerator, denominator, prefix, between, suffix;
+    int fixed = 0;  // a denominator given as a number
+};
+
+bool ParseFraction(const std::string& sec, FractionParts& f) {
+    std::string plain;  // the section with quoted texts and escapes as literals
+    bool quoted = false;
+    for (size_t i = 0; i < sec.size(); ++i) {
+        const char c = sec[i];
+        if (c == '"') { quoted = !quoted; continue; }
+        if (quoted) { plain += '\x01'; continue; }
+        if (c == '\\' && i + 1 < sec.size()) { ++i; plain += '\x01'; continue; }
+        if (c == '[') { const size_t e = sec.find(']', i); i = e == std::string::npos ? sec.size() : e; continue; }
+        plain += c;
+    }
+    const size_t slash = plain.find('/');
+    if (slash == std::string::npos) return false;
+    const auto isPlace = [](char c) { return c == '#' || c == '0' || c == '?'; };
+    // The numerator: the placeholders right before the slash.
+    size_t nb = slash;
+    while (nb > 0 && isPlace(plain[nb - 1])) --nb;
+    if (nb == slash) return false;
+    f.numerator = plain.substr(nb, slash - nb);
+    // The denominator: placeholders or digits right after it.
+    size_t de = slash + 1;
+    while (de < plain.size() && (isPlace(plain[de]) || std::isdigit(static_cast<unsigned char>(plain[de])))) ++de;
+    const std::string den = plain.substr(slash + 1, de - slash - 1);
+    if (den.empty()) return false;
+    if (den.find_first_not_of("0123456789") == std::string::npos && den.find_first_not_of('0') != std::string::npos)
+        f.fixed = std::atoi(den.c_str());
+    else if (den.find_first_of("0123456789") != std::string::npos && den.find_first_not_of("#0?") != std::string::npos)
+        return false;
+    f.denominator = den;
+    // The whole part: placeholders before the numerator, apart from it.
+    size_t we = nb;
+    while (we > 0 && !isPlace(plain[we - 1])) --we;
+    size_t wb = we;
+    while (wb > 0 && isPlace(plain[wb - 1])) --wb;
+    f.whole = plain.substr(wb, we - wb);
+    f.prefix = plain.substr(0, wb);
+    f.between = plain.substr(we, nb - we);
+    f.suffix = plain.substr(de);
+    for (std::string* t : {&f.prefix, &f.between, &f.suffix})
+        for (char& c : *t)
+            if (c == '\x01') c = ' ';
+    return true;
+}
+
+// The closest fraction n/d of x (0 <= x < 1) with d at most maxDen.
+void ClosestFraction(double x, long long maxDen, long long& n, long long& d) {
+    n = 0;
+    d = 1;
+    double best = x;
+    // Walk the continued fraction's convergents and their semiconvergents.
+    long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    double r = x;
+    for (int k = 0; k < 64; ++k) {
+        const double a = std::floor(r);
+        const long long ai = static_cast<long long>(a);
+        for (long long t = 1; t <= ai; ++t) {
+            const long long p = t * p1 + p0, q = t * q1 + q0;
+            if (q > maxDen) break;
+            const double e = std::fabs(x - static_cast<double>(p) / static_cast<double>(q));
+            if (e < best - 1e-15) {
+                best = e;
+                n = p;
+                d = q;
+            }
+        }
+        const long long p2 = ai * p1 + p0, q2 = ai * q1 + q0;
+        if (q2 > maxDen) break;
+        p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+        const double f = r - a;
+        if (f < 1e-12) break;
+        r = 1 / f;
+    }
+}
+
+// A number through its placeholders: '0' pads with zeros, '?' with spaces
+// (on the left for a whole part and a numerator, on the right for a
+// denominator), '#' not at all.
+std::string Placed(long long v, const std::string& places, bool padRight) {
+    std::string digits = std::to_string(v);
+    const int width = static_cast<int>(places.size());
+    int i = width - 1 - static_cast<int>(digits.size());
+    std::string pad;
+    for (; i >= 0; --i) {
+        const char c = padRight ? places[places.size() - 1 - static_cast<size_t>(i)] : places[static_cast<size_t>(i)];
+        if (c == '0') pad += '0';
+        else if (c == '?') pad += ' ';
+    }
+    if (padRight) {
+        std::string spaces;
+        for (char c : pad) spaces += c == '0' ? ' ' : c;  // zeros never follow a denominator
+        return digits + spaces;
+    }
+    return pad + digits;
+}
+
+std::string FormatFraction(const FractionParts& f, double value, bool negSection) {
+    const bool neg = value < 0 && !negSection;
+    double a = std::fabs(value);
+    long long whole = 0;
+    if (!f.whole.empty()) {
+        whole = static_cast<long long>(std::floor(a));
+        a -= static_cast<double>(whole);
+    }
+    long long n = 0, d = 1;
+    if (f.fixed > 0) {
+        d = f.fixed;
+        n = std::llround(a * static_cast<double>(d));
+    } else {
+        long long maxDen = 1;
+        for (size_t k = 0; k < f.denominator.size() && k < 9; ++k) maxDen *= 10;
+        ClosestFraction(a - std::floor(a), maxDen - 1, n, d);
+        n += static_cast<long long>(std::floor(a)) * d;
+    }
+    if (!f.whole.empty() && n >= d && d > 0) {
+        whole += n / d;
+        n %= d;
+    }
+    std::string out = (neg && (whole != 0 || n != 0) ? "-" : "") + f.prefix;
+    const std::string fracWidth(f.numerator.size() + 1 + f.denominator.size(), ' ');
+    if (f.whole.empty()) {
+        out += f.between + Placed(n, f.numerator, false) + "/" + Placed(d, f.denominator, true);
+    } else if (n == 0) {
+        // A whole number: the fraction's place stays blank; zero shows as 0.
+        out += Placed(whole, f.whole, false) + f.between + fracWidth;
+    } else {
+        // No whole part: its '#' places show nothing, '0' a zero, '?' a space.
+        std::string w;
+        if (whole != 0) w = Placed(whole, f.whole, false);
+        else
+            for (char c : f.whole)
+                if (c != '#') w += c == '0' ? '0' : ' ';
+        out += w + f.between + Placed(n, f.numerator, false) + "/" + Placed(d, f.denominator, true);
+    }
+    return out + f.suffix;
+}
+
 // Numeric sections: digits, decimals, grouping, percent, scientific, literals.
 std::string FormatNumeric(const std::string& sec, double value, bool negSection) {
+    if (FractionParts f; ParseFraction(sec, f)) return FormatFraction(f, value, negSection);
     std::string prefix, suffix;
-    int decimals = 0, minInt = 0;
+    int decimals = 0, minInt = 0, intPlaces = 0;
     bool grouping = false, percent = false, inDigits = false, afterPoint = false, sci = false, seenDigit = false;
     int expDigits = 0;
     for (size_t i = 0; i < sec.size(); ++i) {
@@ -319,7 +484,7 @@ std::string FormatNumeric(const std::string& sec, double value, bool negSection)
         if (c == '0' || c == '#' || c == '?') {
             seenDigit = inDigits = true;
             if (afterPoint) ++decimals;
-            else if (c == '0') ++minInt;
+            else ++intPlaces, minInt += c == '0';
             continue;
         }
         if (c == '.' && inDigits && !afterPoint) {
@@ -347,19 +512,26 @@ std::string FormatNumeric(const std::string& sec, double value, bool negSection)
     std::string body;
     if (!seenDigit) return prefix + suffix;
     if (sci) {
-        char b[64];
-        std::snprintf(b, sizeof b, "%.*E", decimals, v);
-        std::string s = b;
-        const size_t e = s.find('E');
-        std::string mant = s.substr(0, e);
-        int ex = std::atoi(s.c_str() + e + 1);
+        // The exponent: with more than one whole-part place ("##0.0E+0") a
+        // multiple of their number, the mantissa taking up to that many
+        // digits before the point.
+        const int places = std::max(1, intPlaces);
+        int ex = 0;
+        std::string mant = Fixed(v, decimals);
+        if (v != 0) {
+            const int e = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+            ex = places > 1 ? (e >= 0 ? e / places * places : -((-e + places - 1) / places) * places) : e;
+            for (int pass = 0; pass < 3; ++pass) {
+                mant = Fixed(v / std::pow(10.0, ex), decimals);
+                if (std::fabs(std::atof(mant.c_str())) < std::pow(10.0, places)) break;
+                ex += places;  // rounding carried into one more place
+            }
+        }
         std::string exs = std::to_string(std::abs(ex));
         while (static_cast<int>(exs.size()) < expDigits) exs = "0" + exs;
         return prefix + mant + "E" + (ex < 0 ? "-" : "+") + exs + suffix;
     }
-    char b[400];
-    std::snprintf(b, sizeof b, "%.*f", decimals, v);
-    std::string s = b;
+    std::string s = Fixed(v, decimals);
     bool neg = false;
     if (!s.empty() && s[0] == '-') {
         neg = true;

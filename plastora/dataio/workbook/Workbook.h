@@ -139,6 +139,16 @@ public:
     // The same from bytes held in memory.
     bool load_bytes(const std::string& bytes);
     const std::string& error() const { return error_; }
+    // The last load failed because a password protects the file.
+    bool password_protected() const { return password_protected_; }
+    // What made the last load fail for its size: the file or a part of it
+    // (bytes) or a sheet's cells against the reader's limit; limit 0 when
+    // the load failed for another reason.
+    struct SizeLimit {
+        bool bytes = true;
+        std::uint64_t size = 0, limit = 0;
+    };
+    const SizeLimit& too_large() const { return too_large_; }
 
     bool has_view() const { return has_view_; }
     std::size_t sheet_count() const { return sheets_.size(); }
@@ -166,6 +176,9 @@ private:
     bool ParseSheet(Zip& zip, Worksheet& sheet, std::uint64_t& cells);
 
     std::string error_;
+    bool password_protected_ = false;
+    SizeLimit too_large_;
+    void TooLarge(const std::string& why, std::uint64_t size);
     bool has_view_ = false;
     std::size_t active_ = 0;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
@@ -198,6 +211,8 @@ public:
     void close();
     bool is_open() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
+    // The last load failed because a password protects the file.
+    bool password_protected() const { return password_protected_; }
 
     int sheet_count() const { return static_cast<int>(names_.size()); }
     const std::vector<std::string>& sheet_names() const { return names_; }
@@ -214,11 +229,16 @@ public:
 private:
     const void* handle_ = nullptr;
     std::string error_;
+    bool password_protected_ = false;
     std::vector<std::string> names_;
     int current_ = -1;
     std::uint32_t rows_ = 0;
     std::uint32_t cols_ = 0;
 };
+
+// True when the compound file at `path` is protected by a password (an
+// encrypted package, or a workbook stream that is encrypted).
+bool CompoundFileProtected(const std::string& path);
 
 // One sheet of text cells, written whole. Both writers put the file next to
 // the target under a temporary name and rename it over the target only once

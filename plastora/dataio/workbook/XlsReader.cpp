@@ -42,6 +42,11 @@ class CompoundCheck {
 public:
     explicit CompoundCheck(std::string bytes) : f_(std::move(bytes)) {}
 
+    // True when the file is encrypted with a password (an encrypted
+    // package, or a workbook stream with a file-password record); known
+    // once Sound has run.
+    bool Protected() const { return protected_; }
+
     bool Sound() {
         if (f_.size() < 512 || f_.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) return false;
         const unsigned shift = Le16(f_, 0x1E), miniShift = Le16(f_, 0x20);
@@ -63,6 +68,8 @@ public:
             // The root holds the mini stream: its size must fit the sectors it has.
             if (type == 5 && (!Chain(start, ministream) || size > ministream.size())) return false;
             const std::string name = Ascii(dir, at, nameLength);
+            // The streams of a package encrypted with a password.
+            if (type == 2 && (name == "EncryptedPackage" || name == "EncryptionInfo")) protected_ = true;
             if (type == 2 && !haveWorkbook && (name == "Workbook" || name == "Book")) {
                 haveWorkbook = true;
                 workbookStart_ = start;
@@ -133,13 +140,14 @@ private:
     }
 
     // BIFF records: type, length, data; a worksheet runs from its BOF to its EOF.
-    static bool RecordsSound(const std::string& w) {
+    bool RecordsSound(const std::string& w) {
         bool inSheet = false;
         int dimensions = 0;
         for (std::size_t at = 0; at + 4 <= w.size();) {
             const unsigned type = Le16(w, at), length = Le16(w, at + 2);
             const std::size_t data = at + 4;
             if (data + length > w.size()) break;
+            if (type == 0x002F) protected_ = true;  // FILEPASS: the records after it are encrypted
             if (type == 0x0809 && length >= 4) {
                 inSheet = Le16(w, data + 2) == 0x0010;
                 dimensions = 0;
@@ -160,12 +168,28 @@ private:
     std::size_t sector_ = 512, mini_ = 64, sectors_ = 0;
     std::vector<std::uint32_t> fat_;
     std::uint32_t workbookStart_ = 0, workbookSize_ = 0;
+    bool protected_ = false;
 };
 
-bool CompoundFileSound(const std::string& path) {
+// Whether the compound file at `path` is sound, and whether a password
+// protects it.
+bool CompoundFileSound(const std::string& path, bool& passwordProtected) {
     std::ifstream in(path, std::ios::binary);
-    return CompoundCheck(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).Sound();
+    CompoundCheck check(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const bool sound = check.Sound();
+    passwordProtected = check.Protected();
+    return sound;
 }
+
+}  // namespace
+
+bool CompoundFileProtected(const std::string& path) {
+    bool passwordProtected = false;
+    CompoundFileSound(path, passwordProtected);
+    return passwordProtected;
+}
+
+namespace {
 
 // Present in a process built with a sanitizer (the fuzz and sanitizer
 // builds), absent elsewhere.
@@ -232,6 +256,7 @@ XlsWorkbook::XlsWorkbook() = default;
 XlsWorkbook::~XlsWorkbook() { close(); }
 
 void XlsWorkbook::close() {
+    password_protected_ = false;
     if (handle_) freexl_close(handle_);
     handle_ = nullptr;
     names_.clear();
@@ -243,7 +268,14 @@ bool XlsWorkbook::load(const std::string& path) {
     close();
     error_.clear();
     const void* h = nullptr;
-    if (!CompoundFileSound(path) || !SurvivesReading(path)) {
+    bool passwordProtected = false;
+    const bool sound = CompoundFileSound(path, passwordProtected);
+    if (passwordProtected) {
+        password_protected_ = true;
+        error_ = "protected by a password";
+        return false;
+    }
+    if (!sound || !SurvivesReading(path)) {
         error_ = "damaged workbook";
         return false;
     }

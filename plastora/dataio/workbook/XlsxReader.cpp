@@ -61,7 +61,10 @@ std::string StatPart(zip_t* z, const std::string& name, PartInfo& out) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(z, name.c_str(), 0, &st) != 0) return std::string();
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) return "part too large: " + name;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) {
+        out.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        return "part too large: " + name;
+    }
     out.found = true;
     out.index = st.index;
     out.size = st.size;
@@ -365,6 +368,10 @@ const Worksheet* XlsxWorkbook::sheet_by_index(std::size_t index) const {
     return index < sheets_.size() ? sheets_[index].get() : nullptr;
 }
 
+void XlsxWorkbook::TooLarge(const std::string& why, std::uint64_t size) {
+    if (why.rfind("part too large", 0) == 0) too_large_ = {true, size, kMaxPartSize};
+}
+
 const Worksheet* XlsxWorkbook::sheet_by_title(const std::string& title) const {
     for (const auto& s : sheets_)
         if (s->title_ == title) return s.get();
@@ -377,6 +384,7 @@ bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out,
     out.clear();
     PartInfo part;
     if (const std::string why = StatPart(zip.z, name, part); !why.empty()) {
+        TooLarge(why, part.size);
         error_ = why;
         return false;
     }
@@ -409,14 +417,29 @@ bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out,
 
 bool XlsxWorkbook::load(const std::string& path) {
     Fail(std::string());
+    password_protected_ = false;
+    too_large_ = {};
     // The package is read from the file as its parts are needed.
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Fail("cannot open " + path);
+    // A package saved with a password is an encrypted package inside a
+    // compound file, not a zip.
+    char magic[8] = {};
+    const bool compound = std::fread(magic, 1, sizeof magic, f) == sizeof magic &&
+                          std::memcmp(magic, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
+    if (compound && CompoundFileProtected(path)) {
+        std::fclose(f);
+        password_protected_ = true;
+        return Fail("protected by a password");
+    }
     const bool sized = std::fseek(f, 0, SEEK_END) == 0;
     const long size = sized ? std::ftell(f) : -1;
     std::fclose(f);
     if (size < 0) return Fail("cannot read " + path);
-    if (static_cast<zip_uint64_t>(size) > kMaxPartSize) return Fail("file too large");
+    if (static_cast<zip_uint64_t>(size) > kMaxPartSize) {
+        too_large_ = {true, static_cast<std::uint64_t>(size), kMaxPartSize};
+        return Fail("file too large");
+    }
     Zip zip;
     int code = 0;
     zip.z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -516,7 +539,7 @@ bool XlsxWorkbook::ParseSharedStrings(Zip& zip) {
     sst_at_.assign(1, 0);
     if (shared_part_.empty()) return true;
     PartInfo part;
-    if (const std::string why = StatPart(zip.z, shared_part_, part); !why.empty()) return Fail(why);
+    if (const std::string why = StatPart(zip.z, shared_part_, part); !why.empty()) return TooLarge(why, part.size), Fail(why);
     if (!part.found || part.size == 0) return true;
 
     // <sst><si>..</si>..</sst>: each item's text goes straight to the one
@@ -582,7 +605,7 @@ bool XlsxWorkbook::ParseStyles(Zip& zip) {
 
 bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar) {
     PartInfo part;
-    if (const std::string why = StatPart(zip.z, ws.part_, part); !why.empty()) return Fail(why);
+    if (const std::string why = StatPart(zip.z, ws.part_, part); !why.empty()) return TooLarge(why, part.size), Fail(why);
     if (!part.found) return Fail("missing part " + ws.part_);
 
     // <worksheet><sheetData><row><c><v/> | <is/></c></row></sheetData>: each
@@ -786,6 +809,7 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
     // sheet's cells usually take twice that.
     ws.cells_.reserve(static_cast<size_t>(std::min<zip_uint64_t>(part.size / 20, kMaxCells)));
     const std::string why = StreamPart(zip.z, ws.part_, part, reader, "damaged sheet " + ws.title_);
+    if (why == "too many cells") too_large_ = {false, kMaxCells + 1, kMaxCells};
     if (!why.empty()) return Fail(why);
     reader.Finish();
     return true;

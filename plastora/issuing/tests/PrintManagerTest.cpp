@@ -383,6 +383,23 @@ TEST_F(ManagerRun, ResultsMarkTheirRecordsAndColourTheirRows) {
     brelo::PumpMessages();
 }
 
+// A printed card whose mark cannot be written (the database refuses the
+// write: a trigger stands in for a full disk) is told, and its row does not
+// turn "printed": the grid shows the mark the file holds, so the card is
+// not taken for issued.
+TEST_F(ManagerRun, AMarkThatCannotBeWrittenIsToldAndNotShown) {
+    issuingtest::KeyTexts({"M0175"});
+    ASSERT_EQ(Run({1, 2}, u"BRELO-K USB 1"), 1);
+    Report(1, PRINTRESULT_SENT);
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE OF PRTMARK ON Staff_tbl BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+    dbtest::MessageLog log;
+    Report(1, PRINTRESULT_SUCCESS);
+    brelo::PumpMessagesUntil([&] { return !log.texts().empty(); }, 2000);
+    EXPECT_EQ(log.Joined(), "M0175");
+    EXPECT_NE(Back(1), kRowPrintedColor);
+    EXPECT_EQ(Sql("SELECT PRTMARK FROM Staff_tbl WHERE INDEX_ = 1;"), "0");
+}
+
 TEST_F(ManagerRun, ResultsAndEncodedValuesLandOnTheirRecordsAfterSortFilterOrPage) {
     ASSERT_EQ(Run({1, 2, 3}, u"BRELO-K USB 1"), 1);
     // The grid now shows the records in reverse order.

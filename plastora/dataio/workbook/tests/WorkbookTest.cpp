@@ -448,3 +448,89 @@ TEST(Writers, FailureLeavesTheTargetAlone) {
     auto x = wb::NewXlsxWriter(d.File("nofolder/x.xlsx"));
     EXPECT_FALSE(x->save());
 }
+
+// Fraction and scientific formats as the spreadsheet programs show them, through a
+// workbook that openpyxl writes: the expected texts are worked out by
+// Python's own closest fraction (Fraction.limit_denominator) and the
+// placeholders' padding rules, not by the code under test.
+TEST(XlsxReader, FractionFormatsShowTheClosestFraction) {
+    TempDir dir;
+    const std::string book = dir.File("fractions.xlsx");
+    const std::string expected = Python(R"PY(
+import sys, math, openpyxl
+from decimal import Decimal, ROUND_HALF_UP
+from fractions import Fraction
+codes = ['# ?/?', '# ??/??', '?/?', '# ?/8', '0 ?/4', '# ???/???', '##0.0E+0', '0.00E+00']
+values = [0.3333, 0.5, 1.25, 3.14159, 2.0, 0.0, -1.75, 0.99, 12.0625, 0.001]
+values += [12345.0, 0.00123, 999.96, -123456.0]
+def pad_left(n, places):
+    s = str(n); out = ''
+    for c in places[:max(0, len(places) - len(s))]:
+        out += '0' if c == '0' else (' ' if c == '?' else '')
+    return out + s
+def pad_right(n, places):
+    s = str(n)
+    return s + ''.join(' ' for c in places[len(s):] if c in '?0')
+def scientific(code, v):
+    mant, exp = code.split('E+')
+    ip, dp = mant.split('.')
+    places, decimals = len(ip), len(dp)
+    if v == 0:
+        return '%.*f' % (decimals, 0) + 'E+' + '0' * len(exp)
+    e = math.floor(math.log10(abs(v)))
+    step = (e // places) * places if places > 1 else e
+    while True:
+        m = Decimal(repr(v)) / (Decimal(10) ** step)
+        m = m.quantize(Decimal(1).scaleb(-decimals), rounding=ROUND_HALF_UP)
+        if abs(m) < Decimal(10) ** places:
+            break
+        step += places
+    return '%s%s%s%0*d' % (m, 'E', '-' if step < 0 else '+', len(exp), abs(step))
+def show(code, v):
+    if 'E+' in code:
+        return scientific(code, v)
+    whole_places, frac = code.split(' ') if ' ' in code else ('', code)
+    num_places, den = frac.split('/')
+    a = abs(v)
+    whole = math.floor(a) if whole_places else 0
+    rest = a - whole
+    if den.isdigit():
+        d = int(den); n = math.floor(rest * d + 0.5)  # halves away from zero, as the spreadsheets round
+    else:
+        f = Fraction(rest).limit_denominator(10 ** len(den) - 1); n, d = f.numerator, f.denominator
+    if whole_places and n >= d:
+        whole += n // d; n %= d
+    sign = '-' if v < 0 and (whole or n) else ''
+    if not whole_places:
+        return sign + pad_left(n, num_places) + '/' + pad_right(d, den)
+    if n == 0:
+        return sign + pad_left(whole, whole_places) + ' ' + ' ' * (len(num_places) + 1 + len(den))
+    w = pad_left(whole, whole_places) if whole else ''.join('0' if c == '0' else ' ' for c in whole_places if c != '#')
+    return sign + w + ' ' + pad_left(n, num_places) + '/' + pad_right(d, den)
+wb = openpyxl.Workbook(); ws = wb.active
+lines = []
+for r, code in enumerate(codes, 1):
+    for c, v in enumerate(values, 1):
+        cell = ws.cell(row=r, column=c, value=v); cell.number_format = code
+        lines.append('%d\t%d\t%s\t%r\t%s' % (r, c, code, v, show(code, v)))
+wb.save(sys.argv[1])
+print('\n'.join(lines))
+)PY", book);
+    wb::XlsxWorkbook workbook;
+    ASSERT_TRUE(workbook.load(book)) << workbook.error() << expected;
+    const wb::Worksheet* sheet = workbook.sheet_by_index(0);
+    ASSERT_NE(sheet, nullptr);
+    std::istringstream lines(expected);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        std::istringstream parts(line);
+        for (std::string p; std::getline(parts, p, '\t');) f.push_back(p);
+        ASSERT_GE(f.size(), 4u) << line;
+        const std::string want = f.size() > 4 ? f[4] : std::string();
+        const wb::Cell& cell = sheet->cell(static_cast<std::uint32_t>(std::stoi(f[1])), static_cast<std::uint32_t>(std::stoi(f[0])));
+        EXPECT_EQ("[" + cell.formatted() + "]", "[" + want + "]") << f[2] << " " << f[3];
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8 * 14);
+}
