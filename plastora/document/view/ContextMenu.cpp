@@ -188,6 +188,10 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
 }
 
 void CDesignView::BindFieldToSelection(const QString& name) {
+    struct RefreshAfter {
+        CDesignView* v;
+        ~RefreshAfter() { v->RefreshFieldDialog(); }
+    } refresh{this};
     int index = -1;
     for (const CGFld* f : GetFieldList())
         if (f->GetName() == name) index = f->m_index;

@@ -66,6 +66,14 @@ struct ViewFrameLinks {
     std::function<void()> addFieldDialog;
     std::function<void(int mode)> showFieldDialog;
     std::function<void()> refreshFieldDialog;
+    // An open Field Manager lists the fields of the design now in the view.
+    std::function<void()> rebuildFieldDialog;
+    // Ends and destroys the view's Field Manager when there is one.
+    std::function<void()> closeFieldDialog;
+    // The ribbon's panel captions follow the printer setup of the current side.
+    std::function<void()> updatePrinterCaptions;
+    // The frame makes its card-data view when it has none yet.
+    std::function<void()> ensureDataView;
     // The picture step dialog: three scale and three move steps, changed
     // in place; false on Cancel.
     std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
@@ -165,6 +173,11 @@ public:
     void OnMoveToLayer(int target);
     void SortSelectionByPosition(int horizontal);
     void BindFieldToSelection(const QString& name);
+    // The open Field Manager, if any: its list made again from the field
+    // list, its usage icons computed again, or the dialog closed.
+    void RebuildFieldDialog();
+    void RefreshFieldDialog();
+    void CloseFieldDialog();
     // After a property change of a graphic: its frame set again, the
     // design redrawn, every selected element's edit ended, its handles
     // placed and every selected picture's zoom reapplied.
