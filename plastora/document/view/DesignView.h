@@ -113,6 +113,11 @@ struct ViewFrameLinks {
 };
 ViewFrameLinks& GetViewFrameLinks();
 
+// The dots per inch the driver settings' resolution code asks for (300, 600
+// or 1200), by the record's model type; 0 when the model keeps no code or
+// the code is not one of them.
+int PrintResolutionOfModel(const DrvDevMode& rec);
+
 // One print job of the view: the printer chosen in the print dialog, its
 // settings record and the number of pages.
 struct PrintJobInfo {
