@@ -117,6 +117,9 @@ ViewFrameLinks& GetViewFrameLinks();
 // or 1200), by the record's model type; 0 when the model keeps no code or
 // the code is not one of them.
 int PrintResolutionOfModel(const DrvDevMode& rec);
+// The driver settings of a magnetic-only job: the design's setup, then what
+// tells the model's driver to encode the stripe and print nothing.
+void PrepareMagneticOnlyDevMode(DrvDevMode& dm, const DocDevBlock& setup);
 
 // One print job of the view: the printer chosen in the print dialog, its
 // settings record and the number of pages.

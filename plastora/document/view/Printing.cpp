@@ -390,6 +390,25 @@ void CDesignView::OnFilePrint() {
     if (f.printAndContinue) f.printAndContinue();
 }
 
+void PrepareMagneticOnlyDevMode(DrvDevMode& dm, const DocDevBlock& setup) {
+    dm.FromSettings(setup);
+    DocDevBlock s = setup;
+    if (dm.ToSettings(s)) {
+        if (dm.modelType == 5 || dm.modelType == 8 || dm.modelType == 6) {
+            s.settings.dwEncUse = 1;
+            s.settings.dwPrtUse = 0;
+        }
+        dm.FromSettings(s);
+    }
+    // The BRELO-M driver knows a magnetic-only job by its manual encoding
+    // word alone.
+    constexpr int kManualEncoding = 92;
+    if (dm.modelType == 4 && dm.privateArea && kManualEncoding + 4 <= PrivateAreaSizeOf(4)) {
+        const std::uint32_t manual = 2;
+        std::memcpy(dm.privateArea + kManualEncoding, &manual, 4);
+    }
+}
+
 void CDesignView::OnMagneticOnlyPrint() {
     g_BreloDB.MakeMagneticData();
     const DocDevBlock setup = InstalledSetup();
@@ -399,15 +418,7 @@ void CDesignView::OnMagneticOnlyPrint() {
         ShowErrorMsgBox(LookupMsgText("M0107"));
         return;
     }
-    dm->FromSettings(setup);
-    DocDevBlock s = setup;
-    if (dm->ToSettings(s)) {
-        if (dm->modelType == 5 || dm->modelType == 8 || dm->modelType == 6) {
-            s.settings.dwEncUse = 1;
-            s.settings.dwPrtUse = 0;
-        }
-        dm->FromSettings(s);
-    }
+    PrepareMagneticOnlyDevMode(*dm, setup);
     auto dc = brelo::printsys::PrinterDC::Create(name, dm->devmode);
     bool done = false;
     if (dc) {

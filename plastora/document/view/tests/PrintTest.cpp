@@ -402,6 +402,33 @@ TEST_F(PrintFixture, MagneticOnlyPrintSendsOneEmptyPageWithTheTracks) {
     view->OnCommand(1149);
 }
 
+// Each model's driver is told that the job encodes only: the manual
+// encoding word of the BRELO-M layout, the encoding and print switches of
+// the others; a printer outside the family keeps its settings.
+TEST_F(PrintFixture, MagneticOnlySettingsByModel) {
+    Bind(u"Vantro BRELO-N Card Printer", "magnetic-models");
+    const DocDevBlock setup = Block();
+    ASSERT_EQ(setup.settings.dwPrtUse, 1u);
+    for (const char16_t* printer : {u"Vantro BRELO-M Card Printer", u"Vantro BRELO-N Card Printer",
+                                    u"Vantro BRELO-P Card Printer", u"Vantro BRELO-T Card Printer"}) {
+        SCOPED_TRACE(QString::fromStdU16String(printer).toStdString());
+        std::u16string name = printer;
+        DrvDevMode* dm = nullptr;
+        ASSERT_TRUE(LoadPrinterDevMode(&dm, name) && dm);
+        PrepareMagneticOnlyDevMode(*dm, setup);
+        DocDevBlock read{};
+        ASSERT_TRUE(dm->ToSettings(read));
+        EXPECT_EQ(read.settings.dwPrtUse, 0u);  // nothing printed
+        EXPECT_EQ(read.settings.dwEncUse, 1u);  // the stripe encoded
+        if (dm->modelType == 4) {
+            std::uint32_t manual = 0;
+            std::memcpy(&manual, dm->privateArea + 92, 4);
+            EXPECT_EQ(manual, 2u);
+        }
+        FreeDrvDevMode(&dm);
+    }
+}
+
 TEST_F(PrintFixture, LaserModeKeepsTheDesign) {
     Bind(u"Vantro BRELO-P Card Printer", "laser");
     g_BreloDB.m_laser_on = 1;
