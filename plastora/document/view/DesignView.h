@@ -87,6 +87,9 @@ struct ViewFrameLinks {
     // the current language (the caller owns it).
     std::function<QMenu*()> designContextMenu;
     std::function<void()> toggleSidePanes;
+    // The rulers of the design view: shown or hidden, and whether shown.
+    std::function<void()> toggleRulers;
+    std::function<bool()> areRulersVisible;
     std::function<void()> updateToolButtons;
     // The tool gallery's chosen item (a tool command id, 0 for none).
     std::function<int()> chosenToolItem;
@@ -181,6 +184,8 @@ public:
     void OnMoveToLayer(int target);
     void SortSelectionByPosition(int horizontal);
     void BindFieldToSelection(const QString& name);
+    // The context menu's side-pane switch: the frame's side panes shown or hidden.
+    void OnToggleSidePanes();
     // The open Field Manager, if any: its list made again from the field
     // list, its usage icons computed again, or the dialog closed.
     void RebuildFieldDialog();

@@ -191,6 +191,8 @@ void InstallFrameLinks() {
     l.writeConfig = [frame] { if (frame()) frame()->WriteConfig(); };
     l.refreshPropertiesPane = [frame] { if (frame()) frame()->RefreshPropertiesPane(); };
     l.toggleSidePanes = [frame] { if (frame()) frame()->ToggleSidePanes(); };
+    l.toggleRulers = [frame] { if (frame()) frame()->ToggleRulers(); };
+    l.areRulersVisible = [frame] { return !frame() || frame()->AreRulersVisible(); };
     l.setLanguage = [frame](int id) {
         if (!frame()) return;
         frame()->SetLanguage(id);

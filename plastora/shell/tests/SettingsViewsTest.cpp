@@ -175,11 +175,17 @@ TEST_F(FrameTest, ViewsSwapTheirSlotIdsAndOneCarriesTheFirst) {
     EXPECT_FALSE(frame->TopRuler().isVisibleTo(frame.get()));
     frame->ToggleRulers();
     EXPECT_TRUE(frame->AreRulersVisible());
-    // 1461 shows and hides the side panes.
+    // The ribbon's 1461 hides and shows the rulers, the panes stay.
     EXPECT_TRUE(frame->IsPaneVisible());
     frame->OnCommand(1461);
-    EXPECT_FALSE(frame->IsPaneVisible());
+    EXPECT_FALSE(frame->AreRulersVisible());
     frame->OnCommand(1461);
+    EXPECT_TRUE(frame->AreRulersVisible());
+    EXPECT_TRUE(frame->IsPaneVisible());
+    // The side panes have their own switch.
+    frame->ToggleSidePanes();
+    EXPECT_FALSE(frame->IsPaneVisible());
+    frame->ToggleSidePanes();
     EXPECT_TRUE(frame->IsPaneVisible());
     // Thirteen cursors: four drawn ones, nine of the system.
     EXPECT_EQ(frame->Cursors().size(), 13u);
