@@ -222,6 +222,8 @@ int CDDoc::OnOpenDocument(const QString& path) {
         m_path.clear();
         m_modified = false;
         m_newDesign = 1;
+        // The view binds again to what the document now holds: an empty new design.
+        if (view) view->OnInitialUpdate();
         if (result == DesignReadResult::Failed) ReportOpenFailure(path);
         return 0;
     }

@@ -11,6 +11,7 @@
 
 #include "issuing/ErrorBox.h"
 #include "issuing/PrintProcess.h"
+#include "issuing/PrintQueueDlg.h"
 #include "platform/Clock.h"
 #include "core/MsgBoxes.h"
 #include "core/MsgText.h"
@@ -119,6 +120,7 @@ void PrintProcess::StartPrinting() {
             WriteTraceLog(u"PrintProcess::StartPrinting", u"the running thread did not end");
     }
     m_bPrevSpool = m_bSpool;
+    RefreshQueueOfPrinter(QString::fromStdU16String(m_szPrinterName));
 }
 
 bool PrintProcess::StartThread() {

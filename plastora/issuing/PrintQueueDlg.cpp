@@ -380,14 +380,31 @@ void CBreloPrintQueueDlg::ShowContextMenu(const QPoint& global) {
 
 CBreloPrintQueueDlg* PrintQueueDialog() { return QueueDialogSlot().get(); }
 
-void QueueJobState(const CPrintJob::StateChange& change) {
+namespace {
+
+// The queue dialog when it is visible and shows the jobs of this printer,
+// with the index of the print run dialog it shows.
+CBreloPrintQueueDlg* QueueShowingPrinter(const QString& printer, int* index) {
     CBreloPrintQueueDlg* dlg = PrintQueueDialog();
-    if (!dlg || !dlg->widget() || !dlg->widget()->isVisible() || !g_pPrintManager) return;
-    const int index = g_pPrintManager->GetQueueDlgIndex();
+    if (!dlg || !dlg->widget() || !dlg->widget()->isVisible() || !g_pPrintManager) return nullptr;
+    *index = g_pPrintManager->GetQueueDlgIndex();
     const auto dlgs = g_pPrintManager->PrintDialogs();
-    if (index < 0 || index >= static_cast<int>(dlgs.size()) || !dlgs[static_cast<std::size_t>(index)]) return;
-    if (QString::fromStdU16String(dlgs[static_cast<std::size_t>(index)]->PrinterName()) != change.printerName) return;
-    dlg->UpdateJobRow(change.queueIndex + 1, CPrintJob::StateToText(change.state));
+    if (*index < 0 || *index >= static_cast<int>(dlgs.size()) || !dlgs[static_cast<std::size_t>(*index)]) return nullptr;
+    if (QString::fromStdU16String(dlgs[static_cast<std::size_t>(*index)]->PrinterName()) != printer) return nullptr;
+    return dlg;
+}
+
+}  // namespace
+
+void QueueJobState(const CPrintJob::StateChange& change) {
+    int index = -1;
+    if (CBreloPrintQueueDlg* dlg = QueueShowingPrinter(change.printerName, &index))
+        dlg->UpdateJobRow(change.queueIndex + 1, CPrintJob::StateToText(change.state));
+}
+
+void RefreshQueueOfPrinter(const QString& printer) {
+    int index = -1;
+    if (CBreloPrintQueueDlg* dlg = QueueShowingPrinter(printer, &index)) dlg->ShowPrinterJobs(index);
 }
 
 void InstallPrintQueueDialog() {

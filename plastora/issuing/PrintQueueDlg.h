@@ -62,3 +62,6 @@ void DestroyPrintQueueDialog();
 // Shows a job's new state in its queue row when the queue shows its printer
 // (on the user-interface thread).
 void QueueJobState(const CPrintJob::StateChange& change);
+// A visible queue that shows this printer lists its jobs again (a new run's
+// jobs among them).
+void RefreshQueueOfPrinter(const QString& printer);

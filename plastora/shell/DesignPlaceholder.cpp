@@ -107,7 +107,7 @@ public:
         case 1457: SelectSide(2); return true;
         case 1456: SelectSide(3); return true;
         case 1461:
-            if (f) f->ToggleSidePanes();
+            if (f) f->ToggleRulers();
             return true;
         case 57600: OnNewDesign(); return true;
         default: break;

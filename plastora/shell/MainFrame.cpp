@@ -658,7 +658,10 @@ void CMainFrame::WriteConfig() {
     for (const auto& s : kDwordSettings)
         WriteRegistryDword(QStringLiteral("HKEY_CURRENT_USER"), key, QString::fromStdU16String(s.name),
                            static_cast<quint32>(s.get()));
-    const LanguageEntry* e = FindLanguage(GetLanguageId());
+    // The language is written only once a switch to it succeeded: a stored
+    // choice whose pack is missing this time stays for the next start.
+    if (language_id_ < 0) return;
+    const LanguageEntry* e = FindLanguage(language_id_);
     WriteRegistryString(QStringLiteral("HKEY_CURRENT_USER"), key, QStringLiteral("Language"),
                         QString::fromLatin1(e ? e->code : "ENG"));
 }

@@ -607,7 +607,11 @@ int CMainFrame::SetRibbonState(int state) {
     default: return 1;
     }
     for (const StateRow& row : kStateRows) {
-        const char rule = row.states[column];
+        char rule = row.states[column];
+        // A project just opened starts from what it holds, never from the
+        // project or the card database closed before it: with bound fields
+        // as the record set's load leaves it, without as at the start.
+        if (state == 4 && rule == '-') rule = row.states[g_BreloDB.m_binding_len > 0 ? 2 : 0];
         if (rule == '-') continue;
         const bool on = rule == 'y' || (rule == 'A' && g_BreloDB.m_db_type == 1);
         for (int id : row.ids) {

@@ -193,8 +193,13 @@ void CDesignView::OnInitialUpdate() {
     for (int s = 0; s < 4; ++s)
         if (doc && !doc->GetLayerEnabled(s, m_drawLayer[s])) m_drawLayer[s] = 2;
     UseSideLists(m_currentSide);
-    ViewElementDefaults& def = GetViewElementDefaults();
-    (void)def;
+    const ViewFrameLinks& links = GetViewFrameLinks();
+    RebuildFieldDialog();
+    const ViewElementDefaults& def = GetViewElementDefaults();
+    if (links.updatePrinterCaptions) links.updatePrinterCaptions();
+    if (links.setBackColor) links.setBackColor(def.fill.color);
+    if (links.setLineColor) links.setLineColor(def.pen.color);
     Install(block);
+    if (links.ensureDataView) links.ensureDataView();
     ZoomToFit();
 }

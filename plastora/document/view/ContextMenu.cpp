@@ -21,6 +21,10 @@
 
 namespace {
 
+// The caption of the context menu's side-pane switch (command 1461, whose
+// own text names the ribbon's ruler switch).
+constexpr int kSidePanesText = 1462;
+
 int FieldIndexOf(const CWObj* e) { return e && e->GetGraphic() ? e->GetGraphic()->GetFieldIndex() : -1; }
 
 void SetFieldIndex(CWObj* e, int index) {
@@ -114,6 +118,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
         const int id = a->data().toInt();
         if (id == 57635 || id == 57634) a->setEnabled(primary != nullptr);
         if (id == 1461) {
+            a->setText(LookupResText(kSidePanesText));
             a->setCheckable(true);
             a->setChecked(IsPaneVisibleLink());
         }
@@ -181,13 +186,22 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
                 if (n++ == id - 40000) BindFieldToSelection(f->GetName());
             return;
         }
+        if (id == 1461) return OnToggleSidePanes();
         OnCommand(id);
     });
     if (open) menu->popup(QCursor::pos());
     return menu;
 }
 
+void CDesignView::OnToggleSidePanes() {
+    if (GetViewFrameLinks().toggleSidePanes) GetViewFrameLinks().toggleSidePanes();
+}
+
 void CDesignView::BindFieldToSelection(const QString& name) {
+    struct RefreshAfter {
+        CDesignView* v;
+        ~RefreshAfter() { v->RefreshFieldDialog(); }
+    } refresh{this};
     int index = -1;
     for (const CGFld* f : GetFieldList())
         if (f->GetName() == name) index = f->m_index;

@@ -101,6 +101,7 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 CDesignView::~CDesignView() {
+    CloseFieldDialog();
     brelo::UnregisterWindow(m_hwnd);
     g_Undo.Clear();
     ClearSelection();
@@ -332,10 +333,13 @@ void CDesignView::OnCommand(int id) {
     const int side = SideOfCommand(id);
     if (side >= 0) {
         ShowSide(side, m_visible[side], m_drawLayer[side], 1);
+        // Each page of the card has its own panels: the captions follow.
+        if (GetViewFrameLinks().updatePrinterCaptions) GetViewFrameLinks().updatePrinterCaptions();
         return;
     }
     if (int layer = LayerOfMoveCommand(id)) {
         OnMoveToLayer(layer);
+        RefreshFieldDialog();
         return;
     }
     switch (id) {
@@ -362,6 +366,7 @@ void CDesignView::OnCommand(int id) {
             if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
             InvalidateDesign();
         }
+        RefreshFieldDialog();
         return;
     case 1086: OnDelete(); return;
     default:
@@ -454,7 +459,19 @@ void CDesignView::OnDelete() {
     ClearSelection();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     SetBatchRedraw(0);
+    RefreshFieldDialog();
+}
+
+void CDesignView::RebuildFieldDialog() {
+    if (GetViewFrameLinks().rebuildFieldDialog) GetViewFrameLinks().rebuildFieldDialog();
+}
+
+void CDesignView::RefreshFieldDialog() {
     if (GetViewFrameLinks().refreshFieldDialog) GetViewFrameLinks().refreshFieldDialog();
+}
+
+void CDesignView::CloseFieldDialog() {
+    if (GetViewFrameLinks().closeFieldDialog) GetViewFrameLinks().closeFieldDialog();
 }
 
 void CDesignView::OnNewDesign() {

@@ -67,6 +67,14 @@ struct ViewFrameLinks {
     std::function<void()> addFieldDialog;
     std::function<void(int mode)> showFieldDialog;
     std::function<void()> refreshFieldDialog;
+    // An open Field Manager lists the fields of the design now in the view.
+    std::function<void()> rebuildFieldDialog;
+    // Ends and destroys the view's Field Manager when there is one.
+    std::function<void()> closeFieldDialog;
+    // The ribbon's panel captions follow the printer setup of the current side.
+    std::function<void()> updatePrinterCaptions;
+    // The frame makes its card-data view when it has none yet.
+    std::function<void()> ensureDataView;
     // The picture step dialog: three scale and three move steps, changed
     // in place; false on Cancel.
     std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
@@ -80,6 +88,9 @@ struct ViewFrameLinks {
     // the current language (the caller owns it).
     std::function<QMenu*()> designContextMenu;
     std::function<void()> toggleSidePanes;
+    // The rulers of the design view: shown or hidden, and whether shown.
+    std::function<void()> toggleRulers;
+    std::function<bool()> areRulersVisible;
     std::function<void()> updateToolButtons;
     // The tool gallery's chosen item (a tool command id, 0 for none).
     std::function<int()> chosenToolItem;
@@ -105,6 +116,14 @@ struct ViewFrameLinks {
     std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
 };
 ViewFrameLinks& GetViewFrameLinks();
+
+// The dots per inch the driver settings' resolution code asks for (300, 600
+// or 1200), by the record's model type; 0 when the model keeps no code or
+// the code is not one of them.
+int PrintResolutionOfModel(const DrvDevMode& rec);
+// The driver settings of a magnetic-only job: the design's setup, then what
+// tells the model's driver to encode the stripe and print nothing.
+void PrepareMagneticOnlyDevMode(DrvDevMode& dm, const DocDevBlock& setup);
 
 // One print job of the view: the printer chosen in the print dialog, its
 // settings record and the number of pages.
@@ -166,6 +185,13 @@ public:
     void OnMoveToLayer(int target);
     void SortSelectionByPosition(int horizontal);
     void BindFieldToSelection(const QString& name);
+    // The context menu's side-pane switch: the frame's side panes shown or hidden.
+    void OnToggleSidePanes();
+    // The open Field Manager, if any: its list made again from the field
+    // list, its usage icons computed again, or the dialog closed.
+    void RebuildFieldDialog();
+    void RefreshFieldDialog();
+    void CloseFieldDialog();
     // After a property change of a graphic: its frame set again, the
     // design redrawn, every selected element's edit ended, its handles
     // placed and every selected picture's zoom reapplied.

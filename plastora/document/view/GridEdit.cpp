@@ -207,6 +207,7 @@ void GridEdit::Bind(int type) {
         e->GetGraphic()->RefreshFromField();
         return true;
     });
+    v_->RebuildFieldDialog();
 }
 
 void GridEdit::Picture() {
@@ -522,6 +523,7 @@ void GridEdit::Run() {
         if (!Choice(&c)) break;
         if (CDDoc* doc = v_->GetDocument(); doc && !doc->GetLayerEnabled(v_->m_currentSide & 3, c)) break;
         v_->OnMoveToLayer(c);
+        v_->RefreshFieldDialog();
         return;
     case 2397:
         if (!Choice(&c)) break;

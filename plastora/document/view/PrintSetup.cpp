@@ -296,6 +296,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
         }
         DeleteSideMasks();
         LoadSideMasks();
+        if (GetViewFrameLinks().updatePrinterCaptions) GetViewFrameLinks().updatePrinterCaptions();
         const QSize card = g_CardMetrics.szPaper;
         for (int s = 0; s < 4 && doc; ++s) {
             for (CWObj* o : ElementLists.sides[s].background) {

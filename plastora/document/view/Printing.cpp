@@ -247,7 +247,7 @@ int CDesignView::OnPreparePrinting(PrintJobInfo& info) {
     if (result == 1 && GetPrinterModelType(info.device) == 0) result = 0;
     if (result == 1) {
         const int quality = int16_t(Word(info.devMode.bytes, DevModeOffsets::kPrintQuality));
-        m_printerDpi = quality == 600 ? 600 : 300;
+        m_printerDpi = quality;
         CardSizeSetup(g_DocDevManager ? g_DocDevManager->isTSize : 0);
         DeleteSideMasks();
         const PrintSettings& s = R.settings;
@@ -261,9 +261,39 @@ int CDesignView::OnPreparePrinting(PrintJobInfo& info) {
     return result;
 }
 
+int PrintResolutionOfModel(const DrvDevMode& rec) {
+    // Where the driver keeps its resolution code: none for the default
+    // layout (always code 0), a word of the private area for the others.
+    int code = -1;
+    int offset = -1;
+    switch (rec.modelType) {
+    case 4: code = 0; break;
+    case 5:
+    case 8: offset = 112; break;
+    case 6: offset = 104; break;
+    default: break;
+    }
+    if (offset >= 0) {
+        if (!rec.privateArea || offset + 4 > PrivateAreaSizeOf(rec.modelType)) return 0;
+        std::uint32_t word = 0;
+        std::memcpy(&word, rec.privateArea + offset, 4);
+        code = int(word);
+    }
+    switch (code) {
+    case 0: return 300;
+    case 1:
+    case 3: return 600;
+    case 2: return 1200;
+    default: return 0;
+    }
+}
+
 void CDesignView::OnBeginPrinting(brelo::printsys::PrinterDC& dc, PrintJobInfo& info) {
     DrvDevMode* rec = nullptr;
     if (!DevModeFromHandle(&rec, info.devMode) || !rec) return;
+    // The driver's resolution code as the print dialog left it (the
+    // settings round trip below rewrites that word on some layouts).
+    const int modelDpi = PrintResolutionOfModel(*rec);
     DocDevBlock scratch{};
     // The panels are the program's: resin and the media words are set for
     // a page of announced bitmaps.
@@ -282,6 +312,8 @@ void CDesignView::OnBeginPrinting(brelo::printsys::PrinterDC& dc, PrintJobInfo& 
     PutWord(info.devMode.bytes, DevModeOffsets::kPrintQuality, std::uint16_t(g_PrinterDpi));
     if (g_DocDevManager && g_DocDevManager->isTSize && g_DocDevManager->isHDPI)
         PutWord(info.devMode.bytes, DevModeOffsets::kYResolution, 600);
+    else if (modelDpi)
+        PutWord(info.devMode.bytes, DevModeOffsets::kYResolution, std::uint16_t(modelDpi));
     dc.Reset(info.devMode.bytes);
     FreeDrvDevMode(&rec);
 }
@@ -358,6 +390,25 @@ void CDesignView::OnFilePrint() {
     if (f.printAndContinue) f.printAndContinue();
 }
 
+void PrepareMagneticOnlyDevMode(DrvDevMode& dm, const DocDevBlock& setup) {
+    dm.FromSettings(setup);
+    DocDevBlock s = setup;
+    if (dm.ToSettings(s)) {
+        if (dm.modelType == 5 || dm.modelType == 8 || dm.modelType == 6) {
+            s.settings.dwEncUse = 1;
+            s.settings.dwPrtUse = 0;
+        }
+        dm.FromSettings(s);
+    }
+    // The BRELO-M driver knows a magnetic-only job by its manual encoding
+    // word alone.
+    constexpr int kManualEncoding = 92;
+    if (dm.modelType == 4 && dm.privateArea && kManualEncoding + 4 <= PrivateAreaSizeOf(4)) {
+        const std::uint32_t manual = 2;
+        std::memcpy(dm.privateArea + kManualEncoding, &manual, 4);
+    }
+}
+
 void CDesignView::OnMagneticOnlyPrint() {
     g_BreloDB.MakeMagneticData();
     const DocDevBlock setup = InstalledSetup();
@@ -367,15 +418,7 @@ void CDesignView::OnMagneticOnlyPrint() {
         ShowErrorMsgBox(LookupMsgText("M0107"));
         return;
     }
-    dm->FromSettings(setup);
-    DocDevBlock s = setup;
-    if (dm->ToSettings(s)) {
-        if (dm->modelType == 5 || dm->modelType == 8 || dm->modelType == 6) {
-            s.settings.dwEncUse = 1;
-            s.settings.dwPrtUse = 0;
-        }
-        dm->FromSettings(s);
-    }
+    PrepareMagneticOnlyDevMode(*dm, setup);
     auto dc = brelo::printsys::PrinterDC::Create(name, dm->devmode);
     bool done = false;
     if (dc) {

@@ -188,7 +188,9 @@ bool CDesignView::OnSideCommand(int id) {
     case 1458: OnInvertPanel(0); return true;
     case 1459: OnInvertPanel(1); return true;
     case 1461:
-        if (f.toggleSidePanes) f.toggleSidePanes();
+        // The ribbon's ruler switch; the design's context menu gives the
+        // same command to the side panes (OnToggleSidePanes).
+        if (f.toggleRulers) f.toggleRulers();
         return true;
     case 1157:
         for (int side = 0; side < 4; ++side)
@@ -223,7 +225,10 @@ bool CDesignView::OnUpdateSideCommand(int id, bool& enabled, bool& checked) cons
     case 1459: enabled = (!doc || doc->GetLayerEnabled(s, 8)) && !bg; checked = g_InvertOverlay != 0; return true;
     case 1450: enabled = true; checked = m_grid != 0; return true;
     case 1320: enabled = true; checked = m_snap != 0; return true;
-    case 1461: enabled = true; checked = IsPaneVisibleLink(); return true;
+    case 1461:
+        enabled = true;
+        checked = GetViewFrameLinks().areRulersVisible ? GetViewFrameLinks().areRulersVisible() : true;
+        return true;
     case 1485: case 1486: case 1157: enabled = true; return true;
     // Always offered: without a manual the command says so.
     case 1163: enabled = true; return true;

@@ -26,6 +26,7 @@
 #include "issuing/ManagerRecords.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
+#include "issuing/PrintQueueDlg.h"
 #include "model/CGFld.h"
 #include "model/ElementLists.h"
 #include "platform/Clock.h"
@@ -706,11 +707,61 @@ TEST_F(ManagerRun, APluginsPowerSkipOptionTurnsItsEncodingOn) {
 // engine and the virtual printer, and the marks in the card table. A fault
 // at a card, or a failed encoding, leaves no record marked that was not
 // delivered; a contactless plug-in's output lands in its own record.
-TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
-    brelo::testing::TempDir program;
+// A program folder with the printer libraries for the engines.
+void CopyPrinterLibraries(const brelo::testing::TempDir& program) {
     const std::string bin = brelo::testing::BinDir();
     for (const char* lib : {"/BreloComm2.so", "/BreloCommP.so"})
         ASSERT_TRUE(QFile::copy(QString::fromStdString(bin + lib), QString::fromStdString(program.path() + lib)));
+}
+
+// With the queue window open on a printer, a second run on that printer
+// shows its jobs there at once, and their states follow the run.
+TEST_F(ManagerRun, AnOpenQueueWindowShowsTheNextRun) {
+    brelo::testing::TempDir program;
+    CopyPrinterLibraries(program);
+    brelo::SetProgramFolderForTests(program.path() + "/");
+    SetPrinterErrorBoxScript([](CMsgBoxDlg& dlg) { dlg.EndDialog(brelo::IDOK); });
+    brelo::WriteFileAtomic(root.path() + "/printers.ini",
+                           "[Printers]\nCount=1\nOutput=cards\n[Printer1]\nLibrary=2\nName=K\n"
+                           "DeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=1000\n");
+    ASSERT_TRUE(brelo::vprinter::VirtualPrinter::Instance().Configure(root.path() + "/printers.ini"));
+    InstallPrintQueueDialog();
+    CBreloPrintQueueDlg* queue = PrintQueueDialog();
+    ASSERT_TRUE(queue && queue->widget());
+    auto printAndWait = [&](std::vector<int> keys) {
+        ASSERT_EQ(Run(keys, u"BRELO-K USB 1"), 1);
+        CBreloPrintDlg* dlg = g_pCurPrintDlg;
+        PrintProcess* engine = dlg->Engine();
+        engine->m_nWaitLimitMs = engine->m_nRunWaitLimitMs = 20000000;
+        engine->m_bSpool = false;
+        dlg->OnPrint();
+        ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !engine->HasThread() && manager.QueuedResults() == 0; },
+                                             30000));
+        brelo::PumpMessages();
+    };
+    auto rows = [&] {
+        QStringList out;
+        for (int r = 1; r <= queue->Grid()->GetMaxRows(); ++r)
+            out << queue->Grid()->GetCellText(3, r) + ":" + queue->Grid()->GetCellText(2, r);
+        return out;
+    };
+    printAndWait({1});
+    queue->RefreshAll();
+    queue->widget()->show();
+    brelo::PumpMessages();
+    EXPECT_EQ(rows(), QStringList{"1:SUCCESS"});
+    printAndWait({2});
+    EXPECT_EQ(rows(), (QStringList{"1:SUCCESS", "2:SUCCESS"}));
+    queue->widget()->hide();
+    DestroyPrintQueueDialog();
+    brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
+    SetPrinterErrorBoxScript(nullptr);
+}
+
+TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
+    brelo::testing::TempDir program;
+    const std::string bin = brelo::testing::BinDir();
+    CopyPrinterLibraries(program);
     QDir().mkpath(QString::fromStdString(program.path() + "/plugin"));
     for (const char* p : {"/EngineRF.so", "/EngineRFFail.so"}) {
         const QString to = QString::fromStdString(program.path() + "/plugin" + p);

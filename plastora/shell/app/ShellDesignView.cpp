@@ -24,6 +24,18 @@ namespace {
 // reuses its place.
 QPointer<CFieldDlg> g_fieldDlg;
 
+void CloseFieldDialogOf() {
+    if (!g_fieldDlg) return;
+    g_fieldDlg->reject();
+    delete g_fieldDlg.data();
+}
+
+void RebuildFieldDialogOf() {
+    if (!g_fieldDlg) return;
+    g_fieldDlg->RebuildList();
+    g_fieldDlg->AddField();
+}
+
 void ShowFieldDialogOf(int mode) {
     auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
     if (!view) return;
@@ -31,8 +43,7 @@ void ShowFieldDialogOf(int mode) {
     const bool had = g_fieldDlg;
     if (had) {
         at = g_fieldDlg->pos();
-        g_fieldDlg->reject();
-        delete g_fieldDlg.data();
+        CloseFieldDialogOf();
     }
     auto* dlg = new CFieldDlg(view, mode, view->window());
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -49,9 +60,8 @@ public:
     }
     bool OnOpenDocument(const QString& path) override {
         if (!g_Document || !QFileInfo(path).isFile()) return false;
-        const bool ok = g_Document->OnOpenDocument(path) != 0;
-        if (CDView* v = CDView::GetActiveViewOfFrame()) v->OnInitialUpdate();
-        return ok;
+        // The document runs the view's first update itself.
+        return g_Document->OnOpenDocument(path) != 0;
     }
     bool OnSaveDocument(const QString& path) override { return g_Document && g_Document->OnSaveDocument(path) != 0; }
     void OnCloseDocument() override {
@@ -174,15 +184,23 @@ void InstallFrameLinks() {
     l.getFontFaceText = [frame] { return frame() ? frame()->GetFontFaceText() : QString(); };
     l.getFontSizeValue = [frame] { return frame() ? frame()->GetFontSizeValue() : 0; };
     l.refreshTabCaptions = [frame](int) { if (frame()) frame()->RefreshTabCaptions(); };
+    l.updatePrinterCaptions = [frame] { if (frame()) frame()->UpdatePrinterCaptions(); };
+    l.ensureDataView = [frame] {
+        if (frame() && frame()->DesignView() && !frame()->DataView()) frame()->SwitchView(2);
+    };
     l.writeConfig = [frame] { if (frame()) frame()->WriteConfig(); };
     l.refreshPropertiesPane = [frame] { if (frame()) frame()->RefreshPropertiesPane(); };
     l.toggleSidePanes = [frame] { if (frame()) frame()->ToggleSidePanes(); };
+    l.toggleRulers = [frame] { if (frame()) frame()->ToggleRulers(); };
+    l.areRulersVisible = [frame] { return !frame() || frame()->AreRulersVisible(); };
     l.setLanguage = [frame](int id) {
         if (!frame()) return;
         frame()->SetLanguage(id);
         frame()->SetRibbonState(5);
     };
     l.showFieldDialog = [](int mode) { ShowFieldDialogOf(mode); };
+    l.rebuildFieldDialog = [] { RebuildFieldDialogOf(); };
+    l.closeFieldDialog = [] { CloseFieldDialogOf(); };
     l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
     l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
     l.getZoomValue = [frame] { return frame() ? frame()->GetZoomValue() : 100; };

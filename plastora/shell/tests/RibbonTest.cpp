@@ -154,11 +154,24 @@ TEST_F(FrameTest, RibbonStatesEnableTheProjectCommandsInBulk) {
     g_BreloDB.m_db_type = 1;
     frame->SetRibbonState(3);
     EXPECT_TRUE(frame->Ribbon()->IsEnabled(1414));
-    // 1, 5 and others change nothing; 4 leaves the rest as 3 set it.
+    // 1, 5 and others change nothing.
     const auto before = States(*frame);
     for (int s : {1, 5, 7, -1}) frame->SetRibbonState(s);
+    EXPECT_EQ(States(*frame), before);
+    // 4 follows the project just opened, whatever came before: with bound
+    // fields as 3 sets it, without as at the start (save on).
+    g_BreloDB.m_binding_len = 2;
+    frame->SetRibbonState(2);
     frame->SetRibbonState(4);
     EXPECT_EQ(States(*frame), before);
+    g_BreloDB.m_binding_len = 0;
+    for (int s : {2, 3}) {
+        frame->SetRibbonState(s);
+        frame->SetRibbonState(4);
+        EXPECT_EQ(States(*frame), AllBut(false, {{1179, true}})) << s;
+    }
+    g_BreloDB.m_db_type = 1;
+    frame->SetRibbonState(3);
     // The manual-update flag keeps the update cycle away from 1070 and 1077.
     EXPECT_TRUE(frame->Ribbon()->FindControl(1077)->flags & brelo::ribbon::FlagManualUpdate);
     frame->Ribbon()->Update([](int, bool& on) {

@@ -77,6 +77,31 @@ TEST_F(FrameTest, FailedLanguageSwitchLeavesThePreviousLanguageEverywhere) {
     }
 }
 
+TEST_F(FrameTest, StoredLanguageWithoutItsPackIsKept) {
+    // Korean stored, its pack missing: the program runs in English and the
+    // choice stays, also when other settings are written.
+    brelo::reg::SetString(kKey, u"Language", u"KOR");
+    Unlink("reskor.so");
+    {
+        auto frame = MakeFrame();
+        EXPECT_EQ(frame->GetLanguageId(), 1228);
+        SetImageMoveStep(2, 41);
+        frame->WriteConfig();
+        EXPECT_EQ(StoredLanguage(), u"KOR");
+    }
+    ResetDb();
+    std::uint32_t v = 0;
+    EXPECT_TRUE(brelo::reg::GetDword(kKey, u"ImageMoveGrand", v));
+    EXPECT_EQ(v, 41u);
+    // The pack back: the next start is Korean again.
+    LinkProgramFolder();
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->GetLanguageId(), 1236);
+    // A switch the user makes is stored.
+    ASSERT_TRUE(frame->SetLanguage(1228));
+    EXPECT_EQ(StoredLanguage(), u"ENG");
+}
+
 TEST_F(FrameTest, LanguagePackMustBeTheLanguagesOwn) {
     // A pack under another language's name is refused.
     Unlink("resesp.so");
@@ -150,11 +175,17 @@ TEST_F(FrameTest, ViewsSwapTheirSlotIdsAndOneCarriesTheFirst) {
     EXPECT_FALSE(frame->TopRuler().isVisibleTo(frame.get()));
     frame->ToggleRulers();
     EXPECT_TRUE(frame->AreRulersVisible());
-    // 1461 shows and hides the side panes.
+    // The ribbon's 1461 hides and shows the rulers, the panes stay.
     EXPECT_TRUE(frame->IsPaneVisible());
     frame->OnCommand(1461);
-    EXPECT_FALSE(frame->IsPaneVisible());
+    EXPECT_FALSE(frame->AreRulersVisible());
     frame->OnCommand(1461);
+    EXPECT_TRUE(frame->AreRulersVisible());
+    EXPECT_TRUE(frame->IsPaneVisible());
+    // The side panes have their own switch.
+    frame->ToggleSidePanes();
+    EXPECT_FALSE(frame->IsPaneVisible());
+    frame->ToggleSidePanes();
     EXPECT_TRUE(frame->IsPaneVisible());
     // Thirteen cursors: four drawn ones, nine of the system.
     EXPECT_EQ(frame->Cursors().size(), 13u);

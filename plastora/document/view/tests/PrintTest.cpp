@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
 #include <QImage>
 
 #include "database/CBreloDB.h"
@@ -44,11 +45,12 @@ QByteArray WithSettings(const QByteArray& bytes, const std::function<void(PrintS
 }
 
 const char* kQueues =
-    "[Spooler]\nCount=4\n"
+    "[Spooler]\nCount=5\n"
     "[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nPort=USB004\n"
     "[Queue2]\nName=Vantro BRELO-P Card Printer\nType=6\nPort=USB007\n"
     "[Queue3]\nName=Office Laser\nType=0\nPort=LPT1\n"
     "[Queue4]\nName=Vantro BRELO-T Card Printer\nType=8\nPort=USB008\nDpi=600\n"
+    "[Queue5]\nName=Vantro BRELO-M Card Printer\nType=4\nPort=USB009\n"
     "[Printers]\nCount=2\n"
     "[Printer1]\nLibrary=P\nName=Vantro BRELO-P Card Printer\nDeviceName=BRELO-P#1\n"
     "[Printer2]\nLibrary=P\nName=Engraver\nDeviceName=BRELO-P Laser#2\n";
@@ -284,6 +286,47 @@ TEST_F(PrintFixture, BreloTOverlayAt600DpiIsMirrored) {
     EXPECT_EQ(qGray(u.pixel(70, 70)), qGray(u.pixel(u.width() - 200, 70)));
 }
 
+// The vertical resolution the printer gets follows the model's resolution
+// code in the driver settings (the wider card at high resolution aside).
+TEST_F(PrintFixture, PrintResolutionByModel) {
+    Bind(u"Vantro BRELO-N Card Printer", "resolution");
+    ASSERT_FALSE(g_DocDevManager->isTSize);
+    struct Case {
+        const char16_t* printer;
+        int model, offset;  // where the model keeps its code, -1 none
+        std::uint32_t code;
+        int dpi;  // 0: left as the dialog gave it
+    } cases[] = {
+        {u"Vantro BRELO-M Card Printer", 4, -1, 0, 300},
+        {u"Vantro BRELO-N Card Printer", 5, 112, 0, 300}, {u"Vantro BRELO-N Card Printer", 5, 112, 1, 600},
+        {u"Vantro BRELO-N Card Printer", 5, 112, 2, 1200}, {u"Vantro BRELO-N Card Printer", 5, 112, 3, 600},
+        {u"Vantro BRELO-N Card Printer", 5, 112, 7, 0},
+        {u"Vantro BRELO-T Card Printer", 8, 112, 2, 1200}, {u"Vantro BRELO-T Card Printer", 8, 112, 0, 300},
+        {u"Vantro BRELO-P Card Printer", 6, 104, 1, 600}, {u"Vantro BRELO-P Card Printer", 6, 104, 2, 1200},
+        {u"Vantro BRELO-P Card Printer", 6, 104, 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.printer).toStdString() + " code " + std::to_string(c.code));
+        std::u16string name = c.printer;
+        DrvDevMode* dm = nullptr;
+        ASSERT_TRUE(LoadPrinterDevMode(&dm, name) && dm);
+        ASSERT_EQ(dm->modelType, c.model);
+        if (c.offset >= 0) std::memcpy(dm->privateArea + c.offset, &c.code, 4);
+        EXPECT_EQ(PrintResolutionOfModel(*dm), c.dpi);
+        PrintJobInfo info;
+        info.device = name;
+        info.devMode.bytes = dm->devmode;
+        FreeDrvDevMode(&dm);
+        info.devMode.bytes[DevModeOffsets::kYResolution] = 77;
+        info.devMode.bytes[DevModeOffsets::kYResolution + 1] = 0;
+        auto dc = brelo::printsys::PrinterDC::Create(name, info.devMode.bytes);
+        ASSERT_TRUE(dc);
+        view->OnBeginPrinting(*dc, info);
+        const auto& sent = dc->DevMode();
+        EXPECT_EQ(sent[DevModeOffsets::kYResolution] | (sent[DevModeOffsets::kYResolution + 1] << 8), c.dpi ? c.dpi : 77);
+    }
+}
+
 TEST_F(PrintFixture, RefusalsPrintNothing) {
     Bind(u"Vantro BRELO-P Card Printer", "refused");
     DocDevBlock b = Block();
@@ -357,6 +400,33 @@ TEST_F(PrintFixture, MagneticOnlyPrintSendsOneEmptyPageWithTheTracks) {
     brelo::testing::ScriptedDialogs boxes;
     boxes.AnswerMessageBox(brelo::IDOK, u"M0107");
     view->OnCommand(1149);
+}
+
+// Each model's driver is told that the job encodes only: the manual
+// encoding word of the BRELO-M layout, the encoding and print switches of
+// the others; a printer outside the family keeps its settings.
+TEST_F(PrintFixture, MagneticOnlySettingsByModel) {
+    Bind(u"Vantro BRELO-N Card Printer", "magnetic-models");
+    const DocDevBlock setup = Block();
+    ASSERT_EQ(setup.settings.dwPrtUse, 1u);
+    for (const char16_t* printer : {u"Vantro BRELO-M Card Printer", u"Vantro BRELO-N Card Printer",
+                                    u"Vantro BRELO-P Card Printer", u"Vantro BRELO-T Card Printer"}) {
+        SCOPED_TRACE(QString::fromStdU16String(printer).toStdString());
+        std::u16string name = printer;
+        DrvDevMode* dm = nullptr;
+        ASSERT_TRUE(LoadPrinterDevMode(&dm, name) && dm);
+        PrepareMagneticOnlyDevMode(*dm, setup);
+        DocDevBlock read{};
+        ASSERT_TRUE(dm->ToSettings(read));
+        EXPECT_EQ(read.settings.dwPrtUse, 0u);  // nothing printed
+        EXPECT_EQ(read.settings.dwEncUse, 1u);  // the stripe encoded
+        if (dm->modelType == 4) {
+            std::uint32_t manual = 0;
+            std::memcpy(&manual, dm->privateArea + 92, 4);
+            EXPECT_EQ(manual, 2u);
+        }
+        FreeDrvDevMode(&dm);
+    }
 }
 
 TEST_F(PrintFixture, LaserModeKeepsTheDesign) {

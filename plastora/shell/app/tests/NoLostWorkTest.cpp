@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "FrameFixture.h"
 #include "app/FrameParts.h"
@@ -343,6 +344,48 @@ TEST_F(WorkTest, NewProjectFromAnOpenProjectKeepsItsDesign) {
     frame_->CloseProject();
     EXPECT_TRUE(g_BreloDB.m_password.IsEmpty());
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
+}
+
+// The database commands follow the project that is open: a new project
+// without fields, made after the card database of another was closed, shows
+// them as the same project made right after the start.
+TEST_F(WorkTest, DatabaseCommandsFollowTheNewProjectNotTheOneBefore) {
+    const QString loc = QString::fromStdString(root_.path()) + "/Projects/";
+    QDir().mkpath(loc);
+    const std::vector<int> ids = {1173, 1174, 1171, 1172, 1170, 1181, 1183, 1182, 1180, 1166, 1168, 1167,
+                                  1070, 1072, 1415, 1414, 1077, 2211, 2208, 2209, 2379, 1176, 1179};
+    auto states = [&] {
+        std::map<int, bool> out;
+        for (int id : ids) out[id] = frame_->Ribbon()->IsEnabled(id);
+        return out;
+    };
+    auto newProject = [&](const char* name) {
+        CNewProjectDlg dlg(frame_.get(), frame_.get());
+        EXPECT_TRUE(dlg.Create());
+        dlg.SetDlgItemText(1824, loc);
+        dlg.SetDlgItemText(1825, name);
+        dlg.OnBnClickedBtnSetProject();
+        EXPECT_EQ(dlg.Result(), brelo::IDOK);
+        EXPECT_EQ(g_BreloDB.m_binding_len, 0);
+    };
+    newProject("AtStart");
+    QCoreApplication::processEvents();
+    const auto atStart = states();
+    EXPECT_FALSE(atStart.at(2379));
+    frame_->CloseProject();
+    ASSERT_TRUE(frame_->OpenProject(Demo("Fields")));
+    frame_->SetWorkspace(false);
+    ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
+    EXPECT_TRUE(frame_->Ribbon()->IsEnabled(2379));
+    dialogs_->AnswerMessageBox(brelo::IDOK, Msg("M0054"));
+    frame_->OnCommand(1072);  // close the card database
+    EXPECT_TRUE(frame_->Ribbon()->IsEnabled(1070));
+    Doc()->SetModifiedFlag(false);
+    frame_->CloseProject();  // the design goes with it
+    ASSERT_EQ(LiveElements(), 0);
+    newProject("Later");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(states(), atStart);
 }
 
 // A design opened alone: Yes writes it, No takes it back from its copy,

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
+#include "core/MsgText.h"
 #include "app/RecordCaptureHooks.h"
 #include "dataviews/DataView.h"
 #include "dataviews/PaneDlg.h"
@@ -211,16 +213,35 @@ TEST_F(ProgramLinksTest, ToolGalleryFollowsTheViewsTool) {
     EXPECT_EQ(frame_->GetDrawToolCommand(), 1440);
 }
 
-TEST_F(ProgramLinksTest, PanesCommandShowsTheFramesPane) {
+// The ribbon's ruler switch (1461) hides and shows the frame's rulers and is
+// checked while they show; the design's context menu gives its entry of the
+// same command to the side panes, checked while the pane shows.
+TEST_F(ProgramLinksTest, RulerSwitchAndSidePanesEntry) {
     auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
     ASSERT_NE(view, nullptr);
     frame_->show();
-    const bool shownAtStart = frame_->IsPaneVisible();
+    const bool panes = frame_->IsPaneVisible();
+    ASSERT_TRUE(frame_->AreRulersVisible());
     for (int round = 0; round < 2; ++round) {
         bool enabled = false, checked = false;
         ASSERT_TRUE(view->OnUpdateSideCommand(1461, enabled, checked));
-        EXPECT_EQ(checked, round == 0 ? shownAtStart : !shownAtStart) << "round " << round;
+        EXPECT_EQ(checked, round == 0) << "round " << round;
         frame_->OnCommand(1461);
+        EXPECT_EQ(frame_->AreRulersVisible(), round == 1) << "round " << round;
+        EXPECT_EQ(frame_->IsPaneVisible(), panes);
+    }
+    for (int round = 0; round < 2; ++round) {
+        QMenu* menu = view->TrimContextMenu({0, 0}, false);  // the view keeps it
+        ASSERT_TRUE(menu);
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == 1461) entry = a;
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->text(), LookupResText(1462));
+        EXPECT_EQ(entry->isChecked(), round == 0 ? panes : !panes);
+        entry->trigger();
+        EXPECT_EQ(frame_->IsPaneVisible(), round == 0 ? !panes : panes);
+        EXPECT_TRUE(frame_->AreRulersVisible());
     }
 }
 

@@ -22,6 +22,9 @@
 #include "ProgramFrameFixture.h"
 #include "app/FrameParts.h"
 #include "database/CBreloDB.h"
+#include "dataio/fields/FieldDlg.h"
+#include "document/DocDevBlock.h"
+#include "model/CGFld.h"
 #include "dataviews/DataView.h"
 #include "framework/Messages.h"
 #include "document/CDDoc.h"
@@ -651,3 +654,115 @@ TEST_F(UserPathsTest, PrintRecordsRightAfterAProjectOpens) {
 }
 
 }  // namespace
+
+// The panel captions follow the page shown and the design opened: a side
+// switch and every first update of the view set them; the first update runs
+// once per opened design and leaves the frame with its card-data view.
+TEST_F(UserPathsTest, PanelCaptionsFollowThePageAndTheOpenedDesign) {
+    g_BreloDB.m_res_maps[0][2317] = QStringLiteral("Black");
+    g_BreloDB.m_res_maps[0][2320] = QStringLiteral("UV");
+    g_BreloDB.m_res_maps[0][1458] = QStringLiteral("Invert black panel,Invert Black,B");
+    frame_->RefreshRibbonCaptions();
+    const QString path = OpenDemoDesign();
+    EXPECT_TRUE(frame_->DataView());
+    auto caption = [&] { return Ribbon()->FindControl(1458)->caption; };
+    EXPECT_EQ(caption(), "Invert Black");
+    // Page 1 set to print on a UV panel: the next side switch shows it, and
+    // the switch after the setting went back shows that too.
+    QByteArray block = frame_->DesignView()->Document()->GetDocDev();
+    ASSERT_GE(block.size(), 4524);
+    block[368] = 9;
+    frame_->DesignView()->Document()->SetDocDev(block);
+    EXPECT_EQ(caption(), "Invert Black");
+    g_Document->SetPrintedSides(1, 1, 0, 0);  // the card has a back
+    frame_->DesignView()->OnCommand(1444);
+    EXPECT_EQ(View()->m_currentSide, 1);
+    EXPECT_EQ(caption(), "Invert UV");
+    block[368] = 0;
+    frame_->DesignView()->Document()->SetDocDev(block);
+    frame_->DesignView()->OnCommand(1449);
+    EXPECT_EQ(View()->m_currentSide, 0);
+    EXPECT_EQ(caption(), "Invert Black");
+    // A design saved with a UV page 1 reads so as soon as it is open, after one first update.
+    block[368] = 9;
+    frame_->DesignView()->Document()->SetDocDev(block);
+    ASSERT_TRUE(frame_->DesignView()->Document()->OnSaveDocument(path));
+    block[368] = 0;
+    frame_->DesignView()->Document()->SetDocDev(block);
+    frame_->UpdatePrinterCaptions();
+    ASSERT_EQ(caption(), "Invert Black");
+    int updates = 0;
+    ViewFrameLinks& links = GetViewFrameLinks();
+    const auto captions = links.updatePrinterCaptions;
+    links.updatePrinterCaptions = [&] {
+        ++updates;
+        captions();
+    };
+    ASSERT_TRUE(frame_->DesignView()->Document()->OnOpenDocument(path));
+    links.updatePrinterCaptions = captions;
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(caption(), "Invert UV");
+}
+
+// An open Field Manager follows what changes the design's use of its fields:
+// undo and redo of a delete, a move to another panel, and another design.
+TEST_F(UserPathsTest, FieldManagerFollowsUndoRedoAndAnotherDesign) {
+    ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
+    frame_->SetWorkspace(true);
+    Idle();
+    frame_->OnCommand(1314);
+    Idle();
+    QList<CFieldDlg*> dialogs;
+    for (CFieldDlg* d : frame_->findChildren<CFieldDlg*>())
+        if (d->isVisible()) dialogs << d;
+    ASSERT_EQ(dialogs.size(), 1);
+    QPointer<CFieldDlg> dlg = dialogs.front();
+    auto usages = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < dlg->List()->topLevelItemCount(); ++i) out.push_back(CFieldTree::Usage(dlg->List()->topLevelItem(i)));
+        return out;
+    };
+    auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < dlg->List()->topLevelItemCount(); ++i) out << dlg->List()->topLevelItem(i)->text(0);
+        return out;
+    };
+    const std::vector<int> used = usages();
+    ASSERT_NE(std::count(used.begin(), used.end(), 0), long(used.size()));
+    auto fresh = [&] {
+        std::vector<int> out;
+        for (const CGFld* f : GetFieldList()) out.push_back(CFieldDlg::GetFieldUsage(f));
+        out.push_back(0);  // the blank row for a new field
+        return out;
+    };
+    // Every element of the front deleted, undone, redone.
+    ClearSelection();
+    for (CWObj* e : ElementLists.sides[0].main) SelectElement(e, 0);
+    RefreshSelectionState();
+    frame_->OnCommand(1086);
+    const std::vector<int> deleted = usages();
+    ASSERT_NE(deleted, used);
+    EXPECT_EQ(deleted, fresh());
+    frame_->OnCommand(57643);
+    EXPECT_EQ(usages(), used);
+    EXPECT_EQ(usages(), fresh());
+    frame_->OnCommand(57644);
+    EXPECT_EQ(usages(), deleted);
+    frame_->OnCommand(57643);
+    // The bound elements of the front moved to the black panel.
+    ClearSelection();
+    for (CWObj* e : ElementLists.sides[0].main) SelectElement(e, 0);
+    RefreshSelectionState();
+    frame_->OnCommand(1293);
+    EXPECT_EQ(usages(), fresh());
+    // Another design: the manager lists its fields.
+    dialogs_->AnswerMessageBox(brelo::IDNO);  // the changed demo design is not saved
+    OpenDemoDesign();
+    ASSERT_TRUE(dlg);
+    QStringList expected;
+    for (const CGFld* f : GetFieldList())
+        expected << (f->GetName().startsWith(u'~') ? f->GetName() : QStringLiteral("~") + f->GetName());
+    EXPECT_EQ(names().mid(0, expected.size()), expected);
+    EXPECT_EQ(names().size(), expected.size() + 1);
+    EXPECT_EQ(usages(), fresh());
+}
