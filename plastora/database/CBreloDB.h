@@ -420,6 +420,12 @@ private:
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     // The last LoadCBP of a project refreshed the backup copies.
     bool m_open_backed_up = false;
+    // The scratch folder of the open project, held (a shared lock on its
+    // ".inuse" file) while the project is open in this program.
+    void ClaimScratchFolder(const QString& folder);
+    void ReleaseScratchFolder();
+    int m_scratch_lock = -1;
+    QString m_scratch_folder;
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     RepairOutcome m_last_repair;
     std::thread::id m_owner_thread;  // the user-interface thread
