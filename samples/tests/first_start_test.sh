@@ -12,19 +12,8 @@
 set -uo pipefail
 SRC=$1
 BUILD=$2
-SHOTS="$BUILD/artifacts/first-start"
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png
-
-HOME_DIR=$(mktemp -d)
-PID=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR"
-unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
+. "$SRC/samples/tests/xdo.sh"
+fresh_home "$BUILD" first-start
 CARDS="$HOME/Documents/Brelo/Cards"
 # Where the frame (1280 x 1024 at 0,0) shows what is clicked; when the ribbon's
 # layout changes these follow it (the screenshots show where things are).
@@ -34,7 +23,6 @@ PRINT_RECORDS="432 41"     # Database tab, Print group: Print Records
 ROW_HEADER_X=14            # the record grid's row headers; rows 1 and 2 at y 242 and 295
 RUN_PRINT="146 264"        # the run window's Print button
 FAILED=0
-. "$SRC/samples/tests/xdo.sh"
 # The record's photo on the front (its place in the design, 1012 x 636).
 has_photo() { [ "$(convert "$1" -crop 170x220+795+185 -format '%k' info: 2>/dev/null || echo 0)" -gt 50 ]; }
 

@@ -14,19 +14,8 @@
 set -uo pipefail
 SRC=$1
 BUILD=$2
-SHOTS="$BUILD/artifacts/record-dialogs"
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png
-
-HOME_DIR=$(mktemp -d)
-PID=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR"
-unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
+. "$SRC/samples/tests/xdo.sh"
+fresh_home "$BUILD" record-dialogs
 DEMO="$HOME/Documents/Brelo/Demo"
 CARDS="$HOME/Documents/Brelo/Cards"
 # Where the frame (1280 x 1024 at 0,0) and its dialogs show what is clicked
@@ -45,7 +34,6 @@ EDIT_RECORD="1142 66"
 MODIFY_PRINT="481 246"     # in the Edit Card dialog
 RUN_PRINT="146 264"        # the run window's Print button
 FAILED=0
-. "$SRC/samples/tests/xdo.sh"
 sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
 # Types a path into the open file dialog and takes it.
 choose_file() {
