@@ -156,6 +156,13 @@ QStringList QtNameFilters(const QString& filter) {
         if (desc.isEmpty() && patterns.isEmpty()) continue;
         if (patterns.isEmpty()) patterns << QStringLiteral("*");
         if (desc.isEmpty()) desc = patterns.join(QLatin1Char(';'));
+        // A description that already names its patterns in brackets
+        // ("Excel Files (*.xlsx;*.xls)") gets them once, in the form the
+        // dialog reads.
+        if (desc.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+            if (open > 0) desc = desc.left(open).trimmed();
+        }
         out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out;

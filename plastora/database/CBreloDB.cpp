@@ -1,6 +1,9 @@
 #include "database/CBreloDB.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -82,6 +85,39 @@ CBreloDB::CBreloDB() : m_card_db(std::make_unique<SQLiteWrapper>()), m_msg_db(st
 
 CBreloDB::~CBreloDB() {
     if (m_card_db) CloseDB();
+    ReleaseScratchFolder();
+}
+
+void CBreloDB::ClaimScratchFolder(const QString& folder) {
+    if (m_scratch_lock >= 0 && m_scratch_folder == folder) return;
+    ReleaseScratchFolder();
+    const QByteArray lock = QFile::encodeName(folder + QStringLiteral(".inuse"));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    // No program has the project open: what is left in the folder are the
+    // scratch files of a run that ended without closing it (killed, or a
+    // crash). They go now instead of piling up.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(Local(folder), ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code fec;
+            if (it->path().filename() == ".inuse" || it->is_directory(fec)) continue;
+            std::filesystem::remove(it->path(), fec);
+        }
+    }
+    // Shared while open: another program opening the project keeps our files.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_scratch_lock = fd;
+    m_scratch_folder = folder;
+}
+
+void CBreloDB::ReleaseScratchFolder() {
+    if (m_scratch_lock >= 0) ::close(m_scratch_lock);
+    m_scratch_lock = -1;
+    m_scratch_folder.clear();
 }
 
 // ---------------------------------------------------------------- paths
@@ -107,6 +143,7 @@ void CBreloDB::MakeProjectPaths() {
     m_backup_cbd = d + QStringLiteral("Backup/") + n + QStringLiteral(".cbd");
     m_backup_db = d + QStringLiteral("Backup/") + n + QStringLiteral(".db");
     QDir().mkpath(d + QStringLiteral("ImageTmp/"));
+    if (!d.isEmpty()) ClaimScratchFolder(d + QStringLiteral("ImageTmp/"));
     m_card_db->SetBeforeQuery(SqlQuery());
 }
 
@@ -136,6 +173,7 @@ void CBreloDB::ResetProject() {
     m_col_widths.clear();
     m_preview.fill(nullptr);
     CloseDB();
+    ReleaseScratchFolder();
     if (m_on_reset_grids) m_on_reset_grids();
 }
 

@@ -454,6 +454,12 @@ private:
     bool m_open_backed_up = false;
     int m_cbp_write_error = 0;  // errno of the last failed SaveCBP
     brelo::HeldFileLock m_project_lock;
+    // The scratch folder of the open project, held (a shared lock on its
+    // ".inuse" file) while the project is open in this program.
+    void ClaimScratchFolder(const QString& folder);
+    void ReleaseScratchFolder();
+    int m_scratch_lock = -1;
+    QString m_scratch_folder;
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     RepairOutcome m_last_repair;
     long m_repair_lookups = kRepairLookups;

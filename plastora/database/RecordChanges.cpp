@@ -92,7 +92,7 @@ int CBreloDB::MarkRecords(int count, const int* rows, int mark) {
 int CBreloDB::DeleteRecords() {
     const std::vector<int> rows = SelectedRecordRows();
     if (rows.empty()) return 0;
-    const QString text = QStringLiteral("%1 %2").arg(rows.size()).arg(MsgText("M0075"));
+    const QString text = QStringLiteral("%1 %2").arg(rows.size()).arg(MsgText(rows.size() == 1 ? "D0541" : "M0075"));
     if (!AskDbOkCancel(text)) return 0;
     if (!OpenDB()) return 0;
     const std::vector<std::int64_t>* keys = m_card_db->QueryKeys();

@@ -88,7 +88,8 @@ bool CAddCardDlg::OnInitDialog() {
     BuildFieldGrid();
     EnableCapture(false);
     const QString plugin = DbViews().capture_plugin ? DbViews().capture_plugin() : g_BreloDB.m_capture_plugin.str();
-    SetDlgItemText(IDC_CAPTURE_PLUGIN, plugin.isEmpty() ? QStringLiteral(" ") : plugin);
+    // Without a chosen plug-in the button keeps its own caption.
+    if (!plugin.isEmpty()) SetDlgItemText(IDC_CAPTURE_PLUGIN, plugin);
     m_nLastRow = g_BreloDB.m_cur_row;
     return true;
 }
@@ -486,7 +487,10 @@ void CAddCardDlg::OnCancel() {
 void CAddCardDlg::OnGridButton() {
     int col = 0, row = 0;
     m_grid.GetActiveCell(&col, &row);
-    const QString caption = m_grid.GetCellText(col, row);
+    // A button cell's caption is its value.
+    brelo::SS_CELLTYPE type;
+    static_cast<const brelo::TSpread&>(m_grid).GetCellType(col, row, &type);
+    const QString caption = type.Type == brelo::SS_TYPE_BUTTON ? type.Text : m_grid.GetCellText(col, row);
     if (caption == QLatin1String("SEQ")) {
         EnableCapture(false);
         QString formula;

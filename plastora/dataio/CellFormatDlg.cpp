@@ -46,6 +46,9 @@ bool CCellFormatDlg::OnInitDialog() {
         c->setCurrentIndex(cellfmt::kEnglish);
     }
     m_grid.Attach(*this, IDC_GRID);
+    // The grid is for choosing: its cells open by click, F2 or Alt+Down as
+    // those of the import dialogs' binding grid do.
+    m_grid.SetSelectMode(false);
     m_grid.SetMaxCols(4);
     m_grid.SetMaxRows(m_count);
     const char16_t* heads[] = {u"Field Name", u"Type", u"Format", u"Use"};

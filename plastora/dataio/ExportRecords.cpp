@@ -18,6 +18,7 @@
 #include "core/MsgText.h"
 #include "core/TraceLog.h"
 #include "workbook/Workbook.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -272,12 +273,17 @@ int CExpRecordsDlg::OnBnClickedExport() {
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Save;
     req.flags = brelo::OFN_HIDEREADONLY | brelo::OFN_OVERWRITEPROMPT;
+    // The dialog opens in the project's folder (the documents folder without
+    // one), never in whatever folder the program was started from.
+    QString folder = g_BreloDB.m_project_dir.str();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(brelo::DocumentsFolder());
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
     if (m_nTarget == 1) {
-        req.initialPath = QString(g_BreloDB.m_project_name) + QStringLiteral(".xlsx");
+        req.initialPath = folder + QString(g_BreloDB.m_project_name) + QStringLiteral(".xlsx");
         req.defaultExt = QStringLiteral("xlsx;xls");
         req.filter = QStringLiteral("Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||");
     } else {
-        req.initialPath = QString(g_BreloDB.m_project_name) + QStringLiteral(".db");
+        req.initialPath = folder + QString(g_BreloDB.m_project_name) + QStringLiteral(".db");
         req.defaultExt = QStringLiteral("db");
         req.filter = QStringLiteral("Microsoft Access(*.db)|*.db|");
     }

@@ -20,13 +20,22 @@ namespace {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// "%f" with a zero fraction dropped, as the format step reads .xls numbers.
+// "%f" with a zero fraction dropped.
 QString DoubleText(double v, bool dropZeros) {
     char b[400];
     std::snprintf(b, sizeof b, "%f", v);
     QString s = QString::fromLatin1(b);
     if (dropZeros && s.endsWith(QLatin1String(".000000"))) s.chop(7);
     return s;
+}
+
+// A .xls number as the format step reads it: as a spreadsheet shows it in
+// the General format (up to 15 significant digits, 63.28 and not
+// 63.280000, a serial day 32527.75 whole), so the General choice gives
+// the amount and the date and time choices the exact day and time.
+QString GeneralNumberText(double v) {
+    const QString g = QString::number(v, 'g', 15);
+    return g.contains(u'e') ? DoubleText(v, true) : g;
 }
 
 enum : int {
@@ -185,7 +194,7 @@ QString CImportExcelDlg::RawCellText(int r, int c) const {
     const wb::XlsCell cell = m_kit.cell(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c));
     switch (cell.kind) {
     case wb::XlsKind::Int: return QString::number(cell.integer);
-    case wb::XlsKind::Double: return DoubleText(cell.number, true);
+    case wb::XlsKind::Double: return GeneralNumberText(cell.number);
     case wb::XlsKind::String: return FromUtf8(cell.text);
     case wb::XlsKind::Empty: return {};
     }

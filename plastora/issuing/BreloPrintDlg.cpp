@@ -184,7 +184,20 @@ void CBreloPrintDlg::ClearJobGrid() {
 }
 
 void CBreloPrintDlg::ShowRun() {
-    if (widget()) widget()->show();
+    if (QWidget* w = widget()) {
+        // Shown from a modal dialog (the record dialogs' Print), the run
+        // window is modal over it: else it could not be clicked, and the
+        // run not confirmed, until that dialog closed.
+        QWidget* modal = QApplication::activeModalWidget();
+        const Qt::WindowModality wanted = modal && modal != w ? Qt::ApplicationModal : Qt::NonModal;
+        if (w->windowModality() != wanted) {
+            w->hide();  // a shown window takes a new modality only when shown again
+            w->setWindowModality(wanted);
+        }
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
     RefreshCloseButton();
 }
 

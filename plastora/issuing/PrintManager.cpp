@@ -536,6 +536,7 @@ int CPrintManager::RunPrintApp(const std::u16string& printer, int* slotOut, bool
                         w->move(screen->availableGeometry().center() - w->rect().center());
                 }
                 dlg->m_bCreated = true;
+                dlg->ShowRun();  // over a modal dialog it must be modal too
             }
             result = dlg->StartEngine(GetSafeHwnd(), printer, s.pid, g_BreloDB.m_language);
             SetSpoolAllowedOf(dlg);
@@ -548,6 +549,7 @@ int CPrintManager::RunPrintApp(const std::u16string& printer, int* slotOut, bool
             if (!dlg->m_bCreated) {
                 dlg->Create();
                 dlg->m_bCreated = true;
+                dlg->ShowRun();
             }
         }
         // The engine announces itself on this thread; messages are served

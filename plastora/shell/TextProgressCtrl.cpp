@@ -171,7 +171,11 @@ void CTextProgressCtrl::paintEvent(QPaintEvent*) {
     QColor bar = Effective(m_bar_color, QPalette::Highlight);
     QColor back = Effective(m_bk_color, QPalette::Button);
     QColor text = Effective(m_text_color, QPalette::WindowText);
-    QColor textBar = Effective(m_text_bar_color, QPalette::Base);
+    // Over the bar the text keeps to a colour it can be read on: dark on a
+    // light bar (a pale pink), light on a dark one, unless one was set.
+    QColor textBar = m_text_bar_color != kColorUnset ? FromRef(m_text_bar_color)
+                     : bar.lightnessF() > 0.6           ? palette().color(QPalette::WindowText)
+                                                        : palette().color(QPalette::Base);
     // Flat sunken edge.
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

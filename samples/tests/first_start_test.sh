@@ -14,19 +14,8 @@
 set -uo pipefail
 SRC=$1
 BUILD=$2
-SHOTS="$BUILD/artifacts/first-start"
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png
-
-HOME_DIR=$(mktemp -d)
-PID=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  rm -rf "$HOME_DIR"
-}
-trap cleanup EXIT
-export HOME="$HOME_DIR"
-unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
+. "$SRC/samples/tests/xdo.sh"
+fresh_home "$BUILD" first-start
 CARDS="$HOME/Documents/Brelo/Cards"
 # Where the frame (1280 x 1024 at 0,0) shows what is clicked; when the ribbon's
 # layout changes these follow it (the screenshots show where things are).
@@ -39,7 +28,6 @@ FILE_TAB="33 14"           # the File tab (the backstage)
 PRINT_SETUP="64 359"       # the backstage's Print Setup entry
 FRONT_PREVIEW="390x240+474+180"  # the backstage's Page 1 Front preview
 FAILED=0
-. "$SRC/samples/tests/xdo.sh"
 # The record's photo on the front (its place in the design, 1012 x 636).
 has_photo() { [ "$(convert "$1" -crop 170x220+795+185 -format '%k' info: 2>/dev/null || echo 0)" -gt 50 ]; }
 

@@ -79,3 +79,18 @@ changed_in() {
   b=$(convert "$2" -crop "$3" +repage -format '%#' info: 2>/dev/null)
   [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ]
 }
+
+# A first start's surroundings: the screenshot folder <name> under the build
+# folder's artifacts (emptied of pictures), and a fresh home folder that goes
+# when the test ends, with the program started last (PID) ended before.
+#   fresh_home <build folder> <name>
+fresh_home() {
+  SHOTS="$1/artifacts/$2"
+  mkdir -p "$SHOTS"
+  rm -f "$SHOTS"/*.png
+  HOME_DIR=$(mktemp -d)
+  PID=
+  trap 'if [ -n "$PID" ]; then kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null; fi; rm -rf "$HOME_DIR"' EXIT
+  export HOME="$HOME_DIR"
+  unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
+}

@@ -248,8 +248,12 @@ TEST(FileDialogService, FiltersAndDefaultExtension) {
         QString in;
         QStringList out;
     } filters[] = {
-        {"Brelo Design Files (*.cbd)|*.cbd|", {"Brelo Design Files (*.cbd) (*.cbd)"}},
-        {"Pictures|*.bmp;*.jpg; *.png|All Files (*.*)|*.*||", {"Pictures (*.bmp *.jpg *.png)", "All Files (*.*) (*.*)"}},
+        {"Brelo Design Files (*.cbd)|*.cbd|", {"Brelo Design Files (*.cbd)"}},
+        {"Pictures|*.bmp;*.jpg; *.png|All Files (*.*)|*.*||", {"Pictures (*.bmp *.jpg *.png)", "All Files (*.*)"}},
+        {"Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||", {"Microsoft Excel Files (*.xlsx *.xls)"}},
+        {"CSV, sTXT Files (*.csv;*.txt)|*.csv;*.txt|", {"CSV, sTXT Files (*.csv *.txt)"}},
+        {"Microsoft Access(*.db)|*.db|", {"Microsoft Access (*.db)"}},
+        {"(*.db)|*.db|", {"(*.db) (*.db)"}},
         {"|*.xls|", {"*.xls (*.xls)"}},
         {"", {}},
         {"dangling", {}},

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -422,4 +426,46 @@ TEST_F(ProjectTest, AccessProjectOpensWithoutABackupError) {
         EXPECT_TRUE(QFileInfo::exists(g_BreloDB.m_backup_cbd));
         EXPECT_FALSE(QFileInfo::exists(g_BreloDB.m_backup_db));
     }
+}
+
+// Scratch files left in ImageTmp by a run that ended without closing the
+// project (killed) go when the project is opened next; while another
+// program has the project open, its scratch files stay.
+TEST_F(ProjectTest, ScratchFilesOfAnEndedRunGoAtTheNextOpen) {
+    Project p(0);
+    const QString scratch = g_BreloDB.m_project_dir.str() + QStringLiteral("ImageTmp/");
+    auto leave = [&](const char* name) {
+        QFile f(scratch + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    auto reopen = [&] {
+        g_BreloDB.ResetProject();
+        g_BreloDB.m_project_dir = QString::fromStdString(p.Folder());
+        g_BreloDB.m_project_name = QStringLiteral("Staff");
+        g_BreloDB.MakeProjectPaths();
+    };
+    ASSERT_TRUE(QDir().mkpath(scratch + QStringLiteral("sub")));
+    leave("preview_pane_img_temp_PHOTO.png");
+    leave("modify_card_temp_1.jpg");
+    reopen();
+    EXPECT_FALSE(QFileInfo::exists(scratch + QStringLiteral("preview_pane_img_temp_PHOTO.png")));
+    EXPECT_FALSE(QFileInfo::exists(scratch + QStringLiteral("modify_card_temp_1.jpg")));
+    EXPECT_TRUE(QFileInfo(scratch + QStringLiteral("sub")).isDir());
+
+    // Files of this program's open project stay while it is open.
+    leave("mine.png");
+    g_BreloDB.MakeProjectPaths();
+    EXPECT_TRUE(QFileInfo::exists(scratch + QStringLiteral("mine.png")));
+
+    // Another program holds the project (its own lock on the folder).
+    const QByteArray lock = QFile::encodeName(scratch + QStringLiteral(".inuse"));
+    const int other = ::open(lock.constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+    reopen();
+    EXPECT_TRUE(QFileInfo::exists(scratch + QStringLiteral("mine.png")));
+    ::close(other);  // that program ends (a killed one too: the lock goes with it)
+    reopen();
+    EXPECT_FALSE(QFileInfo::exists(scratch + QStringLiteral("mine.png")));
 }

@@ -139,7 +139,7 @@ class CardTable : public ::testing::Test {
 protected:
     void SetUp() override {
         dbtest::InstallIdTexts();
-        for (const char* id : {"M0018", "M0019", "M0034", "M0059", "M0075"})
+        for (const char* id : {"M0018", "M0019", "M0034", "M0059", "M0075", "D0541"})
             g_BreloDB.m_msg_maps[0][id] = QString::fromLatin1(id);
         g_BreloDB.AttachGrid(&grid);
     }
@@ -509,6 +509,9 @@ TEST_F(Records, MarksInBatchesAndDeletion) {
     MessageLog cancel(brelo::IDCANCEL);
     EXPECT_EQ(g_BreloDB.DeleteRecords(), 0);
     EXPECT_EQ(cancel.Joined(), "3 M0075");
+    grid.selected = {7};  // one record: the text for one
+    EXPECT_EQ(g_BreloDB.DeleteRecords(), 0);
+    EXPECT_EQ(cancel.Joined(), "3 M0075,1 D0541");
     MessageLog ok(brelo::IDOK);
     grid.selected = {7, 8, 9};
     ASSERT_EQ(g_BreloDB.DeleteRecords(), 1);

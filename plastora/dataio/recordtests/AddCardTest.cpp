@@ -326,3 +326,28 @@ TEST(CaptureRecord, TheNameIsReadOnlyWithinItsUnits) {
     EXPECT_EQ(CaptureRecordName(rec.data(), rec.size()), "");
     EXPECT_EQ(CaptureRecordName(rec.data(), 100), "");
 }
+
+// A click on the Photo row's "..." button opens the file dialog, whichever
+// cell was active before; the plug-in capture button has its caption when
+// no capture plug-in is chosen.
+TEST_F(AddCard, PictureButtonOpensTheFileDialogOnAClick) {
+    auto d = OpenDialog();
+    d->widget()->show();
+    EXPECT_EQ(d->GetDlgItemText(CAddCardDlg::IDC_CAPTURE_PLUGIN), QStringLiteral("Capture Plugin Sample"));
+    d->m_grid.SetActiveCell(3, 1);
+    ASSERT_EQ(d->RowType(2), QStringLiteral("Image"));
+    dialogs_->AnswerFileDialog({RedPng()});
+    const QRect button = d->m_grid.visualRect(d->m_grid.model()->index(1, 3));
+    QTest::mouseClick(d->m_grid.viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(dialogs_->PendingAnswers(), 0);
+    EXPECT_TRUE(IsPicture(d->m_grid, 2));
+    EXPECT_EQ(ColumnValue("PHOTO"), d->m_strPicturePath);
+    // The NAME row's "SEQ" button by a click.
+    DbViews().seq_dialog = [](QWidget*, QString& formula) {
+        formula = QStringLiteral("=SEQ(1,5,1,0)");
+        return true;
+    };
+    QTest::mouseClick(d->m_grid.viewport(), Qt::LeftButton, {},
+                      d->m_grid.visualRect(d->m_grid.model()->index(0, 3)).center());
+    EXPECT_EQ(d->m_grid.GetCellText(3, 1), QStringLiteral("=SEQ(1,5,1,0)"));
+}

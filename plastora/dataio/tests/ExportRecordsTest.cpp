@@ -247,4 +247,7 @@ TEST(ExportRecords, WindowDrivenOffscreen) {
     EXPECT_EQ(d.Result(), brelo::IDOK);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fx.dir.path() + "/__out/PHOTO_1_00000001.jpg")));
     EXPECT_EQ(dialogs.MessageBoxes().size(), 2u);
+    // The Save As dialog starts in the project's folder.
+    ASSERT_EQ(dialogs.FileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.FileDialogs()[0].initialPath, QString::fromStdString(fx.dir.path() + "/Cards.xlsx"));
 }

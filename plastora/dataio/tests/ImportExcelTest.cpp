@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "database/CBreloDB.h"
 #include "dataio/ImportExcel.h"
 #include "dataio/ImportText.h"
+#include "shell/SpreadList.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
@@ -470,4 +476,81 @@ TEST(ImportExcel, ImportButton) {
     EXPECT_EQ(Sql(fx.db, "SELECT group_concat(NAME) FROM Cards_tbl WHERE INDEX_ > 41;"), "n2,n3");
     EXPECT_EQ(dialogs.UnexpectedCount(), 0);
     EXPECT_EQ(dialogs.PendingAnswers(), 0);
+}
+
+// An .xls of another program (written by xlwt): its date, time and amount
+// columns converted through the Format dialog, driven as a user does (F2
+// opens a cell's choice, Space ticks Use, Set), give the values the
+// workbook holds, as read back independently by xlrd.
+TEST(ImportExcel, XlsDatesTimesAndAmountsThroughTheFormatDialog) {
+    ImportFixture fx;
+    TempDir d2;
+    const std::string book = d2.File("staff.xls");
+    const std::string script = d2.Write("m.py",
+        "import sys, datetime, xlwt, xlrd\n"
+        "wb = xlwt.Workbook(); ws = wb.add_sheet('Staff')\n"
+        "date = xlwt.easyxf(num_format_str='DD/MM/YYYY'); time = xlwt.easyxf(num_format_str='hh:mm:ss')\n"
+        "money = xlwt.easyxf(num_format_str='#,##0.00')\n"
+        "for c, t in enumerate(['Name', 'Born', 'Start', 'Amount']): ws.write(0, c, t)\n"
+        "rows = [('Ann', datetime.date(1989, 1, 19), datetime.time(13, 30, 55), 63.28),\n"
+        "        ('Bob', datetime.date(2001, 12, 31), datetime.time(8, 5, 0), 1234.5),\n"
+        "        ('Cy', datetime.date(1900, 3, 1), datetime.time(23, 59, 59), 0.1)]\n"
+        "for r, (n, d, t, a) in enumerate(rows, 1):\n"
+        "    ws.write(r, 0, n); ws.write(r, 1, d, date); ws.write(r, 2, t, time); ws.write(r, 3, a, money)\n"
+        "wb.save(sys.argv[1])\n"
+        "rb = xlrd.open_workbook(sys.argv[1]); sh = rb.sheet_by_index(0)\n"
+        "for r in range(1, sh.nrows):\n"
+        "    y, mo, d, _, _, _ = xlrd.xldate_as_tuple(sh.cell_value(r, 1), rb.datemode)\n"
+        "    _, _, _, h, mi, s = xlrd.xldate_as_tuple(sh.cell_value(r, 2), rb.datemode)\n"
+        "    print('%d-%d-%d|%d:%02d:%02d|%s' % (mo, d, y, h, mi, s, repr(sh.cell_value(r, 3))))\n");
+    const QStringList expected = QString::fromStdString(
+        RunTool(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(book)}))
+                                     .split(u'\n');
+    ASSERT_EQ(expected.size(), 3) << expected.join(u'/').toStdString();
+    CImportExcelDlg d;
+    ASSERT_EQ(d.SetInfo(QString::fromStdString(book)), 1);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.m_preview.GetCellText(4, 1), QStringLiteral("63.280000"));  // as read, before the format step
+
+    // The Format dialog: Born a date "3-14-2012", Start a time "13:30:55",
+    // Amount General.
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        auto* grid = dlg ? dlg->findChild<SpreadList*>() : nullptr;
+        if (!grid) return;
+        auto choose = [&](int col, int row, const QString& item) {
+            grid->setFocus();
+            grid->SetActiveCell(col, row);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QComboBox* box = nullptr;  // the editor just opened (an earlier one may wait to be deleted)
+            for (QComboBox* b : grid->viewport()->findChildren<QComboBox*>())
+                if (b->findText(item) >= 0) box = b;
+            if (!box) return false;
+            const int i = box->findText(item);
+            box->setCurrentIndex(i);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();  // the grid takes the choice once the key is handled
+            return grid->GetCellText(col, row) == item;
+        };
+        auto use = [&](int row) {
+            grid->SetActiveCell(4, row);
+            QTest::keyClick(grid, Qt::Key_Space);
+            return grid->GetCellText(4, row) == u"1";
+        };
+        // Rows: Name, Born, Start, Amount.
+        driven = choose(2, 2, QStringLiteral("Date")) && choose(3, 2, QStringLiteral("3-14-2012")) &&
+                 choose(2, 3, QStringLiteral("Time")) && choose(3, 3, QStringLiteral("13:30:55")) && use(2) &&
+                 use(3) && use(4);
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == (driven ? u"Set" : u"Cancel")) b->click();
+    });
+    d.OnBnClickedBtnFormat();
+    ASSERT_TRUE(driven);
+    for (int r = 1; r <= 3; ++r) {
+        const QStringList want = expected[r - 1].split(u'|');
+        EXPECT_EQ(d.m_preview.GetCellText(2, r), want[0]) << r;
+        EXPECT_EQ(d.m_preview.GetCellText(3, r), want[1]) << r;
+        EXPECT_EQ(d.m_preview.GetCellText(4, r), want[2]) << r;
+    }
 }
