@@ -2,7 +2,8 @@
 # Runs one fuzz target of fuzz/ for a number of seconds on one core:
 #   scripts/fuzz.sh TARGET SECONDS
 # Builds the fuzz preset's target first (build-fuzz, clang). The run starts
-# from the target's seeds and regression inputs (both replayed first) and
+# from the target's seeds and regression inputs (both replayed first), with
+# the format's dictionary (fuzz/dict/TARGET.dict) where there is one, and
 # from what earlier runs found (build-fuzz/fuzz-corpus/TARGET); an input
 # that crashes, leaks, trips a sanitizer or hangs is kept in
 # build-fuzz/fuzz-artifacts/TARGET/ and fails the run, and so does any
@@ -32,6 +33,9 @@ logs="$build"/fuzz-logs
 mkdir -p "$work" "$artifacts" "$logs"
 dirs=("$work" fuzz/corpus/"$target")
 [ -d fuzz/regress/"$target" ] && dirs+=(fuzz/regress/"$target")
+# The format's words (fuzz/dict/TARGET.dict), where it has them.
+dict=()
+[ -f fuzz/dict/"$target".dict ] && dict=(-dict=fuzz/dict/"$target".dict)
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
@@ -53,7 +57,7 @@ touch "$mark"
 
 set +e
 "$build"/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
-  -artifact_prefix="$artifacts"/ "${dirs[@]}" >"$logs/$target.log" 2>&1
+  "${dict[@]}" -artifact_prefix="$artifacts"/ "${dirs[@]}" >"$logs/$target.log" 2>&1
 rc=$?
 set -e
 # The figures of the run: executions, coverage, and any fault.

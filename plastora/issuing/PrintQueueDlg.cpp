@@ -56,7 +56,9 @@ void ClearCardRowColour(const CPrintJob& job) {
 
 class QueueWindowFilter : public QObject {
 public:
-    explicit QueueWindowFilter(std::function<void(const QPoint&)> menu) : m_menu(std::move(menu)) {}
+    // Goes with the object it watches.
+    QueueWindowFilter(std::function<void(const QPoint&)> menu, QObject* watched)
+        : QObject(watched), m_menu(std::move(menu)) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::ContextMenu) return false;
         m_menu(static_cast<QContextMenuEvent*>(e)->globalPos());
@@ -116,7 +118,7 @@ bool CBreloPrintQueueDlg::OnInitDialog() {
     }
     if (m_grid) {
         m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
-        m_grid->installEventFilter(new QueueWindowFilter([this](const QPoint& p) { ShowContextMenu(p); }));
+        m_grid->installEventFilter(new QueueWindowFilter([this](const QPoint& p) { ShowContextMenu(p); }, m_grid));
     }
     if (QComboBox* list = PrinterList())
         QObject::connect(list, QOverload<int>::of(&QComboBox::activated), w, [this](int i) { ShowPrinterJobs(i); });

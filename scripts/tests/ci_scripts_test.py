@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The checks of the integration run find what they are there to find:
-check-tree.py on a scratch repository, and fuzz.sh on a copy of itself in a
-scratch tree whose fuzz target is a stand-in that plants faults.
+check-tree.py on a scratch repository, fuzz.sh on a copy of itself in a
+scratch tree whose fuzz target is a stand-in that plants faults, and the
+fuzz targets' dictionaries.
 
 usage: ci_scripts_test.py <source folder>
 """
@@ -29,6 +30,7 @@ FAKE_TARGET = textwrap.dedent("""\
       fault) echo "==1==ERROR: AddressSanitizer: SEGV" >&2; exit 1;;
       report-in-artifacts) : >"$prefix$FAKE_NAME";;
       report-in-working-folder) : >"$FAKE_NAME";;
+      arguments) printf '%s\n' "$@" >"$FAKE_NAME";;
     esac
     exit 0
     """)
@@ -140,6 +142,31 @@ class FuzzScript(unittest.TestCase):
                     self.assertIn(name, err)
                     folder = self.artifacts if where == "report-in-artifacts" else self.tree
                     os.remove(os.path.join(folder, name))
+
+    def test_the_dictionary_of_the_target_is_passed_where_there_is_one(self):
+        given = os.path.join(self.tmp.name, "arguments")
+        for have in (False, True):
+            with self.subTest(dictionary=have):
+                if have:
+                    os.makedirs(os.path.join(self.tree, "fuzz", "dict"))
+                    open(os.path.join(self.tree, "fuzz", "dict", "fuzz_fake.dict"), "w").close()
+                code, err = self.run_fuzz("arguments", given)
+                self.assertEqual(code, 0, err)
+                with open(given) as f:
+                    dicts = [a for a in f.read().split("\n") if a.startswith("-dict=")]
+                self.assertEqual(dicts, ["-dict=fuzz/dict/fuzz_fake.dict"] if have else [])
+
+    def test_every_dictionary_belongs_to_a_target_and_reads(self):
+        folder = os.path.join(SOURCE, "fuzz", "dict")
+        targets = set(os.listdir(os.path.join(SOURCE, "fuzz", "corpus")))
+        for name in sorted(os.listdir(folder)):
+            with self.subTest(dictionary=name):
+                self.assertTrue(name.endswith(".dict") and name[: -len(".dict")] in targets)
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    for line in f.read().splitlines():
+                        entry = line.strip()
+                        self.assertTrue(not entry or entry.startswith("#") or
+                                        (len(entry) > 2 and entry[0] == '"' and entry[-1] == '"'), line)
 
     def test_a_report_of_an_earlier_run_does_not_fail_the_next(self):
         os.makedirs(self.artifacts)

@@ -95,7 +95,13 @@ public:
     }
     ~ShellView() override {
         SetChangeListener({});
-        if (ownDoc_ && g_Document == ownDoc_.get()) g_Document = nullptr;
+        if (!ownDoc_ || g_Document != ownDoc_.get()) return;
+        // The design goes with the document that holds it: the view first
+        // (its undo history and selection name the elements), then the
+        // elements, fields and tracks and the undo steps' kept elements.
+        delete view_.data();
+        ownDoc_->DeleteContents();
+        g_Document = nullptr;
     }
     QWidget* Widget() override { return view_; }
     IDesignDocument* Document() override { return &doc_; }
@@ -159,7 +165,7 @@ public:
 
 private:
     int undoListener_ = 0;
-    CDesignView* view_;
+    QPointer<CDesignView> view_;  // a child of the frame's view area
     std::unique_ptr<CDDoc> ownDoc_;
     DocumentSide doc_;
 };

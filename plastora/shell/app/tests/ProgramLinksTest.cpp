@@ -23,12 +23,14 @@
 #include "dataviews/ViewHooks.h"
 #include "dataio/AddNewFieldDlg.h"
 #include "dataio/ImportText.h"
+#include "document/CDDoc.h"
 #include "document/DocDevBlock.h"
 #include "document/DocDevManager.h"
 #include "document/DocFrameLinks.h"
 #include "document/view/DesignView.h"
 #include "app/ShellDesignView.h"
 #include "issuing/PrintManager.h"
+#include "model/ElementLists.h"
 #include "properties/MagEditDlg.h"
 #include "properties/ObjPropertiesPane.h"
 #include "properties/SetPwdDlg.h"
@@ -283,6 +285,23 @@ TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
     EXPECT_EQ(g_pPrintManager, nullptr);
     EXPECT_FALSE(DbViews().frame_command);
     EXPECT_FALSE(DbViews().select_printer_for_print);
+}
+
+// The frame's end takes the design it showed with it: no element is left in
+// the model's lists (a program that ends with them there loses them).
+TEST_F(ProgramLinksTest, TheFramesEndFreesTheDesign) {
+    const auto elements = [] {
+        std::size_t n = 0;
+        for (const SideElementLists& side : ElementLists.sides)
+            n += side.main.size() + side.overlay.size() + side.fluorescent.size() + side.background.size();
+        return n;
+    };
+    ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
+    ASSERT_GT(elements(), 0u);
+    frame_->OnDestroy();
+    frame_.reset();
+    EXPECT_EQ(elements(), 0u);
+    EXPECT_EQ(g_Document, nullptr);
 }
 
 // The printer facts of the design's set-up block: the wizard's printer goes

@@ -29,9 +29,17 @@ start() {
     xdotool search --onlyvisible --name 'Demo.cbp - ' >/dev/null 2>&1 || fail "the frame did not appear"
     sleep 2
 }
+# The process ended (within 30 s: a sanitizer build checks for leaks at
+# exit), and with status 0: a leak or any other fault the program or its
+# sanitizer reports at exit fails the test.
 ended() {
-    for _ in $(seq 1 40); do
-        kill -0 "$PID" 2>/dev/null || return 0
+    for _ in $(seq 1 120); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"
+            local rc=$?
+            [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
+            return 0
+        fi
         sleep 0.25
     done
     return 1
