@@ -5,20 +5,24 @@
 fail() { echo "FAILED: $*"; FAILED=1; }
 
 # An empty home folder for the test's programs, and SHOTS emptied of an
-# earlier run's pictures and logs. At exit the programs whose ids were
-# added to PIDS are ended and the home folder is removed.
+# earlier run's pictures and logs. At exit the program started last (PID)
+# and the programs whose ids were added to PIDS are ended and the home
+# folder is removed.
+#   fresh_home [<build folder> <name>]   SHOTS = <build folder>/artifacts/<name>
 fresh_home() {
+  [ $# -ge 2 ] && SHOTS="$1/artifacts/$2"
   mkdir -p "$SHOTS"
   rm -f "$SHOTS"/*.png "$SHOTS"/*.log
   HOME_DIR=$(mktemp -d)
+  PID=
   PIDS=()
   trap end_programs EXIT
   export HOME="$HOME_DIR"
-  unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME
+  unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
 }
 end_programs() {
   local p
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  for p in $PID "${PIDS[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
   rm -rf "$HOME_DIR"
 }
 shot() { import -window root "$SHOTS/$1.png" 2>/dev/null; }
@@ -80,17 +84,3 @@ changed_in() {
   [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ]
 }
 
-# A first start's surroundings: the screenshot folder <name> under the build
-# folder's artifacts (emptied of pictures), and a fresh home folder that goes
-# when the test ends, with the program started last (PID) ended before.
-#   fresh_home <build folder> <name>
-fresh_home() {
-  SHOTS="$1/artifacts/$2"
-  mkdir -p "$SHOTS"
-  rm -f "$SHOTS"/*.png
-  HOME_DIR=$(mktemp -d)
-  PID=
-  trap 'if [ -n "$PID" ]; then kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null; fi; rm -rf "$HOME_DIR"' EXIT
-  export HOME="$HOME_DIR"
-  unset BRELO_ROOT XDG_CONFIG_HOME XDG_STATE_HOME BRELO_DEBUG_OUTPUT
-}

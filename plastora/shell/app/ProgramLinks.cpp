@@ -71,16 +71,6 @@ void InstallNewProjectLink() {
     };
 }
 
-// The open field manager follows deleted elements (its usage icons).
-void InstallFieldManagerLinks() {
-    GetViewFrameLinks().refreshFieldDialog = [] {
-        CMainFrame* frame = CMainFrame::Instance();
-        if (!frame) return;
-        for (CFieldDlg* dlg : frame->findChildren<CFieldDlg*>())
-            if (dlg->isVisible()) dlg->RefreshList();
-    };
-}
-
 // The magnetic set-up dialog of command 1318 over the design's printer.
 void InstallMagneticSetupLinks() {
     MagDialogLinks& m = GetMagDialogLinks();
@@ -181,7 +171,6 @@ void InstallProgramLinks() {
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallToolGalleryLinks();
     InstallNewProjectLink();
-    InstallFieldManagerLinks();
     InstallMagneticSetupLinks();
     InstallPictureEditorLink();
 #endif

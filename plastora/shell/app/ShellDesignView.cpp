@@ -30,6 +30,11 @@ void CloseFieldDialogOf() {
     delete g_fieldDlg.data();
 }
 
+// The open field manager's usage icons follow the design's elements.
+void RefreshFieldDialogOf() {
+    if (g_fieldDlg && g_fieldDlg->isVisible()) g_fieldDlg->RefreshList();
+}
+
 void RebuildFieldDialogOf() {
     if (!g_fieldDlg) return;
     g_fieldDlg->RebuildList();
@@ -205,6 +210,7 @@ void InstallFrameLinks() {
         frame()->SetRibbonState(5);
     };
     l.showFieldDialog = [](int mode) { ShowFieldDialogOf(mode); };
+    l.refreshFieldDialog = [] { RefreshFieldDialogOf(); };
     l.rebuildFieldDialog = [] { RebuildFieldDialogOf(); };
     l.closeFieldDialog = [] { CloseFieldDialogOf(); };
     l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
