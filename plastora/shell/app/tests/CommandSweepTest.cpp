@@ -298,6 +298,9 @@ const std::map<int, Known>& KnownFaults() {
         {0, {kPrinter, "the design first opened is saved with the printer set-up block its printer binding "
                        "made (the settings record's fields), not the one it was read with; the print set-up "
                        "conversion is mended apart"}},
+        {40000, {kPicture | kPrinter,
+                 "binding the logo picture to a field of the demo project also changes its picture record, "
+                 "and such a save may carry the printer binding's set-up block (above); left for review"}},
     };
     return kKnown;
 }
@@ -305,6 +308,7 @@ const std::map<int, Known>& KnownFaults() {
 struct Finding {
     int id;
     QString selection, what;
+    unsigned aspects = 0;  // what the saved design changed in, 0 for another finding
 };
 
 // The demo project's design (the build's demo folder).
@@ -365,11 +369,22 @@ protected:
     // design opened alone keeps a backup copy beside it, and discarding
     // the old design's changes restores that copy).
     QString Demo() const {
+        if (project_) return QString::fromStdString(root_.path()) + QStringLiteral("/SweepProject%1/Demo.cbd").arg(opened_);
         return QString::fromStdString(root_.path()) + QStringLiteral("/Sweep/%1/Card.cbd").arg(opened_);
     }
     // A fresh copy of the demo design, opened alone as a user opens it.
     bool OpenFresh() {
         ++opened_;
+        if (project_) {
+            // A fresh copy of the demo project, opened as a project.
+            phase_ = Phase::Open;
+            const bool ok = frame_->OpenProject(CopyDemo(QStringLiteral("SweepProject%1").arg(opened_)));
+            frame_->SetWorkspace(true);
+            phase_ = Phase::Command;
+            g_Undo.Clear();
+            Idle();
+            return ok && View();
+        }
         const QString path = Demo();
         QDir().mkpath(QFileInfo(path).path());
         QFile::remove(path);
@@ -509,15 +524,19 @@ protected:
             findings_.push_back({id, sel,
                                  QStringLiteral("changed ") + AspectNames(diff) + " (" + label + ")" +
                                      ((diff & kPrinter) ? " bytes " + BlockChanges(baseline_.printer, after.printer)
-                                                        : QString())});
+                                                        : QString()),
+                                 diff});
     }
 
     void Report() {
         std::map<int, QStringList> byCommand;
         for (const Finding& f : findings_) {
-            const auto known = KnownFaults().find(f.id);
+            auto known = KnownFaults().find(f.id);
+            // Binding a field (the project's fields, 40000 on) to the logo
+            // picture: one entry for them all.
+            if (f.id >= 40000 && f.id < 50000) known = KnownFaults().find(40000);
             const QString line = f.what + QStringLiteral(" [") + f.selection + QStringLiteral("]");
-            if (known != KnownFaults().end()) {
+            if (known != KnownFaults().end() && f.aspects && !(f.aspects & ~known->second.aspects)) {
                 known_ << QString::number(f.id) + QStringLiteral(": ") + line + QStringLiteral(" -- known: ") +
                               QString::fromLatin1(known->second.fault);
                 continue;
@@ -566,7 +585,8 @@ protected:
     if (touched.printer != baseline_.printer) {
         findings_.push_back({0, QStringLiteral("nothing"),
                              QStringLiteral("the save of a changed design rewrites the printer set-up block: ") +
-                                 BlockChanges(baseline_.printer, touched.printer)});
+                                 BlockChanges(baseline_.printer, touched.printer),
+                             kPrinter});
         baseline_.otherPrinter = touched.printer;
     }
     ASSERT_TRUE(OpenFresh());
@@ -610,6 +630,8 @@ protected:
         std::printf("SWEEP dialogs cancelled: %s\n", qPrintable(dialogTitles_.join(QStringLiteral(" | "))));
     }
     void SweepRibbon(bool second);
+    void SweepMenus();
+    bool project_ = false;
     std::vector<int> picks_;
     std::set<int> covered_;
     int runs_ = 0;
@@ -634,13 +656,13 @@ void CommandSweep::SweepRibbon(bool second) {
     }
 }
 
-TEST_F(CommandSweep, RibbonCommandsChangeOnlyWhatTheyName) {
+TEST_F(CommandSweep, RibbonChangeOnlyWhatTheyName) {
     Prepare();
     SweepRibbon(false);
     Finish("ribbon, first half");
 }
 
-TEST_F(CommandSweep, MoreRibbonCommandsChangeOnlyWhatTheyName) {
+TEST_F(CommandSweep, MoreRibbonChangeOnlyWhatTheyName) {
     Prepare();
     SweepRibbon(true);
     Finish("ribbon, second half");
@@ -680,8 +702,7 @@ TEST_F(CommandSweep, GalleryItemsChangeOnlyWhatTheyName) {
     Finish("galleries");
 }
 
-TEST_F(CommandSweep, MenuCommandsChangeOnlyWhatTheyName) {
-    Prepare();
+void CommandSweep::SweepMenus() {
     // The element menu of each element and the background menu.
     for (int pick : picks_) {
         ASSERT_TRUE(OpenFresh());
@@ -715,7 +736,22 @@ TEST_F(CommandSweep, MenuCommandsChangeOnlyWhatTheyName) {
                     });
         }
     }
+}
+
+TEST_F(CommandSweep, MenuCommandsChangeOnlyWhatTheyName) {
+    Prepare();
+    SweepMenus();
     Finish("element and background menus");
+}
+
+// The same menus in the demo project, where the fields submenu offers the
+// project's fields to bind.
+TEST_F(CommandSweep, MenuCommandsOfTheProjectChangeOnlyWhatTheyName) {
+    project_ = true;
+    Prepare();
+    SweepMenus();
+    EXPECT_TRUE(covered_.count(40000)) << "no field entry was offered";
+    Finish("element and background menus of the demo project");
 }
 
 }  // namespace
