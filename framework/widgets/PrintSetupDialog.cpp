@@ -44,6 +44,16 @@ QDialog* CreatePrintSetupDialog(const PrintSetupRequest& request) {
     auto* port = new QLabel(request.port, printerBox);
     port->setObjectName("port");
     form->addRow(QObject::tr("Where:"), port);
+    // "Where:" names the port of the printer shown: the request's own port
+    // for the printer it began with, the listed port for any other.
+    QObject::connect(name, &QComboBox::currentTextChanged, port, [request, port](const QString& shown) {
+        if (shown == request.printer) {
+            port->setText(request.port);
+            return;
+        }
+        const qsizetype i = request.printers.indexOf(shown);
+        port->setText(i >= 0 && i < request.ports.size() ? request.ports.at(i) : QString());
+    });
     top->addWidget(printerBox);
 
     auto* orientBox = new QGroupBox(QObject::tr("Orientation"), dlg);

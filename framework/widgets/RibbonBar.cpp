@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 
 #include "framework/Gallery.h"
 #include "framework/Ribbon.h"
@@ -295,36 +296,62 @@ private:
         }
         return extra;
     }
+    // The levels of the groups: of all the choices that fit, the one that
+    // costs the user least. A group that shows small buttons with their
+    // captions costs a little, one that loses its captions more, one that
+    // becomes a single button most; an important group (higher priority)
+    // costs more to reduce, and among equal choices the groups on the right
+    // give way first. When nothing fits, every group takes its narrowest
+    // level and the arrows scroll the page.
     void ChooseLevels() {
         const int n = static_cast<int>(slots_.size());
+        const int room = width() - Extras();
         std::vector<int> levels(static_cast<size_t>(n), kLevelFull);
-        const int extras = Extras();
-        auto total = [&] {
-            int t = extras;
-            for (int i = 0; i < n; ++i) t += slots_[static_cast<size_t>(i)]->WidthAt(levels[static_cast<size_t>(i)]);
-            return t;
-        };
-        int need = total();
-        // Every group takes the milder steps before any takes a harsher one;
-        // within a step the groups of lower priority go first, from the right.
-        std::vector<int> order(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = n - 1 - i;
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return slots_[static_cast<size_t>(a)]->Priority() < slots_[static_cast<size_t>(b)]->Priority();
-        });
-        for (int target = kLevelMedium; target < kLevelCount && need > width(); ++target) {
-            for (const int i : order) {
-                if (need <= width()) break;
-                int& level = levels[static_cast<size_t>(i)];
-                for (int next = slots_[static_cast<size_t>(i)]->NextLevel(level); next >= 0 && next <= target;
-                     next = slots_[static_cast<size_t>(i)]->NextLevel(level)) {
-                    level = next;
-                    need = total();
-                    if (need <= width()) break;
+        static constexpr long long kCost[kLevelCount] = {0, 1, 10, 40};
+        constexpr long long kNone = std::numeric_limits<long long>::max();
+        // best[i][w]: least cost of groups i.. in at most w pixels.
+        const int cap = std::max(0, room);
+        std::vector<std::vector<long long>> best(static_cast<size_t>(n + 1),
+                                                 std::vector<long long>(static_cast<size_t>(cap + 1), kNone));
+        std::vector<std::vector<int>> choice(static_cast<size_t>(n),
+                                             std::vector<int>(static_cast<size_t>(cap + 1), -1));
+        std::fill(best[static_cast<size_t>(n)].begin(), best[static_cast<size_t>(n)].end(), 0);
+        for (int i = n - 1; i >= 0; --i) {
+            const GroupSlot* slot = slots_[static_cast<size_t>(i)];
+            for (int w = 0; w <= cap; ++w)
+                for (int l = kLevelFull; l < kLevelCount; ++l) {
+                    if (!slot->Variant(l)) continue;
+                    const int need = slot->WidthAt(l);
+                    if (need > w || best[static_cast<size_t>(i + 1)][static_cast<size_t>(w - need)] == kNone) continue;
+                    const long long cost = kCost[l] * 1000 * (1 + std::max(0, slot->Priority())) + (l > 0 ? n - i : 0) +
+                                           best[static_cast<size_t>(i + 1)][static_cast<size_t>(w - need)];
+                    if (cost < best[static_cast<size_t>(i)][static_cast<size_t>(w)]) {
+                        best[static_cast<size_t>(i)][static_cast<size_t>(w)] = cost;
+                        choice[static_cast<size_t>(i)][static_cast<size_t>(w)] = l;
+                    }
                 }
+        }
+        if (n > 0 && room >= 0 && best[0][static_cast<size_t>(cap)] != kNone) {
+            int w = cap;
+            for (int i = 0; i < n; ++i) {
+                const int l = choice[static_cast<size_t>(i)][static_cast<size_t>(w)];
+                levels[static_cast<size_t>(i)] = l;
+                w -= slots_[static_cast<size_t>(i)]->WidthAt(l);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const GroupSlot* slot = slots_[static_cast<size_t>(i)];
+                int narrowest = kLevelFull;
+                for (int l = kLevelFull; l < kLevelCount; ++l)
+                    if (slot->Variant(l) && slot->WidthAt(l) < slot->WidthAt(narrowest)) narrowest = l;
+                levels[static_cast<size_t>(i)] = narrowest;
             }
         }
-        for (int i = 0; i < n; ++i) slots_[static_cast<size_t>(i)]->SetLevel(levels[static_cast<size_t>(i)]);
+        int need = Extras();
+        for (int i = 0; i < n; ++i) {
+            slots_[static_cast<size_t>(i)]->SetLevel(levels[static_cast<size_t>(i)]);
+            need += slots_[static_cast<size_t>(i)]->WidthAt(levels[static_cast<size_t>(i)]);
+        }
         need_ = slots_.empty() ? content_->minimumSizeHint().width() : need;
     }
     void Place() {
@@ -675,7 +702,13 @@ QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small, bool gr
             b->setAutoRaise(true);
             b->setIconSize(QSize(kLargeIcon - 8, kLargeIcon - 8));
             b->setFixedSize(kLargeIcon + 4, kLargeIcon);
-            connect(b, &QToolButton::clicked, this, [this, id = item.id] { model_->Trigger(id); });
+            // The model says which item is checked: a click shows no check
+            // of its own.
+            connect(b, &QToolButton::clicked, this, [this, c, b, id = item.id] {
+                const QPointer<QToolButton> alive(b);
+                model_->Trigger(id);
+                if (alive) alive->setChecked(id != 0 && id == c->checked_item);
+            });
             grid->addWidget(b, i / perRow, i % perRow);
             ++i;
         }
@@ -706,7 +739,10 @@ QWidget* RibbonBar::MakeControl(Control* c, QWidget* parent, bool small, bool gr
                 return;
             }
             if (c->type == ControlType::Popup && c->popup) return;  // the menu opens instead
+            const QPointer<QToolButton> alive(b);
             model_->Trigger(c->id);
+            // A checked button shows the model's state, not the click's toggle.
+            if (alive && alive->isCheckable()) alive->setChecked(c->checked);
         });
         w = b;
         break;

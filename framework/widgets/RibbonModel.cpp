@@ -281,13 +281,18 @@ void RibbonModel::NotifyChanged(Control* c) {
 }
 
 void RibbonModel::Update(const std::function<bool(int, bool&)>& query) {
+    if (!query) return;
+    Update([&query](int id, bool& enabled, bool&) { return query(id, enabled); });
+}
+
+void RibbonModel::Update(const std::function<bool(int, bool&, bool&)>& query) {
     auto visit = [&](Control* c) {
         if (!query || (c->flags & FlagManualUpdate)) return;
-        bool on = c->enabled;
-        if (query(c->id, on) && on != c->enabled) {
-            c->enabled = on;
-            emit controlChanged(c);
-        }
+        bool on = c->enabled, checked = c->checked;
+        if (!query(c->id, on, checked) || (on == c->enabled && checked == c->checked)) return;
+        c->enabled = on;
+        c->checked = checked;
+        emit controlChanged(c);
     };
     for (const auto& t : tabs_)
         for (Group* g : t->groups)

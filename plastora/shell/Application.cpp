@@ -144,7 +144,7 @@ bool CDApp::InitInstance(const QStringList& args) {
     loading_closed_before_show_ = !frame_->isVisible();
     // 11. Shown maximised and active.
     WriteTraceLog(u"CDApp::InitInstance", u"UpdateWindow");
-    if (const QScreen* s = QGuiApplication::primaryScreen()) frame_->setGeometry(s->availableGeometry());
+    if (const QScreen* s = QGuiApplication::primaryScreen()) frame_->setGeometry(CMainFrame::WorkAreaGeometry(*s));
     frame_->showMaximized();
     frame_->raise();
     frame_->activateWindow();

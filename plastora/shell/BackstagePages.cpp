@@ -183,7 +183,20 @@ void CBackStageDatabase::BuildControls() {
 void CBackStageDatabase::resizeEvent(QResizeEvent* event) {
     // The vertical separator follows the page's height.
     if (QWidget* line = Item(1920)) line->setGeometry(240, 14, 1, std::max(1, height() - 28));
+    FitTexts();
     CBackStagePage::resizeEvent(event);
+}
+
+// The descriptions beside the buttons keep inside the page: a narrow page
+// (a large screen scale) wraps them into more lines.
+void CBackStageDatabase::FitTexts() {
+    const int room = std::clamp(width() - 390 - 12, 120, 300);
+    for (int id : {kDbText, kExcelText, kTextText})
+        if (auto* label = ItemAs<QLabel>(id)) {
+            const QRect at = label->geometry();
+            label->setGeometry(at.x(), at.y(), room, std::max(64, label->heightForWidth(room)));
+        }
+    if (QWidget* line = Item(1917)) line->setGeometry(264, 58, std::clamp(width() - 264 - 12, 1, 420), 1);
 }
 
 void CBackStageDatabase::SetMode(int mode) {
@@ -199,6 +212,7 @@ void CBackStageDatabase::SetMode(int mode) {
     ItemAs<QLabel>(kExcelText)->setText(LookupResText(import ? 2283 : 2273));
     Item(kTextButton)->setVisible(import);
     Item(kTextText)->setVisible(import);
+    FitTexts();
 }
 
 void CBackStageDatabase::OnImportFrom() { SetMode(0); }
@@ -291,10 +305,11 @@ void CBackStagePrint::BuildControls() {
     AddLine(1915, QRect(24, 58, 210, 1), false);
     AddLabel(kPrintText, QStringLiteral("Print"), QRect(24, 70, 210, 22));
     AddLine(1918, QRect(24, 94, 210, 1), false);
-    QPushButton* print = AddButton(kPrint, QStringLiteral("Print"), QRect(24, 102, 100, 72));
+    // Wide enough for "Save Preview" in the page font, with the button's own padding.
+    QPushButton* print = AddButton(kPrint, QStringLiteral("Print"), QRect(24, 102, 120, 72));
     AddLabel(kSaveText, QStringLiteral("Save Preview Image to File."), QRect(24, 190, 210, 22));
     AddLine(1919, QRect(24, 214, 210, 1), false);
-    QPushButton* save = AddButton(kSavePreview, QStringLiteral("Save Preview"), QRect(24, 222, 100, 72));
+    QPushButton* save = AddButton(kSavePreview, QStringLiteral("Save Preview"), QRect(24, 222, 120, 72));
     AddLine(1920, QRect(24, 310, 210, 1), false)->hide();
     for (QPushButton* b : {print, save}) {
         // Text below the image (text-image relation 1).

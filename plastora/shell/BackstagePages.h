@@ -86,6 +86,7 @@ protected:
     void BuildControls() override;
     void OnActivated() override;
     void resizeEvent(QResizeEvent* event) override;
+    void FitTexts();
 
 private:
     void SetMode(int mode);

@@ -120,7 +120,7 @@ public:
         }
         return false;
     }
-    bool OnUpdateCommand(int, bool&) override { return false; }
+    bool OnUpdateCommand(int, bool&, bool&) override { return false; }
     std::intptr_t ApplyPropertyGridValue(int, std::intptr_t) override { return 0; }
     void OnClipboardChanged() override {}
     void RenderSide(int side, QPainter& p) override {

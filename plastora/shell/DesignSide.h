@@ -73,9 +73,9 @@ public:
     virtual void OnNewDesign() = 0;
     // A ribbon command routed to the view; true when the view handled it.
     virtual bool OnCommand(int id) = 0;
-    // Whether the view enables a command (the update cycle); false when it
-    // has no rule for it (the state is left alone).
-    virtual bool OnUpdateCommand(int id, bool& enabled) = 0;
+    // Whether the view enables and checks a command (the update cycle);
+    // false when it has no rule for it (the state is left alone).
+    virtual bool OnUpdateCommand(int id, bool& enabled, bool& checked) = 0;
     // A property-grid change (message 0x2ADF) applied to the selection.
     virtual std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item) = 0;
     // Paste state after the clipboard changed.

@@ -1,4 +1,6 @@
 #include "shell/MainFrame.h"
+
+#include <cmath>
 #include "shell/DataDialogs.h"
 #include "shell/BackstagePages.h"
 #include "shell/RecentFiles.h"
@@ -192,7 +194,7 @@ bool CMainFrame::OnCreate() {
     // 8. No theme library: the kit's own look serves. 9. Printer libraries.
     LoadPrinterLibraries();
     // 10. Full work area, hidden.
-    if (const QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
+    if (const QScreen* s = QGuiApplication::primaryScreen()) setGeometry(WorkAreaGeometry(*s));
     hide();
     resizeDocks({properties_pane_}, {PropertiesPaneWidth(width())}, Qt::Horizontal);
     // 11. Status-bar icons and widths.
@@ -301,6 +303,23 @@ void CMainFrame::RunDesignStateUpdate() {
     }
     design_update_pending_ = false;
     UpdateRibbon();
+}
+
+QRect CMainFrame::WorkAreaGeometry(const QScreen& screen) {
+    // At a scale factor the work area's size in device-independent pixels
+    // is rounded; a window of that size may come out a pixel larger than
+    // the screen. It takes the largest size that stays within the pixels.
+    QRect area = screen.availableGeometry();
+    const qreal ratio = screen.devicePixelRatio();
+    if (ratio <= 0) return area;
+    auto fit = [ratio](int length) {
+        const int pixels = int(std::floor(length * ratio + 1e-9));
+        int fitted = length;
+        while (fitted > 0 && qRound(fitted * ratio) > pixels) --fitted;
+        return fitted;
+    };
+    area.setSize(QSize(fit(area.width()), fit(area.height())));
+    return area;
 }
 
 void CMainFrame::OnCommand(int id) {

@@ -54,6 +54,8 @@ constexpr int kSecondPaneId = 0xE901;
 constexpr int kDataWorkspace = 1;
 constexpr int kDesignWorkspace = 2;
 
+class QScreen;
+
 class CMainFrame : public QMainWindow {
 public:
     CMainFrame();
@@ -74,6 +76,9 @@ public:
     void OnTimer(brelo::UINT_PTR id);
     // A command from the ribbon, the keyboard or WM_COMMAND.
     void OnCommand(int id);
+    // The screen's work area as the frame takes it: never a pixel larger
+    // than the screen, whatever the scale factor.
+    static QRect WorkAreaGeometry(const QScreen& screen);
     // A command for the active view (the design view handles the print and
     // picture commands); false when no view took it.
     bool SendCommandToActiveView(int id);
@@ -243,6 +248,9 @@ public:
     void SetLineColor(QRgb color);
     void OnLineStyleChosen(int) {}
     void OnLineWidthChosen(int) {}
+    // The item last chosen in the line-style (1264) or line-width (1265)
+    // gallery, -1 before any choice.
+    int GetLineGalleryChoice(int id) const;
     int GetZoomValue() const;
     // The program's ribbon controls (slot 0: the first tab's instance).
     CFontFaceCombo* FontFaceCombo(int slot) const { return face_combo_[static_cast<size_t>(slot & 1)]; }

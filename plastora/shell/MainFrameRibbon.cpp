@@ -447,6 +447,7 @@ void CMainFrame::BuildOwnControls() {
             color_popup_[i] = new CFontColorPopup(bars, menu.get());
             color_popup_[i]->Attach(font_color_popup_[i]);
             if (had) color_popup_[i]->SetColor(fontColor);
+            color_popup_[i]->SetChoiceHandler([this](int, int item) { ApplyFontColor(ColorOf(GalleryColor(item)).rgb()); });
         }
         if (font_option_[i]) {
             font_option_obj_[i] = new CObjectFontOptionPopup(bars);
@@ -458,12 +459,18 @@ void CMainFrame::BuildOwnControls() {
         back_popup_ = new CObjectBackColorPopup(bars, menu.get());
         back_popup_->Attach(back_color_popup_);
         if (had) back_popup_->SetColor(backColor);
+        back_popup_->SetChoiceHandler([this](int, int item) { SetBackColor(ColorOf(GalleryColor(item)).rgb()); });
     }
     if (line_popup_) {
         const std::unique_ptr<QMenu> menu(BuildObjectLineMenu());
         line_popup_obj_ = new CObjectLinePopup(bars, menu.get());
         line_popup_obj_->Attach(line_popup_);
         if (had) line_popup_obj_->SetColor(lineColor);
+        line_popup_obj_->SetChoiceHandler([this](int gallery, int item) {
+            if (gallery == 1261) SetLineColor(ColorOf(GalleryColor(item)).rgb());
+            else if (gallery == 1264) OnLineStyleChosen(item);
+            else if (gallery == 1265) OnLineWidthChosen(item);
+        });
     }
     if (tool_gallery_) {
         static const int kTools[] = {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426};
@@ -579,8 +586,8 @@ void CMainFrame::UpdateRibbon() {
     // The design view's commands have no handler while the data view is the
     // active view: greyed there (the quick-access Undo and Redo too).
     const bool design = m_iWorkspace == kDesignWorkspace;
-    ribbon_->Update([this, design](int id, bool& enabled) {
-        if (!design_view_ || !design_view_->OnUpdateCommand(id, enabled)) return false;
+    ribbon_->Update([this, design](int id, bool& enabled, bool& checked) {
+        if (!design_view_ || !design_view_->OnUpdateCommand(id, enabled, checked)) return false;
         if (!design) enabled = false;
         return true;
     });
@@ -711,6 +718,13 @@ void CMainFrame::SetBackColor(QRgb color) {
 void CMainFrame::SetLineColor(QRgb color) {
     line_color_ = color;
     if (line_popup_obj_) line_popup_obj_->SetColor(RefOf(QColor::fromRgb(color)));
+}
+
+int CMainFrame::GetLineGalleryChoice(int id) const {
+    if (!line_popup_obj_) return -1;
+    GalleryControl* g = id == 1264 ? line_popup_obj_->StyleGallery() : id == 1265 ? line_popup_obj_->WidthGallery() : nullptr;
+    const GalleryItemBase* item = g ? g->GetSelectedItem() : nullptr;
+    return item ? item->GetID() : -1;
 }
 
 int CMainFrame::GetZoomValue() const {

@@ -230,12 +230,22 @@ GalleryControl* CRibbonOwnControl::MakeGallery(PopupBar* bar, GalleryItems* item
     g->ShowLabels(labels);
     g->ShowScrollBar(false);
     bar->AddGallery(g);
-    // The execute notification of the gallery's id; the handler reads the
-    // gallery's selected item.
-    QObject::connect(g, &GalleryControl::executed, this, [this, g] {
+    // The execute notification of the gallery's id, after the chosen
+    // item's id was handed on.
+    QObject::connect(g, &GalleryControl::executed, this, [this, g](GalleryItemBase* item) {
+        if (item) OnItemChosen(g->Id(), item->GetID());
         if (bars_) bars_->Trigger(g->Id());
     });
     return g;
+}
+
+void CRibbonOwnControl::OnItemChosen(int galleryId, int itemId) {
+    if (on_choice_) on_choice_(galleryId, itemId);
+}
+
+void CXTPControlPopupColor::OnItemChosen(int galleryId, int itemId) {
+    if (colors_ && galleryId == colors_->Id()) SetColor(static_cast<GalleryColor>(itemId));
+    CRibbonOwnControl::OnItemChosen(galleryId, itemId);
 }
 
 void CXTPControlPopupColor::SetColor(GalleryColor color) {

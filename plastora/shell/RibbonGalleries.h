@@ -8,6 +8,7 @@
 // attached to the ribbon control it drops down from; the model owns it.
 #pragma once
 #include <QMenu>
+#include <functional>
 #include <QObject>
 #include <memory>
 #include <vector>
@@ -96,14 +97,20 @@ public:
     virtual void Attach(brelo::ribbon::Control* control);
     brelo::ribbon::PopupBar* GetPopupBar() const { return bar_.get(); }
     bool IsDroppedDown() const { return bar_ && bar_->isVisible(); }
+    // Told of every item chosen in the control's galleries (the gallery's
+    // id and the item's id) before the gallery's command is sent, so that
+    // the command's handler reads the value just chosen.
+    void SetChoiceHandler(std::function<void(int galleryId, int itemId)> handler) { on_choice_ = std::move(handler); }
 
 protected:
+    virtual void OnItemChosen(int galleryId, int itemId);
     QIcon IconOf(int id) const;
     brelo::ribbon::GalleryControl* MakeGallery(brelo::ribbon::PopupBar* bar, brelo::ribbon::GalleryItems* items,
                                                const QSize& size, bool labels);
     brelo::ribbon::RibbonModel* bars_;
     brelo::ribbon::Control* control_ = nullptr;
     std::unique_ptr<brelo::ribbon::PopupBar> bar_;
+    std::function<void(int, int)> on_choice_;
 };
 
 // The kit's colour popup: a colour it shows as checked in its galleries.
@@ -116,6 +123,8 @@ public:
     brelo::ribbon::GalleryItems* ColorItems() const { return color_items_.get(); }
 
 protected:
+    // A colour chosen in the colour gallery becomes the popup's colour.
+    void OnItemChosen(int galleryId, int itemId) override;
     // The colour items and their gallery (171 x 145, labels, no scroll bar).
     void BuildColorGallery(int id);
     GalleryColor color_ = 0;

@@ -15,6 +15,7 @@ namespace brelo {
 
 struct PrintSetupRequest {
     QStringList printers;   // the printers offered, in order
+    QStringList ports;      // their ports, as far as known (the dialog's "Where:")
     QString printer;        // the one selected at start
     QString port;
     QByteArray devMode;     // its settings record (public part + driver bytes)

@@ -212,6 +212,9 @@ public:
     // The update cycle: asks `query` for the enabled state of every control
     // without the manual-update flag (null: nothing to ask), then redraws.
     void Update(const std::function<bool(int id, bool& enabled)>& query = {});
+    // The same with the check state: a control the query answers for takes
+    // both.
+    void Update(const std::function<bool(int id, bool& enabled, bool& checked)>& query);
 
     // Selected tab (by index); selecting emits tabChanged after the change.
     int SelectedTab() const { return selected_; }

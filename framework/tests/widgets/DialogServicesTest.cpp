@@ -331,3 +331,37 @@ TEST(FileDialogService, RealDialogFromAWorkerOpensOnTheGuiThread) {
     EXPECT_EQ(r.path(), QString::fromStdString(file));
     EXPECT_EQ(r.filterIndex, 1);
 }
+
+#include <QComboBox>
+#include <QLabel>
+#include <memory>
+
+#include "framework/PrintSetupDialog.h"
+
+namespace {
+
+// "Where:" follows the printer shown: the listed port of another printer,
+// the request's own port back at the first one, nothing for a name without
+// a listed port.
+TEST(PrintSetupDialog, WhereShowsThePortOfThePrinterShown) {
+    PrintSetupRequest request;
+    request.printers = {"BRELO-P Virtual", "BRELO-S Virtual", "Unlisted"};
+    request.ports = {"USB001", "USB002"};
+    request.printer = "BRELO-P Virtual";
+    request.port = "USB009";  // the document's own port beats the list
+    const std::unique_ptr<QDialog> dlg(CreatePrintSetupDialog(request));
+    auto* name = dlg->findChild<QComboBox*>("printer");
+    auto* port = dlg->findChild<QLabel*>("port");
+    ASSERT_TRUE(name && port);
+    EXPECT_EQ(port->text(), "USB009");
+    struct Case {
+        const char* printer;
+        const char* where;
+    };
+    for (const Case& c : {Case{"BRELO-S Virtual", "USB002"}, Case{"Unlisted", ""}, Case{"BRELO-P Virtual", "USB009"}}) {
+        name->setCurrentText(c.printer);
+        EXPECT_EQ(port->text(), c.where) << c.printer;
+    }
+}
+
+}  // namespace

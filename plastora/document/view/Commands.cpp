@@ -775,6 +775,12 @@ bool CDesignView::OnEditCommand(int id) {
     case 1253: OnFill(1254); return true;
     case 1260: case 1262: case 1263: OnLine(id, 0); return true;
     case 1261: OnLine(1260, 0); return true;
+    case 1264: case 1265: {
+        const ViewFrameLinks& f = GetViewFrameLinks();
+        const int value = f.getLineGalleryChoice ? f.getLineGalleryChoice(id) : -1;
+        if (value >= 0) OnLine(id, value);
+        return true;
+    }
     case 1314: case 1146: case 1148: OnFieldCommand(id); return true;
     default: break;
     }
@@ -802,7 +808,7 @@ bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) cons
     };
     switch (id) {
     case 57642: enabled = true; return true;
-    case 57634: case 57635: enabled = !sel.empty(); return true;
+    case 57634: case 57635: case 1086: enabled = !sel.empty(); return true;
     case 57637: enabled = CanPasteDesign() && !bg; return true;
     case 1100: enabled = mask != 0; return true;
     case 1101: enabled = primary != nullptr; return true;

@@ -171,7 +171,8 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
             if (a->data().toInt() == 1145) a->setEnabled(!list.IsEmpty() && FieldIndexOf(primary) != -1);
         if (bgEdit)
             for (QAction* a : fields->actions()) a->setEnabled(false);
-        if (g_BreloDB.m_open_state == 1) fields->setEnabled(false);
+        // A design file opened alone has no card table to bind to.
+        if (g_BreloDB.m_open_type == 1) fields->setEnabled(false);
     }
     // The click is the paste point of "Paste Here" (1099); the paste
     // position of Ctrl+V and its cascade stays as it was.
@@ -187,7 +188,9 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
             return;
         }
         if (id == 1461) return OnToggleSidePanes();
-        OnCommand(id);
+        // Through the frame's routing, as a ribbon click goes: the ribbon's
+        // states follow the command at once.
+        SendCommand(id);
     });
     if (open) menu->popup(QCursor::pos());
     return menu;

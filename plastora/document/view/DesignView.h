@@ -59,6 +59,9 @@ std::u16string DevNamesText(const PrtUtils::DevNamesHandle& names, int which);  
 struct ViewFrameLinks {
     std::function<uint32_t()> getFontColor, getBackColor, getLineColor;
     std::function<void(uint32_t)> setFontColor, setBackColor, setLineColor;
+    // The item chosen in the line-style (1264) or line-width (1265)
+    // gallery, -1 when none was chosen.
+    std::function<int(int id)> getLineGalleryChoice;
     std::function<QString()> getFontFaceText;
     std::function<int()> getFontSizeValue;
     std::function<void(int tab)> refreshTabCaptions;

@@ -56,11 +56,20 @@ void SetDefaultMarks(char16_t marks[8][10]) {
     }
 }
 
-QStringList PrinterNames() {
+// The printers the set-up dialog offers, local ones first, each with its
+// port (a name listed twice keeps its first port).
+QStringList PrinterNames(QStringList* ports) {
     QStringList out;
-    for (const auto& p : PrtUtils::EnumLocalPrinters()) out << QString::fromStdU16String(p.printerName);
-    for (const auto& p : PrtUtils::EnumConnectedPrinters()) out << QString::fromStdU16String(p.printerName);
-    out.removeDuplicates();
+    auto add = [&](const auto& list) {
+        for (const auto& p : list) {
+            const QString name = QString::fromStdU16String(p.printerName);
+            if (out.contains(name)) continue;
+            out << name;
+            *ports << QString::fromStdU16String(p.portName);
+        }
+    };
+    add(PrtUtils::EnumLocalPrinters());
+    add(PrtUtils::EnumConnectedPrinters());
     return out;
 }
 
@@ -179,7 +188,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
     DevModeHandle dialogMode = devMode;
     if (showDialog) {
         brelo::PrintSetupRequest request;
-        request.printers = PrinterNames();
+        request.printers = PrinterNames(&request.ports);
         request.printer = QString::fromStdU16String(current);
         request.port = QString::fromStdU16String(DevNamesText(names, 2));
         request.devMode = QByteArray(reinterpret_cast<const char*>(devMode.bytes.data()), qsizetype(devMode.bytes.size()));

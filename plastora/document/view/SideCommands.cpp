@@ -152,14 +152,16 @@ void CDesignView::OnOpenManual() {
 }
 
 void CDesignView::OnSelectTool(int id) {
+    const int type = ToolTypeOf(id);
     if (id == 1440) {
         ViewGlobals().currentTool = &SelectTool();
+    } else if (type >= 0) {
+        DrawTool().SetType(type);
+        ViewGlobals().currentTool = &DrawTool();
+    } else {
         return;
     }
-    const int type = ToolTypeOf(id);
-    if (type < 0) return;
-    DrawTool().SetType(type);
-    ViewGlobals().currentTool = &DrawTool();
+    if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
 }
 
 void CDesignView::OnToolChosen(int itemId) {

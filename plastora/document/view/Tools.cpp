@@ -838,6 +838,8 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
     m_moved = 0;
     m_element = nullptr;
     ViewGlobals().currentTool = &SelectTool();
+    // The frame's tool buttons show that the drawing tool is done.
+    if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
 }
 
 void CToolDraw::OnRButtonDown(int flags, QPoint p) {
@@ -872,5 +874,6 @@ void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
         Redraw();
     } else {
         ViewGlobals().currentTool = &SelectTool();
+        if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
     }
 }

@@ -131,8 +131,7 @@ public:
         view_->OnCommand(id);
         return true;
     }
-    bool OnUpdateCommand(int id, bool& enabled) override {
-        bool checked = false;
+    bool OnUpdateCommand(int id, bool& enabled, bool& checked) override {
         return view_->OnUpdateCommand(id, enabled, checked);
     }
     std::intptr_t ApplyPropertyGridValue(int code, std::intptr_t item) override {
@@ -192,6 +191,7 @@ void InstallFrameLinks() {
     l.setFontColor = [frame](uint32_t c) { if (frame()) frame()->ApplyFontColor(FromColorRef(c)); };
     l.setBackColor = [frame](uint32_t c) { if (frame()) frame()->SetBackColor(FromColorRef(c)); };
     l.setLineColor = [frame](uint32_t c) { if (frame()) frame()->SetLineColor(FromColorRef(c)); };
+    l.getLineGalleryChoice = [frame](int id) { return frame() ? frame()->GetLineGalleryChoice(id) : -1; };
     l.getFontFaceText = [frame] { return frame() ? frame()->GetFontFaceText() : QString(); };
     l.getFontSizeValue = [frame] { return frame() ? frame()->GetFontSizeValue() : 0; };
     l.refreshTabCaptions = [frame](int) { if (frame()) frame()->RefreshTabCaptions(); };

@@ -77,7 +77,10 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
 
 TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
     CWObj* r = Add(ET_RECT);
+    // Delete, like cut, needs a selection.
+    for (int id : {1086, 57635, 57634}) EXPECT_FALSE(Enabled(id)) << id;
     Pick({r});
+    for (int id : {1086, 57635, 57634}) EXPECT_TRUE(Enabled(id)) << id;
     view->OnCommand(1086);
     EXPECT_TRUE(r->IsDeleted());
     EXPECT_EQ(g_Undo.LastUndo()->type, UA_DELETE);

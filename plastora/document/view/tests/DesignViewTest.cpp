@@ -637,12 +637,23 @@ TEST_F(FieldsFixture, ContextMenuPerSelection) {
     EXPECT_FALSE(mixed.contains("1097"));
     EXPECT_FALSE(mixed.contains("fields"));
     EXPECT_EQ(mixed.back(), "1100");
-    // A design opened from a design file disables the fields submenu.
-    g_BreloDB.m_open_state = 1;
-    ClearSelection();
-    SelectElement(t, 1);
-    EXPECT_FALSE(view->TrimContextMenu({0, 0}, false)->findChild<QMenu*>("fields")->isEnabled());
-    g_BreloDB.m_open_state = 1;
+    // A design opened from a design file disables the fields submenu; a
+    // project, or a design begun without a file (nothing open), keeps it.
+    const int type = g_BreloDB.m_open_type, state = g_BreloDB.m_open_state;
+    struct Case {
+        int openType, openState;
+        bool enabled;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{1, 2, false}, Case{2, 1, true}, Case{2, 2, true}}) {
+        g_BreloDB.m_open_type = c.openType;
+        g_BreloDB.m_open_state = c.openState;
+        ClearSelection();
+        SelectElement(t, 1);
+        EXPECT_EQ(view->TrimContextMenu({0, 0}, false)->findChild<QMenu*>("fields")->isEnabled(), c.enabled)
+            << c.openType << " " << c.openState;
+    }
+    g_BreloDB.m_open_type = type;
+    g_BreloDB.m_open_state = state;
     ClearSelection();
 }
 

@@ -26,6 +26,8 @@
 #include "FrameFixture.h"
 #include "app/ProgramLinks.h"
 #include "document/DesignFile.h"
+#include "framework/Gallery.h"
+#include "shell/RibbonGalleries.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "framework/Ribbon.h"
@@ -66,10 +68,32 @@ std::vector<Place> ReadDesign(const QString& path) {
     return out;
 }
 
+// The fill flag and colour of the front's first element (the band) of a
+// design file.
+std::pair<int, uint32_t> ReadBandFill(const QString& path) {
+    ClearSelection();
+    ClearDesignContent();
+    std::pair<int, uint32_t> out{-1, 0};
+    std::string bytes;
+    if (!brelo::ReadFile(path.toStdString(), bytes)) return out;
+    brelo::Archive ar(bytes.data(), bytes.size());
+    DesignFileHeader header;
+    DesignFileExtras extras;
+    if (ReadSignatureFrame(ar) == HeaderResult::Ok && ReadVersionAndPrinterFrames(ar, header) == HeaderResult::Ok &&
+        ReadDesignBody(ar, extras) && !ElementLists.sides[0].main.empty()) {
+        const CGBase* g = ElementLists.sides[0].main.front()->GetGraphic();
+        out = {g->m_filled, g->m_fillColor};
+    }
+    ClearDesignContent();
+    return out;
+}
+
 // Where the program shows what the test clicks, in screen pixels.
 struct Spots {
     QPoint rectangleTool, quickUndo, quickRedo;
     QPoint drawFrom, drawTo;  // the rectangle's drag on the card
+    QPoint band;              // a point of the blue band that nothing covers
+    QPoint fillButton, redSwatch;  // Fill Colour and the gallery's "Red"
 };
 
 class DriveProgram : public FrameTest {
@@ -129,7 +153,20 @@ protected:
             view->grab();
             s.drawFrom = view->viewport()->mapToGlobal(view->DesignToWindow({780, 430}));
             s.drawTo = view->viewport()->mapToGlobal(view->DesignToWindow({960, 560}));
+            s.band = view->viewport()->mapToGlobal(view->DesignToWindow({600, 135}));
         }
+        // The Fill Colour popup as a click opens it, and where its "Red" is.
+        if (brelo::ribbon::Control* fill = frame->Ribbon()->FindControl(1254))
+            if (QWidget* b = bar->WidgetOf(fill)) {
+                s.fillButton = centre(b);
+                brelo::ribbon::GalleryControl* g = frame->BackColorPopup()->ColorGallery();
+                fill->dropdown->Popup(b->mapToGlobal(QPoint(0, b->height())));
+                for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+                for (int i = 0; i < g->Items()->GetItemCount(); ++i)
+                    if (!g->Items()->GetItem(i)->IsLabel() && g->Items()->GetItem(i)->GetCaption() == QStringLiteral("Red"))
+                        s.redSwatch = g->mapToGlobal(g->ItemRect(i).center());
+                fill->dropdown->CloseAll();
+            }
         Keep(frame.get(), QStringLiteral("measured_frame"));
         frame->OnDestroy();
         frame.reset();
@@ -237,6 +274,21 @@ protected:
         Screenshot(QStringLiteral("program_") + what);
         return ReadDesign(design_);
     }
+    // The program on design_, with a settings root of its own; main_ is
+    // its window once the design is open (empty when it did not come up).
+    void StartProgram() {
+        const QString root = QString::fromStdString(root_.path()) + QStringLiteral("/programRoot");
+        QDir().mkpath(root);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRELO_ROOT"), root);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program_.setProcessEnvironment(env);
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.start(QString::fromStdString(brelo::testing::BinDir()) + QStringLiteral("/Plastora"), {design_});
+        ASSERT_TRUE(program_.waitForStarted(10000));
+        ASSERT_TRUE(AnswerBoxes(20000)) << "the design did not open";  // the design is opened alone
+        main_ = FindWindow(QStringLiteral("Brelo Plastora"), 10000);
+    }
     QByteArray ReadAll() const {
         QFile f(design_);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -258,18 +310,7 @@ TEST_F(DriveProgram, DrawCopyPasteUndoRedoAndSave) {
     const std::vector<Place> demo = ReadDesign(design_);
     ASSERT_EQ(demo.size(), 6u);
 
-    // The program, with a settings root of its own.
-    const QString root = QString::fromStdString(root_.path()) + QStringLiteral("/programRoot");
-    QDir().mkpath(root);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRELO_ROOT"), root);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::ForwardedChannels);
-    program_.start(QString::fromStdString(brelo::testing::BinDir()) + QStringLiteral("/Plastora"), {design_});
-    ASSERT_TRUE(program_.waitForStarted(10000));
-    ASSERT_TRUE(AnswerBoxes(20000)) << "the design did not open";  // the design is opened alone
-    main_ = FindWindow(QStringLiteral("Brelo Plastora"), 10000);
+    StartProgram();
     ASSERT_FALSE(main_.isEmpty());
     Pause(500);
     Screenshot(QStringLiteral("program_opened"));
@@ -305,6 +346,34 @@ TEST_F(DriveProgram, DrawCopyPasteUndoRedoAndSave) {
     FocusProgram();
     Click(spots.quickRedo);
     EXPECT_EQ(SaveAndRead(QStringLiteral("quick_redo")), pasted) << "the quick-access Redo";
+    EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+// The Fill Colour gallery in the running program: the band clicked, Fill
+// Colour opened, "Red" clicked; the saved band is filled red and nothing
+// was written before Ctrl+S.
+TEST_F(DriveProgram, FillGalleryAppliesTheColourClicked) {
+    const Spots spots = Measure();
+    ASSERT_FALSE(spots.fillButton.isNull());
+    ASSERT_FALSE(spots.redSwatch.isNull());
+    design_ = CopyDesign(QStringLiteral("Filled"));
+    const auto before = ReadBandFill(design_);
+    ASSERT_NE(before.second, 0x0000FFu) << "the band is red already";
+    StartProgram();
+    ASSERT_FALSE(main_.isEmpty());
+    Pause(500);
+    const QByteArray untouched = ReadAll();
+    FocusProgram();
+    Click(spots.band);
+    Click(spots.fillButton);
+    Pause(300);
+    Screenshot(QStringLiteral("program_fill_gallery"));
+    Click(spots.redSwatch);
+    EXPECT_EQ(ReadAll(), untouched) << "the design file changed before Save";
+    SaveAndRead(QStringLiteral("filled_red"));
+    const auto after = ReadBandFill(design_);
+    EXPECT_EQ(after.first, 1);
+    EXPECT_EQ(after.second, 0x0000FFu) << "the band's fill after Red";
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QSet>
@@ -265,7 +266,7 @@ protected:
         ProgramFrameTest::SetUp();
         brelo::KeepModalWindowsOnTop();  // as the program has it
         ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
-        frame_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        frame_->setGeometry(CMainFrame::WorkAreaGeometry(*QGuiApplication::primaryScreen()));
         frame_->show();
         frame_->activateWindow();
         Pump(600);
@@ -313,8 +314,32 @@ TEST_F(WindowsOnScreenTest, FrameAndRibbonTabs) {
         EXPECT_GT(DistinctColours(shot, area), 40);
         EXPECT_LT(DarkShare(shot, area), 0.5);
         for (const std::string& cut : brelo::testing::ClippedTexts(frame_.get())) ADD_FAILURE() << "cut text: " << cut;
+        // The window is no larger than the screen, at any scale factor.
+        const qreal ratio = shot.devicePixelRatio() > 0 ? shot.devicePixelRatio() : 1.0;
+        const QRect g = frame_->frameGeometry();
+        EXPECT_LE(qRound((g.x() + g.width()) * ratio), shot.width());
+        EXPECT_LE(qRound((g.y() + g.height()) * ratio), shot.height());
+        // Groups with room keep their buttons' captions.
+        int captioned = 0;
+        for (const QToolButton* b : frame_->RibbonWidget()->findChildren<QToolButton*>())
+            if (b->isVisible() && !b->text().isEmpty() && b->toolButtonStyle() != Qt::ToolButtonIconOnly &&
+                b->objectName().startsWith(QStringLiteral("ctl")))
+                ++captioned;
+        if (frame_->Ribbon()->TabAt(tab)->id == 2356 || tab == 0)
+            std::printf("tab %d: %d captioned buttons\n", tab, captioned);
+        if (frame_->Ribbon()->TabAt(tab)->id == 2356) EXPECT_GT(captioned, 0) << "the Database tab shows no caption";
     }
     frame_->SelectRibbonTab(0);
+    // The backstage's pages show their texts whole.
+    for (int page : {57607, 1050, 1155}) {
+        frame_->ShowBackstagePage(page);
+        Pump(400);
+        const QImage shot = GrabScreen();
+        EXPECT_TRUE(shot.save(ArtifactsDir() + QStringLiteral("/plastora_backstage%1.png").arg(page)));
+        for (const std::string& cut : brelo::testing::ClippedTexts(frame_.get()))
+            ADD_FAILURE() << "backstage page " << page << ": cut text: " << cut;
+    }
+    frame_->Ribbon()->ShowBackstage(false);
 }
 
 // The card database's windows: find text, go to record, the record
