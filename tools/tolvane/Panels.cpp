@@ -752,11 +752,14 @@ void CPrintDlg::LayoutSections() {
     const int boxW = vm.horizontalAdvance(QStringLiteral("000")) + 4 + 2 * frame;
     const int boxH = vm.height() + 2 + 2 * frame;
     const int bh = std::max({cell.height() * 4 / 10, fm.height() + 2, boxH});
-    // Rows that run below the cell move up, into the winder's area above it.
+    // Rows that run below the cell move up, into the winder's area above it
+    // and, when that is not enough, up to the top of the box's interior:
+    // never onto the arrow buttons below the area.
     int by = cell.top();
     int gy = std::max(by + cell.height() * 6 / 10, by + bh + 1);
     if (gy + bh > cell.bottom() + 1) {
-        const int up = std::min(gy + bh - cell.bottom() - 1, cell.top() - wa.top());
+        const int room = gy + bh > wa.bottom() + 1 ? Interior(1018).top() : wa.top();
+        const int up = std::max(0, std::min(gy + bh - cell.bottom() - 1, cell.top() - room));
         by -= up;
         gy -= up;
     }
