@@ -143,8 +143,8 @@ bool Overlap(const QRect& a, const QRect& b) {
     return both.width() > 1 && both.height() > 1;
 }
 
-// Input controls that cover one another, or lie on the frame line of a
-// group box beside them (inside its frame or clear of it is fine).
+}  // namespace
+
 std::vector<std::string> ControlsOverOthers(const QWidget* window) {
     std::vector<std::string> out;
     std::vector<const QWidget*> parents{window};
@@ -176,6 +176,8 @@ std::vector<std::string> ControlsOverOthers(const QWidget* window) {
     }
     return out;
 }
+
+namespace {
 
 void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
     w->raise();
