@@ -49,10 +49,23 @@ window_rect() {
         END {if (w > 0 && h > 0) printf "%dx%d+%d+%d\n", w, h, x, y}'
 }
 
+# The screen's size (WxH), from the X server.
+screen_size() { xwininfo -root 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {printf "%dx%d\n", w, h}'; }
+
+# True when the rectangle WxH+X+Y is not wholly on the screen.
+off_screen() {
+    local size
+    size=$(screen_size)
+    echo "$1 $size" | awk '{
+        split($1, r, /[x+]/); split($2, s, /x/)
+        exit !(r[3] < 0 || r[4] < 0 || r[3] + r[1] > s[1] || r[4] + r[2] > s[2])}'
+}
+
 check_window() {
     local id=$1 out=$2 rect full stats mean spread
     rect=$(window_rect "$id")
     [ -n "$rect" ] || { fail "$(basename "$out"): window $id is gone"; return 1; }
+    off_screen "$rect" && { fail "$(basename "$out"): the window ($rect) runs off the screen ($(screen_size))"; return 1; }
     full="${out%.png}.screen.png"
     import -window root "$full" 2>/dev/null || { fail "$(basename "$out"): import -window root failed"; return 1; }
     convert "$full" -crop "$rect" +repage "$out" || { fail "$(basename "$out"): no picture"; return 1; }

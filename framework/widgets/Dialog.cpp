@@ -2,6 +2,7 @@
 #include "framework/Dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +98,42 @@ protected:
         p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, title());
     }
 };
+
+// The style of a dialog's check boxes and radio buttons: their boxes are
+// no higher than a line of the control's font, as a dialog's own are, so
+// a control laid out for a small font shows its box whole.
+class DialogIndicatorStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return widget ? std::max(6, std::min(base, widget->fontMetrics().height())) : base;
+        default:
+            return base;
+        }
+    }
+};
+
+QStyle* IndicatorStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DialogIndicatorStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The height of a closed combo box in `font`: a line of text in a frame
+// that grows with the font, as an edit field's does (a small font leaves
+// the frame's least pixels).
+int ClosedComboHeight(const QFont& font) {
+    const int line = QFontMetrics(font).height();
+    return line + std::max(4, line / 2);
+}
 
 }  // namespace
 
@@ -178,9 +217,11 @@ QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBa
     }
     case Ctl::CheckBox:
         w = new AutoCheckBox(text, parent);
+        w->setStyle(IndicatorStyle());
         break;
     case Ctl::Radio:
         w = new QRadioButton(text, parent);
+        w->setStyle(IndicatorStyle());
         break;
     case Ctl::GroupBox:
         w = new DialogGroupBox(text, parent);
@@ -237,8 +278,9 @@ QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBa
     QRect r = MapDialogRect(units, t.x, t.y, t.cx, t.cy);
     if (t.kind == Ctl::ComboBox || t.kind == Ctl::DropDownList) {
         // The template height includes the dropped list; the closed box is
-        // as high as its font needs.
-        r.setHeight(std::min(r.height(), w->sizeHint().height()));
+        // as high as its font needs, whatever least height the style's
+        // own size would give it.
+        r.setHeight(std::min(r.height(), ClosedComboHeight(w->font())));
     }
     w->setGeometry(r);
     w->setEnabled(!(st & CTL_DISABLED));

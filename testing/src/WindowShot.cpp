@@ -7,6 +7,11 @@
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -114,6 +119,66 @@ std::vector<std::string> ControlsOutsideTheirParent(const QWidget* window) {
     return out;
 }
 
+// Whether the user types in, picks from or clicks the widget.
+bool IsInputControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w);
+}
+
+QString Placed(const QWidget* w) {
+    const QRect g = w->geometry();
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    const QString text = b ? b->text() : qobject_cast<const QComboBox*>(w) ? qobject_cast<const QComboBox*>(w)->currentText()
+                                                                         : QString();
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text)
+        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
+// Whether two controls share more than a pixel's line: controls that meet
+// in dialog units may share one after rounding.
+bool Overlap(const QRect& a, const QRect& b) {
+    const QRect both = a.intersected(b);
+    return both.width() > 1 && both.height() > 1;
+}
+
+}  // namespace
+
+std::vector<std::string> ControlsOverOthers(const QWidget* window) {
+    std::vector<std::string> out;
+    std::vector<const QWidget*> parents{window};
+    for (const QWidget* c : window->findChildren<QWidget*>())
+        if (c->isVisibleTo(window) && !c->isWindow()) parents.push_back(c);
+    for (const QWidget* p : parents) {
+        std::vector<const QWidget*> controls, groups;
+        for (QObject* o : p->children()) {
+            auto* c = qobject_cast<const QWidget*>(o);
+            if (!c || c->isWindow() || !c->isVisibleTo(window)) continue;
+            if (IsInputControl(c)) controls.push_back(c);
+            else if (qobject_cast<const QGroupBox*>(c)) groups.push_back(c);
+        }
+        for (size_t i = 0; i < controls.size(); ++i) {
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                if (Overlap(controls[i]->geometry(), controls[j]->geometry()))
+                    out.push_back((Placed(controls[i]) + QStringLiteral(" covers ") + Placed(controls[j])).toStdString());
+            for (const QWidget* g : groups) {
+                const QRect c = controls[i]->geometry();
+                const QRect outer = g->geometry();
+                const int top = qobject_cast<const QGroupBox*>(g)->title().isEmpty() ? 0 : g->fontMetrics().height() / 2;
+                const QRect inner = outer.adjusted(2, top + 2, -2, -2);
+                if (c.intersects(outer) && !inner.contains(c))
+                    out.push_back((Placed(controls[i]) + QStringLiteral(" lies on the frame of group box \"") +
+                                   qobject_cast<const QGroupBox*>(g)->title() + QStringLiteral("\""))
+                                      .toStdString());
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
 void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
     w->raise();
     w->activateWindow();
@@ -134,6 +199,7 @@ void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
     }
     for (const std::string& cut : ClippedTexts(w)) ADD_FAILURE() << name.toStdString() << ": " << cut;
     for (const std::string& cut : ControlsOutsideTheirParent(w)) ADD_FAILURE() << name.toStdString() << ": " << cut;
+    for (const std::string& over : ControlsOverOthers(w)) ADD_FAILURE() << name.toStdString() << ": " << over;
     if (out) *out = shot;
 }
 

@@ -329,7 +329,9 @@ void CDlgMulti_Dispenser_Diag::PaintPanels(QPainter& screen, const QRect& dirty)
             p.translate(-area.topLeft());
             const std::uint32_t a = m_words[e][0], b = m_words[e][1];
             const QStringList lines = e == 0 ? ControllerLines(a, b, m_nLaidOut) : HopperLines(a, b);
-            const QRect list(area.left(), area.top(), area.width(), std::min(200, area.height()));
+            // The list is 200 pixels high where the panel has room for it
+            // and the pictures below; a smaller panel keeps the same shares.
+            const QRect list(area.left(), area.top(), area.width(), std::min(200, area.height() * 3 / 5));
             p.setPen(Qt::black);
             p.setBrush(Qt::white);
             p.drawRect(list.adjusted(0, 0, -1, -1));
@@ -395,20 +397,23 @@ void CDlgMulti_Dispenser_Diag::DrawController(QPainter& p, const QRect& rest) {
         p.setBrush(Qt::white);
         p.drawRect(sq.adjusted(0, 0, -1, -1));
         Lamp(p, sq.adjusted(3, 3, -3, -3), (b >> (9 + h)) & 1u, true);
-        // Shift: the rail, a post and two lamps.
+        // Shift: the rail, a post and two lamps; in a row lower than the
+        // post, post and lamps shrink to the row.
         const int pos = posOfRow[h - 1];
         const bool at = (a >> (20 + pos)) & 1u;
+        const int postH = std::min(44, content.height());
+        const int lampH = std::max(1, postH * 15 / 44);
         p.fillRect(QRect(shift.left(), shift.center().y() - 2, shift.width(), 4), Qt::black);
-        QRect post(0, 0, 18, 44);
+        QRect post(0, 0, 18, postH);
         post.moveCenter(shift.center());
         p.fillRect(post, kGrey);
-        Lamp(p, QRect(post.left(), post.top(), 18, 15), at);
-        Lamp(p, QRect(post.left(), post.bottom() - 14, 18, 15), at);
+        Lamp(p, QRect(post.left(), post.top(), 18, lampH), at);
+        Lamp(p, QRect(post.left(), post.bottom() + 1 - lampH, 18, lampH), at);
         // Card In: the position's two sensors.
-        QRect ci(cardIn.left() + 2, 0, cardIn.width() - 4, 44);
+        QRect ci(cardIn.left() + 2, 0, cardIn.width() - 4, postH);
         ci.moveCenter(QPoint(ci.center().x(), cardIn.center().y()));
-        Lamp(p, QRect(ci.left(), ci.top(), ci.width(), 15), (a >> (24 + 2 * pos)) & 1u);
-        Lamp(p, QRect(ci.left(), ci.bottom() - 14, ci.width(), 15), (a >> (25 + 2 * pos)) & 1u);
+        Lamp(p, QRect(ci.left(), ci.top(), ci.width(), lampH), (a >> (24 + 2 * pos)) & 1u);
+        Lamp(p, QRect(ci.left(), ci.bottom() + 1 - lampH, ci.width(), lampH), (a >> (25 + 2 * pos)) & 1u);
     }
 }
 
@@ -428,7 +433,10 @@ void CDlgMulti_Dispenser_Diag::DrawHopper(QPainter& p, const QRect& rest, int en
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawRect(block.adjusted(block.width() / 4, block.height() / 4, -block.width() / 4, -block.height() / 4));
-    Lamp(p, QRect(block.left(), block.bottom() + 5, block.width(), 15), bit(28));
+    // The lamp below the block, as high as the square leaves it room for.
+    const int gap = std::min(5, side / 15);
+    const int lampH = std::min(15, sq.bottom() - block.bottom() - gap);
+    if (lampH > 0) Lamp(p, QRect(block.left(), block.bottom() + 1 + gap, block.width(), lampH), bit(28));
     // Emptiness.
     c = CaptionedFrame(p, QRect(rest.left(), top + h, rest.width(), h), QStringLiteral("Emptiness"));
     side = std::min(c.width(), c.height());
@@ -448,8 +456,13 @@ void CDlgMulti_Dispenser_Diag::DrawHopper(QPainter& p, const QRect& rest, int en
     }
     // Conveyer.
     c = CaptionedFrame(p, QRect(rest.left(), top + 2 * h, rest.width(), h), QStringLiteral("Conveyer"));
-    const int belt = c.center().y() - 14;
-    p.setPen(QPen(QColor(50, 50, 50), 5));
+    // The conveyer is drawn for a frame at least 72 pixels high (the
+    // sensor boxes reach 36 pixels below its middle); a lower frame gets
+    // the same picture made lower.
+    const double k = std::min(1.0, c.height() / 72.0);
+    const auto v = [k](int px) { return std::max(1, static_cast<int>(px * k + 0.5)); };
+    const int belt = c.center().y() - v(14);
+    p.setPen(QPen(QColor(50, 50, 50), v(5)));
     p.drawLine(c.left(), belt, c.right(), belt);
     const int m = c.width() / 10;
     const int u = (c.width() - 2 * m) / 15;
@@ -457,15 +470,15 @@ void CDlgMulti_Dispenser_Diag::DrawHopper(QPainter& p, const QRect& rest, int en
     p.setPen(Qt::black);
     p.setBrush(Qt::black);
     const QPoint tr(c.left() + m + 18, c.top());
-    p.drawPolygon(QPolygon({tr, QPoint(tr.x() + 8, tr.y() + 8), QPoint(tr.x(), tr.y() + 8)}));
+    p.drawPolygon(QPolygon({tr, QPoint(tr.x() + v(8), tr.y() + v(8)), QPoint(tr.x(), tr.y() + v(8))}));
     const int xs[3] = {m, m + 7 * u, m + 14 * u};
-    const int tops[3] = {belt + 5, belt + 5, belt - 22};
+    const int tops[3] = {belt + v(5), belt + v(5), belt - v(22)};
     const bool lit[3] = {bit(30), bit(31), bit(29)};
     for (int i = 0; i < 3; ++i) {
-        const QRect box(c.left() + xs[i], tops[i], 18, 45);
+        const QRect box(c.left() + xs[i], tops[i], 18, v(45));
         p.fillRect(box, kGrey);
-        Lamp(p, QRect(box.left(), box.top(), 18, 15), lit[i]);
-        Lamp(p, QRect(box.left(), box.bottom() - 14, 18, 15), lit[i]);
+        Lamp(p, QRect(box.left(), box.top(), 18, v(15)), lit[i]);
+        Lamp(p, QRect(box.left(), box.bottom() + 1 - v(15), 18, v(15)), lit[i]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -278,12 +279,16 @@ void SensorBlock(QPainter& p, const QRect& r, bool on, bool upright) {
     p.setPen(kGrey);
     p.setBrush(kGrey);
     p.drawRect(r);
+    // Two lamps of 15 pixels at the ends; a block too short for them gets
+    // lamps of a third of its length.
     if (upright) {
-        FillLamp(p, QRect(r.left(), r.top(), r.width(), 15), on, false, true);
-        FillLamp(p, QRect(r.left(), r.bottom() - 14, r.width(), 15), on, false, true);
+        const int lamp = std::min(15, r.height() / 3);
+        FillLamp(p, QRect(r.left(), r.top(), r.width(), lamp), on, false, true);
+        FillLamp(p, QRect(r.left(), r.bottom() + 1 - lamp, r.width(), lamp), on, false, true);
     } else {
-        FillLamp(p, QRect(r.left(), r.top(), 15, r.height()), on, false, true);
-        FillLamp(p, QRect(r.right() - 14, r.top(), 15, r.height()), on, false, true);
+        const int lamp = std::min(15, r.width() / 3);
+        FillLamp(p, QRect(r.left(), r.top(), lamp, r.height()), on, false, true);
+        FillLamp(p, QRect(r.right() + 1 - lamp, r.top(), lamp, r.height()), on, false, true);
     }
 }
 

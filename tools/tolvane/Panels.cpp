@@ -46,22 +46,29 @@ void Track(QPainter& p, const QRect& area, int y, const QColor& colour) {
     p.drawLine(area.left(), y, area.right(), y);
 }
 
-// Three upright sensor blocks on a belt, at left + m + steps[i] * step.
-void ConveyerRow(QPainter& p, const QRect& area, const int steps[3], const bool lamps[3], bool cardBar) {
-    const int y = area.center().y() - 14;
+// Three upright sensor blocks on a belt in the CARD CONVEYER box `box`, at
+// left + m + steps[i] * step of the box's drawing area. The blocks are 45
+// pixels high; they keep to the box below its title and above the arrow
+// buttons (the area's bottom), a box too low for them getting them lower.
+void ConveyerRow(QPainter& p, const QRect& box, const int steps[3], const bool lamps[3], bool cardBar) {
+    const QRect area = Deflate(box, 15, 15).adjusted(0, 20, 0, -15);
+    const int roomTop = box.top() + 15, roomBottom = area.bottom();
+    const double k = std::clamp((roomBottom - roomTop) / 45.0, 0.0, 1.0);
+    const auto v = [k](int px) { return static_cast<int>(px * k + 0.5); };
+    const int y = std::clamp(area.center().y() - 14, roomTop + v(22), std::max(roomTop + v(22), roomBottom - v(23)));
     Track(p, area, y, Qt::black);
     const int m = area.width() / 20;
     const int step = (area.width() - 2 * m) / 15;
     int x[3];
     for (int i = 0; i < 3; ++i) {
         x[i] = area.left() + m + steps[i] * step;
-        SensorBlock(p, Edges(x[i], y - 22, x[i] + 18, y + 23), lamps[i], true);
+        SensorBlock(p, Edges(x[i], y - v(22), x[i] + 18, y + v(23)), lamps[i], true);
     }
     if (cardBar) {
         const int gap = x[2] - (x[1] + 18);
         p.setPen(Qt::black);
         p.setBrush(Qt::black);
-        p.drawRect(Edges(x[1] + 18 + gap / 5, y - 10, x[1] + 18 + gap * 4 / 5, y));
+        p.drawRect(Edges(x[1] + 18 + gap / 5, y - v(10), x[1] + 18 + gap * 4 / 5, y));
     }
 }
 
@@ -398,10 +405,9 @@ void CFlipperDlg::PaintSections(QPainter& p) const {
     SensorBlock(p, QRect(q.right() - 22, q.center().y() - 9, 45, 18), Lamp(kFlHorizontal), false);
 
     // CARD CONVEYER.
-    const QRect area = Deflate(ItemRect(1010), 15, 15).adjusted(0, 20, 0, -15);
     const int steps[3] = {0, 7, 14};
     const bool lamps[3] = {Lamp(kFlLeft), Lamp(kFlCentre), Lamp(kFlRight)};
-    ConveyerRow(p, area, steps, lamps, false);
+    ConveyerRow(p, ItemRect(1010), steps, lamps, false);
 }
 
 void CFlipperDlg::UpdateStatus(std::uint8_t state, ModuleStatusWord word) {
@@ -633,10 +639,9 @@ void CLaminatorDlg::PaintSections(QPainter& p) const {
     FillLamp(p, Edges(x0, mark.top() + 3 * h6, x1, mark.top() + 4 * h6), Lamp(kLaFilmMarkA));
 
     // CARD CONVEYER.
-    const QRect area = Deflate(ItemRect(1010), 15, 15).adjusted(0, 20, 0, -15);
     const int steps[3] = {0, 3, 14};
     const bool lamps[3] = {Lamp(kLaIn), Lamp(kLaCentre), Lamp(kLaOut)};
-    ConveyerRow(p, area, steps, lamps, true);
+    ConveyerRow(p, ItemRect(1010), steps, lamps, true);
 }
 
 void CLaminatorDlg::EnableControls(bool enable) {
@@ -752,11 +757,14 @@ void CPrintDlg::LayoutSections() {
     const int boxW = vm.horizontalAdvance(QStringLiteral("000")) + 4 + 2 * frame;
     const int boxH = vm.height() + 2 + 2 * frame;
     const int bh = std::max({cell.height() * 4 / 10, fm.height() + 2, boxH});
-    // Rows that run below the cell move up, into the winder's area above it.
+    // Rows that run below the cell move up, into the winder's area above it
+    // and, when that is not enough, up to the top of the box's interior:
+    // never onto the arrow buttons below the area.
     int by = cell.top();
     int gy = std::max(by + cell.height() * 6 / 10, by + bh + 1);
     if (gy + bh > cell.bottom() + 1) {
-        const int up = std::min(gy + bh - cell.bottom() - 1, cell.top() - wa.top());
+        const int room = gy + bh > wa.bottom() + 1 ? Interior(1018).top() : wa.top();
+        const int up = std::max(0, std::min(gy + bh - cell.bottom() - 1, cell.top() - room));
         by -= up;
         gy -= up;
     }
@@ -820,10 +828,9 @@ void CPrintDlg::PaintSections(QPainter& p) const {
     }
 
     // CARD CONVEYER.
-    const QRect area = Deflate(ItemRect(1010), 15, 15).adjusted(0, 20, 0, -15);
     const int steps[3] = {0, 3, 14};
     const bool lamps[3] = {Lamp(kPrConveyer1), Lamp(kPrConveyer2), Lamp(kPrConveyer3)};
-    ConveyerRow(p, area, steps, lamps, true);
+    ConveyerRow(p, ItemRect(1010), steps, lamps, true);
 }
 
 void CPrintDlg::UpdatePrinterStatus(const std::uint8_t* buffer, std::int32_t length, std::uint8_t state,

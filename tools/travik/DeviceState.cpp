@@ -54,8 +54,10 @@ QFont ArialFont(int height, bool bold) {
 
 }  // namespace
 
-QImage RenderDeviceState(const StateEntries& entries, const QSize& size) {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB888);
+QImage RenderDeviceState(const StateEntries& entries, const QSize& size, qreal pixelRatio) {
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    QImage image((QSizeF(size.expandedTo(QSize(1, 1))) * ratio).toSize(), QImage::Format_RGB888);
+    image.setDevicePixelRatio(ratio);
     image.fill(DeviceStateBackground());
     QPainter p(&image);
     const QFont nameFont = ArialFont(15, true), headingFont = ArialFont(13, true), lineFont = ArialFont(13, false);

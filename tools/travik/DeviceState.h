@@ -32,8 +32,10 @@ QColor LevelColor(int level);
 // The lines of every drawn entry, in drawing order (entries with address 0
 // or 0xFF are left out).
 std::vector<StatusLine> StatusLines(const StateEntries& entries);
-// The area's picture: the lines laid out as the display shows them.
-QImage RenderDeviceState(const StateEntries& entries, const QSize& size);
+// The area's picture: the lines laid out as the display shows them, `size`
+// in the display's units, drawn at `pixelRatio` device pixels to a unit so
+// that a scaled display shows sharp text.
+QImage RenderDeviceState(const StateEntries& entries, const QSize& size, qreal pixelRatio = 1.0);
 // The group box rectangle shrunk to the drawing area.
 QRect DeviceStateArea(const QRect& groupBox);
 // The area's background.

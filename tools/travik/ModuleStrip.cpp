@@ -93,10 +93,15 @@ QImage ModulePicture(int type) {
 StripLayout LayoutModulePictures(const BreloPModuleList& list, const QRect& strip) {
     StripLayout out;
     const int n = std::clamp(list.count, 0, kStripModules);
+    // A strip lower than the pictures (a small dialog font) shows them
+    // made smaller alike, whole.
+    int tallest = 0;
+    for (int i = 0; i < n; ++i) tallest = std::max(tallest, ModulePictureSize((list.modules[i] & 0xFF) >> 4).height());
+    const double scale = tallest > strip.height() && strip.height() > 0 ? double(strip.height()) / tallest : 1.0;
     QRect row;
     for (int i = 0; i < n; ++i) {
         const int type = (list.modules[i] & 0xFF) >> 4;
-        const QSize size = ModulePictureSize(type);
+        const QSize size = (QSizeF(ModulePictureSize(type)) * scale).toSize();
         // Each picture stands at the right edge of those placed before it.
         const int left = row.isNull() ? 0 : row.right() + 1;
         if (size.isEmpty()) {

@@ -20,7 +20,8 @@ struct StripLayout {
     std::array<QRect, kStripModules> rects{};
     std::array<int, kStripModules> types{};  // the picture shown, 0 for none
 };
-// Places the first ten modules of the list in `strip`.
+// Places the first ten modules of the list in `strip`; in a strip lower
+// than the pictures each rectangle is the picture made smaller to fit.
 StripLayout LayoutModulePictures(const BreloPModuleList& list, const QRect& strip);
 
 }  // namespace travik

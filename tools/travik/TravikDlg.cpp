@@ -95,8 +95,14 @@ protected:
         for (int i = 0; i < kStripModules; ++i) {
             const int type = layout_->types[static_cast<std::size_t>(i)];
             if (type <= 0 || type > 7) continue;
-            p.drawImage(layout_->rects[static_cast<std::size_t>(i)].topLeft() - pos(),
-                        (*pictures_)[static_cast<std::size_t>(type)]);
+            const QRect r = layout_->rects[static_cast<std::size_t>(i)].translated(-pos());
+            const QImage& picture = (*pictures_)[static_cast<std::size_t>(type)];
+            if (r.size() == picture.size()) {
+                p.drawImage(r.topLeft(), picture);
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p.drawImage(r, picture);
+            }
         }
     }
 
@@ -199,6 +205,7 @@ bool CTravikDlg::OnInitDialog() {
     m_pStatusView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pStatusView->raise();
     m_pStatusView->show();
+    m_StatusPixelRatio = m_pStatusView->devicePixelRatioF();
 
     // The tab control: tabs on top of its place, pages in the area below.
     QWidget* place = GetDlgItem(IDC_TABS);
@@ -559,7 +566,7 @@ bool CTravikDlg::PollDeviceState() {
 }
 
 void CTravikDlg::ShowDeviceState() {
-    QImage image = RenderDeviceState(Entries(), StatusArea().size());
+    QImage image = RenderDeviceState(Entries(), StatusArea().size(), m_StatusPixelRatio);
     {
         std::lock_guard<std::mutex> lock(m_ImageMutex);
         m_PendingImage = std::move(image);

@@ -201,6 +201,8 @@ private:
     QLabel* m_pStatusView = nullptr;
     std::mutex m_ImageMutex;
     QImage m_PendingImage;
+    // Device pixels to a unit of the status area, read on the GUI thread.
+    std::atomic<qreal> m_StatusPixelRatio{1.0};
     QImage m_ShownImage;
     bool m_bDestroyed = false;
     QObject* m_pKeyFilter = nullptr;

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <cmath>
 
@@ -319,3 +320,36 @@ TEST(DialogFit, ControlTextGetsAFontItFitsIn) {
 }
 
 }  // namespace
+
+namespace brelo {
+namespace {
+
+// A closed combo box keeps to its row of 14 dialog units and a check box or
+// radio button's box to its 10 units, whatever the dialog's font: the style's
+// own least sizes do not make them taller than a small font's rows.
+TEST(DialogControls, CombosAndIndicatorsKeepToTheirRowsAtAnyFont) {
+    for (int px : {6, 8, 11, 16}) {
+        SCOPED_TRACE(px);
+        QWidget parent;
+        QFont f = DialogFont(u"MS Shell Dlg", 8);
+        f.setPixelSize(px);
+        parent.setFont(f);
+        const DialogBaseUnits u = BaseUnitsOf(f);
+        const int line = QFontMetrics(f).height();
+        QWidget* combo = CreateControl({Ctl::DropDownList, 1001, u"", 10, 10, 78, 60}, &parent, u);
+        EXPECT_LE(combo->height(), MapDialogRect(u, 0, 0, 0, 14).height());
+        EXPECT_GE(combo->height(), line + 4);  // a line of text in the frame
+        for (Ctl kind : {Ctl::CheckBox, Ctl::Radio}) {
+            auto* b = static_cast<QAbstractButton*>(CreateControl({kind, 1002, u"Retry", 10, 30, 60, 10}, &parent, u));
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            const QStyle::SubElement e = kind == Ctl::CheckBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+            const QRect box = b->style()->subElementRect(e, &opt, b);
+            EXPECT_LE(box.height(), std::max(6, line));
+            EXPECT_TRUE(b->rect().contains(box)) << box.y() << " " << box.height() << " in " << b->height();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brelo

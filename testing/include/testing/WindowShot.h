@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "testing/ScreenPictures.h"
 
@@ -40,6 +42,11 @@ void ExpectCleanModal(const std::function<void()>& open, const QString& name);
 // above call it cut (10 unless set; rounding of dialog units at a smaller
 // font may take a frame's last pixels). Returns the former value.
 int SetControlSlack(int px);
+
+// One line per input control (button, check box, combo box, field, slider)
+// of `window` that covers another by more than a pixel's line, or lies on
+// the frame line of a group box beside it.
+std::vector<std::string> ControlsOverOthers(const QWidget* window);
 
 // True when the picture is all but one colour, or mostly black.
 bool LooksBlackOrBlank(const QImage& picture);

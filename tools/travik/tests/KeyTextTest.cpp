@@ -75,6 +75,18 @@ TEST(TravikModuleStrip, PicturesSideBySideCentred) {
     const StripLayout m = LayoutModulePictures(many, QRect(0, 0, 1000, 133));
     EXPECT_EQ(m.rects[9], QRect((1000 - 400) / 2 + 360, 0, 40, 133));
 
+    // A strip half as high as the pictures: each is half its size, whole
+    // in the strip, still side by side and centred.
+    const QRect low(10, 50, 600, 66);
+    const StripLayout h = LayoutModulePictures(list, low);
+    const double k = 66.0 / 133;
+    for (int i : {0, 1, 3, 4}) {
+        EXPECT_TRUE(low.contains(h.rects[i])) << i;
+        EXPECT_EQ(h.rects[i].size(), (QSizeF(l.rects[i].size()) * k).toSize()) << i;
+    }
+    EXPECT_EQ(h.rects[1].left(), h.rects[0].right() + 1);
+    EXPECT_NEAR(h.rects[0].left() - low.left(), low.right() - h.rects[4].right(), 1);
+
     for (int type = 1; type <= 7; ++type) {
         const QImage pic = ModulePicture(type);
         EXPECT_EQ(pic.size(), ModulePictureSize(type));

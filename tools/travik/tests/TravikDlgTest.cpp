@@ -141,7 +141,7 @@ TEST_F(TravikTest, ModuleStripAndStateArea) {
 
     // The polling thread's picture reaches the area.
     ASSERT_TRUE(WaitFor([&] { return !d.StatusImage().isNull(); }));
-    EXPECT_EQ(d.StatusImage().size(), d.StatusArea().size());
+    EXPECT_EQ(d.StatusImage().deviceIndependentSize().toSize(), d.StatusArea().size());
     // The hopper's card-out sensor is not lit (no card); the printer's word
     // shows its encoder bit.
     ASSERT_TRUE(WaitFor([&] { return (d.Entries()[1].status & 0x8000) != 0; }));
