@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QThread>
 #include <QUrl>
 #include <cerrno>
@@ -320,6 +321,25 @@ QRect CMainFrame::WorkAreaGeometry(const QScreen& screen) {
     };
     area.setSize(QSize(fit(area.width()), fit(area.height())));
     return area;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A window manager frames the window a moment after it is shown, and
+    // only then are the frame's margins known.
+    for (int ms : {50, 250, 750}) QTimer::singleShot(ms, this, [this] { FitFrameToWorkArea(); });
+}
+
+void CMainFrame::FitFrameToWorkArea() {
+    const QScreen* s = screen();
+    if (!s || !isVisible() || isMaximized() || isFullScreen()) return;
+    const QRect area = WorkAreaGeometry(*s);
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (area.contains(outer) || outer == inner) return;
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    setGeometry(area.marginsRemoved(frame));
 }
 
 void CMainFrame::OnCommand(int id) {

@@ -313,10 +313,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Keeps the whole window, a window manager's frame around it included,
+    // on the screen's work area.
+    void FitFrameToWorkArea();
     class FrameWindow;
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
     void BuildTabHome();
