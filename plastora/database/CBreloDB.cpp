@@ -381,6 +381,12 @@ QString CBreloDB::CBPWriteErrorText() const {
                           QString::fromLocal8Bit(std::strerror(m_cbp_write_error)));
 }
 
+bool CBreloDB::SaveCBPOrTell() {
+    if (SaveCBP()) return true;
+    ShowDbText(CBPWriteErrorText());
+    return false;
+}
+
 QString CBreloDB::ProjectLockPath() const {
     return m_project_dir.str() + m_project_name.str() + QStringLiteral(".lock");
 }

@@ -274,6 +274,8 @@ public:
     // (the previous file stays whole); CBPWriteErrorText says why.
     bool SaveCBP();
     QString CBPWriteErrorText() const;
+    // SaveCBP, with a failure told to the user with its cause.
+    bool SaveCBPOrTell();
     // Removes the temp files of interrupted saves of the design and project
     // files (their writers are gone).
     void RemoveOrphanTempFiles();

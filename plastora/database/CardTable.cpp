@@ -229,7 +229,7 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
             bindOwnNames();
         }
     }
-    SaveCBP();
+    SaveCBPOrTell();
     if (!keepFilterList && m_on_fill_filter_combos) m_on_fill_filter_combos();
     return 1;
 }
@@ -398,7 +398,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
     }
     BuildColumnWidths(storedFields, storedWidths);
     if (m_on_fill_filter_combos) m_on_fill_filter_combos();
-    SaveCBP();
+    SaveCBPOrTell();
     ResetRecordView();
     if (!SQLite_GetFieldListInTable()) return 0;
     SQLite_GetRecordSetThroughScope();

@@ -70,7 +70,7 @@ void CAddNewFieldDlg::OnBnClickedOk() {
 
     CBreloDB& db = g_BreloDB;
     if (links.saveDesign) links.saveDesign();
-    db.SaveCBP();
+    db.SaveCBPOrTell();
     if (!db.OpenDB()) return;
     SQLiteWrapper& sql = *db.m_card_db;
     if (sql.IsBeforeQueryEmpty())

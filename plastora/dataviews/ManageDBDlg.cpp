@@ -353,7 +353,7 @@ int CManageDBDlg::ApplyBindings() {
     }
     db.m_cbd_fields = cbd.join(u'|');
     db.m_tbl_fields = tbl.join(u'|');
-    db.SaveCBP();
+    db.SaveCBPOrTell();
     db.ResetRecordView();
     db.CloseDB();
     return 1;

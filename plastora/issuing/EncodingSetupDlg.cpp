@@ -281,7 +281,7 @@ void CEncodingSetupDlg::OnOKButton() {
     *r.outputs = JoinEncodingEntries(outputs);
     *r.setup = inputs.isEmpty() && outputs.isEmpty() ? 0 : 1;
     AfterLists();
-    g_BreloDB.SaveCBP();
+    g_BreloDB.SaveCBPOrTell();
     EndDialog(IDOK);
 }
 

@@ -336,7 +336,9 @@ void CMainFrame::FitFrameToWorkArea() {
     const QRect area = WorkAreaGeometry(*s);
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    if (area.contains(outer) || outer == inner) return;
+    // Only the work-area size the frame takes at its start is fitted; a size
+    // given to the window since is left as it is.
+    if (inner.size() != area.size() || area.contains(outer) || outer == inner) return;
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
     setGeometry(area.marginsRemoved(frame));

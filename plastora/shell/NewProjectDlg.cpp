@@ -226,7 +226,7 @@ void CNewProjectDlg::OnBnClickedBtnSetProject() {
     } else if (doc) {
         doc->OnSaveDocument(design);
     }
-    g_BreloDB.SaveCBP();
+    g_BreloDB.SaveCBPOrTell();
     frame_->SwitchView(2);
     RecentFiles().Add(g_BreloDB.m_cbp_path);
     RecentFiles().Save();

@@ -572,7 +572,7 @@ int CTemplateFinishDlg::CreateProject() {
         g_BreloDB.CloseDB();
     }
     // The encoding lists reach the project file before it is read back.
-    g_BreloDB.SaveCBP();
+    g_BreloDB.SaveCBPOrTell();
     g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true);
     frame->SwitchView(2);
     g_BreloDB.m_card_layout = m_type;
@@ -590,7 +590,7 @@ int CTemplateFinishDlg::CreateProject() {
         }
         frame->SaveCBP();
         g_BreloDB.m_backup_flag = 1;
-        g_BreloDB.SaveCBP();
+        g_BreloDB.SaveCBPOrTell();
     }
     if (!frame->CheckCBDInfo()) return 0;
     // The project as made is its first save: its backup copies hold it, so

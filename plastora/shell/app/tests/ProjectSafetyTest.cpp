@@ -3,13 +3,17 @@
 // temp files of a save cut short, a save stopped right after the design's
 // rename and the restore question that follows, a second program holding
 // the project, and print marks on a card database that cannot be written.
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +137,47 @@ TEST_F(SafetyTest, AProjectFileThatCannotBeWrittenIsTold) {
     EXPECT_EQ(frame_->SaveProject(), 1);
     EXPECT_EQ(BackupKey(), "TRUE");
     EXPECT_EQ(Bytes(g_BreloDB.m_backup_cbd), Bytes(g_BreloDB.m_cbd_path));
+}
+
+// The field commands write the project file too: Add New Field with a
+// project file that cannot be written tells the cause, and the file keeps
+// its previous content.
+TEST_F(SafetyTest, AFieldCommandsFailedProjectWriteIsTold) {
+    const QString cbp = CopyDemo();
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    CWObj* text = nullptr;
+    for (CWObj* e : ElementLists.sides[0].main)
+        if (e->GetType() == ET_TEXT) text = e;
+    ASSERT_NE(text, nullptr);
+    ClearSelection();
+    SelectElement(text, 0);
+    RefreshSelectionState();
+    const QByteArray before = Bytes(cbp);
+    bool typed = false;
+    QTimer::singleShot(0, [&typed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        QLineEdit* name = nullptr;
+        QPushButton* ok = nullptr;
+        for (QWidget* w : modal->findChildren<QWidget*>()) {
+            const QVariant id = w->property("brelo_ctl_id");
+            if (id == 1781) name = qobject_cast<QLineEdit*>(w);
+            if (id == 1578) ok = qobject_cast<QPushButton*>(w);
+        }
+        if (!name || !ok) return;
+        name->setText(QStringLiteral("Title"));
+        typed = true;
+        ok->click();
+    });
+    {
+        HookScope fail(&FailProjectFile);
+        frame_->OnCommand(1146);
+    }
+    ASSERT_TRUE(typed) << "no Add New Field dialog";
+    // The command writes the project file twice (the field list, then the
+    // card table's new column); each failed write is told.
+    EXPECT_GE(BoxesWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), 1);
+    EXPECT_EQ(Bytes(cbp), before);
 }
 
 // Temp files of saves that were cut off are gone after the next open; one
