@@ -27,12 +27,16 @@ stop() {
     wait "$PID" 2>/dev/null
 }
 
-# Kordel: the box comes up over the main window at start.
+# Kordel: the box comes up over the main window at start. It is the box
+# about a smart-card service that does not answer: Kordel is pointed at a
+# service socket nobody serves, whatever service other tests run meanwhile.
+export PCSCLITE_CSOCK_NAME="$WORK/no-pcscd.comm"
 if start Kordel '^Kordel$'; then
     wait_windows Kordel 2 || fail "Kordel: the box at start did not come up"
     check_program_windows Kordel "$ART/kordel_start" > /dev/null
     stop
 fi
+unset PCSCLITE_CSOCK_NAME
 
 # Travik.
 if start Travik '^Travik v'; then
