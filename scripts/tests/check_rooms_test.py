@@ -8,7 +8,6 @@ the real CMake module), adds one fault and runs the check on it: the
 include and symbol check of scripts/check-rooms.py, the link check of
 cmake/BreloRooms.cmake through a configuration of the planted tree.
 """
-import importlib.util
 import io
 import json
 import os
@@ -16,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 from contextlib import redirect_stdout
 
@@ -81,9 +81,12 @@ PAGE_COUNT = "namespace brelo { struct Page { static int count; }; int Page::cou
 
 
 def load_check():
-    spec = importlib.util.spec_from_file_location("check_rooms", CHECK)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # The script's file name has a dash, so it is loaded by path.
+    module = types.ModuleType("check_rooms")
+    module.__file__ = str(CHECK)
+    sys.modules["check_rooms"] = module
+    with open(CHECK, encoding="utf-8") as source:
+        exec(compile(source.read(), str(CHECK), "exec"), module.__dict__)
     return module
 
 

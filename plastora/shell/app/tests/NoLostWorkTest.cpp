@@ -24,6 +24,7 @@
 #include "app/FrameParts.h"
 #include "OneCardPrinter.h"
 #include "DesignRecords.h"
+#include "AddFieldAnswer.h"
 #include "ProjectFiles.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
@@ -822,21 +823,7 @@ TEST_F(WorkTest, AddNewFieldBindsTheSelectionAndKeepsEveryOtherElement) {
     }();
 
     bool typed = false;
-    QTimer::singleShot(0, [&typed] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        QLineEdit* name = nullptr;
-        QPushButton* ok = nullptr;
-        for (QWidget* w : modal->findChildren<QWidget*>()) {
-            const QVariant id = w->property("brelo_ctl_id");
-            if (id == 1781) name = qobject_cast<QLineEdit*>(w);
-            if (id == 1578) ok = qobject_cast<QPushButton*>(w);
-        }
-        if (!name || !ok) return;
-        name->setText(QStringLiteral("Title"));
-        typed = true;
-        ok->click();
-    });
+    AnswerAddNewField(QStringLiteral("Title"), &typed);
     frame_->OnCommand(1146);
     ASSERT_TRUE(typed) << "no Add New Field dialog";
     const CGFld* field = FindFieldByName(u"Title");

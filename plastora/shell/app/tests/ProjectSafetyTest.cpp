@@ -3,17 +3,13 @@
 // temp files of a save cut short, a save stopped right after the design's
 // rename and the restore question that follows, a second program holding
 // the project, and print marks on a card database that cannot be written.
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTimer>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +18,7 @@
 #include <stdexcept>
 
 #include "FrameFixture.h"
+#include "AddFieldAnswer.h"
 #include "ProjectFiles.h"
 #include "ProgramFrameFixture.h"
 #include "dataviews/DataView.h"
@@ -154,21 +151,7 @@ TEST_F(SafetyTest, AFieldCommandsFailedProjectWriteIsTold) {
     RefreshSelectionState();
     const QByteArray before = Bytes(cbp);
     bool typed = false;
-    QTimer::singleShot(0, [&typed] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        QLineEdit* name = nullptr;
-        QPushButton* ok = nullptr;
-        for (QWidget* w : modal->findChildren<QWidget*>()) {
-            const QVariant id = w->property("brelo_ctl_id");
-            if (id == 1781) name = qobject_cast<QLineEdit*>(w);
-            if (id == 1578) ok = qobject_cast<QPushButton*>(w);
-        }
-        if (!name || !ok) return;
-        name->setText(QStringLiteral("Title"));
-        typed = true;
-        ok->click();
-    });
+    AnswerAddNewField(QStringLiteral("Title"), &typed);
     {
         HookScope fail(&FailProjectFile);
         frame_->OnCommand(1146);
