@@ -506,7 +506,9 @@ int CGImg::ReadRecord(const void* buffer, int size) {
     std::memcpy(&m_frameless, b + 125, 4);
     std::memcpy(&m_fieldIndex, b + 129, 4);
     m_opacity = uint8_t(std::clamp(opacity, 0, 100));
-    const std::u16string name(reinterpret_cast<const char16_t*>(b + 145), size_t(nameLen));
+    // The name's units stand at an odd offset of the record.
+    std::u16string name(size_t(nameLen), u'\0');
+    if (nameLen > 0) std::memcpy(name.data(), b + 145, 2 * size_t(nameLen));
     if (m) LoadImageData(b + 147 + 2 * nameLen, m);
     else ClearPicture();
     SetName(name);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
@@ -168,13 +169,19 @@ TEST_F(ClipTest, BitmapsPasteAtTheirSizeWithinTheCard) {
     EXPECT_EQ(GetFirstPasted()->GetType(), ET_IMAGE);
     EXPECT_EQ(GetFirstPasted()->GetGraphic()->m_width, 40);
 
-    // A pasted side background comes back as an ordinary picture.
-    Elem bg(CreatePictureFromBmpData(BmpFileBytes(img).constData(), size_t(BmpFileBytes(img).size())));
+    // A pasted side background comes back as an ordinary picture, with
+    // the name of the file it was loaded from (one letter: a single unit
+    // at an odd offset of the record).
+    QTemporaryDir dir;
+    ASSERT_TRUE(img.save(dir.filePath("p"), "BMP"));
+    Elem bg(CreatePictureFromFile(dir.filePath("p")));
+    ASSERT_EQ(static_cast<CGImg*>(bg->GetGraphic())->GetName(), u"p");
     static_cast<CGImg*>(bg->GetGraphic())->m_frameless = 1;
     const QByteArray block = BuildDesignClipBlock({bg.get()});
     std::vector<CWObj*> back = ElementsFromDesignClipBlock(block);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(static_cast<CGImg*>(back[0]->GetGraphic())->m_frameless, 0);
+    EXPECT_EQ(static_cast<CGImg*>(back[0]->GetGraphic())->GetName(), u"p");
     delete back[0];
 }
 
