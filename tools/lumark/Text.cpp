@@ -187,6 +187,9 @@ TextMeasure MeasureText(const LayoutObject& o, const std::u16string& text, int p
     m.emHeight = font.pixelSize();
     m.position = origin;
 
+    // Letters many times the card's size are not drawn: the painter would
+    // cache each glyph whole, gigabytes for a height taken from a layout.
+    if (font.pixelSize() > 4 * std::max(cardW, cardH)) return m;
     QImage img(cardW, cardH, QImage::Format_RGB888);
     if (img.isNull()) return m;
     img.fill(Qt::white);

@@ -76,6 +76,15 @@ TEST_F(TextTest, OriginFollowsTheAlignment) {
     EXPECT_GT(m.inkBox.height(), m.inkBox.width());
 }
 
+TEST_F(TextTest, LettersFarLargerThanTheCardLeaveNoInk) {
+    // A cell height of 100,000 pixels on a 1012 x 636 card: measured, not drawn.
+    auto o = TextObj("ab", 0, 0, 1012, 636, 0, -100000);
+    TextMeasure m = MeasureText(Copy(o), u"ab", 96, 1012, 636);
+    EXPECT_EQ(m.fontHeight, 100000);
+    EXPECT_EQ(m.inkWidth, 0);
+    EXPECT_TRUE(m.inkBox.isEmpty());
+}
+
 TEST_F(TextTest, ShrinkToFitFindsTheLargestFittingHeight) {
     for (int width : {300, 150, 600}) {
         auto o = TextObj("Fitting", 0, 0, width, 80);
