@@ -1,3 +1,6 @@
+// The fuzz targets' shared helpers: the private scratch folder removed at
+// exit, bytes written to and read from it, seed files, and the output and
+// message boxes silenced during a run.
 #include "FuzzSupport.h"
 
 #include "platform/MessageBox.h"

@@ -1,3 +1,6 @@
+// The Access table reader: opens the file read-only, lists its user
+// tables and a table's columns with their kinds, and reads the rows one
+// by one with their null, text and byte values.
 #include "dobrin/AccessReader.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Reads the one row of an Access table whose key column holds a given
+// text, through the table reader.
 #include "MsgTable.h"
 
 #include <sys/stat.h>

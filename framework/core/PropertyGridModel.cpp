@@ -1,3 +1,5 @@
+// The property grid's model: categories and their items by id, headers,
+// and the values set and found by item id, with no widget involved.
 #include <algorithm>
 #include <cmath>
 

@@ -1,3 +1,6 @@
+// The backstage view of the ribbon kit: the column of page buttons built
+// from the model's backstage, the page stack beside it, and Esc and the
+// deactivation that take the user back to the ribbon.
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>

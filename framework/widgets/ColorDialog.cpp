@@ -1,3 +1,5 @@
+// The colour dialog service: the handler tests install, kept under a lock,
+// and the real Qt colour dialog shown when none is installed.
 #include "framework/ColorDialog.h"
 
 #include <QApplication>

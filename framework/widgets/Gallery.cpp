@@ -1,3 +1,6 @@
+// The ribbon kit's galleries and popup bars: gallery items and labels, the
+// gallery control's layout in rows, scrolling, hot item, painting, mouse
+// and keys, its resize grip, and the popup bars with their sub-bars.
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>

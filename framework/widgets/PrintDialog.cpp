@@ -1,3 +1,5 @@
+// The print dialog service: the handler tests install, or the real dialog
+// of printer and pages.
 #include "framework/PrintDialog.h"
 
 #include "framework/PrintSetupDialog.h"

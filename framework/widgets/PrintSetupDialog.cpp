@@ -1,3 +1,6 @@
+// The print set-up dialog service: the handler tests install, kept under a
+// lock, or the real dialog of printer and orientation, made, run and read
+// back into the settings record.
 #include "framework/PrintSetupDialog.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// The property grid's tree view: rows of captions and values built from
+// the model, wrapped texts measured, colour swatches, and the editors of
+// each kind (drop-down, font dialog, line edit), read-only items greyed.
 #include "framework/PropertyGridView.h"
 
 #include <QComboBox>

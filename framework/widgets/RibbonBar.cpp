@@ -1,3 +1,6 @@
+// The ribbon bar widget: tabs, pages and groups built from the ribbon model
+// in its style sheet, groups shrunk level by level to fit the width, each
+// control's widget made and refreshed from its state, and the key tips.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

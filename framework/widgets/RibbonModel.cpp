@@ -1,3 +1,6 @@
+// The ribbon model: the image manager's icon strips, tabs, groups and
+// controls with their captions, icons, popups and drop-downs, the update
+// of their states by query, the tab selection and the backstage.
 #include <QPainter>
 
 #include "framework/Ribbon.h"

@@ -1,3 +1,6 @@
+// The UHF reader protocol library: the command frames built around their
+// payloads (start and stop of the tag reads, tag memory write and read)
+// and the replies decoded; the caller appends the CRC.
 #include "rcp_mfc/RcpMfc.h"
 
 #include <cstring>

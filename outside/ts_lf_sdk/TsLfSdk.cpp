@@ -1,3 +1,6 @@
+// The 125 kHz reader library over a simulated reader: its configuration
+// read from ts_lf_sdk.ini, the device lists, open and close, login, block
+// read and write, the card-number formats and the log tests read.
 #include "ts_lf_sdk/TsLfSdk.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The program's error and information boxes, each shown through the
+// installed message-box handler with its caption and buttons, and the
+// frame's wait cursor switched by messages sent to the main window.
 #include "core/MsgBoxes.h"
 
 #include <QCursor>

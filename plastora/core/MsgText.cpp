@@ -1,3 +1,5 @@
+// The lookups of message and interface texts, forwarded to the text source
+// the program installs; without one every text is empty.
 #include "core/MsgText.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The program folder and the table of interface languages with their
+// language pack names.
 #include "core/Program.h"
 
 QString g_ProgramFolder;

@@ -1,3 +1,6 @@
+// The diagnostic trace writer: formats one line with its time stamp,
+// appends it in UTF-16 to the file of the day under a lock shared with
+// other processes, and keeps only the newest trace files.
 #include "core/TraceLog.h"
 
 #include <dirent.h>

@@ -1,3 +1,7 @@
+// The program's shared helpers: the program folder and its version texts,
+// the user manual's path, file and temp folder handling, picture size
+// checks and resizing, the text conversions the rooms use and the
+// spreadsheet number format.
 #include "core/Utils.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,7 @@
+// The project database object: the open project's paths and scratch
+// folder, the project-file settings it reads and saves, the card and
+// message databases it opens, the project lock, and the backup copies it
+// compares by digest, refreshes and restores.
 #include "database/CBreloDB.h"
 
 #include <fcntl.h>

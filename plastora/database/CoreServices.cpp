@@ -1,3 +1,5 @@
+// Installs the database's shell services at start-up: traces to the
+// core's trace log, boxes to its message boxes and the frame's wait cursor.
 #include "database/CoreServices.h"
 
 #include "database/ShellServices.h"

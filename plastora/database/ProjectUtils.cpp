@@ -1,3 +1,6 @@
+// Helpers over the open project: its picture scratch folder, the index
+// column of a card row, the resizing of a picture for the card and the
+// removal of the scratch files.
 #include "database/ProjectUtils.h"
 
 #include "database/CBreloDB.h"

@@ -1,3 +1,7 @@
+// The SQLite wrapper: opens, reopens and closes one connection under its
+// lock, builds statements with quoted names and bound values, keeps the
+// last read's rows, creates and alters the card tables, and inserts,
+// updates, marks and deletes their records and pictures.
 #include "database/SQLiteWrapper.h"
 
 #include <QDir>

@@ -1,3 +1,6 @@
+// The services the shell installs for the card database, kept in atomics:
+// trace lines, message boxes by message id and the wait cursor, each
+// doing without when nothing is installed.
 #include "database/ShellServices.h"
 
 #include <atomic>

@@ -1,3 +1,7 @@
+// The "Add Card" dialog: the grid of a new card holder's fields matched to
+// the card table's columns, pictures from file, camera or capture plug-in,
+// the add of one record, of a sequence-driven batch or of one printed at
+// once, and the Excel add from the project's binding of workbook cells.
 #include "dataio/AddCardDlg.h"
 
 #include <QFileInfo>

@@ -1,3 +1,6 @@
+// The "Add New Field" dialog: checks a typed field name and its stored
+// form, then has its links add the field to the design, the project file
+// and the card table, bound to the selected element.
 #include "dataio/AddNewFieldDlg.h"
 
 #include "database/CBreloDB.h"

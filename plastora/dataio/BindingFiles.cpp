@@ -1,3 +1,6 @@
+// The saved column bindings of the imports: a binding list written to and
+// read from its file in the project folder, the one list per import kind
+// kept in memory, and their transfer to and from a binding grid.
 #include "dataio/BindingFiles.h"
 
 #include <QFile>

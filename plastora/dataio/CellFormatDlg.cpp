@@ -1,3 +1,5 @@
+// The "Format" dialog: a type per sheet column with samples in the chosen
+// locale, handed back as "title:code|title:code" on Set.
 #include "dataio/CellFormatDlg.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// The date and time layouts of imported cells per locale: the month and
+// weekday names, the samples the format dialog offers, and the parse and
+// print of a cell text under a layout's code.
 #include "dataio/CellFormats.h"
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// The "Concatenate Fields" dialog: text columns of an import source added
+// in order and left as "=CON(...)" in the shared concatenation text.
 #include "dataio/ConcatDlg.h"
 #include "dataio/DialogKeys.h"
 

@@ -1,3 +1,6 @@
+// The "Manage field list" dialog: the grid binding each design field to a
+// card-table column, the check that both are of one kind, and the reload
+// of the card table's field list and records.
 #include "dataio/ConnectFieldDlg.h"
 
 #include <QEvent>

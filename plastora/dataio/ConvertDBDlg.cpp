@@ -1,3 +1,6 @@
+// The "MDB TO SQLite" dialog: asks, runs the conversion of the project's
+// Access card database with its progress, and installs the offer that the
+// project opening makes.
 #include "dataio/ConvertDBDlg.h"
 
 #include <QApplication>

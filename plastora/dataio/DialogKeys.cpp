@@ -1,3 +1,5 @@
+// Takes the default-button role from every push button of a dialog, so
+// Enter presses none of them.
 #include "dataio/DialogKeys.h"
 
 #include <QDialog>

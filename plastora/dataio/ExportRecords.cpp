@@ -1,3 +1,6 @@
+// The export of card records: the dialog over the record and column grids,
+// the workbook written with pictures as JPEG files beside it, or a copy of
+// the card database that holds only the chosen records.
 #include "dataio/ExportRecords.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,6 @@
+// The "Import DB" dialog: the tables of another card database read on a
+// read-only connection of its own, the preview of one table with its
+// pictures, and the import through the shared import rules.
 #include "dataio/ImportDB.h"
 
 #include <sqlite3.h>

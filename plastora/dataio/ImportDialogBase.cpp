@@ -1,3 +1,6 @@
+// The import dialogs' shared part: the preview, binding and record grids
+// and their handlers, the type check, picture paths, the binding files,
+// the concatenation and the import of rows through the import writer.
 #include "dataio/ImportDialogBase.h"
 
 #include <QFileInfo>

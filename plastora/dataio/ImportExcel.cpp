@@ -1,3 +1,6 @@
+// The "Import Excel" dialog: a workbook's sheets read into the preview,
+// numbers shown as the spreadsheet's General format shows them, the cell
+// formats and the title swap.
 #include "dataio/ImportExcel.h"
 
 #include <QDir>

@@ -1,3 +1,6 @@
+// The "Import Text" dialog: a comma-separated file decoded by its byte
+// order mark, UTF-8 or the system code page, split into records and shown
+// in the preview with the first record as titles.
 #include "dataio/ImportText.h"
 
 #include <QFile>

@@ -1,3 +1,6 @@
+// The import writer: reads the plan and the column list once, inserts each
+// row through one prepared statement in one transaction and moves the
+// progress bar at most once per percent.
 #include "dataio/ImportWriter.h"
 
 #include <QFileInfo>

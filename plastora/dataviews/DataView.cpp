@@ -1,3 +1,6 @@
+// The database workspace: the data grid page of card records with its
+// filter builder, which parses and writes the conditions of a filter, and
+// the hooks through which the frame reaches the view.
 #include "dataviews/DataView.h"
 
 #include <QAction>

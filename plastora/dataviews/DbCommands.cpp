@@ -1,3 +1,5 @@
+// Runs the database commands of the frame: the database management, the
+// card edit and the two record searches.
 #include "dataviews/ManageDBDlg.h"
 #include "dataviews/ModifyCardDlg.h"
 #include "dataviews/SearchDlgs.h"

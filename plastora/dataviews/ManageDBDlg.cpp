@@ -1,3 +1,6 @@
+// The "MDB Management" dialog: fills the grids of the card table's columns
+// and of the field bindings, adds and removes columns and connects design
+// fields to the columns chosen.
 #include "dataviews/ManageDBDlg.h"
 
 #include <QComboBox>

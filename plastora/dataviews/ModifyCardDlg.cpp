@@ -1,3 +1,6 @@
+// The "Edit Card" dialog: the grid of one card record's fields, sequence
+// formulas, pictures from a file, the camera or a capture plug-in, and the
+// save buttons that store the record and print or move on.
 #include "dataviews/ModifyCardDlg.h"
 
 #include <QCheckBox>

@@ -1,3 +1,6 @@
+// The "Preview / Fields" pane: the side tabs of the record's printed
+// preview, the grid of its field values, and the picture editor opened
+// from a picture field with its ten settings read back.
 #include "dataviews/PaneDlg.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The record dialogs' shared grid: its columns, the fixed rows by name,
+// and the keys and cell messages that move through it and edit values.
 #include "dataviews/RecordDialogGrid.h"
 
 #include <QKeyEvent>

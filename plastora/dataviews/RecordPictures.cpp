@@ -1,3 +1,6 @@
+// The record dialogs' picture steps: a picture file chosen for a grid row,
+// the camera capture and the capture plug-in, each leaving a resized copy
+// in the record's capture folder.
 #include "dataviews/RecordPictures.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The data grid's two search dialogs: go to a record number and find the
+// next record holding a text, and the leading-integer reading of the number.
 #include "dataviews/SearchDlgs.h"
 
 #include <QKeyEvent>

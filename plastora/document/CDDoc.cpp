@@ -1,3 +1,6 @@
+// The design document: new, open and save of design files with their
+// printer setup, the card sides printed and their layers, and the elements
+// a save keeps while an undo step still names them.
 #include "document/CDDoc.h"
 
 #include <QFileInfo>

@@ -1,3 +1,6 @@
+// Design elements through the system clipboard: the block format and its
+// records, copy and paste of elements, text and bitmap pastes centred on
+// the card, and the element builders other commands share.
 #include "document/DesignClip.h"
 
 #include <QBuffer>

@@ -1,3 +1,7 @@
+// Reading and writing the design file's object stream: the sides'
+// background settings and panel lists, the element lists, fields and
+// magnetic section, each gated by the file version, with pictures scaled
+// between file and view.
 #include "document/DesignFile.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Access to the fields of the design's printer setup block: the device
+// name, words and double words at their fixed offsets, the orientation.
 #include "document/DocDevBlock.h"
 
 #include <cstring>

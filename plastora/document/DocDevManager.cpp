@@ -1,3 +1,6 @@
+// The printer setup manager: installs a design's setup block and settles
+// the printer properties the program reads from it (device name and type,
+// resolution, card size and metrics).
 #include "document/DocDevManager.h"
 
 #include <cstring>

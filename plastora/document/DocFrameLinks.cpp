@@ -1,3 +1,6 @@
+// The storage of the document's links to frame and application, and the
+// design view's state the document reads: the active view, background
+// edit and the background shown on each side.
 #include "document/DocFrameLinks.h"
 
 #include "document/CDDoc.h"

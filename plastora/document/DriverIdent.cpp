@@ -1,3 +1,6 @@
+// The identification of the family's printer drivers: the challenge with a
+// random word sent through the driver's escape, the multiplier of each
+// model type, and the model type of a printer by name.
 #include "document/DriverIdent.h"
 
 #include "document/PrinterLookup.h"

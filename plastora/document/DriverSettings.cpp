@@ -1,3 +1,6 @@
+// The driver's private settings: the field maps of the four private
+// layouts, their conversion to and from the design's print settings, and
+// the default setups made from the built-in driver images.
 #include "document/DriverSettings.h"
 
 #include <algorithm>

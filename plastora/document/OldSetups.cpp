@@ -1,3 +1,6 @@
+// The conversion of older printer frames into the current setup block: the
+// runs of fields copied from old bytes, fixed values and text fields of
+// each older settings record.
 #include "document/OldSetups.h"
 
 #include <algorithm>

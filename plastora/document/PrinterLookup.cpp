@@ -1,3 +1,6 @@
+// Finding the family's printers in the spooler and the libraries' device
+// lists, their model codes, and the DEVMODE and DEVNAMES of a printer for
+// the print set-up.
 #include "document/PrinterLookup.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The print run dialog of one printer: hosts the issuing engine's hidden
+// window, shows the sent records as rows of its job grid with their states
+// and hands them to the engine on Print.
 #include "issuing/BreloPrintDlg.h"
 
 #include <QApplication>

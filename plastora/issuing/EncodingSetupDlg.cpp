@@ -1,3 +1,6 @@
+// The chip and contactless encoding set-up dialogs: one template for both,
+// the plug-in's settings file read and written, the project fields bound as
+// input and output, and the rules where the two dialogs differ.
 #include "issuing/EncodingSetupDlg.h"
 
 #include <QFile>

@@ -1,3 +1,6 @@
+// The printer error box: the user text of a result code and the Detail
+// button that shows the decoded printer status, with a scripted answer in
+// place of the box for tests.
 #include "issuing/ErrorBox.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// Hands the main frame the plug-in manager's two calls: filling the
+// ribbon's plug-in popups and recording the plug-in chosen in one.
 #include "issuing/FramePluginLinks.h"
 
 #include "issuing/PluginManager.h"

@@ -1,3 +1,6 @@
+// Shows print job state changes in the main data grid: changes from worker
+// threads queued per window and posted to the user-interface thread, where
+// each colours its record's row.
 #include "issuing/JobStateDisplay.h"
 
 #include <QCoreApplication>

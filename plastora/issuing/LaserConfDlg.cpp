@@ -1,3 +1,7 @@
+// The laser set-up dialog: reads the engraving unit's parameters through
+// the printer library, shows and checks its resolution, power, speeds,
+// field position and galvo correction, writes them back and saves the
+// position and correction into the galvo controller's settings file.
 #include "issuing/LaserConfDlg.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// Builds the print manager's records byte by byte: the design path, the
+// field list, one record of field values, the plug-in information and the
+// encoding records.
 #include "issuing/ManagerRecords.h"
 
 #include <QStringList>

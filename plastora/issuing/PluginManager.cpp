@@ -1,3 +1,7 @@
+// The plug-in host: finds and checks the libraries of the plug-in folder,
+// loads one by name for a run, starts it with its record and waits for its
+// end, copies a capture's picture, fills the ribbon's plug-in popups and
+// binds the capture component.
 #include "issuing/PluginManager.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,6 @@
+// "Print & Continue": the chosen printer and the previews of the four card
+// pages, then Print to the print manager, or a hosted issuing engine run
+// inside the dialog for laser designs.
 #include "issuing/PrintContDlg.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The print job and its fields: copies and accessors under the job's lock,
+// the state texts, and the one listener told of every state change.
 #include "issuing/PrintJob.h"
 
 #include <array>

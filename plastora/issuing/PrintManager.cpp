@@ -1,3 +1,6 @@
+// The print manager: sends the chosen records by key to one issuing engine
+// per printer, retries what an engine cannot take yet, and writes the
+// engines' results (marks, encoded values) into the card table and grid.
 #include "issuing/PrintManager.h"
 #include "database/ProjectUtils.h"
 #include "issuing/PrintQueueDlg.h"

@@ -1,3 +1,6 @@
+// The issuing engine of one print run: reads the records the print manager
+// sends (texts cut to their slots, never past a record's end), keeps the
+// fields, sequences and encoding records and reports job results back.
 #include "issuing/PrintProcess.h"
 
 #include <algorithm>

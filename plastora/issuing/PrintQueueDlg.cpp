@@ -1,3 +1,6 @@
+// The print queue window: the printers with engines, the job grid of the
+// one shown with the design fields' bound columns, the state colours, and
+// the menu commands that set a job's state or pause the run.
 #include "issuing/PrintQueueDlg.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// The print queue: a modeless window over the jobs of one printer's
+// issuing engine at a time, opened from that printer's print run dialog.
 #pragma once
 #include <QString>
 #include <memory>

@@ -1,3 +1,6 @@
+// The table of the printer libraries' result codes with their names and
+// descriptions, the user text of a code and the trace line of a failure
+// with the system error behind it.
 #include "issuing/ResultCodes.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The printer selection dialog: the grid rows to print, the printers of
+// both libraries and the remembered network printers in one list, the
+// design's printer preselected.
 #include "issuing/SelPrinterDlg.h"
 
 #include <QComboBox>

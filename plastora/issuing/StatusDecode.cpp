@@ -1,3 +1,5 @@
+// Decodes printer status words per model family: the tables of status bits
+// with their message lines, and the verdict whether a run may go on.
 #include "issuing/StatusDecode.h"
 
 #include "core/MsgText.h"

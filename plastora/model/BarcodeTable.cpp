@@ -1,3 +1,5 @@
+// The barcode symbology table and its lookups by name, 8-byte code and
+// number, with the older names and indexes that old designs still use.
 #include "model/BarcodeTable.h"
 
 #include <platform/Text.h>

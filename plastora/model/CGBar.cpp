@@ -1,3 +1,6 @@
+// The barcode object: its data and human-readable line, the drawing of the
+// symbol in its frame at each quarter turn on screen and on the printer,
+// and its serial form.
 #include "model/CGBar.h"
 
 #include "model/CGFld.h"

@@ -1,3 +1,6 @@
+// The base of the graphic objects: MulDiv and the grey level of a colour,
+// the colour each layer shows, the outline regions of a point path, the
+// hit test and the shared property record's serial form.
 #include "model/CGBase.h"
 
 #include <QColor>

@@ -1,3 +1,5 @@
+// A data field's name and value, its archive form, and the list of fields
+// that owns and deletes them.
 #include "model/CGFld.h"
 
 #include <platform/Archive.h>

@@ -1,3 +1,7 @@
+// The picture object: loads a picture into its temporary files with its
+// pixels and mask, places and draws it in its frame, shares or copies the
+// picture files between copies, and keeps its record and serial form (the
+// adjustments are in CGImgAdjust.cpp).
 #include "model/CGImg.h"
 
 #include "model/CGFld.h"

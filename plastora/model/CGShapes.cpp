@@ -1,3 +1,5 @@
+// The plain shapes: rectangle, rounded rectangle, ellipse and line, each
+// with its outline, its distance for the hit test and its drawing.
 #include "model/CGShapes.h"
 
 #include <QPainter>

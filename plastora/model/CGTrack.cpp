@@ -1,3 +1,5 @@
+// The selection tracker: the mapping between handle indexes and edge bits,
+// the handles' drawing and hit test, and the new frame a handle drag gives.
 #include "model/CGTrack.h"
 
 #include <QPainter>

@@ -1,3 +1,6 @@
+// The text object: its text, face and style, the font of a given size,
+// the layout within margins and alignment at each quarter turn, fitting to
+// the frame and the drawing on screen and on the printer.
 #include "model/CGTxt.h"
 
 #include <QFont>

@@ -1,3 +1,6 @@
+// The design element: makes its graphic object of a type and its tracker,
+// copies properties to and from its shadow by mask, and creates elements
+// from their placement and property records.
 #include "model/CWObj.h"
 
 #include <QFont>

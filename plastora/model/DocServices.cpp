@@ -1,3 +1,6 @@
+// The document globals the object model reads (format version, printing
+// resolution, panel polarities, text size unit) and the element lists of
+// each side and layer.
 #include "model/DocServices.h"
 
 #include "model/CWObj.h"

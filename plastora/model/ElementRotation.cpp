@@ -1,3 +1,5 @@
+// Quarter turns of an element's frame about its centre, and the picture's
+// arrangement, fit and scale kept right when its frame turns or is rescaled.
 #include "model/ElementRotation.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Finds the field of an index in the design's field list and gives new text
+// objects their default text option.
 #include "model/FieldLookup.h"
 
 #include "model/FieldList.h"

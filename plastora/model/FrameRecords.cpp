@@ -1,3 +1,5 @@
+// Reading and writing the framed records at the head of a design file: the
+// tag and length common to each, the signature, version and printer frames.
 #include "model/FrameRecords.h"
 
 #include <cstring>

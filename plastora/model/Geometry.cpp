@@ -1,3 +1,6 @@
+// The geometry of the graphic objects: line and ellipse equations for the
+// distance of a point to an outline, outline point lists and the dashed
+// outline walk along segments and curves.
 #include "model/Geometry.h"
 
 #include <QPainterPath>

@@ -1,3 +1,6 @@
+// The magnetic tracks of a design: their cells of fixed characters or field
+// links, default lengths, cell lookup and grouping, and the serial form
+// whose sizes depend on the design's version.
 #include "model/MagTrack.h"
 
 #include "model/DocServices.h"

@@ -1,3 +1,5 @@
+// The temporary files of picture elements: create, open, read and write
+// them, and the registry of holders that decides when a file may go.
 #include "model/PictureFiles.h"
 
 #include <platform/Paths.h>

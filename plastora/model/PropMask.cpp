@@ -1,3 +1,5 @@
+// The property mask made from a word of property groups: each set bit of
+// the word sets the bits of its group.
 #include "model/PropMask.h"
 
 PropMask MaskFromGroups(uint32_t word) {

@@ -1,3 +1,6 @@
+// The property pages' common and apply records and the change mask, with
+// the conversion of their lengths between hundredths of a millimetre and
+// design dots.
 #include "model/PropValues.h"
 
 #include "model/UnitConverter.h"

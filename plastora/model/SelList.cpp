@@ -1,3 +1,6 @@
+// The selection list and the summary of what the selected elements share,
+// its listeners, the view's clipboard state, the user settings new elements
+// read (picture scale and move steps, text option) and the lists' clean-up.
 #include "model/SelList.h"
 
 #include "model/BarcodeTable.h"

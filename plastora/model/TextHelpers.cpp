@@ -1,3 +1,6 @@
+// Text helpers of the object model: filtering characters by sets, splitting
+// a path into drive, folder, name and extension, narrowing to ANSI, and a
+// plain message box.
 #include "model/TextHelpers.h"
 
 #include "platform/Archive.h"

@@ -1,3 +1,5 @@
+// The design device's resolution per axis and the conversion between
+// design dots and hundredths of a millimetre at it.
 #include "model/UnitConverter.h"
 
 #include <cmath>

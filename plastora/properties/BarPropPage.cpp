@@ -1,3 +1,7 @@
+// The barcode page of the object property dialog: the 1D or 2D symbology,
+// shown digits, the fit to the frame's width and the options each
+// symbology allows, compared across the selection and collected into the
+// change mask.
 #include <QComboBox>
 
 #include "model/BarcodeTable.h"

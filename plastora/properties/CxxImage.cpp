@@ -1,3 +1,6 @@
+// The imaging kit over QImage: load with format detection, quarter turns,
+// brightness and contrast, and the save by format with its resolution,
+// GIF through giflib with the palette and its transparent entry.
 #include "properties/CxxImage.h"
 
 #include <QFileInfo>

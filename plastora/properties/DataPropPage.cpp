@@ -1,3 +1,6 @@
+// The data page of the object property dialog: a text's or barcode's
+// content with the MaxiCode postal code, or a picture's file, compared
+// across the selection and checked as the user types.
 #include <QLineEdit>
 #include <algorithm>
 

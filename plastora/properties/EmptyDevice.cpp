@@ -1,3 +1,5 @@
+// Opens the printer libraries without a device for document-only work and
+// closes them again.
 #include "properties/EmptyDevice.h"
 
 #include "database/CBreloDB.h"

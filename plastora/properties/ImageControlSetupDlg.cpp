@@ -1,3 +1,6 @@
+// The "Image Control Value Setup" dialog: the spin edits of the normal and
+// grand scale steps in percent and move steps shown in millimetres, kept
+// in design dots.
 #include "properties/ImageControlSetupDlg.h"
 
 #include "model/UnitConverter.h"

@@ -1,3 +1,7 @@
+// The "Image Edit" dialog: the zoom, rotation, light and position of a
+// record's picture in its object, worked out with the printer library,
+// written back as the record's ten-integer "<field>_CONFIG" text and
+// optionally rendered again into the picture file.
 #include "properties/ImageEditDlg.h"
 
 #include <QCheckBox>

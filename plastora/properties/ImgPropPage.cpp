@@ -1,3 +1,6 @@
+// The picture page of the object property dialog: brightness and contrast
+// on their sliders, flips, scale, colour, opacity, arrangement and zoom,
+// compared across the selection and collected into the change mask.
 #include <QComboBox>
 #include <QScrollBar>
 #include <cmath>

@@ -1,3 +1,5 @@
+// The "Input Data" dialog: the edit of a text's content or a barcode's
+// data, with the postal code edit shown for MaxiCode.
 #include "properties/InputValueDlg.h"
 
 #include <QLineEdit>

@@ -1,3 +1,6 @@
+// The magnetic track cell editor: lays out the cells of a track with their
+// ruler and scroll strip, edits characters in place, joins cells into
+// groups and binds a group to a data field through its menu.
 #include "properties/InputWidget.h"
 
 #include <QApplication>

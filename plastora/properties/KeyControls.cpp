@@ -1,3 +1,5 @@
+// The button and edit that forward their key presses and releases to the
+// nearest enclosing window with a message handle.
 #include "properties/KeyControls.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,6 @@
+// The "Magnetic Setup" dialog: coercivity, mode and fill character, then
+// per track its use, format, density and cell editor, over the design's
+// magnetic tracks, with the state at opening brought back on Esc.
 #include "properties/MagEditDlg.h"
 
 #include <QCheckBox>

@@ -1,3 +1,6 @@
+// The "Object Property" dialog: the pages the selected elements share on
+// its tab bar, their captions and order, and the change mask collected and
+// sent to the design view on Preview and OK.
 #include "properties/ObjPropDlg.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// The docked object-properties pane: the grid's common and kind categories
+// with their choice lists (fields, symbologies, styles), filled from the
+// selection and each edit sent to the main frame.
 #include "properties/ObjPropertiesPane.h"
 
 #include <QGuiApplication>

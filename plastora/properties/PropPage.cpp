@@ -1,3 +1,6 @@
+// The common part of the object property pages: the mask of values the
+// selection shares, the common element type, the key timer that runs a
+// page's checks, and the reporting of changes to the dialog.
 #include "properties/PropPage.h"
 
 #include <QEvent>

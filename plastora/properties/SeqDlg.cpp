@@ -1,3 +1,6 @@
+// The "SEQ Settings" dialog: builds the =SEQ(...) formula from prefix,
+// digits, suffix, start, end and step, checks that the formula reader
+// takes it, and leaves it in the card database object.
 #include "properties/SeqDlg.h"
 #include "properties/TextNumber.h"
 

@@ -1,3 +1,5 @@
+// The "Set Password" dialog: checks the old and new passwords, keeps the
+// new one in memory and writes only whether one is set to the project file.
 #include "properties/SetPwdDlg.h"
 
 #include <QFile>

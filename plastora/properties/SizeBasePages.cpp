@@ -1,3 +1,6 @@
+// The size page (position, size, rotation and scale of the selection) and
+// the base page (fill and line, with the colour popups the program
+// installs) of the object property dialog.
 #include <QComboBox>
 #include <QScrollBar>
 #include <cmath>

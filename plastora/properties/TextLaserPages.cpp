@@ -1,3 +1,6 @@
+// The text page (inner spaces and alignment as seen at the element's
+// turn, and the fit of all text in its frame) and the laser page (marking
+// power, speed and angle) of the object property dialog.
 #include <QComboBox>
 #include <cstdlib>
 

@@ -1,3 +1,5 @@
+// The leading integer of a typed text: blanks, an optional sign and the
+// digits after them, held within the int range.
 #include "properties/TextNumber.h"
 
 #include <algorithm>

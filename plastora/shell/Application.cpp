@@ -1,3 +1,6 @@
+// The program's start and end around the main frame: CDApp builds the
+// frame behind the loading dialog and tears it down on exit; the About box
+// shows the version and legal texts.
 #include "shell/Application.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// The backstage view's pages: printing with the four side previews, the
+// import and export of card records through the data dialogs, and the
+// list of recently used projects, all in the pages' own style sheet.
 #include "shell/BackstagePages.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,6 @@
+// The "Backup" dialog: lists the design, project and database files that
+// differ from their backup copies and, for each, keeps the current file or
+// copies the backup back over it.
 #include "shell/BackupDlg.h"
 
 #include <QFileInfo>

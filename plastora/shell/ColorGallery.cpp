@@ -1,3 +1,6 @@
+// The colour tables the ribbon and the property pages share (theme columns,
+// tints, standard colours), the conversions between RGB and HSL that make
+// the tints and their names, and the colour gallery popup with its buttons.
 #include "shell/ColorGallery.h"
 
 #include <QHelpEvent>

@@ -1,3 +1,6 @@
+// Re-reads a changed data field into every element of the card sides bound
+// to it (pictures re-apply their adjustments) and into the magnetic cells
+// that take its value.
 #include "shell/FieldBindings.h"
 
 #include "model/CGFld.h"

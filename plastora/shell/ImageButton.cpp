@@ -1,3 +1,6 @@
+// The two-picture button: loads its normal and checked pictures, lifts
+// itself while hovered and posts its left- and right-click messages to the
+// window its owner named.
 #include "shell/ImageButton.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,5 @@
+// The thumbnail strip: lays its image buttons out in rows, scrolls them by
+// bar and wheel, and keeps a single item checked when one is clicked.
 #include "shell/ImageViewer.h"
 
 #include <QPainter>

@@ -1,3 +1,6 @@
+// The in-place edit over a list cell: grows as the user types, ends on the
+// keys that leave the cell or on loss of focus, hands the text to its
+// owner and deletes itself.
 #include "shell/InlineEdit.h"
 
 #include <QFontMetrics>

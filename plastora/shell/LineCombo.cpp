@@ -1,3 +1,6 @@
+// Owner-drawn combo boxes: items that draw themselves, in the closed box
+// and in the open list through one delegate, and the line-style combo that
+// draws a sample of each pen style.
 #include "shell/LineCombo.h"
 
 #include <QAbstractItemView>

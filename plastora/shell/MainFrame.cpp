@@ -1,3 +1,8 @@
+// CMainFrame, the program's top-level window: its creation with the
+// panes, rulers, status bar and data view, the fit to the screen's work
+// area, the message handling and close, the per-user settings and the
+// interface language, and the switch between the design and card-data
+// workspaces (commands, project life and ribbon have files of their own).
 #include "shell/MainFrame.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The popup menus of the design view and the ribbon, each a list of
+// command ids captioned by their interface texts, with their submenus.
 #include "shell/Menus.h"
 
 #include <initializer_list>

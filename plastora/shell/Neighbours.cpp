@@ -1,3 +1,6 @@
+// The storage behind the frame's links to its neighbours: the wizard and
+// new-project hooks, the frame dialogs registered by class name, the
+// plug-in links and the frame links the program fills in at start-up.
 #include "shell/Neighbours.h"
 
 #include <QLabel>

@@ -1,3 +1,6 @@
+// The "New Project" dialog: takes a project name and folder, optionally a
+// design file to import, makes the project's folder from the design in the
+// view or that file and opens it; its keys are handled by a filter of its own.
 #include "shell/NewProjectDlg.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// The recent-file list kept in the user's profile: read, written back,
+// a path moved to the front, entries shortened for display, and the last
+// project found for the start-up.
 #include "shell/RecentFiles.h"
 
 #include <QFileInfo>

@@ -1,3 +1,6 @@
+// The ribbon's own controls: the colour popups, the font-face and size
+// combos, the drawing-tool gallery and the language, arrangement and font
+// option popups, with the drawing of their swatches and list items.
 #include "shell/RibbonGalleries.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,5 @@
+// The design view's millimetre rulers: tick steps from dpi and zoom, the
+// ticks and their labels, the selection band and the mouse mark.
 #include "shell/RulerBar.h"
 
 #include <QFontMetrics>

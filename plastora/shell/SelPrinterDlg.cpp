@@ -1,3 +1,6 @@
+// What the frame decides from the printer selection's initial check: how
+// many network printers a list names and whether the check lets the
+// selection dialog come up before printing card records.
 #include "shell/SelPrinterDlg.h"
 
 #include "platform/Profile.h"

@@ -1,3 +1,6 @@
+// The numeric field with its spin button: parses and formats the scaled
+// integer value with its decimals and unit, keeps the spin beside the edit
+// as it moves, hides and shows, and steps the value on a click.
 #include "shell/SpinEdit.h"
 
 #include <QKeyEvent>

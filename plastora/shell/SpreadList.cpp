@@ -1,3 +1,6 @@
+// SpreadList over the spreadsheet grid: the common look of the program's
+// grids, the cell cursor and one call per cell kind (static, edit, combo,
+// check, button, picture) with the style values each kind needs.
 #include "shell/SpreadList.h"
 
 #include <QFile>

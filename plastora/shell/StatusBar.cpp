@@ -1,3 +1,5 @@
+// The main frame's status bar: panes by id with their text, width and icon,
+// and the flat outline painted around them.
 #include "shell/StatusBar.h"
 
 #include <QHBoxLayout>

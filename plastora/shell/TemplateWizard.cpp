@@ -1,3 +1,6 @@
+// The "New Design" wizard: its four pages (card type, encoding, template,
+// name, folder and printer) and the finish page, the reading of templates'
+// descriptions and the copying of a chosen template into the new project.
 #include "shell/TemplateWizard.h"
 
 #include <QComboBox>

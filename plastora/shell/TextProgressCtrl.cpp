@@ -1,3 +1,6 @@
+// The self-painted progress bar: range, position and step answered as
+// progress-bar messages, the caption and percentage drawn in two colours
+// over the bar, and the marquee block's run to and fro.
 #include "shell/TextProgressCtrl.h"
 
 #include <QPainter>

@@ -1,3 +1,6 @@
+// The binary archive: fixed fields, counts and strings with their escapes
+// and code page, the object and class tags with their maps, and the first
+// failure kept so later reads and writes do nothing.
 #include "platform/Archive.h"
 
 #include <cstring>

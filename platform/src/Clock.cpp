@@ -1,3 +1,6 @@
+// The program's clock and sleep: tick counts, the scale that shortens every
+// sleep and the shortenable clock for tests, and the local time that tests
+// may pin.
 #include "platform/Clock.h"
 
 #include <atomic>

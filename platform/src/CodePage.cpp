@@ -1,3 +1,5 @@
+// The system code page setting and the iconv conversions between UTF-16
+// and it, with a replacement for each unit that does not convert.
 #include "platform/CodePage.h"
 
 #include <iconv.h>

@@ -1,3 +1,5 @@
+// The table-driven CRC: a table built for a parameter set, update and
+// compute over bytes, and one kept table for each of the protocols' sets.
 #include "platform/Crc.h"
 
 namespace brelo {

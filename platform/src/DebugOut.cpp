@@ -1,3 +1,5 @@
+// Debug output: the line to stderr when asked by the environment, and to
+// the sink tests install.
 #include "platform/DebugOut.h"
 
 #include <cstdio>

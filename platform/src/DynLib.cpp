@@ -1,3 +1,5 @@
+// A dynamic library opened by full path, its symbols looked up, and closed
+// when the object goes.
 #include "platform/DynLib.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// The in-process event: set, reset and a bounded wait on its condition
+// variable, auto-reset events clearing as they release a waiter.
 #include "platform/Event.h"
 
 #include <chrono>

@@ -1,3 +1,6 @@
+// Advisory file locks with a bounded wait: a lock on a file descriptor, the
+// lock held while a file is replaced, and the held lock with its holder's
+// name written in it.
 #include "platform/FileLock.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The type-safe formatter: typed arguments and their conversions, the
+// parse of each printf-style conversion, padding, and the numbers
+// formatted with a clamped width and precision.
 #include "platform/Format.h"
 
 #include <cmath>

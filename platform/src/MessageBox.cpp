@@ -1,3 +1,5 @@
+// The message box call of every layer: the installed handler under a lock,
+// or the text on stderr with the default button's answer.
 #include "platform/MessageBox.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The program's fixed folders: the running program's file and folder, the
+// root, registry and trace folders from the environment and the user's
+// home, and the override tests set.
 #include "platform/Paths.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// INI profile files: read into sections and lines that keep their own line
+// ends, looked up without regard to case, and rewritten under a lock with
+// every untouched line given back byte for byte.
 #include "platform/Profile.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,6 @@
+// The registry store in files: key paths encoded as folders, the values
+// file of each key read and replaced atomically, typed values, and the
+// removal of values and keys.
 #include "platform/Registry.h"
 
 #include <sys/stat.h>

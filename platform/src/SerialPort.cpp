@@ -1,3 +1,6 @@
+// Serial ports on termios: the exclusive open, raw 8N1 at a speed, reads
+// that never block, a wait for data that an eventfd wakes, and the list of
+// the machine's ports.
 #include "platform/SerialPort.h"
 
 #include <fcntl.h>

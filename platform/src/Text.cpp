@@ -1,3 +1,6 @@
+// UTF-16 helpers: conversions from and to UTF-8 and ASCII, lengths and
+// copies of fixed records, ASCII case changes and comparisons, integer
+// reading, trimming, and little-endian bytes.
 #include "platform/Text.h"
 
 #include <algorithm>

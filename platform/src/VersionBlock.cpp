@@ -1,3 +1,5 @@
+// The version block: written and read in its own format, and found in the
+// version section of a little-endian ELF file, 32 or 64 bit.
 #include "platform/VersionBlock.h"
 
 #include <fcntl.h>

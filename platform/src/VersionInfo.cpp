@@ -1,3 +1,5 @@
+// The version information of a program file: read from its version block,
+// the fixed words and the named values queried into their records.
 #include "platform/VersionInfo.h"
 
 #include "platform/Format.h"

@@ -1,3 +1,6 @@
+// The card-file plug-in's steps: the reader's frames built and named for
+// the log, the key loaded, fields written into the application's data
+// file, and ranges or the UID read back.
 #include "OstrelSteps.h"
 
 #include <algorithm>

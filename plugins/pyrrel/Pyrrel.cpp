@@ -1,3 +1,6 @@
+// The 125 kHz card writer: the card stock's settings read from Pyrrel.ini,
+// the reader opened and checked, and the write and verify of a card number
+// in each of the five formats.
 #include "pyrrel/Pyrrel.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The UHF plug-in's parts: hex text parsing, the receive ring, the serial
+// port with its receive thread, and the reader that finds a tag on the
+// ports and writes and reads its user memory.
 #include "UlmeraCore.h"
 
 #include <algorithm>

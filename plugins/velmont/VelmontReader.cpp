@@ -1,3 +1,5 @@
+// The card UID plug-in's reader: the PC/SC reader chosen by its name, the
+// UID command frame for each reader kind, and the UID taken from the reply.
 #include "VelmontReader.h"
 
 #include <cctype>

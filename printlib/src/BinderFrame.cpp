@@ -1,3 +1,5 @@
+// The binders' module load: a second load takes a new reference before the
+// old one is dropped, so the library stays in place.
 #include "printlib/BinderFrame.h"
 
 #include "platform/Text.h"

@@ -1,3 +1,6 @@
+// The binder of the older printer library: its entry table loaded by name
+// from the library, cleared on unload, with the table's counts checked at
+// build time.
 #include "printlib/BreloComm2Commander.h"
 
 #include "platform/MessageBox.h"

@@ -1,3 +1,6 @@
+// The binder of the printer library: its entry table loaded by name, the
+// optional entries allowed to be missing, the version call, and the
+// table's counts checked at build time.
 #include "printlib/BreloCommander.h"
 
 #include <cstring>

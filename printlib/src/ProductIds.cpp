@@ -1,3 +1,5 @@
+// The base product id of the printer modules, read from a settings file,
+// the default kept when the value is missing or not a valid number.
 #include <cerrno>
 #include <cstdlib>
 

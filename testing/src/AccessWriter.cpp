@@ -1,3 +1,6 @@
+// The Access fixture writer: table definitions with their column entries,
+// data pages of rows, long values on pages of their own, usage maps, the
+// system catalogue and the file header, page by page.
 #include "testing/AccessWriter.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Sends one request to a local socket from a child process that runs as
+// another user, the folders and the socket opened to it for the time.
 #include "testing/ForeignPeer.h"
 
 #include <poll.h>

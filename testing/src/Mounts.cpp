@@ -1,3 +1,5 @@
+// Mounts for tests: a tmpfs of a given size, a read-only bind of a folder,
+// unmounted when the object goes, and a folder filled until writes fail.
 #include "testing/Mounts.h"
 
 #include <fcntl.h>

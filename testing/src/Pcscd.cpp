@@ -1,3 +1,6 @@
+// The PC/SC service for tests: the lock shared across test programs,
+// pcscd started in the foreground with the virtual reader driver, and the
+// virtual cards inserted and removed per slot.
 #include "testing/Pcscd.h"
 
 #include <fcntl.h>

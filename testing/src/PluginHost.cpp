@@ -1,3 +1,6 @@
+// The plug-in test host: the input record with its text and byte values
+// built, the output records read, the plug-in's exports called in the
+// host's order, and the transmit engines found by device id.
 #include "testing/PluginHost.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The scripted dialogs: message boxes and file dialogs answered from the
+// queued answers while the object lives, every request recorded, and the
+// unexpected ones counted.
 #include "testing/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

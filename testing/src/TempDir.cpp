@@ -1,3 +1,6 @@
+// The test's temporary folder, the build, source, demo and shared folders
+// found from the environment or the build folder above the test program,
+// and a $BRELO_ROOT of its own for a test's lifetime.
 #include "testing/TempDir.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The check for cut texts: each kind of widget's text measured with its own
+// font and style against the room its control gives it, mnemonics and
+// wrapping counted, a pixel of slack allowed.
 #include "testing/TextFit.h"
 
 #include <functional>

@@ -1,3 +1,6 @@
+// Window pictures for tests: the screen grabbed from outside and a window
+// grabbed on it, the black-or-blank check, windows kept on the screen, and
+// the controls that stick out of their parent.
 #include "testing/WindowShot.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// A module update page: checks the chosen image against the module, reads
+// the firmware version, runs the download and waits, each with its limit,
+// for the apply phase, the printer's reboot and the new version; also the
+// manual update of a module stuck in its boot state and the system lock.
 #include "DevDlg.h"
 
 #include <QComboBox>

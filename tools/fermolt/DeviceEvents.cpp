@@ -1,3 +1,6 @@
+// The device change service: a libudev monitor of USB interfaces and a
+// poll of the virtual printer's device-event file, each arrival or removal
+// posted to the target window once its tick has come.
 #include "DeviceEvents.h"
 
 #include <QSocketNotifier>

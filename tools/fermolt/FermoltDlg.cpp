@@ -1,3 +1,6 @@
+// The firmware downloader's main dialog: the printer list, the tab of
+// module pages of the opened printer, the close and reopen of a printer
+// that reboots after a download, and the pages' system-lock check.
 #include "FermoltDlg.h"
 
 #include <QApplication>

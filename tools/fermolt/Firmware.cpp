@@ -1,3 +1,5 @@
+// Firmware images: the marker texts that tie an image file to a module
+// type, the CRC-32 and the 20-byte download header put before an image.
 #include "Firmware.h"
 
 #include <algorithm>

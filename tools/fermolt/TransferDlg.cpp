@@ -1,3 +1,6 @@
+// The firmware transfer: the header and image sent to the printer in timer
+// driven USB blocks with a progress bar, and the manual update dialog that
+// runs one transfer once the printer is in its boot state.
 #include "TransferDlg.h"
 
 #include <QProgressBar>

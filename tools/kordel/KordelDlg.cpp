@@ -1,3 +1,6 @@
+// Kordel's dialog: the event list and its buttons, the monitor thread
+// started and stopped, and its lines and errors taken over by messages sent
+// to the window thread.
 #include "KordelDlg.h"
 
 #include <QApplication>

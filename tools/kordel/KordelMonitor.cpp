@@ -1,3 +1,6 @@
+// Kordel's reader monitor: waits for PC/SC reader state changes, words each
+// change of a reader's state bits and answer-to-reset as one line, and
+// appends it to the log file of the month.
 #include "KordelMonitor.h"
 
 #include <fcntl.h>

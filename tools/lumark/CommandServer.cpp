@@ -1,3 +1,6 @@
+// Lumark's program frame: the single-instance lock, the hidden command
+// window published to clients, the shared block, its menu and the message
+// loop.
 #include "CommandServer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,7 @@
+// The module containers: the child window with its tabs over the main
+// window's page, the page area and layout for each module type, the one
+// open link of a two-page container and the shared link of the multi-input
+// hopper's three pages.
 #include "Containers.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The module firmware download dialog: the ".bin" file read whole and
+// accepted by the marker of the module's kind, the switch to the boot
+// loader, the blocks of 2048 bytes written at their offsets, and the switch
+// back to the application.
 #include "DlgFirmDown.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// The status window: the refresh thread asking for the last echo, and the
+// reply header decoded into its flags, their names and the mode.
 #include "DlgStatus.h"
 
 #include <QListWidget>

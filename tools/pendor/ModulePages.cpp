@@ -1,3 +1,6 @@
+// The module page base and the helpers the pages share: attach and detach
+// of the module's link, the last echo for the status window, result
+// errors, decimal reading, group texts, proposed file names, range clamps.
 #include "ModulePages.h"
 
 #include <QLabel>

@@ -1,3 +1,6 @@
+// Pendor's main dialog: the found modules' tabs and containers, the packet
+// log written as the frames pass, the hidden status window and the title
+// with the program's version.
 #include "PendorDlg.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// Reading Pendor.ini beside the program: texts, numbers and the button
+// flags, each with its default.
 #include "PendorIni.h"
 
 #include "platform/Paths.h"

@@ -1,3 +1,6 @@
+// The module command API: the process-wide module lock, the ready and
+// completion waits on the module's echo, one call per module command, and
+// the frames reported to the main window once the lock is free.
 #include "Qelm.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The serial link to a module: the receive ring buffer and the port with
+// its reader thread that fills it.
 #include "QlmComm.h"
 
 #include <algorithm>

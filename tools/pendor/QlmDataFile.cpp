@@ -1,3 +1,6 @@
+// Reading and writing the module configuration data files: the header, the
+// version and serial texts and the page's words, with the laminator's LCD
+// title in its body.
 #include "QlmDataFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// Module discovery: the serial ports listed, each probed at once on a
+// thread of its own with an Echo, and one entry for each port that answers
+// within the run's wait.
 #include "QlmDiscovery.h"
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// The module protocol's frames: the header with its CRC-16 put and checked,
+// the request and reply packet classes, and the send and receive of one
+// frame on a link.
 #include "QlmPacket.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The base of the containers and pages: the main window they report to,
+// the module lock taken when one is made, the link closed when it goes,
+// and the plain attach (the module and its shared link noted) and echo.
 #include "SubDlgBase.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The dialogs' tab control: the tab bar over a framed display area, one
+// data word per tab, and the rectangles of the tabs and the area.
 #include "TabCtrl.h"
 
 #include <QEvent>

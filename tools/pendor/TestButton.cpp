@@ -1,3 +1,5 @@
+// The test pages' indicator button: bold font as the set state, painted
+// green with dark green text when set, grey with red text when not.
 #include "TestButton.h"
 
 #include <QPainter>

@@ -1,3 +1,6 @@
+// Sentrel's printer status: the table of supported drivers, the values each
+// queue's driver publishes read into one record per printer, the panel and
+// detail texts, and the ribbon-low alarm.
 #include "PrinterStatus.h"
 
 #include <cstring>

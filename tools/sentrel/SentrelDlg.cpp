@@ -1,3 +1,7 @@
+// Sentrel's hidden main dialog: the single instance and the autostart
+// entry, the tray menu, the status timer, the display mode setting, and
+// the desktop clicks that close the ribbon-low picture, open its link or
+// close the tray menu.
 #include "SentrelDlg.h"
 
 #include <algorithm>

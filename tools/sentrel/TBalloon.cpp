@@ -1,3 +1,6 @@
+// The status balloon: its panels of printer name, display cells and detail
+// line or the ribbon-low picture, placed at the work area's corner, and the
+// slide up and down as it shows and hides.
 #include "TBalloon.h"
 
 #include <QFont>

@@ -1,3 +1,6 @@
+// The tray dialog: the tray icon and its messages, the cursor-watch thread,
+// the tray menu, and the window of its own that stands in while the desktop
+// has no notification area, retried every few seconds.
 #include "TrayDialog.h"
 
 #include <QAction>

@@ -1,3 +1,6 @@
+// The status panels' common frame: the white canvas under the group boxes,
+// the status area drawn from the panel rules into an image and copied in
+// one go, and the lamps of the sections.
 #include "BackDlg.h"
 
 #include <QDialog>

@@ -1,3 +1,6 @@
+// The panel rules: the bit tables per module kind, the status lines and
+// lamp flags a status word or monitoring buffer gives, label font sizes,
+// ribbon names and the raw commands with their descriptors.
 #include "PanelRules.h"
 
 #include <algorithm>

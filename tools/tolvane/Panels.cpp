@@ -1,3 +1,7 @@
+// The six status panels (input, multi-input and stacker hoppers, flipper,
+// laminator and printer, the last two over the ribbon unit's common part):
+// each one's template, section layout and painting, status update and the
+// raw commands of its buttons.
 #include "Panels.h"
 
 #include <QFontMetrics>

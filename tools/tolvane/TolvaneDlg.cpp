@@ -1,3 +1,6 @@
+// Tolvane's main dialog and About box: printers found, connected and
+// disconnected, the status panels per module, the monitoring cycle, card
+// move, test mode, LED colour check and the relays of the panels' commands.
 #include "TolvaneDlg.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The worker pool: starts a worker, tells whether any runs, and drains the
+// pool while serving the messages the workers send.
 #include "Workers.h"
 
 #include "framework/Messages.h"

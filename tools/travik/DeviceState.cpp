@@ -1,3 +1,6 @@
+// The device state display: the colour of each level, the status lines the
+// module entries decode to, and the picture of the state area drawn off
+// screen for the window.
 #include "DeviceState.h"
 
 #include <QFont>

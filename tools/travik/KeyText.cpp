@@ -1,3 +1,5 @@
+// The magnetic page's key text: hexadecimal pairs to characters and back,
+// and the 16-byte key block of a text in either form.
 #include "KeyText.h"
 
 namespace travik {

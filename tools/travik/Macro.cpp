@@ -1,3 +1,6 @@
+// Recorded card paths: the text forms of macro items for the script and
+// the recorder, the busy mask playback waits on per module, and the small
+// recorder window that shows a recording as it grows.
 #include "Macro.h"
 
 #include <algorithm>

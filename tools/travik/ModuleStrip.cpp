@@ -1,3 +1,5 @@
+// The module strip: the picture and its size for each module type, and
+// their layout side by side, centred in the strip.
 #include "ModuleStrip.h"
 
 #include <QPainter>

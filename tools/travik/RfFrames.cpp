@@ -1,3 +1,5 @@
+// The contactless reader's frames: uid, authentication, block write and
+// read, the key of a text, and the decoding of uid and block answers.
 #include "RfFrames.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Travik's status tables per module kind (hoppers, printer, laminator,
+// flipper, laser unit): the names of the modules, of their state byte and
+// of each bit of their status words.
 #include "StatusTexts.h"
 
 #include <algorithm>

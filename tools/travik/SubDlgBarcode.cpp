@@ -1,3 +1,6 @@
+// The "Barcode" page: its template, the scanner's scan and read of a side,
+// the side images saved, the scanning area, version, reset and the
+// configuration blocks read and written.
 #include "SubDlgBarcode.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// The base of the test pages: the child dialog made of a page template,
+// focus-out turned into the page's edit command, the leading-integer read
+// of edits, message boxes, and the log and result reporting.
 #include "SubDlgBase.h"
 
 #include <QComboBox>

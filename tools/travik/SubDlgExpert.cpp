@@ -1,3 +1,5 @@
+// The "Expert" page: the card move endurance test with its iteration count,
+// the fan test and the test-mode switch of the printer modules.
 #include "SubDlgExpert.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// The "IC" page: the chip station's position, contact head and power with
+// the answer to reset, step by step, and the hidden commands that chain
+// the steps.
 #include "SubDlgIC.h"
 
 #include <QComboBox>

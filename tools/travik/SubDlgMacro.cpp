@@ -1,3 +1,5 @@
+// The "Macro" page: quick recording of card moves, the script view, and the
+// playback repeated a chosen number of times with its refresh timer.
 #include "SubDlgMacro.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// The "Magnetic" page: the encoder's tracks, coercivity and key set up, plain
+// or encrypted read and write step by step, and Auto Write and Auto Read
+// retrying until they succeed or give up.
 #include "SubDlgMagnetic.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// The "Move" page: the source and target modules, sides and move options of
+// a hand move through the module chain, and the current-module combo kept
+// where the card is.
 #include "SubDlgMove.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// The "Print" page: a design opened in the printer library with its page
+// previews, the print data (or the built-in test card) handed to a printer
+// module, its current job read back, printing or laminating started.
 #include "SubDlgPrint.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// The "RF" page: the contactless reader's position, field, identifier, key
+// and one block read or written, step by step.
 #include "SubDlgRF.h"
 
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// Travik's main dialog: the printer library bound, the printers listed and
+// connected, the module strip and the device state painted from the polling
+// thread, the test pages on tabs, the test log and the batch iteration.
 #include "TravikDlg.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// The stoppable worker thread: start, stop and a join that keeps serving
+// the waiting thread's messages in bounded steps, and a sleep that wakes
+// when a stop is asked.
 #include "WorkerThread.h"
 
 #include "framework/Messages.h"

@@ -1,3 +1,5 @@
+// The driver's data folder under $BRELO_ROOT, where the card mask bitmaps
+// are kept.
 #include "driver/DataFolder.h"
 
 #include "platform/Paths.h"

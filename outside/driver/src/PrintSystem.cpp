@@ -1,3 +1,7 @@
+// The driver and spooler stand-in: the printer queues read from
+// printers.ini, the DEVMODE a family driver keeps for a new queue, the
+// settings query, the private escape and the device contexts with their
+// resolution and offsets.
 #include "driver/PrintSystem.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The printing device context: the page image a QPainter draws on, the
+// panels announced by the private escape handed to the virtual printer at
+// the page's end, or the page printed into a PDF for other printers.
 #include "driver/PrinterDC.h"
 
 #include <QDir>

@@ -1,3 +1,6 @@
+// The spooler's printer data: the queues listed at level 2, printer
+// handles, the driver values of each queue read from the registry store,
+// and the driver's version.
 #include "driver/PrinterData.h"
 
 #include <algorithm>

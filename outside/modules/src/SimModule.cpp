@@ -1,3 +1,6 @@
+// A simulated printer module behind its pseudo-terminal: frames read and
+// checked (header, CRC-16), answered as the module's type answers them
+// from its memory of words, and logged on the shortenable clock.
 #include "modules/SimModule.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// Card printing on the virtual printer: one card at a time through its
+// print time, each used side rendered and written as fast PNGs on delivery,
+// or the print's scheduled fault shown in the status words.
 #include "vprinter/CardPrinting.h"
 #include "vprinter/CardPicture.h"
 

@@ -1,3 +1,6 @@
+// The virtual printer's design documents: a design file read into the
+// model on a device handle, its fields and the values set for the next
+// card, and the previews of its four sides.
 #include "vprinter/Documents.h"
 #include "vprinter/VirtualPrinter.h"
 #include "vprinter/PictureUnits.h"

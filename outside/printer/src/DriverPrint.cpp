@@ -1,3 +1,6 @@
+// The family driver's pages on the virtual printer: each announced panel
+// written as a PNG into the output folder, encode-only jobs writing their
+// magnetic tracks, and each job's line in the log.
 #include "vprinter/DriverPrint.h"
 #include "vprinter/CardPicture.h"
 

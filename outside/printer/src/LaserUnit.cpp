@@ -1,3 +1,5 @@
+// The laser unit's parameter blocks on the virtual printer: factory values
+// read from printers.ini, current ones written and read in 4-byte values.
 #include "vprinter/LaserUnit.h"
 
 #include <algorithm>

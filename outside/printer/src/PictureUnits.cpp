@@ -1,3 +1,6 @@
+// Picture units as the printer library reports them: the picture part of
+// a unit record from the design, portrait finding and automatic effect
+// worked out through the image library, and a module's background colour.
 #include "vprinter/PictureUnits.h"
 
 #include <QImage>

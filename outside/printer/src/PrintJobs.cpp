@@ -1,3 +1,6 @@
+// The virtual printer's print jobs: drawings of images and texts into the
+// design or a blank card, jobs made from the printer settings, their print
+// data handed to a module, and the module's current job printed onto a card.
 #include "vprinter/PrintJobs.h"
 #include "vprinter/CardPicture.h"
 

@@ -1,3 +1,6 @@
+// The virtual printer's bar-code scanner: its settings from printers.ini,
+// the scan of the card in the flipper, the configured texts handed out as
+// lists and as side images with one Code 128 symbol each, and its blocks.
 #include "vprinter/Scanner.h"
 
 #include <zint.h>

@@ -1,3 +1,6 @@
+// The mouse-click hook library: the hooked windows, the pointer watch
+// thread under X11 that posts the click message on each press, injected
+// clicks and the call log for tests.
 #include "watch/watch.h"
 
 #include <xcb/xcb.h>

@@ -1,3 +1,6 @@
+// The "Field Manager" over the design view: the field list with usage
+// icons, in-place edit of names and values, binding, unbinding and
+// deleting, pictures as values, and selecting a field's elements.
 #include "dataio/fields/FieldDlg.h"
 
 #include <QGroupBox>

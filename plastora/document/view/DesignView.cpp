@@ -1,3 +1,7 @@
+// CDesignView: the scrolling window of one card side, its zoom and panels,
+// the mapping of window pixels to design units, the batched invalidation,
+// the drawing of the card into its canvas and the handing of mouse and key
+// events to the current tool.
 #include "document/view/DesignView.h"
 
 #include <QFileInfo>

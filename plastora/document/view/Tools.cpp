@@ -1,3 +1,6 @@
+// The design view's mouse tools: the selection tool's select, move, drag
+// copy, handle resize, corner radius, picture pan and arrow keys, and the
+// drawing tool that places one new element of a default size.
 #include "document/view/Tools.h"
 
 #include <QImage>

@@ -1,3 +1,6 @@
+// The undo history: the table of what each action may change by element
+// type, the steps with their element copies, and undo and redo exchanging
+// the masked properties between elements and copies.
 #include "document/view/Undo.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Small edits the design view's commands share: the installed printer
+// setup, side backgrounds, angle and quarter turns of a frame, a field's
+// value set and refreshed, handles placed.
 #include "document/view/ViewEdit.h"
 
 #include "document/CDDoc.h"

@@ -1,3 +1,6 @@
+// Installs the property dialogs behind the design view's commands and the
+// record dialogs' "SEQ" button, and the property pane's links, with the
+// frame's command icons for the colour popups.
 #include "properties/links/PropertyDialogLinks.h"
 
 #include <QApplication>

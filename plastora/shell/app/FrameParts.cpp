@@ -1,3 +1,6 @@
+// Fills the frame's links with the parts the rooms above it make: the
+// card-data view, the preview pane, the property pane, the print manager
+// and the printer choice, and finds them again from the frame.
 #include "app/FrameParts.h"
 
 #include <QLabel>

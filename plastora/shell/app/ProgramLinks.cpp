@@ -1,3 +1,6 @@
+// Installs the links between views, dialogs and frame at start-up: the
+// tool gallery, the new-project offer, the magnetic set-up, the picture
+// editor of the record pane and the print dialogs of views and frame.
 #include "app/ProgramLinks.h"
 
 #include "app/FrameParts.h"

@@ -1,3 +1,5 @@
+// Points the record dialogs' capture hooks at the capture plug-ins of the
+// program's plug-in host.
 #include "app/RecordCaptureHooks.h"
 
 #include <algorithm>

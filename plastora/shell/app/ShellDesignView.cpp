@@ -1,3 +1,6 @@
+// The frame's design-view factory: adapts the design document and view to
+// the frame's IDesignDocument and IDesignView, keeps the view's one field
+// manager, and converts the ribbon's colours to the design's.
 #include "app/ShellDesignView.h"
 
 #include <QFileInfo>

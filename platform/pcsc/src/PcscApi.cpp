@@ -1,3 +1,5 @@
+// The real PC/SC service behind the PcscApi interface: each call passed to
+// pcsclite's SCard* function.
 #include "pcsc/PcscApi.h"
 
 namespace brelo {
