@@ -1,3 +1,4 @@
+// The plug-in manager behind the main frame's plug-in popups.
 #include "issuing/FramePlugins.h"
 
 #include "issuing/PluginManager.h"
