@@ -23,7 +23,6 @@
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
 #include "shell/Menus.h"
-#include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
 #include "core/MsgText.h"
@@ -413,22 +412,22 @@ void RefreshQueueOfPrinter(const QString& printer) {
 }
 
 void InstallPrintQueueDialog() {
-    if (!QueueDialogSlot()) {
-        QueueDialogSlot() = std::make_unique<CBreloPrintQueueDlg>();
-        QueueDialogSlot()->Create();
-        if (QueueDialogSlot()->widget()) QueueDialogSlot()->widget()->hide();
-    }
-    SetFrameDialogHook(QStringLiteral("CPrintManager::ShowQueueDialog"), [] {
-        CBreloPrintQueueDlg* dlg = PrintQueueDialog();
-        if (!dlg || !dlg->widget()) return 0;
-        if (dlg->widget()->isVisible()) {
-            dlg->widget()->activateWindow();
-            return 1;
-        }
-        dlg->RefreshAll();
-        dlg->widget()->show();
+    if (QueueDialogSlot()) return;
+    QueueDialogSlot() = std::make_unique<CBreloPrintQueueDlg>();
+    QueueDialogSlot()->Create();
+    if (QueueDialogSlot()->widget()) QueueDialogSlot()->widget()->hide();
+}
+
+int ShowPrintQueueDialog() {
+    CBreloPrintQueueDlg* dlg = PrintQueueDialog();
+    if (!dlg || !dlg->widget()) return 0;
+    if (dlg->widget()->isVisible()) {
+        dlg->widget()->activateWindow();
         return 1;
-    });
+    }
+    dlg->RefreshAll();
+    dlg->widget()->show();
+    return 1;
 }
 
 void DestroyPrintQueueDialog() { QueueDialogSlot().reset(); }

@@ -57,9 +57,11 @@ private:
 
 // The program's queue dialog (made with the print manager).
 CBreloPrintQueueDlg* PrintQueueDialog();
-// Makes the queue dialog, installs frame command 1176's dialog and routes
-// job state changes to its rows.
+// Makes the queue dialog (once; it stays hidden).
 void InstallPrintQueueDialog();
+// The queue dialog of frame command 1176 shown, or brought to the front
+// when it is shown already; 0 when there is none.
+int ShowPrintQueueDialog();
 void DestroyPrintQueueDialog();
 // Shows a job's new state in its queue row when the queue shows its printer
 // (on the user-interface thread).

@@ -35,23 +35,9 @@ int DefaultDensity(int trackIndex) { return trackIndex == 2 ? 75 : 210; }
 
 QString FillShown(uint8_t c) { return QStringLiteral("'%1'").arg(c < 32 || c >= 128 ? QChar(u' ') : QChar(c)); }
 
-int ModelCode() {
-    const auto& l = GetMagDialogLinks();
-    return l.printerModel ? l.printerModel() : 0;
-}
-QString PrinterName() {
-    const auto& l = GetMagDialogLinks();
-    return l.printerName ? l.printerName() : QString();
-}
-
 }  // namespace
 
-MagDialogLinks& GetMagDialogLinks() {
-    static MagDialogLinks links;
-    return links;
-}
-
-CDlgMagEdit::CDlgMagEdit(QWidget* parent) : QDialog(parent) {
+CDlgMagEdit::CDlgMagEdit(IMagDialogPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer) {
     setWindowTitle(QStringLiteral("Magnetic Setup"));
     // The set as it is now, for Cancel.
     MagTrackSet& set = GetMagTrackSet();
@@ -132,9 +118,9 @@ CDlgMagEdit::CDlgMagEdit(QWidget* parent) : QDialog(parent) {
     connect(Combo(1696), qOverload<int>(&QComboBox::activated), this, [this] { OnModeChange(); });
 
     // Lists and values from the track set and the design's printer.
-    const int model = ModelCode();
+    const int model = printer_.PrinterModel();
     const bool smallModel = model == 2 || model == 4;
-    const QString name = PrinterName();
+    const QString name = printer_.PrinterName();
     QComboBox* coercivity = Combo(1695);
     coercivity->addItems(smallModel ? QStringList{"Low", "High", "Auto"} : QStringList{"Low", "High", "Super", "Auto"});
     coercivity->setCurrentIndex(set.GetCoercivity() < coercivity->count() ? set.GetCoercivity() : -1);
@@ -142,8 +128,7 @@ CDlgMagEdit::CDlgMagEdit(QWidget* parent) : QDialog(parent) {
     Combo(1696)->setCurrentIndex(set.GetMode() < 2 ? set.GetMode() : -1);
     QComboBox* standard = Combo(1701);
     standard->addItem(QStringLiteral("ISO"));
-    const auto& links = GetMagDialogLinks();
-    if (links.isBreloPName && links.isBreloPName(name)) standard->addItem(QStringLiteral("ISO Ballys"));
+    if (printer_.IsBreloPName(name)) standard->addItem(QStringLiteral("ISO Ballys"));
     if (MagTrack* t1 = GetMagTrack(1)) standard->setCurrentIndex(t1->GetStandard() < standard->count() ? t1->GetStandard() : -1);
     const bool jisOption = name.contains(QLatin1String("TAVI-B")) || name.contains(QLatin1String("TAVI-A"));
     if (jisOption)
@@ -313,7 +298,7 @@ void CDlgMagEdit::SaveSettings() {
 
 void CDlgMagEdit::OnEncoding() {
     SaveSettings();
-    if (GetMagDialogLinks().encoding) GetMagDialogLinks().encoding();
+    printer_.Encode();
 }
 
 void CDlgMagEdit::accept() {

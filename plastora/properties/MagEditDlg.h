@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QString>
 #include <array>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,18 +19,22 @@ class QLabel;
 class QLineEdit;
 
 // What the dialog reads of the design's printer and how it asks for a
-// magnetic-only print; unset links: no model, no name, no print.
-struct MagDialogLinks {
-    std::function<int()> printerModel;      // 1 BRELO-J ... 8 BRELO-T
-    std::function<QString()> printerName;
-    std::function<bool(const QString&)> isBreloPName;
-    std::function<void()> encoding;          // command 1149 to the active view
+// magnetic-only print.
+class IMagDialogPrinter {
+public:
+    virtual ~IMagDialogPrinter() = default;
+    // 1 BRELO-J ... 8 BRELO-T; 0 none.
+    virtual int PrinterModel() const = 0;
+    virtual QString PrinterName() const = 0;
+    virtual bool IsBreloPName(const QString& name) const = 0;
+    // The magnetic-only print (command 1149 to the active view).
+    virtual void Encode() = 0;
 };
-MagDialogLinks& GetMagDialogLinks();
 
 class CDlgMagEdit : public QDialog {
 public:
-    explicit CDlgMagEdit(QWidget* parent = nullptr);
+    // The printer outlives the dialog.
+    explicit CDlgMagEdit(IMagDialogPrinter& printer, QWidget* parent = nullptr);
     ~CDlgMagEdit() override;
 
     // A control by its id.
@@ -61,6 +64,7 @@ private:
     QComboBox* FormatList(int trackIndex) const;
     QLineEdit* DensityEdit(int trackIndex) const;
 
+    IMagDialogPrinter& printer_;
     std::map<int, QWidget*> controls_;
     std::array<CInputWidget*, 4> editors_{};
     // The track set at opening, for Cancel.

@@ -90,30 +90,8 @@ int64_t g_lastRepaint = 0;
 
 }  // namespace
 
-ObjPaneLinks& GetObjPaneLinks() {
-    static ObjPaneLinks links;
-    return links;
-}
-
 namespace {
 CObjPropertiesPane* g_pane = nullptr;
-
-bool UsesSide(int side) {
-    const auto& l = GetObjPaneLinks();
-    return l.docUsesSide ? l.docUsesSide(side) : side == 0;
-}
-bool LayerOn(int side, int code) {
-    const auto& l = GetObjPaneLinks();
-    return l.layerEnabled ? l.layerEnabled(side, code) : true;
-}
-int CurrentSide() {
-    const auto& l = GetObjPaneLinks();
-    return l.currentSide ? l.currentSide() : 0;
-}
-bool FrameMode() {
-    const auto& l = GetObjPaneLinks();
-    return l.frameMode ? l.frameMode() : false;
-}
 }  // namespace
 
 // A property's value as the grid shows it.
@@ -209,7 +187,8 @@ int GetBarcodeTypeFlag(const CGBar* b) {
     return 0;
 }
 
-CObjPropertiesPane::CObjPropertiesPane(QWidget* parent) : QWidget(parent) {
+CObjPropertiesPane::CObjPropertiesPane(std::unique_ptr<IObjPaneDesign> design, QWidget* parent)
+    : QWidget(parent), design_(std::move(design)) {
     g_pane = this;
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -233,8 +212,7 @@ CObjPropertiesPane::~CObjPropertiesPane() {
 void CObjPropertiesPane::focusInEvent(QFocusEvent*) { grid_->setFocus(); }
 
 void CObjPropertiesPane::SendChange(const brelo::PropertyGridItem& item) {
-    const auto& l = GetObjPaneLinks();
-    const brelo::HWND owner = l.owner ? l.owner() : brelo::GetMainWindow();
+    const brelo::HWND owner = design_->Owner();
     // The receiver reads the item during the call; a copy keeps the model
     // free to change meanwhile.
     const brelo::PropertyGridItem copy = item;
@@ -283,14 +261,14 @@ void CObjPropertiesPane::BuildCommonItems() {
     if (!building_) return;
     AddItem(1368);
     if (brelo::PropertyGridItem* side = model_.FindItem(1368))
-        if (!UsesSide(1)) side->constraints.resize(1);
+        if (!design_->DocUsesSide(1)) side->constraints.resize(1);
     AddItem(1369);
     if (brelo::PropertyGridItem* panel = model_.FindItem(1369)) {
-        const int s = CurrentSide();
+        const int s = design_->CurrentSide();
         List keep;
         for (const PropertyConstraint& c : panel->constraints) {
-            if ((c.data == 4 || c.data == 8) && FrameMode()) continue;
-            if (LayerOn(s, int(c.data))) keep.push_back(c);
+            if ((c.data == 4 || c.data == 8) && design_->FrameMode()) continue;
+            if (design_->LayerEnabled(s, int(c.data))) keep.push_back(c);
         }
         panel->constraints = keep;
         panel->value = panel->ConstraintData(panel->value) == -1 ? QString() : panel->value;
@@ -629,7 +607,7 @@ std::intptr_t CObjPropertiesPane::ShownData(int id) const {
 }
 
 void CObjPropertiesPane::UpdateCommonReadOnly() {
-    const bool frame = FrameMode();
+    const bool frame = design_->FrameMode();
     model_.SetReadOnly(1368, true);
     for (int id : {1367, 1371, 1372, 1362}) model_.SetReadOnly(id, frame);
     const bool noBorder = ShownData(1360) == 255;
@@ -643,7 +621,7 @@ void CObjPropertiesPane::UpdateCommonReadOnly() {
 void CObjPropertiesPane::UpdateImageReadOnly() {
     model_.SetReadOnly(1385, true);
     model_.SetReadOnly(1384, true);
-    model_.SetReadOnly(1379, FrameMode());
+    model_.SetReadOnly(1379, design_->FrameMode());
 }
 
 void CObjPropertiesPane::UpdateBarcodeReadOnly() {

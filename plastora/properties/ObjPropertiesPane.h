@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/Messages.h"
@@ -17,23 +17,27 @@ class CWObj;
 class CGBar;
 namespace brelo { class PropertyGridView; }
 
-// What the pane reads of the document and the design view; unset links
-// give a document of one side with every panel enabled and frame mode off.
-struct ObjPaneLinks {
-    std::function<bool(int side)> docUsesSide;
-    std::function<bool(int side, int layerCode)> layerEnabled;
-    std::function<int()> currentSide;
-    std::function<bool()> frameMode;
-    // The grid's owner, which gets message 0x2ADF; unset: the main window.
-    std::function<brelo::HWND()> owner;
+// What the pane reads of the document and the design view, and where its
+// edits go.
+class IObjPaneDesign {
+public:
+    virtual ~IObjPaneDesign() = default;
+    // Whether the document uses a card side (side 0 always).
+    virtual bool DocUsesSide(int side) const = 0;
+    // Whether a panel (layer code) is enabled on a side.
+    virtual bool LayerEnabled(int side, int layerCode) const = 0;
+    // The view's current side and whether it is in frame mode.
+    virtual int CurrentSide() const = 0;
+    virtual bool FrameMode() const = 0;
+    // The grid's owner, which gets message 0x2ADF.
+    virtual brelo::HWND Owner() const = 0;
 };
-ObjPaneLinks& GetObjPaneLinks();
 
 inline constexpr brelo::UINT kPropertyGridChange = 0x2ADF;
 
 class CObjPropertiesPane : public QWidget {
 public:
-    explicit CObjPropertiesPane(QWidget* parent = nullptr);
+    explicit CObjPropertiesPane(std::unique_ptr<IObjPaneDesign> design, QWidget* parent = nullptr);
     ~CObjPropertiesPane() override;
 
     // Rebuilds the categories when the selection type mask changed (or when
@@ -81,6 +85,7 @@ private:
     void SendChange(const brelo::PropertyGridItem& item);
     std::intptr_t ShownData(int id) const;
 
+    std::unique_ptr<IObjPaneDesign> design_;
     brelo::PropertyGridModel model_;
     brelo::PropertyGridView* grid_ = nullptr;
     int builtMask_ = 1;

@@ -2,7 +2,7 @@
 // compare clears its same-value bits where two elements differ and refills
 // its common record; its change mask fills its apply record.
 #pragma once
-#include <functional>
+#include <memory>
 
 #include "properties/PropPage.h"
 #include "model/PropValues.h"
@@ -10,9 +10,12 @@
 class CXTPColorPopupButton;
 class CDlgGalleryColor;
 
-// Runs a colour pop-up (tests replace it); IDOK when the user chose.
-using ColorPopupRunner = std::function<int(CDlgGalleryColor&)>;
-void SetColorPopupRunner(ColorPopupRunner runner);
+// Runs a colour pop-up; IDOK when the user chose.
+class IColorPopupRunner {
+public:
+    virtual ~IColorPopupRunner() = default;
+    virtual int Run(CDlgGalleryColor& popup) = 0;
+};
 
 // Position, size, rotation and the scale coupling.
 class CSizePropDlg : public CPropPage {
@@ -51,6 +54,9 @@ public:
     void OnFillColorDropDown();
     CXTPColorPopupButton* LineButton() const { return m_line; }
     CXTPColorPopupButton* FillButton() const { return m_fill; }
+    // Who runs the page's colour pop-ups (null: the pop-up runs modal, as
+    // the page starts with).
+    void SetColorPopupRunner(std::unique_ptr<IColorPopupRunner> runner);
 
 protected:
     void InitPage() override;
@@ -60,6 +66,7 @@ private:
     int RunPopup(CXTPColorPopupButton* button, uint32_t color, bool on, uint32_t* outColor, bool* outOn);
     CXTPColorPopupButton* m_line = nullptr;
     CXTPColorPopupButton* m_fill = nullptr;
+    std::unique_ptr<IColorPopupRunner> popupRunner_;
 };
 
 // Inner spaces as seen, alignments and the frame option.

@@ -73,17 +73,12 @@ brelo::DialogTemplate BaseTemplate() {
     return t;
 }
 
-ColorPopupRunner& PopupRunner() {
-    static ColorPopupRunner runner = [](CDlgGalleryColor& g) { return g.DoModal(); };
-    return runner;
-}
-
+class ModalColorPopup : public IColorPopupRunner {
+public:
+    int Run(CDlgGalleryColor& popup) override { return popup.DoModal(); }
+};
 
 }  // namespace
-
-void SetColorPopupRunner(ColorPopupRunner runner) {
-    PopupRunner() = runner ? std::move(runner) : [](CDlgGalleryColor& g) { return g.DoModal(); };
-}
 
 // ---- size page ----
 
@@ -241,7 +236,12 @@ void CSizePropDlg::GetChangeMask(PropMask& mask) {
 
 // ---- common page ----
 
-CBasePropDlg::CBasePropDlg(CObjPropDlg* owner) : CPropPage(BaseTemplate(), owner, 2) {}
+CBasePropDlg::CBasePropDlg(CObjPropDlg* owner)
+    : CPropPage(BaseTemplate(), owner, 2), popupRunner_(std::make_unique<ModalColorPopup>()) {}
+
+void CBasePropDlg::SetColorPopupRunner(std::unique_ptr<IColorPopupRunner> runner) {
+    popupRunner_ = runner ? std::move(runner) : std::make_unique<ModalColorPopup>();
+}
 
 void CBasePropDlg::CompareObjects(PropMask& same, const CWObj* ref, const CWObj* other) {
     const CGBase* a = ref->GetGraphic();
@@ -353,7 +353,7 @@ int CBasePropDlg::RunPopup(CXTPColorPopupButton* button, uint32_t color, bool on
     if (Owner()) popup.SetCommandBars(Owner()->CommandBars());
     popup.SetColor(color);
     popup.SetColorOn(on);
-    const int result = PopupRunner()(popup);
+    const int result = popupRunner_->Run(popup);
     *outColor = popup.GetColor();
     *outOn = popup.IsColorOn();
     return result;

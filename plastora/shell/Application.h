@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "shell/Neighbours.h"
+
 class CMainFrame;
 class QProgressBar;
 
@@ -37,7 +39,8 @@ public:
 
 class CDApp {
 public:
-    CDApp();
+    // The frame it makes gets `neighbours`.
+    explicit CDApp(FrameNeighbours neighbours = {});
     ~CDApp();
 
     // Design-file format version.
@@ -59,6 +62,7 @@ public:
     void OnAppAbout();
 
 private:
+    FrameNeighbours neighbours_;
     std::unique_ptr<CMainFrame> frame_;
     QStringList steps_;
     QString command_line_file_;

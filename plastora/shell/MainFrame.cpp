@@ -139,7 +139,11 @@ private:
     CMainFrame* frame_;
 };
 
-CMainFrame::CMainFrame() : window_(std::make_unique<FrameWindow>(this)) {
+CMainFrame::CMainFrame(FrameNeighbours neighbours)
+    : parts_(neighbours.parts ? std::move(neighbours.parts) : std::make_unique<NoFrameParts>()),
+      dialogs_(neighbours.dialogs ? std::move(neighbours.dialogs) : std::make_unique<NoFrameDialogs>()),
+      plugins_(neighbours.plugins ? std::move(neighbours.plugins) : std::make_unique<NoFramePlugins>()),
+      window_(std::make_unique<FrameWindow>(this)) {
     setObjectName(QStringLiteral("mainFrame"));
     left_ruler_.m_horizontal = false;
     top_ruler_.m_horizontal = true;
@@ -148,6 +152,8 @@ CMainFrame::CMainFrame() : window_(std::make_unique<FrameWindow>(this)) {
 CMainFrame::~CMainFrame() {
     FollowDesignChanges(false);
     OnDestroy();
+    // The card database asked the frame's parts for the driver type.
+    g_BreloDB.m_driver_model_type = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 
@@ -230,7 +236,7 @@ bool CMainFrame::OnCreate() {
         clipboard_joined_ = true;
     }
     // 21. The hidden print manager window.
-    if (const FrameLinks& links = GetFrameLinks(); links.makePrintManager) print_manager_ = links.makePrintManager(this);
+    print_manager_ = parts_->MakePrintManager(this);
     // 22. Trace switch and clean-up.
     InitTraceLogFromSettings();
     setAcceptDrops(true);
@@ -409,7 +415,7 @@ void CMainFrame::OnCommand(int id) {
     }
     default:
         // The card database's dialogs, then the frame's own commands.
-        if (GetFrameLinks().databaseCommand && GetFrameLinks().databaseCommand(id)) return;
+        if (parts_->DatabaseCommand(id)) return;
         if (OnFrameCommand(id)) return;
         WriteTraceLog(u"CMainFrame::OnCommand", u"command %d has no handler here", id);
         return;
@@ -438,14 +444,14 @@ bool CMainFrame::LoadPrinterLibraries() {
     g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
     g_BreloDB.m_image_resize = [](const QString& path) { return Utils::ImageResize(path); };
     // Which library serves the design follows the driver of its printer set-up.
-    g_BreloDB.m_driver_model_type = GetFrameLinks().driverModelType;
+    g_BreloDB.m_driver_model_type = [parts = parts_.get()] { return parts->DriverModelType(); };
     // The skin of the kit has no counterpart: the frame's own style serves.
     return true;
 }
 
 bool CMainFrame::OnClose() {
     WriteTraceLog(u"CMainFrame::OnClose", u"################# PLASTORA CLOSE #################");
-    if (GetFrameLinks().printJobsPending && GetFrameLinks().printJobsPending()) {
+    if (parts_->PrintJobsPending()) {
         ShowErrorMsgBox(LookupMsgText("M0046"));
         return false;
     }
@@ -488,31 +494,31 @@ void CMainFrame::InstallDatabaseHooks() {
     g_BreloDB.m_on_init_field_grid = [this] { InitFieldGrid(); };
     g_BreloDB.m_on_fill_filter_combos = [this] { FillFilterCombos(); };
     // What the data view and the record dialogs ask of the frame.
-    if (GetFrameLinks().joinDataViews) GetFrameLinks().joinDataViews(this);
+    parts_->JoinDataViews(this);
 }
 
 SpreadList* CMainFrame::DataGrid() const {
-    return data_view_ && GetFrameLinks().dataGrid ? GetFrameLinks().dataGrid(data_view_) : nullptr;
+    return data_view_ ? parts_->DataGrid(data_view_) : nullptr;
 }
 
 void CMainFrame::InitDataGrid() {
-    if (data_view_ && GetFrameLinks().initDataGrid) GetFrameLinks().initDataGrid(data_view_);
+    if (data_view_) parts_->InitDataGrid(data_view_);
 }
 
 void CMainFrame::FillFilterCombos() {
-    if (data_view_ && GetFrameLinks().fillFilterCombos) GetFrameLinks().fillFilterCombos(data_view_);
+    if (data_view_) parts_->FillFilterCombos(data_view_);
 }
 
 void CMainFrame::InitFieldGrid() {
-    if (preview_dialog_ && GetFrameLinks().initFieldGrid) GetFrameLinks().initFieldGrid(preview_dialog_);
+    if (preview_dialog_) parts_->InitFieldGrid(preview_dialog_);
 }
 
 QLabel* CMainFrame::PreviewArea() const {
-    return preview_dialog_ && GetFrameLinks().previewArea ? GetFrameLinks().previewArea(preview_dialog_) : nullptr;
+    return preview_dialog_ ? parts_->PreviewArea(preview_dialog_) : nullptr;
 }
 
 QTabBar* CMainFrame::PreviewTabs() const {
-    return preview_dialog_ && GetFrameLinks().previewTabs ? GetFrameLinks().previewTabs(preview_dialog_) : nullptr;
+    return preview_dialog_ ? parts_->PreviewTabs(preview_dialog_) : nullptr;
 }
 
 void CMainFrame::OnDestroy() {
@@ -524,7 +530,7 @@ void CMainFrame::OnDestroy() {
     g_BreloDB.m_on_init_grid = nullptr;
     g_BreloDB.m_on_init_field_grid = nullptr;
     g_BreloDB.m_on_fill_filter_combos = nullptr;
-    if (GetFrameLinks().joinDataViews) GetFrameLinks().joinDataViews(nullptr);
+    parts_->JoinDataViews(nullptr);
     // 1. The language pack.
     FreeResourceLibrary();
     // 2. The image library; 3. the clipboard.
@@ -640,7 +646,7 @@ void CMainFrame::CreateWizard() {
 
 void CMainFrame::RunTemplateWizard() {
     EnterDesignWorkspace();
-    const int result = RunTemplateWizardHook();
+    const int result = dialogs_->TemplateWizard();
     if (result < 0) {
         WriteTraceLog(u"CMainFrame::RunTemplateWizard", u"no wizard");
         return;
@@ -780,7 +786,7 @@ bool CMainFrame::SetLanguage(int id) {
         WriteTraceLog(u"CMainFrame::SetLanguage", u"lang id = %d", id);
         language_id_ = id;
         g_BreloDB.SetLanguage(id);
-        if (GetFrameLinks().updatePrintDialogs) GetFrameLinks().updatePrintDialogs();
+        parts_->UpdatePrintDialogs();
         // Texts of the frame's own parts follow the language.
         if (properties_pane_) properties_pane_->setWindowTitle(GetCaptionPiece(1280));
         if (status_bar_)
@@ -789,7 +795,7 @@ bool CMainFrame::SetLanguage(int id) {
                 if (status_bar_->PaneText(index).isEmpty() || !status_bar_->PaneText(index).contains(QLatin1String("mm")))
                     status_bar_->SetPaneText(index, LookupResText(pane));
             }
-        if (data_view_ && GetFrameLinks().setDataCaptions) GetFrameLinks().setDataCaptions(data_view_);
+        if (data_view_) parts_->SetDataCaptions(data_view_);
         setFocus();
         setUpdatesEnabled(true);
         if (properties_window_) RefreshPropertiesPane();
@@ -870,7 +876,7 @@ bool CMainFrame::CreatePropertiesPane() {
     properties_pane_ = new QDockWidget(GetCaptionPiece(1280), this);
     properties_pane_->setObjectName(QStringLiteral("pane1280"));
     properties_pane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    if (GetFrameLinks().makePropertiesPane) properties_window_ = GetFrameLinks().makePropertiesPane(properties_pane_);
+    properties_window_ = parts_->MakePropertiesPane(properties_pane_);
     if (properties_window_) properties_pane_->setWidget(properties_window_);
     addDockWidget(Qt::RightDockWidgetArea, properties_pane_);
     resizeDocks({properties_pane_}, {PropertiesPaneWidth(width())}, Qt::Horizontal);
@@ -882,7 +888,7 @@ bool CMainFrame::CreatePreviewFieldsPane() {
     preview_pane_->setObjectName(QStringLiteral("pane300"));
     // The user can neither close, hide nor float it.
     preview_pane_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    if (GetFrameLinks().makePreviewPane) preview_dialog_ = GetFrameLinks().makePreviewPane(preview_pane_);
+    preview_dialog_ = parts_->MakePreviewPane(preview_pane_);
     if (preview_dialog_) preview_pane_->setWidget(preview_dialog_);
     preview_pane_->setMinimumWidth(358);
     addDockWidget(Qt::RightDockWidgetArea, preview_pane_);
@@ -895,8 +901,8 @@ void CMainFrame::CreateDataView() {
         view_slot_->addWidget(design_view_->Widget());
         active_view_ = design_view_->Widget();
     }
-    if (data_view_ || !GetFrameLinks().makeDataView) return;
-    data_view_ = GetFrameLinks().makeDataView(view_slot_);
+    if (data_view_) return;
+    data_view_ = parts_->MakeDataView(view_slot_);
     if (!data_view_) return;
     data_view_->setObjectName(QStringLiteral("dataView"));
     view_slot_->addWidget(data_view_);
@@ -913,7 +919,7 @@ void CMainFrame::SwitchView(int kind) {
         design_view_id_ = kSecondPaneId;
         if (data_view_) view_slot_->setCurrentWidget(data_view_);
         view_slot_->show();
-        if (data_view_ && GetFrameLinks().setDataCaptions) GetFrameLinks().setDataCaptions(data_view_);
+        if (data_view_) parts_->SetDataCaptions(data_view_);
         active_view_ = data_view_;
     } else {
         design_view_id_ = kFirstPaneId;
@@ -1058,8 +1064,7 @@ void CMainFrame::ResetDataGrids() {
 }
 
 void CMainFrame::RefreshPropertiesPane() {
-    if (properties_window_ && GetFrameLinks().refreshPropertiesPane)
-        GetFrameLinks().refreshPropertiesPane(properties_window_, 1);
+    if (properties_window_) parts_->RefreshPropertiesPane(properties_window_, 1);
 }
 
 // Projects: MainFrameProject.cpp.

@@ -18,6 +18,7 @@
 #include "printlib/BreloTypes.h"
 #include "core/Program.h"
 #include "shell/DesignSide.h"
+#include "shell/Neighbours.h"
 #include "shell/RulerBar.h"
 #include "shell/StatusBar.h"
 
@@ -58,7 +59,9 @@ class QScreen;
 
 class CMainFrame : public QMainWindow {
 public:
-    CMainFrame();
+    // The frame with what the rooms above it give it (a part left out is
+    // not made, a dialog left out is not available).
+    explicit CMainFrame(FrameNeighbours neighbours = {});
     ~CMainFrame() override;
 
     // The frame of the running program (null outside its lifetime).
@@ -295,8 +298,10 @@ public:
     SRulerBar& TopRuler() { return top_ruler_; }
     SStatusBar* StatusBar() const { return status_bar_; }
     IDesignView* DesignView() const { return design_view_.get(); }
+    // The parts the rooms above made for the frame.
+    IFrameParts& Parts() const { return *parts_; }
     // The card-data view, the object property pane and the "Preview /
-    // Fields" pane the program's links made (null when none).
+    // Fields" pane the frame's parts made (null when none).
     QWidget* DataView() const { return data_view_; }
     // The id each view carries in the slot (kFirstPaneId is the shown one).
     int DesignViewId() const { return design_view_id_; }
@@ -351,6 +356,10 @@ private:
     // Points the project database object's hooks at this frame.
     void InstallDatabaseHooks();
 
+    // What the rooms above give the frame; never null.
+    std::unique_ptr<IFrameParts> parts_;
+    std::unique_ptr<IFrameDialogs> dialogs_;
+    std::unique_ptr<IFramePlugins> plugins_;
     bool created_ = false;
     bool destroyed_ = false;
     int language_id_ = -1;

@@ -46,9 +46,9 @@ bool CMainFrame::OnFrameCommand(int id) {
         FillFilterCombos();
         return true;
     case 1414: OnReloadDatabase(); return true;
-    case 1077: RunFrameDialog(QStringLiteral("CSetPwdDlg")); return true;
+    case 1077: dialogs_->SetPassword(); return true;
     case 2379: OnPrintRecords(); return true;
-    case 1176: RunFrameDialog(QStringLiteral("CPrintManager::ShowQueueDialog")); return true;
+    case 1176: parts_->ShowPrintQueue(); return true;
     case 1173: OnMarkRecords(1); return true;
     case 1174: OnMarkRecords(0); return true;
     case 1170:
@@ -108,12 +108,11 @@ void CMainFrame::OnReloadDatabase() {
 
 void CMainFrame::OnPrintRecords() {
     if (SelectPrinterForPrint() != 1) return;
-    if (GetFrameLinks().printRecords) GetFrameLinks().printRecords();
+    parts_->PrintRecords();
 }
 
 int CMainFrame::SelectPrinterForPrint() {
-    const FrameLinks& links = GetFrameLinks();
-    return links.selectPrinterForPrint ? links.selectPrinterForPrint(DataGrid()) : 2;
+    return parts_->SelectPrinterForPrint(DataGrid());
 }
 
 void CMainFrame::OnMarkRecords(int mark) {
@@ -213,7 +212,6 @@ void CMainFrame::OnReplaceDesign() {
 }
 
 void CMainFrame::OnPluginCommand(int id) {
-    const FramePluginLinks& links = GetFramePluginLinks();
     const int popupId = id <= 62220 ? 2211 : id <= 62317 ? 2208 : 2209;
     brelo::ribbon::Control* popup = ribbon_ ? ribbon_->FindControl(popupId, brelo::ribbon::ControlType::Popup) : nullptr;
     QString name;
@@ -221,7 +219,7 @@ void CMainFrame::OnPluginCommand(int id) {
         for (QAction* a : popup->popup->actions())
             if (a->data().toInt() == id) name = a->text().left(512);
     if (popupId == 2211) {
-        if (links.selectPlugin) links.selectPlugin(popup, id, 1);
+        plugins_->SelectPlugin(popup, id, 1);
     } else {
         // The name becomes a settings file name in the plug-in folder: a
         // name that could leave the folder is not taken.
@@ -231,15 +229,14 @@ void CMainFrame::OnPluginCommand(int id) {
         FixedText<1024>& settings = contact ? g_BreloDB.m_ic_ini_path : g_BreloDB.m_rf_ini_path;
         plugin = name;
         settings = g_ProgramFolder + QStringLiteral("plugin/") + name + QStringLiteral(".ini");
-        const int r = RunFrameDialog(contact ? QStringLiteral("CContactCardDlg") : QStringLiteral("CContactlessCardDlg"));
+        const int r = contact ? dialogs_->ContactCardSetup() : dialogs_->ContactlessCardSetup();
         if (r == brelo::IDOK) {
             const bool on = (contact ? g_BreloDB.m_ic_setup : g_BreloDB.m_rf_setup) != 0;
-            if (links.selectPlugin) links.selectPlugin(popup, id, on ? 1 : 0);
+            plugins_->SelectPlugin(popup, id, on ? 1 : 0);
             if (!on) plugin.Clear();
         }
     }
     // A BRELO-P design carries whether the chips are encoded in its set-up.
     IDesignDocument* doc = design_view_ ? design_view_->Document() : nullptr;
-    if (doc && GetFrameLinks().markChipEncoding)
-        GetFrameLinks().markChipEncoding(*doc, g_BreloDB.m_ic_setup || g_BreloDB.m_rf_setup);
+    if (doc) parts_->MarkChipEncoding(*doc, g_BreloDB.m_ic_setup || g_BreloDB.m_rf_setup);
 }

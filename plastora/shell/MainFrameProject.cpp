@@ -49,7 +49,7 @@ void CMainFrame::OnNewProject() {
     RunNewProjectDialog();
 }
 
-int CMainFrame::RunNewProjectDialog() { return RunNewProjectDialogHook(); }
+int CMainFrame::RunNewProjectDialog() { return dialogs_->NewProject(); }
 
 void CMainFrame::OnOpenProject() {
     EnterDesignWorkspace();
@@ -223,8 +223,7 @@ int CMainFrame::CheckDBFile() {
 
 int CMainFrame::OnProjectOpened() {
     SetRibbonState(4);
-    if (const auto& links = GetFramePluginLinks(); links.fillRibbonMenus && ribbon_ && plugin_group_)
-        links.fillRibbonMenus(*ribbon_, plugin_group_);
+    if (ribbon_ && plugin_group_) plugins_->FillRibbonMenus(*ribbon_, plugin_group_);
     if (design_view_) design_view_->ReloadSideMasks();
     IDesignDocument* doc = Doc(design_view_.get());
     const QString name = g_BreloDB.m_project_name;
@@ -414,8 +413,5 @@ void CMainFrame::OnEditCard() {
     }
     if (rows.empty()) return;
     g_BreloDB.m_cur_row = rows.front();
-    // An installed record-edit dialog takes the place of the card
-    // database's own.
-    if (RunFrameDialog(QStringLiteral("CModifyCardDlg")) < 0 && GetFrameLinks().editRecordDialog)
-        GetFrameLinks().editRecordDialog();
+    parts_->EditRecordDialog();
 }

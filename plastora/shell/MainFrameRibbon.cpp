@@ -750,7 +750,7 @@ void CMainFrame::OnTabChanged(int tabId) {
     if (tabId == 2356) {
         WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"g_BreloDB.m_open_state = %d", g_BreloDB.m_open_state);
         if (g_BreloDB.m_open_state == 1) {
-            RunNewProjectDialogHook();
+            RunNewProjectDialog();
         } else if (g_BreloDB.m_open_state == 2 && ((doc && doc->IsModified()) || g_BreloDB.m_reload_flag)) {
             g_BreloDB.m_reload_flag = 0;
             if (doc) doc->OnSaveDocument(g_BreloDB.m_cbd_path);

@@ -18,7 +18,6 @@
 #include "platform/Paths.h"
 #include "shell/BackupDlg.h"
 #include "shell/MainFrame.h"
-#include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 #include "shell/TemplateWizard.h"
 #include "core/MsgBoxes.h"
@@ -242,16 +241,3 @@ void CNewProjectDlg::OnBnClickedBtnSetProject() {
     EndDialog(brelo::IDOK);
 }
 
-void InstallProjectDialogs() {
-    SetNewProjectDialogHook([] {
-        CMainFrame* frame = CMainFrame::Instance();
-        CNewProjectDlg dlg(frame, frame);
-        return dlg.DoModal();
-    });
-    SetTemplateWizardHook([] {
-        CMainFrame* frame = CMainFrame::Instance();
-        CTemplateDlg dlg(frame, frame);
-        return dlg.DoModal();
-    });
-    InstallBackupDialog();
-}

@@ -38,7 +38,3 @@ private:
     void Recover();
     CMainFrame* frame_;
 };
-
-// Installs the program's own project dialogs: "New Project", the template
-// wizard and the backup dialog of a project that opens.
-void InstallProjectDialogs();

@@ -472,12 +472,14 @@ void CTemplateFinishDlg::FillPrinterList() {
     auto* combo = Item<QComboBox>(IDC_PRINTER);
     if (!combo) return;
     combo->clear();
-    const FrameLinks& links = GetFrameLinks();
-    if (links.cardPrinters) combo->addItems(links.cardPrinters());
+    // Without a frame there are no printers of the family to offer.
+    NoFrameParts none;
+    IFrameParts& parts = wizard_->Frame() ? wizard_->Frame()->Parts() : none;
+    combo->addItems(parts.CardPrinters());
     combo->addItem(QString::fromUtf16(kLaserPrinter));
     int chosen = 0;
-    for (int i = 0; links.printerAvailable && i < combo->count(); ++i)
-        if (links.printerAvailable(combo->itemText(i))) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (parts.PrinterAvailable(combo->itemText(i))) {
             chosen = i;
             break;
         }
@@ -584,7 +586,7 @@ int CTemplateFinishDlg::CreateProject() {
     if (!frame->CheckCBDFile()) return 0;
     auto* combo = Item<QComboBox>(IDC_PRINTER);
     if (combo && combo->currentIndex() >= 0 && doc) {
-        if (GetFrameLinks().bindDesignPrinter) GetFrameLinks().bindDesignPrinter(*doc, combo->currentText());
+        frame->Parts().BindDesignPrinter(*doc, combo->currentText());
         // The design view binds the printer the project names.
         g_BreloDB.m_printer.device = combo->currentText();
         if (view) {

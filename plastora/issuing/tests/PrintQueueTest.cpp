@@ -10,7 +10,6 @@
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
 #include "issuing/PrintQueueDlg.h"
-#include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
 #include "platform/Paths.h"
 #include "printlib/BreloComm2Commander.h"
@@ -46,7 +45,7 @@ protected:
             engine->GetJob(i)->SetState(states[i]);
         }
         engine->m_nFieldCount = 3;
-        ASSERT_EQ(RunFrameDialog(QStringLiteral("CPrintManager::ShowQueueDialog")), 1);
+        ASSERT_EQ(ShowPrintQueueDialog(), 1);
         dlg = PrintQueueDialog();
         ASSERT_NE(dlg, nullptr);
         grid = dlg->Grid();
@@ -161,7 +160,7 @@ TEST(PrintQueueIdle, ShowsTheBoundColumnsAndTheConfiguredPrinters) {
     CPrintManager manager;
     ASSERT_TRUE(manager.Create(nullptr, 100));
     g_pPrintManager = &manager;
-    ASSERT_EQ(RunFrameDialog(QStringLiteral("CPrintManager::ShowQueueDialog")), 1);
+    ASSERT_EQ(ShowPrintQueueDialog(), 1);
     CBreloPrintQueueDlg* dlg = PrintQueueDialog();
     ASSERT_NE(dlg, nullptr);
     SpreadList* grid = dlg->Grid();

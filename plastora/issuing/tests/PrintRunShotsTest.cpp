@@ -25,7 +25,6 @@
 #include "platform/Paths.h"
 #include "printlib/BreloComm2Commander.h"
 #include "core/Globals.h"
-#include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
 #include "core/MsgText.h"
 #include "testing/TempDir.h"
@@ -200,7 +199,7 @@ TEST_F(PrintRunShots, RunAndQueueWindowsWhileTheRunGoes) {
     ASSERT_TRUE(brelo::PumpMessagesUntil(printing, 10000));
 
     // The queue window, opened as the frame's queue command opens it.
-    ASSERT_EQ(RunFrameDialog(QStringLiteral("CPrintManager::ShowQueueDialog")), 1);
+    ASSERT_EQ(ShowPrintQueueDialog(), 1);
     CBreloPrintQueueDlg* queue = PrintQueueDialog();
     ASSERT_NE(queue, nullptr);
     QWidget* window = queue->widget();

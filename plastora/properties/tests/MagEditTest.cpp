@@ -28,20 +28,31 @@ std::u16string Chars(int track) {
     return out;
 }
 
-struct MagFixture : ::testing::Test {
+// The design's printer as a test sets it; a magnetic-only print asked for
+// keeps track 2's density as it was then.
+struct TestPrinter : IMagDialogPrinter {
     int model = 1;
     QString name = QStringLiteral("BRELO-P [USB:1]");
+    int encodings = 0;
+    int densityAtEncoding = -1;
+    int PrinterModel() const override { return model; }
+    QString PrinterName() const override { return name; }
+    bool IsBreloPName(const QString& n) const override { return n.startsWith(QLatin1String("BRELO-P")); }
+    void Encode() override {
+        ++encodings;
+        densityAtEncoding = GetMagTrack(1)->GetDensity();
+    }
+};
+
+struct MagFixture : ::testing::Test {
+    TestPrinter printer;
+    int& model = printer.model;
+    QString& name = printer.name;
     void SetUp() override {
         GetMagTrackSet().Create();
         ClearFieldList();
-        MagDialogLinks& l = GetMagDialogLinks();
-        l = MagDialogLinks{};
-        l.printerModel = [this] { return model; };
-        l.printerName = [this] { return name; };
-        l.isBreloPName = [](const QString& n) { return n.startsWith(QLatin1String("BRELO-P")); };
     }
     void TearDown() override {
-        GetMagDialogLinks() = MagDialogLinks{};
         ClearFieldList();
         GetMagTrackSet().Create();
     }
@@ -50,7 +61,7 @@ struct MagFixture : ::testing::Test {
 TEST_F(MagFixture, JisAndIsoTracksExcludeEachOther) {
     GetMagTrack(0)->SetEnabled(1);
     GetMagTrack(2)->SetEnabled(1);
-    CDlgMagEdit dlg;
+    CDlgMagEdit dlg(printer);
     // With the JIS track on the ISO boxes open cleared.
     EXPECT_TRUE(dlg.Check(1664)->isChecked());
     EXPECT_FALSE(dlg.Check(1666)->isChecked());
@@ -89,7 +100,7 @@ TEST_F(MagFixture, ListsFollowThePrinter) {
     for (const Case& c : cases) {
         model = c.model;
         name = QString::fromUtf8(c.name);
-        CDlgMagEdit dlg;
+        CDlgMagEdit dlg(printer);
         EXPECT_EQ(dlg.Combo(1695)->count(), c.coercivity) << c.name;
         EXPECT_EQ(dlg.Combo(1700)->isEnabled(), c.formats) << c.name;
         EXPECT_EQ(dlg.Edit(1852)->isEnabled(), c.formats) << c.name;
@@ -100,7 +111,7 @@ TEST_F(MagFixture, ListsFollowThePrinter) {
 }
 
 TEST_F(MagFixture, FillCharacterAndDensities) {
-    CDlgMagEdit dlg;
+    CDlgMagEdit dlg(printer);
     struct Case { const char* typed; const char* shown; uint8_t stored; const char* label; };
     const Case cases[] = {
         {"1g2h3", "23", 0x23, "'#'"}, {"", "", 0x20, "' '"}, {"80", "80", 0x80, "' '"}, {"7f", "7F", 0x7F, "'\x7f'"},
@@ -124,10 +135,20 @@ TEST_F(MagFixture, FillCharacterAndDensities) {
     EXPECT_EQ(Chars(1).substr(0, 3), u"   ");  // a used track's empty cells become blanks
 }
 
+TEST_F(MagFixture, EncodingPrintsWithTheSettingsShown) {
+    CDlgMagEdit dlg(printer);
+    dlg.Check(1665)->setChecked(true);
+    dlg.OnTrackCheck(1);
+    dlg.Edit(1852)->setText(QStringLiteral("-5"));
+    dlg.OnEncoding();
+    EXPECT_EQ(printer.encodings, 1);
+    EXPECT_EQ(printer.densityAtEncoding, 0);
+}
+
 TEST_F(MagFixture, CancelRestoresTheSetAndApplyKeepsIt) {
     GetMagTrack(1)->SetEnabled(1);
     for (bool apply : {false, true}) {
-        CDlgMagEdit dlg;
+        CDlgMagEdit dlg(printer);
         dlg.show();
         CInputWidget* e = dlg.Editor(1);
         e->setFocus();
@@ -263,7 +284,7 @@ TEST_F(MagFixture, PictureOfTheDialog) {
     GetMagTrack(1)->SetChars(u"HELLO WORLD");
     GetMagTrack(2)->SetChars(u"1234567890");
     GetMagTrack(2)->MergeCells(4, 7);
-    CDlgMagEdit dlg;
+    CDlgMagEdit dlg(printer);
     dlg.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dlg.grab().toImage().save(ArtifactDir() + QStringLiteral("/magnetic_setup.png")));

@@ -42,7 +42,6 @@ protected:
     }
     void TearDown() override {
         dlg_.reset();
-        SetColorPopupRunner(nullptr);
         brelo::UnregisterWindow(view_);
         ClearSelection();
         ClearAllElementLists();
@@ -328,6 +327,20 @@ TEST_F(PropDialog, RotationWrapsAndShowsOnTheOtherPage) {
     EXPECT_FALSE(Mask().Test(PB_ROTATION));
 }
 
+// The user picks green in the colour pop-up, with the colour on or off.
+class GreenChosen : public IColorPopupRunner {
+public:
+    explicit GreenChosen(bool on) : on_(on) {}
+    int Run(CDlgGalleryColor& popup) override {
+        popup.SetColor(0x00FF00);
+        popup.SetColorOn(on_);
+        return brelo::IDOK;
+    }
+
+private:
+    bool on_;
+};
+
 TEST_F(PropDialog, LineColourDecidesTheLineTypeAndLinesHaveNoFill) {
     struct Choice {
         bool on;
@@ -338,12 +351,8 @@ TEST_F(PropDialog, LineColourDecidesTheLineTypeAndLinesHaveNoFill) {
         ClearAllElementLists();
         G<CGBase>(Add(ET_RECT))->m_penStyle = static_cast<uint16_t>(c.before);
         Open();
-        SetColorPopupRunner([on = c.on](CDlgGalleryColor& g) {
-            g.SetColor(0x00FF00);
-            g.SetColorOn(on);
-            return brelo::IDOK;
-        });
         auto* base = Page<CBasePropDlg>(PP_COMMON);
+        base->SetColorPopupRunner(std::make_unique<GreenChosen>(c.on));
         base->SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(CBasePropDlg::IDC_LINE_COLOR, 7));
         EXPECT_TRUE(dlg_->IsPreviewPending());
         const PropMask m = Mask();

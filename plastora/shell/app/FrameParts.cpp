@@ -16,15 +16,22 @@
 #include "document/DocDevManager.h"
 #include "document/DriverIdent.h"
 #include "document/PrinterLookup.h"
+#include "document/CDDoc.h"
+#include "document/DocFrameLinks.h"
 #include "issuing/BreloPrintDlg.h"
+#include "issuing/EncodingSetupDlg.h"
+#include "issuing/FramePlugins.h"
 #include "issuing/PrintManager.h"
+#include "issuing/PrintQueueDlg.h"
 #include "issuing/SelPrinterDlg.h"
 #include "properties/ObjPropertiesPane.h"
+#include "properties/SetPwdDlg.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "shell/Menus.h"
-#include "shell/Neighbours.h"
+#include "shell/NewProjectDlg.h"
 #include "shell/SelPrinterDlg.h"
+#include "shell/TemplateWizard.h"
 #include "core/TraceLog.h"
 
 namespace {
@@ -44,132 +51,197 @@ void ChangeDocDev(IDesignDocument& doc, Change change) {
     doc.SetDocDev(QByteArray(reinterpret_cast<const char*>(&block), sizeof block));
 }
 
-void InstallDataViewLinks(FrameLinks& l) {
-    l.makeDataView = [](QWidget* parent) -> QWidget* { return new CBreloDBView(parent); };
-    l.dataGrid = [](QWidget* view) -> SpreadList* {
-        CBreloDBView* v = AsDataView(view);
-        return v ? v->MainView()->Grid() : nullptr;
-    };
-    l.initDataGrid = [](QWidget* view) {
-        if (CBreloDBView* v = AsDataView(view)) v->MainView()->InitGrid();
-    };
-    l.fillFilterCombos = [](QWidget* view) {
-        if (CBreloDBView* v = AsDataView(view)) v->MainView()->FillFilterCombos();
-    };
-    l.setDataCaptions = [](QWidget* view) {
-        if (CBreloDBView* v = AsDataView(view)) v->MainView()->SetCaptions();
-    };
-    l.makePreviewPane = [](QWidget* parent) -> QWidget* { return new CBreloDBPaneDlg(parent); };
-    l.previewArea = [](QWidget* pane) -> QLabel* {
-        CBreloDBPaneDlg* p = AsPreviewPane(pane);
-        return p ? p->PreviewArea() : nullptr;
-    };
-    l.previewTabs = [](QWidget* pane) -> QTabBar* {
-        CBreloDBPaneDlg* p = AsPreviewPane(pane);
-        return p ? p->PageTabs() : nullptr;
-    };
-    l.initFieldGrid = [](QWidget* pane) {
-        if (CBreloDBPaneDlg* p = AsPreviewPane(pane)) p->InitFieldGrid();
-    };
-    // What the data view and the record dialogs ask of the frame.
-    l.joinDataViews = [](CMainFrame* frame) {
-        if (!frame) {
-            DbViews() = DbViewHooks{};
-            return;
-        }
-        DbViews().frame_command = [frame](int id) { frame->OnCommand(id); };
-        DbViews().context_menu = [] { return BuildRecordContextMenu(); };
-        DbViews().update_preview_page = [frame] { frame->UpdatePreviewPage(); };
-        DbViews().select_printer_for_print = [frame] { return frame->SelectPrinterForPrint() == 1; };
-    };
-    l.databaseCommand = [](int id) { return RunDatabaseCommand(id); };
-    l.editRecordDialog = [] {
-        CModifyCardDlg dlg;
-        dlg.DoModal();
-    };
-}
-
-void InstallPropertyPaneLinks(FrameLinks& l) {
-    l.makePropertiesPane = [](QWidget* parent) -> QWidget* { return new CObjPropertiesPane(parent); };
-    l.refreshPropertiesPane = [](QWidget* pane, int mode) {
-        if (auto* p = dynamic_cast<CObjPropertiesPane*>(pane)) p->Refresh(mode);
-    };
-}
-
-void InstallPrintLinks(FrameLinks& l) {
-    // The hidden print manager window; the program's print manager is gone
-    // before the manager itself.
-    l.makePrintManager = [](QWidget* frame) -> std::shared_ptr<void> {
-        g_pPrintManager = nullptr;
-        auto manager = std::make_unique<CPrintManager>();
-        manager->Create(frame, 100);
-        g_pPrintManager = manager.get();
-        return std::shared_ptr<void>(manager.release(), [](void* p) {
-            g_pPrintManager = nullptr;
-            delete static_cast<CPrintManager*>(p);
-        });
-    };
-    l.printJobsPending = [] {
-        if (!g_pPrintManager) return false;
-        const auto dialogs = g_pPrintManager->PrintDialogs();
-        if (dialogs.empty()) return false;
-        WriteTraceLog(u"CMainFrame::OnClose", u"HAS PRINTING DATA :(");
-        for (CBreloPrintDlg* d : dialogs)
-            if (d && d->HasJobs()) return true;
-        return false;
-    };
-    l.printRecords = [] {
-        if (g_pPrintManager) g_pPrintManager->PrintProcess();
-    };
-    l.updatePrintDialogs = [] {
-        if (g_pPrintManager) g_pPrintManager->UpdatePrintDlgSetting();
-    };
-    // One dialog object: its check reads both device lists once and keeps
-    // the rows and printers the dialog then offers.
-    l.selectPrinterForPrint = [](RecordGrid* grid) {
-        issuing::CSelPrinterDlg dlg;
-        const int r = dlg.InitCheck(grid);
-        if (!PrinterCheckAllowsDialog(r, issuing::CSelPrinterDlg::SettingsPath().toStdString())) return 2;
-        return dlg.DoModal() == brelo::IDOK ? 1 : 2;
-    };
-}
-
-void InstallPrinterLinks(FrameLinks& l) {
-    // Which library serves the design follows the driver of its printer set-up.
-    l.driverModelType = [] { return GetDriverModelType(g_DeviceName); };
-    l.cardPrinters = [] {
-        std::vector<brelo::printsys::PrinterInfo> printers = PrtUtils::EnumLocalPrinters();
-        for (auto& p : PrtUtils::EnumConnectedPrinters()) printers.push_back(std::move(p));
-        QStringList names;
-        for (const auto& p : printers)
-            if (GetDriverModelType(p.printerName) != 0) names.push_back(QString::fromStdU16String(p.printerName));
-        return names;
-    };
-    l.printerAvailable = [](const QString& name) { return PrtUtils::TestPrinterAttributes(name.toStdU16String()); };
-    l.bindDesignPrinter = [](IDesignDocument& doc, const QString& printer) {
-        g_DeviceName = printer.toStdU16String();
-        ChangeDocDev(doc, [](DocDevBlock& block) {
-            block.SetDeviceName(g_DeviceName);  // cut to the block's 32 characters
-            return true;
-        });
-    };
-    l.markChipEncoding = [](IDesignDocument& doc, bool chips) {
-        ChangeDocDev(doc, [chips](DocDevBlock& block) {
-            if (!IsBreloPPrinterName(block.DeviceName())) return false;
-            block.SetDword(300, chips ? 15u : 0u);
-            return true;
-        });
-    };
-}
+// What the property pane reads of the design document and the active
+// design view; its edits go to the main window.
+class DesignPaneSource : public IObjPaneDesign {
+public:
+    bool DocUsesSide(int side) const override { return side == 0 || (g_Document && g_Document->GetDocInt(side)); }
+    bool LayerEnabled(int side, int code) const override {
+        return !g_Document || g_Document->GetLayerEnabled(side, code);
+    }
+    int CurrentSide() const override {
+        const CDView* v = CDView::GetActiveViewOfFrame();
+        return v ? v->GetCurrentSide() : 0;
+    }
+    bool FrameMode() const override {
+        const CDView* v = CDView::GetActiveViewOfFrame();
+        return v && v->GetFrameValue(v->GetCurrentSide()) != 0;
+    }
+    brelo::HWND Owner() const override { return brelo::GetMainWindow(); }
+};
 
 }  // namespace
 
-void InstallFrameParts() {
-    FrameLinks& l = GetFrameLinks();
-    InstallDataViewLinks(l);
-    InstallPropertyPaneLinks(l);
-    InstallPrintLinks(l);
-    InstallPrinterLinks(l);
+QWidget* ProgramFrameParts::MakeDataView(QWidget* parent) { return new CBreloDBView(parent); }
+
+SpreadList* ProgramFrameParts::DataGrid(QWidget* view) {
+    CBreloDBView* v = AsDataView(view);
+    return v ? v->MainView()->Grid() : nullptr;
+}
+
+void ProgramFrameParts::InitDataGrid(QWidget* view) {
+    if (CBreloDBView* v = AsDataView(view)) v->MainView()->InitGrid();
+}
+
+void ProgramFrameParts::FillFilterCombos(QWidget* view) {
+    if (CBreloDBView* v = AsDataView(view)) v->MainView()->FillFilterCombos();
+}
+
+void ProgramFrameParts::SetDataCaptions(QWidget* view) {
+    if (CBreloDBView* v = AsDataView(view)) v->MainView()->SetCaptions();
+}
+
+QWidget* ProgramFrameParts::MakePreviewPane(QWidget* parent) { return new CBreloDBPaneDlg(parent); }
+
+QLabel* ProgramFrameParts::PreviewArea(QWidget* pane) {
+    CBreloDBPaneDlg* p = AsPreviewPane(pane);
+    return p ? p->PreviewArea() : nullptr;
+}
+
+QTabBar* ProgramFrameParts::PreviewTabs(QWidget* pane) {
+    CBreloDBPaneDlg* p = AsPreviewPane(pane);
+    return p ? p->PageTabs() : nullptr;
+}
+
+void ProgramFrameParts::InitFieldGrid(QWidget* pane) {
+    if (CBreloDBPaneDlg* p = AsPreviewPane(pane)) p->InitFieldGrid();
+}
+
+QWidget* ProgramFrameParts::MakePropertiesPane(QWidget* parent) {
+    return new CObjPropertiesPane(std::make_unique<DesignPaneSource>(), parent);
+}
+
+void ProgramFrameParts::RefreshPropertiesPane(QWidget* pane, int mode) {
+    if (auto* p = dynamic_cast<CObjPropertiesPane*>(pane)) p->Refresh(mode);
+}
+
+// What the data view and the record dialogs ask of the frame.
+void ProgramFrameParts::JoinDataViews(CMainFrame* frame) {
+    if (!frame) {
+        DbViews() = DbViewHooks{};
+        return;
+    }
+    DbViews().frame_command = [frame](int id) { frame->OnCommand(id); };
+    DbViews().context_menu = [] { return BuildRecordContextMenu(); };
+    DbViews().update_preview_page = [frame] { frame->UpdatePreviewPage(); };
+    DbViews().select_printer_for_print = [frame] { return frame->SelectPrinterForPrint() == 1; };
+}
+
+bool ProgramFrameParts::DatabaseCommand(int id) { return RunDatabaseCommand(id); }
+
+void ProgramFrameParts::EditRecordDialog() {
+    CModifyCardDlg dlg;
+    dlg.DoModal();
+}
+
+// The hidden print manager window; the program's print manager is gone
+// before the manager itself.
+std::shared_ptr<void> ProgramFrameParts::MakePrintManager(QWidget* frame) {
+    g_pPrintManager = nullptr;
+    auto manager = std::make_unique<CPrintManager>();
+    manager->Create(frame, 100);
+    g_pPrintManager = manager.get();
+    return std::shared_ptr<void>(manager.release(), [](void* p) {
+        g_pPrintManager = nullptr;
+        delete static_cast<CPrintManager*>(p);
+    });
+}
+
+void ProgramFrameParts::ShowPrintQueue() { ShowPrintQueueDialog(); }
+
+bool ProgramFrameParts::PrintJobsPending() {
+    if (!g_pPrintManager) return false;
+    const auto dialogs = g_pPrintManager->PrintDialogs();
+    if (dialogs.empty()) return false;
+    WriteTraceLog(u"CMainFrame::OnClose", u"HAS PRINTING DATA :(");
+    for (CBreloPrintDlg* d : dialogs)
+        if (d && d->HasJobs()) return true;
+    return false;
+}
+
+void ProgramFrameParts::PrintRecords() {
+    if (g_pPrintManager) g_pPrintManager->PrintProcess();
+}
+
+void ProgramFrameParts::UpdatePrintDialogs() {
+    if (g_pPrintManager) g_pPrintManager->UpdatePrintDlgSetting();
+}
+
+// One dialog object: its check reads both device lists once and keeps the
+// rows and printers the dialog then offers.
+int ProgramFrameParts::SelectPrinterForPrint(RecordGrid* grid) {
+    issuing::CSelPrinterDlg dlg;
+    const int r = dlg.InitCheck(grid);
+    if (!PrinterCheckAllowsDialog(r, issuing::CSelPrinterDlg::SettingsPath().toStdString())) return 2;
+    return dlg.DoModal() == brelo::IDOK ? 1 : 2;
+}
+
+// Which library serves the design follows the driver of its printer set-up.
+int ProgramFrameParts::DriverModelType() { return GetDriverModelType(g_DeviceName); }
+
+QStringList ProgramFrameParts::CardPrinters() {
+    std::vector<brelo::printsys::PrinterInfo> printers = PrtUtils::EnumLocalPrinters();
+    for (auto& p : PrtUtils::EnumConnectedPrinters()) printers.push_back(std::move(p));
+    QStringList names;
+    for (const auto& p : printers)
+        if (GetDriverModelType(p.printerName) != 0) names.push_back(QString::fromStdU16String(p.printerName));
+    return names;
+}
+
+bool ProgramFrameParts::PrinterAvailable(const QString& name) {
+    return PrtUtils::TestPrinterAttributes(name.toStdU16String());
+}
+
+void ProgramFrameParts::BindDesignPrinter(IDesignDocument& doc, const QString& printer) {
+    g_DeviceName = printer.toStdU16String();
+    ChangeDocDev(doc, [](DocDevBlock& block) {
+        block.SetDeviceName(g_DeviceName);  // cut to the block's 32 characters
+        return true;
+    });
+}
+
+void ProgramFrameParts::MarkChipEncoding(IDesignDocument& doc, bool chips) {
+    ChangeDocDev(doc, [chips](DocDevBlock& block) {
+        if (!IsBreloPPrinterName(block.DeviceName())) return false;
+        block.SetDword(300, chips ? 15u : 0u);
+        return true;
+    });
+}
+
+int ProgramFrameDialogs::TemplateWizard() {
+    CMainFrame* frame = CMainFrame::Instance();
+    CTemplateDlg dlg(frame, frame);
+    return dlg.DoModal();
+}
+
+int ProgramFrameDialogs::NewProject() {
+    CMainFrame* frame = CMainFrame::Instance();
+    CNewProjectDlg dlg(frame, frame);
+    return dlg.DoModal();
+}
+
+// The ribbon's "Set Password" command.
+int ProgramFrameDialogs::SetPassword() {
+    CSetPwdDlg dlg(CMainFrame::Instance());
+    return dlg.DoModal();
+}
+
+int ProgramFrameDialogs::ContactCardSetup() {
+    CContactCardDlg dlg(CMainFrame::Instance());
+    return dlg.DoModal();
+}
+
+int ProgramFrameDialogs::ContactlessCardSetup() {
+    CContactlessCardDlg dlg(CMainFrame::Instance());
+    return dlg.DoModal();
+}
+
+FrameNeighbours ProgramFrameNeighbours() {
+    FrameNeighbours n;
+    n.parts = std::make_unique<ProgramFrameParts>();
+    n.dialogs = std::make_unique<ProgramFrameDialogs>();
+    n.plugins = std::make_unique<PluginManagerPopups>();
+    return n;
 }
 
 CBreloDBView* FrameDataView(const CMainFrame& frame) { return AsDataView(frame.DataView()); }

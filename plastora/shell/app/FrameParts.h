@@ -1,17 +1,57 @@
 // The main frame's parts made by the rooms above it: the card-data view,
 // the "Preview / Fields" pane, the object property pane, the print manager
 // and the printer choice, the record edit dialog and the printer facts of
-// the design's set-up. The frame reaches them through its links only.
+// the design's set-up; the dialogs of the frame's commands and the plug-in
+// popups. The frame reaches them through the interfaces it is given.
 #pragma once
+#include "shell/Neighbours.h"
 
 class CBreloDBPaneDlg;
 class CBreloDBView;
 class CMainFrame;
 class CObjPropertiesPane;
 
-// Fills the frame's links (call once before the frame is made; again is
-// harmless).
-void InstallFrameParts();
+class ProgramFrameParts : public IFrameParts {
+public:
+    QWidget* MakeDataView(QWidget* parent) override;
+    SpreadList* DataGrid(QWidget* view) override;
+    void InitDataGrid(QWidget* view) override;
+    void FillFilterCombos(QWidget* view) override;
+    void SetDataCaptions(QWidget* view) override;
+    QWidget* MakePreviewPane(QWidget* parent) override;
+    QLabel* PreviewArea(QWidget* pane) override;
+    QTabBar* PreviewTabs(QWidget* pane) override;
+    void InitFieldGrid(QWidget* pane) override;
+    QWidget* MakePropertiesPane(QWidget* parent) override;
+    void RefreshPropertiesPane(QWidget* pane, int mode) override;
+    void JoinDataViews(CMainFrame* frame) override;
+    bool DatabaseCommand(int id) override;
+    void EditRecordDialog() override;
+    std::shared_ptr<void> MakePrintManager(QWidget* frame) override;
+    void ShowPrintQueue() override;
+    bool PrintJobsPending() override;
+    void PrintRecords() override;
+    void UpdatePrintDialogs() override;
+    int SelectPrinterForPrint(RecordGrid* grid) override;
+    int DriverModelType() override;
+    QStringList CardPrinters() override;
+    bool PrinterAvailable(const QString& name) override;
+    void BindDesignPrinter(IDesignDocument& doc, const QString& printer) override;
+    void MarkChipEncoding(IDesignDocument& doc, bool chips) override;
+};
+
+// The dialogs of the frame's commands, each over the running frame.
+class ProgramFrameDialogs : public IFrameDialogs {
+public:
+    int TemplateWizard() override;
+    int NewProject() override;
+    int SetPassword() override;
+    int ContactCardSetup() override;
+    int ContactlessCardSetup() override;
+};
+
+// Everything the program gives its frame.
+FrameNeighbours ProgramFrameNeighbours();
 
 // The parts of a frame as their own classes (null when the frame has none).
 CBreloDBView* FrameDataView(const CMainFrame& frame);

@@ -3,10 +3,9 @@
 // editor of the record pane and the print dialogs of views and frame.
 #include "app/ProgramLinks.h"
 
-#include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/RecordCaptureHooks.h"
-#include "shell/NewProjectDlg.h"
+#include "shell/BackupDlg.h"
 
 #include <iterator>
 
@@ -24,13 +23,9 @@
 #include "dataio/fields/FieldDlg.h"
 #include "properties/ImageEditDlg.h"
 #include "properties/MagEditDlg.h"
-#include "properties/SetPwdDlg.h"
 #include "app/ShellDesignView.h"
-#include "shell/Neighbours.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING
-#include "issuing/EncodingSetupDlg.h"
-#include "issuing/FramePluginLinks.h"
 #include "issuing/LaserConfDlg.h"
 #include "issuing/PrintContDlg.h"
 #endif
@@ -74,18 +69,23 @@ void InstallNewProjectLink() {
     };
 }
 
+// The project's printer as the magnetic set-up dialog reads it; its
+// "Encoding" is the design view's magnetic-only print.
+class ProjectMagneticPrinter : public IMagDialogPrinter {
+public:
+    int PrinterModel() const override { return g_BreloDB.m_model_code; }
+    QString PrinterName() const override { return g_BreloDB.m_printer.device.str(); }
+    bool IsBreloPName(const QString& name) const override { return IsBreloPPrinterName(name.toStdU16String()); }
+    void Encode() override {
+        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
+    }
+};
+
 // The magnetic set-up dialog of command 1318 over the design's printer.
 void InstallMagneticSetupLinks() {
-    MagDialogLinks& m = GetMagDialogLinks();
-    m.printerModel = [] { return g_BreloDB.m_model_code; };
-    m.printerName = [] { return g_BreloDB.m_printer.device.str(); };
-    m.isBreloPName = [](const QString& name) { return IsBreloPPrinterName(name.toStdU16String()); };
-    // "Encoding": the design view's magnetic-only print.
-    m.encoding = [] {
-        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
-    };
     GetViewFrameLinks().magneticSetupDialog = [] {
-        CDlgMagEdit dlg(CMainFrame::Instance());
+        ProjectMagneticPrinter printer;
+        CDlgMagEdit dlg(printer, CMainFrame::Instance());
         return dlg.exec() == QDialog::Accepted;
     };
 }
@@ -112,7 +112,7 @@ void InstallPictureEditorLink() {
 // The print dialogs the views and the frame open: Print & Continue after
 // the printer check of the record dialogs, and on the laser printer for
 // the design view's print in laser mode (its run hosted in the dialog);
-// the laser set-up; the chip and contactless encoding set-ups.
+// the laser set-up.
 void InstallPrintDialogLinks() {
     DbViews().run_print_cont = [] {
         CPrintContDlg dlg;
@@ -131,14 +131,6 @@ void InstallPrintDialogLinks() {
         dlg.DoModal();
     };
 #endif
-    SetFrameDialogHook(QStringLiteral("CContactCardDlg"), [] {
-        CContactCardDlg dlg(CMainFrame::Instance());
-        return dlg.DoModal();
-    });
-    SetFrameDialogHook(QStringLiteral("CContactlessCardDlg"), [] {
-        CContactlessCardDlg dlg(CMainFrame::Instance());
-        return dlg.DoModal();
-    });
 }
 #endif
 
@@ -156,21 +148,12 @@ void InstallDocumentLinks() {
 }  // namespace
 
 void InstallProgramLinks() {
-    InstallFrameParts();
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallDesignView();
-    // The ribbon's "Set Password" command.
-    SetFrameDialogHook(QStringLiteral("CSetPwdDlg"), [] {
-        CSetPwdDlg dlg(CMainFrame::Instance());
-        return dlg.DoModal();
-    });
 #endif
     InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
-    InstallProjectDialogs();
-#ifdef BRELO_HAVE_ISSUING
-    InstallFramePluginLinks();
-#endif
+    InstallBackupDialog();
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallToolGalleryLinks();
     InstallNewProjectLink();

@@ -14,7 +14,6 @@
 #include "document/view/Undo.h"
 #include "properties/links/PropertyDialogLinks.h"
 #include "dataio/fields/FieldDlg.h"
-#include "properties/ObjPropertiesPane.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "shell/Menus.h"
@@ -234,24 +233,11 @@ void InstallFrameLinks() {
     };
 }
 
-// What the property pane reads of the document and the active view.
-void InstallPaneLinks() {
-    ObjPaneLinks& l = GetObjPaneLinks();
-    l.docUsesSide = [](int side) { return side == 0 || (g_Document && g_Document->GetDocInt(side)); };
-    l.layerEnabled = [](int side, int code) { return !g_Document || g_Document->GetLayerEnabled(side, code); };
-    l.currentSide = [] { return CDView::GetActiveViewOfFrame() ? CDView::GetActiveViewOfFrame()->GetCurrentSide() : 0; };
-    l.frameMode = [] {
-        const CDView* v = CDView::GetActiveViewOfFrame();
-        return v && v->GetFrameValue(v->GetCurrentSide()) != 0;
-    };
-}
-
 }  // namespace
 
 void InstallDesignView() {
     InstallFrameLinks();
     InstallPropertyDialogLinks();
-    InstallPaneLinks();
     // The view's accelerators reach the frame's command routing.
     CDesignView::SetFrameCommandLink([](int id) {
         if (CMainFrame* frame = CMainFrame::Instance()) frame->OnCommand(id);

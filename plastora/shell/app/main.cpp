@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/FrameParts.h"
 #include "app/ProgramLinks.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Plastora"));
     brelo::InstallQtDialogServices();
     InstallProgramLinks();
-    CDApp theApp;
+    CDApp theApp(ProgramFrameNeighbours());
     QStringList args = QApplication::arguments();
     args.removeFirst();
     if (!theApp.InitInstance(args)) return 1;

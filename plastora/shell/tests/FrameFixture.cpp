@@ -7,8 +7,57 @@
 
 #include "model/SelList.h"
 #include "core/Globals.h"
-#include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
+
+namespace {
+
+// The program's parts with the test's record dialog.
+class StubParts : public ProgramFrameParts {
+public:
+    explicit StubParts(const FrameStubs& stubs) : stubs_(stubs) {}
+    void EditRecordDialog() override {
+        if (stubs_.editRecord)
+            stubs_.editRecord();
+        else
+            ProgramFrameParts::EditRecordDialog();
+    }
+
+private:
+    const FrameStubs& stubs_;
+};
+
+class StubDialogs : public IFrameDialogs {
+public:
+    StubDialogs(const FrameStubs& stubs, std::unique_ptr<IFrameDialogs> real) : stubs_(stubs), real_(std::move(real)) {}
+    int TemplateWizard() override { return stubs_.templateWizard ? stubs_.templateWizard() : real_->TemplateWizard(); }
+    int NewProject() override { return stubs_.newProject ? stubs_.newProject() : real_->NewProject(); }
+    int SetPassword() override { return real_->SetPassword(); }
+    int ContactCardSetup() override {
+        return stubs_.contactCardSetup ? stubs_.contactCardSetup() : real_->ContactCardSetup();
+    }
+    int ContactlessCardSetup() override { return real_->ContactlessCardSetup(); }
+
+private:
+    const FrameStubs& stubs_;
+    std::unique_ptr<IFrameDialogs> real_;
+};
+
+class StubPlugins : public IFramePlugins {
+public:
+    StubPlugins(const FrameStubs& stubs, std::unique_ptr<IFramePlugins> real) : stubs_(stubs), real_(std::move(real)) {}
+    int FillRibbonMenus(brelo::ribbon::RibbonModel& model, brelo::ribbon::Group* group) override {
+        return real_->FillRibbonMenus(model, group);
+    }
+    int SelectPlugin(brelo::ribbon::Control* popup, int id, int check) override {
+        return stubs_.selectPlugin ? stubs_.selectPlugin(popup, id, check) : real_->SelectPlugin(popup, id, check);
+    }
+
+private:
+    const FrameStubs& stubs_;
+    std::unique_ptr<IFramePlugins> real_;
+};
+
+}  // namespace
 
 void FrameTest::SetUp() {
     saved_msg_ = g_BreloDB.m_msg_maps;
@@ -16,15 +65,13 @@ void FrameTest::SetUp() {
     LinkProgramFolder();
     brelo::SetProgramFolderForTests(prog_.path() + "/");
     InstallShellServices();
-    InstallFrameParts();
     dialogs_->AllowUnexpected(true);
     ResetDb();
 }
 
 void FrameTest::TearDown() {
     brelo::SetProgramFolderForTests("");
-    SetTemplateWizardHook({});
-    SetNewProjectDialogHook({});
+    stubs_ = FrameStubs{};
     ResetDb();
     g_bTraceLog = false;
     g_BreloDB.m_msg_maps = saved_msg_;
@@ -58,8 +105,19 @@ void FrameTest::LinkProgramFolder(const QStringList& leaveOut) {
     }
 }
 
+FrameNeighbours FrameTest::TestNeighbours() {
+    FrameNeighbours program = ProgramFrameNeighbours();
+    FrameNeighbours n;
+    n.parts = std::make_unique<StubParts>(stubs_);
+    n.dialogs = std::make_unique<StubDialogs>(
+        stubs_, programDialogs_ ? std::move(program.dialogs) : std::make_unique<NoFrameDialogs>());
+    n.plugins = std::make_unique<StubPlugins>(
+        stubs_, programDialogs_ ? std::move(program.plugins) : std::make_unique<NoFramePlugins>());
+    return n;
+}
+
 std::unique_ptr<CMainFrame> FrameTest::MakeFrame() {
-    auto frame = std::make_unique<CMainFrame>();
+    auto frame = std::make_unique<CMainFrame>(TestNeighbours());
     EXPECT_TRUE(frame->OnCreate());
     frame->resize(1200, 900);
     return frame;

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
 #include "shell/MainFrame.h"
+#include "shell/Neighbours.h"
 #include "database/CoreServices.h"
 #include "core/MsgBoxes.h"
 #include "core/MsgText.h"
@@ -20,6 +22,18 @@
 #include "core/Utils.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
+
+// What a frame test puts in place of the frame's dialogs, its record
+// dialog and its plug-in choice; unset: the program's own in a program test
+// (programDialogs_), none (-1, nothing done) in a shell test. The frame's
+// other parts are always the program's.
+struct FrameStubs {
+    std::function<int()> templateWizard;
+    std::function<int()> newProject;
+    std::function<int()> contactCardSetup;
+    std::function<void()> editRecord;
+    std::function<int(brelo::ribbon::Control* popup, int id, int check)> selectPlugin;
+};
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -35,6 +49,10 @@ protected:
     void LinkProgramFolder(const QStringList& leaveOut = {});
     void Unlink(const QString& name) { QFile::remove(Prog() + name); }
     std::unique_ptr<CMainFrame> MakeFrame();
+    // What a frame made by the test is given (MakeFrame, an application).
+    FrameNeighbours TestNeighbours();
+    FrameStubs stubs_;
+    bool programDialogs_ = false;
     // A copy of the demo project in the folder `name` of the test's root;
     // returns the project file's path.
     QString CopyDemo(const QString& name = QStringLiteral("Demo")) const;

@@ -386,10 +386,10 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     // Edit card: two selected rows are refused; without a selection the
     // record of the active cell (the one the record view shows) is edited.
     int edited = -1;
-    SetFrameDialogHook("CModifyCardDlg", [&] {
+    stubs_.editRecord = [&] {
         edited = g_BreloDB.m_cur_row;
         return brelo::IDOK;
-    });
+    };
     grid->SelectSingleRow(2);
     grid->SelModeSendMessage(6, 1, 2, 3);
     frame->OnCommand(1168);
@@ -399,7 +399,6 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     grid->SetActiveCell(1, 4);
     frame->OnCommand(1168);
     EXPECT_EQ(edited, 4);
-    SetFrameDialogHook("CModifyCardDlg", {});
 
     // Print history: the dialog starts at this month's log even without a
     // log folder; only a log file goes to the desktop.
@@ -524,21 +523,19 @@ TEST_F(FrameTest, ChoosingAChipPlugInFollowsItsEncodingSetUp) {
     QAction* item = popup->popup->addAction("Ulmera");
     item->setData(62308);
     std::vector<std::pair<int, int>> selected;
-    FramePluginLinks links;
-    links.selectPlugin = [&](brelo::ribbon::Control* p, int id, int check) {
+    stubs_.selectPlugin = [&](brelo::ribbon::Control* p, int id, int check) {
         EXPECT_EQ(p, popup);
         selected.emplace_back(id, check);
         return 1;
     };
-    SetFramePluginLinks(links);
     int setupOn = 0;
-    SetFrameDialogHook("CContactCardDlg", [&] {
+    stubs_.contactCardSetup = [&] {
         // The dialog sees the plug-in and its settings file.
         EXPECT_EQ(QString(g_BreloDB.m_ic_type), "Ulmera");
         EXPECT_TRUE(QString(g_BreloDB.m_ic_ini_path).endsWith("plugin/Ulmera.ini"));
         g_BreloDB.m_ic_setup = setupOn;
         return brelo::IDOK;
-    });
+    };
     auto deviceBlock = [&](const std::u16string& printer, std::uint32_t word) {
         DocDevBlock block{};
         block.SetDeviceName(printer);
@@ -567,6 +564,4 @@ TEST_F(FrameTest, ChoosingAChipPlugInFollowsItsEncodingSetUp) {
     deviceBlock(u"Vantro BRELO-N Card Printer", 7);
     frame->OnCommand(62308);
     EXPECT_EQ(word(), 7u);
-    SetFrameDialogHook("CContactCardDlg", {});
-    SetFramePluginLinks({});
 }

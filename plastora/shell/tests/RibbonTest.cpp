@@ -239,10 +239,10 @@ TEST_F(FrameTest, PrinterCaptionsSwapWithThePageSetting) {
 TEST_F(FrameTest, DatabaseTabOpensTheDataWorkspaceAndOthersTheDesign) {
     auto frame = MakeFrame();
     int newProject = 0;
-    SetNewProjectDialogHook([&] {
+    stubs_.newProject = [&] {
         ++newProject;
         return brelo::IDCANCEL;
-    });
+    };
     // No project: the "New Project" dialog, then the data workspace anyway.
     frame->SelectRibbonTab(5);
     EXPECT_EQ(newProject, 1);

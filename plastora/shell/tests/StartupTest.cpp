@@ -41,7 +41,7 @@ TEST_F(FrameTest, StartUpRunsItsStepsInOrderAndLoadsBothLibraries) {
     brelo::WritePrivateProfileString(u"LOG", u"SETLOG", u"YES", (Prog() + "BRELO_Plastora.ini").toStdString());
     brelo::vprinter::VirtualPrinter::Instance().ClearLibraryEvents();
     {
-        CDApp app;
+        CDApp app(TestNeighbours());
         ASSERT_TRUE(app.InitInstance({}));
         EXPECT_TRUE(app.LoadingClosedBeforeShow());
         EXPECT_EQ(app.Steps(), QStringList({"loading shown", "frame created", "loading closed", "frame shown"}));
@@ -83,13 +83,30 @@ TEST_F(FrameTest, MissingMessageDatabaseGivesUpTheFrame) {
     EXPECT_FALSE(frame.OnCreate());
 }
 
+// A frame given nothing of the rooms above goes on without them: no data
+// view or pane contents, no print manager, every dialog unavailable.
+TEST_F(FrameTest, FrameGivenNothingGoesOnWithoutTheParts) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OnCreate());
+    frame.SwitchView(1);
+    EXPECT_EQ(frame.DataView(), nullptr);
+    EXPECT_EQ(frame.PropertiesPaneWindow(), nullptr);
+    EXPECT_EQ(frame.PreviewFieldsDialog(), nullptr);
+    EXPECT_EQ(frame.RunNewProjectDialog(), -1);
+    EXPECT_EQ(frame.SelectPrinterForPrint(), 2);
+    EXPECT_EQ(g_BreloDB.m_driver_model_type(), 0);
+    for (int id : {1077, 1176, 2379, 1168}) frame.OnCommand(id);
+    frame.RunTemplateWizard();
+    frame.OnDestroy();
+}
+
 TEST_F(FrameTest, WizardStartsOnlyWhenTheSettingsFileAsks) {
     const std::string ini = (Prog() + "BRELO_Plastora.ini").toStdString();
     int runs = 0;
-    SetTemplateWizardHook([&] {
+    stubs_.templateWizard = [&] {
         ++runs;
         return brelo::IDCANCEL;
-    });
+    };
     {
         // No settings file: it is created with AUTO_START=YES and the wizard
         // runs once, 500 ms later.
@@ -112,7 +129,7 @@ TEST_F(FrameTest, WizardStartsOnlyWhenTheSettingsFileAsks) {
     {
         // A file named on the command line: no wizard.
         brelo::WritePrivateProfileString(u"Template", u"AUTO_START", u"YES", ini);
-        CDApp app;
+        CDApp app(TestNeighbours());
         ASSERT_TRUE(app.InitInstance({CopyDemo()}));
         EXPECT_FALSE(app.MainFrame()->WizardRequested());
         EXPECT_EQ(g_BreloDB.m_open_state, 2);

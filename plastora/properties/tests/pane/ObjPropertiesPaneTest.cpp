@@ -14,6 +14,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A document of one side with every panel enabled, in the fixture's frame
+// mode, with the fixture's window as the grid's owner.
+struct TestDesign : IObjPaneDesign {
+    TestDesign(const bool& frameMode, const brelo::HWND& frame) : frameMode_(frameMode), frame_(frame) {}
+    bool DocUsesSide(int side) const override { return side == 0; }
+    bool LayerEnabled(int, int) const override { return true; }
+    int CurrentSide() const override { return 0; }
+    bool FrameMode() const override { return frameMode_; }
+    brelo::HWND Owner() const override { return frame_; }
+    const bool& frameMode_;
+    const brelo::HWND& frame_;
+};
+
 struct PaneFixture : EditFixture {
     std::unique_ptr<CObjPropertiesPane> pane;
     brelo::HWND frame = nullptr;
@@ -37,16 +50,11 @@ struct PaneFixture : EditFixture {
             ++notifications;
             return view->ApplyPropertyGridValue(int(w), l);
         });
-        ObjPaneLinks& links = GetObjPaneLinks();
-        links = ObjPaneLinks{};
-        links.owner = [this] { return frame; };
-        links.frameMode = [this] { return frameMode; };
-        pane = std::make_unique<CObjPropertiesPane>();
+        pane = std::make_unique<CObjPropertiesPane>(std::make_unique<TestDesign>(frameMode, frame));
         pane->resize(320, 700);
     }
     void TearDown() override {
         pane.reset();
-        GetObjPaneLinks() = ObjPaneLinks{};
         brelo::UnregisterWindow(frame);
         for (auto& map : g_BreloDB.m_res_maps) map.clear();
         g_BreloDB.m_open_state = 1;

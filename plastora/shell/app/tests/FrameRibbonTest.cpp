@@ -203,11 +203,11 @@ TEST_F(FrameRibbonTest, EditCardEditsTheRecordShown) {
     ASSERT_TRUE(brelo::PumpMessagesUntil([] { return g_BreloDB.m_recordset_loaded == 1; }, 5000));
     SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
     int edited = -1, runs = 0;
-    SetFrameDialogHook("CModifyCardDlg", [&] {
+    stubs_.editRecord = [&] {
         ++runs;
         edited = g_BreloDB.m_cur_row;
         return brelo::IDCANCEL;
-    });
+    };
     for (const int shown : {1, 3}) {
         g_BreloDB.LoadRecordPage(shown);
         grid->SelModeSendMessage(1, 0, 0, 0);  // no selection
@@ -218,7 +218,6 @@ TEST_F(FrameRibbonTest, EditCardEditsTheRecordShown) {
     grid->SelModeSendMessage(6, 1, 2, 3);
     frame_->OnCommand(1168);
     EXPECT_EQ(runs, 2);
-    SetFrameDialogHook("CModifyCardDlg", {});
 }
 
 // Right to left (Arabic) the frame mirrors: the vertical ruler stands on

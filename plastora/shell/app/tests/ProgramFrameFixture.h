@@ -12,6 +12,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         InstallProgramLinks();
+        programDialogs_ = true;
         frame_ = MakeFrame();
     }
     void TearDown() override {

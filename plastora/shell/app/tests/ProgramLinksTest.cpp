@@ -75,10 +75,6 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetViewFrameLinks(), showFieldDialog),
         LINK(GetViewFrameLinks(), refreshFieldDialog),
         LINK(GetViewFrameLinks(), magneticSetupDialog),
-        LINK(GetMagDialogLinks(), printerModel),
-        LINK(GetMagDialogLinks(), printerName),
-        LINK(GetMagDialogLinks(), isBreloPName),
-        LINK(GetMagDialogLinks(), encoding),
         LINK(DbViews(), image_editor),
         LINK(DbViews(), select_printer_for_print),
         LINK(DbViews(), run_print_cont),
@@ -99,30 +95,6 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetAddFieldLinks(), checkCBDInfo),
         LINK(GetDocFrameLinks(), openProject),
         LINK(GetDocFrameLinks(), refreshTabCaptions),
-        LINK(GetFrameLinks(), makeDataView),
-        LINK(GetFrameLinks(), dataGrid),
-        LINK(GetFrameLinks(), initDataGrid),
-        LINK(GetFrameLinks(), fillFilterCombos),
-        LINK(GetFrameLinks(), setDataCaptions),
-        LINK(GetFrameLinks(), makePreviewPane),
-        LINK(GetFrameLinks(), previewArea),
-        LINK(GetFrameLinks(), previewTabs),
-        LINK(GetFrameLinks(), initFieldGrid),
-        LINK(GetFrameLinks(), makePropertiesPane),
-        LINK(GetFrameLinks(), refreshPropertiesPane),
-        LINK(GetFrameLinks(), joinDataViews),
-        LINK(GetFrameLinks(), databaseCommand),
-        LINK(GetFrameLinks(), editRecordDialog),
-        LINK(GetFrameLinks(), makePrintManager),
-        LINK(GetFrameLinks(), printJobsPending),
-        LINK(GetFrameLinks(), printRecords),
-        LINK(GetFrameLinks(), updatePrintDialogs),
-        LINK(GetFrameLinks(), selectPrinterForPrint),
-        LINK(GetFrameLinks(), driverModelType),
-        LINK(GetFrameLinks(), cardPrinters),
-        LINK(GetFrameLinks(), printerAvailable),
-        LINK(GetFrameLinks(), bindDesignPrinter),
-        LINK(GetFrameLinks(), markChipEncoding),
         LINK(GetViewFrameLinks(), idleRefreshPropertiesPane),
         LINK(GetViewFrameLinks(), propertyConstraintData),
         LINK(GetViewFrameLinks(), designContextMenu),
@@ -313,14 +285,14 @@ TEST_F(ProgramLinksTest, DesignPrinterLinksWriteTheSetUpBlock) {
     IDesignDocument* doc = frame_->DesignView()->Document();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->GetDocDev().size(), static_cast<int>(sizeof(DocDevBlock)));
-    const FrameLinks& links = GetFrameLinks();
+    IFrameParts& parts = frame_->Parts();
     auto block = [doc] {
         DocDevBlock b;
         std::memcpy(&b, doc->GetDocDev().constData(), sizeof b);
         return b;
     };
     const QString longName = QStringLiteral("BRELO-P Virtual USB with a name past the field");
-    links.bindDesignPrinter(*doc, longName);
+    parts.BindDesignPrinter(*doc, longName);
     EXPECT_EQ(g_DeviceName, longName.toStdU16String());
     EXPECT_EQ(block().DeviceName(), longName.left(31).toStdU16String());
 
@@ -331,8 +303,8 @@ TEST_F(ProgramLinksTest, DesignPrinterLinksWriteTheSetUpBlock) {
         {"Office Laser", true, 0u},
     };
     for (const Case& c : cases) {
-        links.bindDesignPrinter(*doc, QString::fromLatin1(c.printer));
-        links.markChipEncoding(*doc, c.chips);
+        parts.BindDesignPrinter(*doc, QString::fromLatin1(c.printer));
+        parts.MarkChipEncoding(*doc, c.chips);
         EXPECT_EQ(block().Dword(300), c.expected) << c.printer << " chips " << c.chips;
     }
 }

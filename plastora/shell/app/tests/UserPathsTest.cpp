@@ -571,10 +571,10 @@ TEST_F(UserPathsTest, SaveOpenAndRecentFileCommands) {
     ASSERT_EQ(dialogs_->FileDialogs().size(), filesBefore + 1) << "Ctrl+O showed no open dialog";
     EXPECT_EQ(dialogs_->FileDialogs().back().defaultExt, QStringLiteral("cbp"));
     int newProjects = 0;
-    SetNewProjectDialogHook([&newProjects] {
+    stubs_.newProject = [&newProjects] {
         ++newProjects;
         return brelo::IDCANCEL;
-    });
+    };
     Key(View(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(newProjects, 1) << "Ctrl+N did not offer a new project";
     EXPECT_EQ(ReadBack(path), nudged);

@@ -65,8 +65,9 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
     const QString src = QString::fromStdString(brelo::testing::DemoDir());
     for (const QString& f : QDir(src).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(src + "/" + f, demo + "/" + f));
     {
-        InstallFrameParts();
-        CDApp app;
+        FrameNeighbours parts;
+        parts.parts = std::make_unique<ProgramFrameParts>();
+        CDApp app(std::move(parts));
         ASSERT_TRUE(app.InitInstance({demo + QStringLiteral("/Demo.cbp")}));
         CMainFrame* frame = app.MainFrame();
         // The whole screen, as a maximised window (a scale factor makes the
