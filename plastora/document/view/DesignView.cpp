@@ -220,7 +220,7 @@ void CDesignView::SetZoom(int percent, int mode) {
     ViewGlobals().zoomMode = mode == -1 ? -1 : m_zoom;
     SetScrollSizesForCard(g_CardMetrics.szPaper);
     // The ribbon's zoom box shows the zoom in use, fitted or chosen.
-    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
+    Frame().SetZoomText(m_zoom);
     InvalidateDesign();
 }
 
@@ -334,7 +334,7 @@ void CDesignView::OnCommand(int id) {
     if (side >= 0) {
         ShowSide(side, m_visible[side], m_drawLayer[side], 1);
         // Each page of the card has its own panels: the captions follow.
-        if (GetViewFrameLinks().updatePrinterCaptions) GetViewFrameLinks().updatePrinterCaptions();
+        Frame().UpdatePrinterCaptions();
         return;
     }
     if (int layer = LayerOfMoveCommand(id)) {
@@ -346,7 +346,7 @@ void CDesignView::OnCommand(int id) {
     case 1481: ZoomToFit(); return;
     case 1484: {
         // The zoom the user typed into the ribbon's zoom box.
-        const int z = GetViewFrameLinks().getZoomValue ? GetViewFrameLinks().getZoomValue() : 100;
+        const int z = Frame().GetZoomValue();
         SetZoom(z, z);
         return;
     }
@@ -412,7 +412,7 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
     }
     if (id == 57643 || id == 57644) {
         // The idle update keeps the property pane in step with the design.
-        if (GetViewFrameLinks().idleRefreshPropertiesPane) GetViewFrameLinks().idleRefreshPropertiesPane();
+        Frame().IdleRefreshPropertiesPane();
         enabled = id == 57643 ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
         checked = false;
         return true;
@@ -463,15 +463,15 @@ void CDesignView::OnDelete() {
 }
 
 void CDesignView::RebuildFieldDialog() {
-    if (GetViewFrameLinks().rebuildFieldDialog) GetViewFrameLinks().rebuildFieldDialog();
+    Frame().RebuildFieldDialog();
 }
 
 void CDesignView::RefreshFieldDialog() {
-    if (GetViewFrameLinks().refreshFieldDialog) GetViewFrameLinks().refreshFieldDialog();
+    Frame().RefreshFieldDialog();
 }
 
 void CDesignView::CloseFieldDialog() {
-    if (GetViewFrameLinks().closeFieldDialog) GetViewFrameLinks().closeFieldDialog();
+    Frame().CloseFieldDialog();
 }
 
 void CDesignView::OnNewDesign() {
@@ -604,7 +604,7 @@ void CDesignView::RenderFrame(QImage& canvas) {
     }
     if (ViewGlobals().lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
-    if (GetViewFrameLinks().syncRulers) GetViewFrameLinks().syncRulers();
+    Frame().SyncRulers();
     if (ViewGlobals().currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
         p.resetTransform();
         QPen pen(Qt::black);
@@ -755,11 +755,6 @@ void CDesignView::SetToolCursor(int drawing, int mode, int handle) {
 }
 
 
-namespace {
-bool (*g_paneVisible)() = nullptr;
-}
-void CDesignView::SetPaneVisibleLink(bool (*link)()) { g_paneVisible = link; }
-bool CDesignView::IsPaneVisibleLink() { return g_paneVisible ? g_paneVisible() : true; }
 
 // ---- events ----
 
@@ -862,15 +857,6 @@ bool CDesignView::event(QEvent* e) {
     return QAbstractScrollArea::event(e);
 }
 
-namespace {
-std::function<void(int)>& FrameCommandLink() {
-    static std::function<void(int)> link;
-    return link;
-}
-}  // namespace
-
-void CDesignView::SetFrameCommandLink(std::function<void(int)> link) { FrameCommandLink() = std::move(link); }
-
 int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
     const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
     struct Accel { int key; bool ctrl, shift, alt; int id; };
@@ -893,8 +879,7 @@ int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
 }
 
 void CDesignView::SendCommand(int id) {
-    if (FrameCommandLink()) FrameCommandLink()(id);
-    else OnCommand(id);
+    if (!Frame().SendCommand(id)) OnCommand(id);
 }
 
 void CDesignView::keyPressEvent(QKeyEvent* e) {

@@ -28,49 +28,12 @@
 #ifdef BRELO_HAVE_ISSUING
 #include "issuing/EncodingSetupDlg.h"
 #include "issuing/FramePluginLinks.h"
-#include "issuing/LaserConfDlg.h"
 #include "issuing/PrintContDlg.h"
 #endif
 
 namespace {
 
 #ifdef BRELO_HAVE_DESIGN_VIEW
-CDesignView* ActiveDesignView() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
-
-// The drawing tools in the order of the frame's tool gallery.
-constexpr int kDrawTools[] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
-
-// The tool gallery follows the view's current tool: its drawing tool
-// checked, nothing checked for the selection tool.
-void InstallToolGalleryLinks() {
-    ViewFrameLinks& l = GetViewFrameLinks();
-    l.updateToolButtons = [] {
-        CMainFrame* frame = CMainFrame::Instance();
-        CDesignView* view = ActiveDesignView();
-        if (!frame || !view) return;
-        const int tool = view->CurrentToolCommand();
-        for (int i = 0; i < int(std::size(kDrawTools)); ++i)
-            if (kDrawTools[i] == tool) return frame->UpdateToolButtons(1, i);
-        frame->UpdateToolButtons(0, -1);
-    };
-    l.chosenToolItem = [] {
-        CMainFrame* frame = CMainFrame::Instance();
-        return frame ? frame->GetDrawToolCommand() : 0;
-    };
-    // The panes command's check mark shows the frame's side pane.
-    CDesignView::SetPaneVisibleLink([] {
-        CMainFrame* frame = CMainFrame::Instance();
-        return !frame || frame->IsPaneVisible();
-    });
-}
-
-// A field command without an open project offers the New Project dialog.
-void InstallNewProjectLink() {
-    GetViewFrameLinks().newProjectDialog = [] {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->OnNewProject();
-    };
-}
-
 // The magnetic set-up dialog of command 1318 over the design's printer.
 void InstallMagneticSetupLinks() {
     MagDialogLinks& m = GetMagDialogLinks();
@@ -80,10 +43,6 @@ void InstallMagneticSetupLinks() {
     // "Encoding": the design view's magnetic-only print.
     m.encoding = [] {
         if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
-    };
-    GetViewFrameLinks().magneticSetupDialog = [] {
-        CDlgMagEdit dlg(CMainFrame::Instance());
-        return dlg.exec() == QDialog::Accepted;
     };
 }
 
@@ -106,28 +65,14 @@ void InstallPictureEditorLink() {
 #endif
 
 #ifdef BRELO_HAVE_ISSUING
-// The print dialogs the views and the frame open: Print & Continue after
-// the printer check of the record dialogs, and on the laser printer for
-// the design view's print in laser mode (its run hosted in the dialog);
-// the laser set-up; the chip and contactless encoding set-ups.
+// The print dialogs the record views and the frame open: Print & Continue
+// after the printer check of the record dialogs; the chip and contactless
+// encoding set-ups.
 void InstallPrintDialogLinks() {
     DbViews().run_print_cont = [] {
         CPrintContDlg dlg;
         dlg.DoModal();
     };
-#ifdef BRELO_HAVE_DESIGN_VIEW
-    ViewFrameLinks& l = GetViewFrameLinks();
-    l.printAndContinue = [] {
-        CPrintContDlg dlg;
-        dlg.SelectLaserPrinter();
-        dlg.m_bHosted = 1;
-        dlg.DoModal();
-    };
-    l.laserSetupDialog = [] {
-        CLaserConfDlg dlg(CMainFrame::Instance());
-        dlg.DoModal();
-    };
-#endif
     SetFrameDialogHook(QStringLiteral("CContactCardDlg"), [] {
         CContactCardDlg dlg(CMainFrame::Instance());
         return dlg.DoModal();
@@ -169,8 +114,6 @@ void InstallProgramLinks() {
     InstallFramePluginLinks();
 #endif
 #ifdef BRELO_HAVE_DESIGN_VIEW
-    InstallToolGalleryLinks();
-    InstallNewProjectLink();
     InstallMagneticSetupLinks();
     InstallPictureEditorLink();
 #endif
