@@ -65,10 +65,27 @@ const QColor kSurround(128, 128, 128);
 
 QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-int ViewSide() {
-    CDesignView* v = ViewGlobals().activeView;
-    return v ? v->m_currentSide : 0;
-}
+// What the undo rules do to the view: the active design view.
+class UndoSide final : public IUndoView {
+public:
+    int CurrentSide() override {
+        CDesignView* v = ViewGlobals().activeView;
+        return v ? v->m_currentSide : 0;
+    }
+    void LeaveBackgroundEdit(int side) override {
+        CDesignView* v = ViewGlobals().activeView;
+        if (v && v->GetFrameValue(side)) v->SetBackgroundEdit(side, 0);
+    }
+    void SetSideBackground(int side, int on) override {
+        if (CDesignView* v = ViewGlobals().activeView) v->SetSideBackground(side, on);
+    }
+    void UseSideLists(int side) override {
+        auto& s = ElementLists.sides[side & 3];
+        ViewGlobals().lists[0] = &s.main;
+        ViewGlobals().lists[1] = &s.overlay;
+        ViewGlobals().lists[2] = &s.fluorescent;
+    }
+};
 }  // namespace
 
 CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -82,21 +99,8 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
     m_hwnd = brelo::RegisterWindow([this](brelo::HWND, brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
         return WindowMessage(msg, wParam, lParam);
     });
-    UndoViewLinks& l = GetUndoViewLinks();
-    l.currentSide = &ViewSide;
-    l.leaveBackgroundEdit = [](int side) {
-        CDesignView* v = ViewGlobals().activeView;
-        if (v && v->GetFrameValue(side)) v->SetBackgroundEdit(side, 0);
-    };
-    l.setSideBackground = [](int side, int on) {
-        if (CDesignView* v = ViewGlobals().activeView) v->SetSideBackground(side, on);
-    };
-    l.useSideLists = [](int side) {
-        auto& s = ElementLists.sides[side & 3];
-        ViewGlobals().lists[0] = &s.main;
-        ViewGlobals().lists[1] = &s.overlay;
-        ViewGlobals().lists[2] = &s.fluorescent;
-    };
+    m_undoView = std::make_unique<UndoSide>();
+    g_Undo.SetView(m_undoView.get());
     SetElementReferenceQuery([](const CWObj* e) { return g_Undo.Names(e); });
 }
 
@@ -112,7 +116,7 @@ CDesignView::~CDesignView() {
         for (auto*& l : ViewGlobals().lists) l = nullptr;
     }
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
-    GetUndoViewLinks() = UndoViewLinks{};
+    g_Undo.SetView(nullptr);
 }
 
 CDDoc* CDesignView::GetDocument() const { return g_Document; }

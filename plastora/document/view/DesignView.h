@@ -12,6 +12,7 @@
 #include <QSize>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class PrinterDC;
 class CGBase;
 class CWObj;
 class CToolBase;
+class IUndoView;
 class QMenu;
 
 // Program-wide view state shared with the tools.
@@ -361,6 +363,7 @@ private:
     int m_cursorId = 0;
     QMenu* m_menu = nullptr;
     IDesignViewFrame* m_frame = nullptr;
+    std::unique_ptr<IUndoView> m_undoView;  // what g_Undo does to the view
     std::u16string m_printerPort;
     QImage m_masks[4][3];
     QImage m_maskSpare;
