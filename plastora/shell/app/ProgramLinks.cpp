@@ -84,17 +84,6 @@ void InstallPrintDialogLinks() {
 }
 #endif
 
-// What the design document asks of the frame.
-void InstallDocumentLinks() {
-    DocFrameLinks& l = GetDocFrameLinks();
-    l.openProject = [](const QString& path) {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->OpenProject(path);
-    };
-    l.refreshTabCaptions = [](int) {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->RefreshTabCaptions();
-    };
-}
-
 }  // namespace
 
 void InstallProgramLinks() {
@@ -117,7 +106,6 @@ void InstallProgramLinks() {
     InstallMagneticSetupLinks();
     InstallPictureEditorLink();
 #endif
-    InstallDocumentLinks();
 #ifdef BRELO_HAVE_ISSUING
     InstallPrintDialogLinks();
 #endif

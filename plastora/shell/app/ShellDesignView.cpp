@@ -96,6 +96,14 @@ private:
 // The frame every view of the program sits in (below).
 IDesignViewFrame& TheViewFrame();
 
+// What the design document asks of the main frame.
+class ProgramDocumentFrame final : public IDocumentFrame {
+public:
+    void RefreshTabCaptions(int) override {
+        if (CMainFrame* frame = CMainFrame::Instance()) frame->RefreshTabCaptions();
+    }
+};
+
 class ShellView : public IDesignView {
 public:
     explicit ShellView(QWidget* parent) : view_(new CDesignView(parent)) {
@@ -103,6 +111,8 @@ public:
             ownDoc_ = std::make_unique<CDDoc>();
             g_Document = ownDoc_.get();
         }
+        static ProgramDocumentFrame docFrame;  // outlives every document
+        g_Document->SetFrame(&docFrame);
         view_->setObjectName(QStringLiteral("designView"));
         view_->SetFrame(&TheViewFrame());
         view_->OnInitialUpdate();
