@@ -187,7 +187,7 @@ int CDDoc::OnNewDocument() {
     m_path.clear();
     m_modified = false;
     m_newDesign = 1;
-    g_MainFrameRealClose = 1;
+    m_realClose = 1;
     return 1;
 }
 
@@ -198,11 +198,6 @@ void CDDoc::LeaveBackgroundEditing() {
 }
 
 int CDDoc::OnOpenDocument(const QString& path) {
-    if (!g_AppCommandLine.isEmpty()) {
-        g_AppCommandLine.clear();
-        if (GetDocFrameLinks().openProject) GetDocFrameLinks().openProject(path);
-        return 1;
-    }
     CDView* view = CDView::GetActiveViewOfFrame();
     if (view && view->GetFrameValue(view->GetCurrentSide())) view->OnCommand(kCmdBackgroundEdit);
 
@@ -255,9 +250,8 @@ int CDDoc::OnSaveDocument(const QString& path) {
 void CDDoc::OnCloseDocument() {
     g_BreloDB.m_open_state = 1;
     g_BreloDB.ResetProject();
-    if (g_MainFrameRealClose) {
+    if (m_realClose) {
         DeleteContents();
-        if (GetDocFrameLinks().closeFrame) GetDocFrameLinks().closeFrame();
         return;
     }
     if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnNewDesign();
@@ -292,7 +286,7 @@ DesignReadResult CDDoc::Serialize(brelo::Archive& ar) {
     if (ar.IsStoring()) Store(ar);
     else result = Load(ar);
     if (result != DesignReadResult::Ok) return result;
-    if (GetDocFrameLinks().refreshTabCaptions) GetDocFrameLinks().refreshTabCaptions(kRibbonTabFontResolution);
+    if (m_frame) m_frame->RefreshTabCaptions(kRibbonTabFontResolution);
     ApplyDocDev(m_block);
     return result;
 }

@@ -37,12 +37,19 @@ enum class DesignReadResult {
     Failed,   // the stream is damaged
 };
 
+class IDocumentFrame;
+
 class CDDoc {
 public:
     CDDoc();
     ~CDDoc();
     CDDoc(const CDDoc&) = delete;
     CDDoc& operator=(const CDDoc&) = delete;
+
+    // The frame the document belongs to (not owned; it outlives the
+    // document), or null: then no caption follows the design.
+    void SetFrame(IDocumentFrame* frame) { m_frame = frame; }
+    IDocumentFrame* Frame() const { return m_frame; }
 
     // The framework document's state.
     const QString& GetPathName() const { return m_path; }
@@ -76,6 +83,9 @@ public:
     const DocDevBlock& Block() const { return m_block; }
 
     int m_newDesign = 1;
+    // Whether closing the document closes the program (else it leaves a
+    // new design); a new design sets it again.
+    int m_realClose = 1;
     int m_sidePrinted[4] = {1, 0, 0, 0};
     int m_layers[4][4] = {};
 
@@ -87,6 +97,7 @@ private:
     QString m_path;
     bool m_modified = false;
     DocDevBlock m_block{};
+    IDocumentFrame* m_frame = nullptr;
 };
 
 extern CDDoc* g_Document;

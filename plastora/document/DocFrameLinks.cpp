@@ -9,14 +9,6 @@ namespace {
 CDView* g_activeView = nullptr;
 }
 
-int g_MainFrameRealClose = 1;
-QString g_AppCommandLine;
-
-DocFrameLinks& GetDocFrameLinks() {
-    static DocFrameLinks links;
-    return links;
-}
-
 CDView* CDView::GetActiveViewOfFrame() { return g_activeView; }
 void CDView::SetActiveViewOfFrame(CDView* view) { g_activeView = view; }
 

@@ -1,6 +1,7 @@
-// What the design document needs of the main frame, the application and
-// the design view. The frame and the view are built in their own layers;
-// they fill in these links (tests do too). Empty links do nothing.
+// What the design document needs of the main frame and the design view.
+// The frame and the view are built in their own layers: the program hands
+// the document its frame (CDDoc::SetFrame), the view registers itself as
+// the active view.
 #pragma once
 #include <QString>
 #include <functional>
@@ -34,20 +35,13 @@ public:
     int m_backgroundShown[4] = {0, 0, 0, 0};
 };
 
-struct DocFrameLinks {
-    // CMainFrame::OpenProject: opens a project or design by its extension.
-    std::function<void(const QString& path)> openProject;
-    // CMainFrame::RefreshTabCaptions for a ribbon tab.
-    std::function<void(int tab)> refreshTabCaptions;
-    // The framework's close step when the program really closes.
-    std::function<void()> closeFrame;
+// What the design document asks of the frame it belongs to.
+class IDocumentFrame {
+public:
+    virtual ~IDocumentFrame() = default;
+    // Reloads the captions of a ribbon tab.
+    virtual void RefreshTabCaptions(int tab) = 0;
 };
-DocFrameLinks& GetDocFrameLinks();
-
-// CMainFrame::m_bRealClose.
-extern int g_MainFrameRealClose;
-// The application's command-line path (emptied after its first use).
-extern QString g_AppCommandLine;
 
 #include "model/CGBase.h"
 #include "model/CWObj.h"

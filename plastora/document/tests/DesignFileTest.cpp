@@ -23,6 +23,8 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
+#include <vector>
+
 namespace {
 
 using brelo::testing::ScopedBreloRoot;
@@ -32,7 +34,6 @@ class DesignFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         brelo::printsys::Configure();  // no printers
-        g_AppCommandLine.clear();
         CDView::SetActiveViewOfFrame(&view);
         doc.OnNewDocument();
     }
@@ -456,29 +457,33 @@ TEST_F(DesignFileTest, SaveWritesThroughATemporaryFile) {
 TEST_F(DesignFileTest, ClosingAProjectLeavesANewDesign) {
     ElementLists.sides[0].main.push_back(Rect(0, 1, 5));
     g_BreloDB.m_open_state = 2;
-    g_MainFrameRealClose = 0;
+    doc.m_realClose = 0;
     doc.OnCloseDocument();
     EXPECT_EQ(g_BreloDB.m_open_state, 1);
     EXPECT_TRUE(ElementLists.sides[0].main.empty());
     EXPECT_EQ(doc.m_newDesign, 1);
-    EXPECT_EQ(g_MainFrameRealClose, 1);  // a new design sets it again
-
-    bool closed = false;
-    GetDocFrameLinks().closeFrame = [&] { closed = true; };
-    doc.OnCloseDocument();
-    EXPECT_TRUE(closed);
-    GetDocFrameLinks().closeFrame = {};
+    EXPECT_EQ(doc.m_realClose, 1);  // a new design sets it again
 }
 
-TEST_F(DesignFileTest, CommandLinePathGoesToTheProjectOpening) {
-    QString opened;
-    GetDocFrameLinks().openProject = [&](const QString& p) { opened = p; };
-    g_AppCommandLine = "start.cbp";
-    EXPECT_EQ(doc.OnOpenDocument("a.cbp"), 1);
-    EXPECT_EQ(opened, QString("a.cbp"));
-    EXPECT_TRUE(g_AppCommandLine.isEmpty());
-    GetDocFrameLinks().openProject = {};
+// The frame's font-resolution captions follow each design written or
+// read; a document without a frame writes and reads all the same.
+TEST_F(DesignFileTest, DesignsWrittenAndReadRefreshTheFramesCaptions) {
+    struct Frame : IDocumentFrame {
+        std::vector<int> tabs;
+        void RefreshTabCaptions(int tab) override { tabs.push_back(tab); }
+    } frame;
+    const QString path = QString::fromStdString(root.path() + "/captions.cbd");
+    ASSERT_NE(doc.OnSaveDocument(path), 0);
+    ASSERT_NE(doc.OnOpenDocument(path), 0);
+    EXPECT_TRUE(frame.tabs.empty());
+    doc.SetFrame(&frame);
+    ASSERT_NE(doc.OnSaveDocument(path), 0);
+    ASSERT_NE(doc.OnOpenDocument(path), 0);
+    EXPECT_EQ(frame.tabs, (std::vector<int>{2341, 2341}));
+    doc.SetFrame(nullptr);
+}
 
+TEST_F(DesignFileTest, OpeningEndsBackgroundEditing) {
     // Background editing ends before a file is read.
     view.m_currentSide = 0;
     view.SetBackgroundEdit(0, 1);

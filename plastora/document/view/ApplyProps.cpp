@@ -117,7 +117,7 @@ void ApplyText(CGTxt* t, const PropMask& m, int oldRotation, int turn) {
     }
 }
 
-void ApplyBarcode(CGBar* b, const PropMask& m) {
+void ApplyBarcode(CGBar* b, const PropMask& m, IDesignViewFrame& frame) {
     const BarPropValues& r = g_PropValues.barcode.apply;
     if (m.Test(PB_SYMBOLOGY))
         b->m_code = uint64_t(uint32_t(r.symbology[0])) | (uint64_t(uint32_t(r.symbology[1])) << 32);
@@ -130,7 +130,7 @@ void ApplyBarcode(CGBar* b, const PropMask& m) {
     // New barcodes take the fit-to-frame choice the user made last.
     if (r.fitWidth == 0 || r.fitWidth == 1) {
         SetBarcodeSizeByFrame(r.fitWidth);
-        if (GetViewFrameLinks().writeConfig) GetViewFrameLinks().writeConfig();
+        frame.WriteConfig();
     }
     if (m.Test(PB_DATALENGTH) || m.Test(PB_DATA)) {
         const QString data = DataContent();
@@ -186,7 +186,7 @@ std::intptr_t CDesignView::OnApplyPropMask(const PropMask* changeMask, std::intp
         }
         if (img) ApplyPicture(img, m, turn);
         else if (auto* t = As<CGTxt>(e)) ApplyText(t, m, oldRotation, turn);
-        else if (auto* b = As<CGBar>(e)) ApplyBarcode(b, m);
+        else if (auto* b = As<CGBar>(e)) ApplyBarcode(b, m, Frame());
         PlaceHandles(e);
     }
     InvalidateDesign();
@@ -201,17 +201,8 @@ brelo::LRESULT CDesignView::WindowMessage(brelo::UINT msg, brelo::WPARAM wParam,
     }
 }
 
-namespace {
-CDesignView::PropertyDialogRunner& DialogRunner() {
-    static CDesignView::PropertyDialogRunner runner;
-    return runner;
-}
-}  // namespace
-
-void CDesignView::SetPropertyDialogRunner(PropertyDialogRunner runner) { DialogRunner() = std::move(runner); }
-
 void CDesignView::OnObjectProperties() {
-    if (GetSelTypeMask() == 0 || !DialogRunner()) return;
+    if (GetSelTypeMask() == 0 || !Frame().HasPropertyDialog()) return;
     const std::vector<CWObj*> sel(GetSelList().begin(), GetSelList().end());
     g_Undo.AddUndo(1, UA_PROPDIALOG, nullptr, &GetSelList());
     for (CWObj* e : sel) {
@@ -220,7 +211,7 @@ void CDesignView::OnObjectProperties() {
         if (CWObj* s = e->GetShadow(); s && s->GetTracker()) s->GetTracker()->SetHandles(0, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
     }
-    const bool ok = DialogRunner()(*this) == brelo::IDOK;
+    const bool ok = Frame().RunPropertyDialog(*this) == brelo::IDOK;
     if (ok) OnApplyPropMask(&PropChangeMask, 0);
     else g_Undo.DropLast();
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
@@ -234,5 +225,5 @@ void CDesignView::OnObjectProperties() {
     // A cancelled dialog took every element back: the design is unchanged.
     FinishCommandIf(ok);
     // The pane reads what the dialog changed.
-    if (ok && GetViewFrameLinks().refreshPropertiesPane) GetViewFrameLinks().refreshPropertiesPane();
+    if (ok) Frame().RefreshPropertiesPane();
 }

@@ -193,13 +193,13 @@ void CDesignView::OnInitialUpdate() {
     for (int s = 0; s < 4; ++s)
         if (doc && !doc->GetLayerEnabled(s, m_drawLayer[s])) m_drawLayer[s] = 2;
     UseSideLists(m_currentSide);
-    const ViewFrameLinks& links = GetViewFrameLinks();
+    IDesignViewFrame& frame = Frame();
     RebuildFieldDialog();
     const ViewElementDefaults& def = GetViewElementDefaults();
-    if (links.updatePrinterCaptions) links.updatePrinterCaptions();
-    if (links.setBackColor) links.setBackColor(def.fill.color);
-    if (links.setLineColor) links.setLineColor(def.pen.color);
+    frame.UpdatePrinterCaptions();
+    frame.SetBackColor(def.fill.color);
+    frame.SetLineColor(def.pen.color);
     Install(block);
-    if (links.ensureDataView) links.ensureDataView();
+    frame.EnsureDataView();
     ZoomToFit();
 }

@@ -30,11 +30,6 @@
 
 using namespace viewedit;
 
-ViewFrameLinks& GetViewFrameLinks() {
-    static ViewFrameLinks links;
-    return links;
-}
-
 namespace {
 
 const SelectionList* NoList() { return nullptr; }
@@ -433,11 +428,11 @@ void CDesignView::OnTextAlign(int id) {
 }
 
 void CDesignView::OnTextColor(bool dialog) {
-    ViewFrameLinks& f = GetViewFrameLinks();
-    uint32_t colour = f.getFontColor ? f.getFontColor() : 0;
+    IDesignViewFrame& f = Frame();
+    uint32_t colour = f.GetFontColor();
     if (dialog) {
         if (!PickColor(colour, &colour)) return;
-        if (f.setFontColor) f.setFontColor(colour);
+        f.SetFontColor(colour);
     }
     FinishCommandIf(ForEachOfKind(UA_TEXTCOLOR, -1, [colour](CWObj* e) {
         if (auto* t = As<CGTxt>(e)) t->m_textColor = colour;
@@ -446,8 +441,8 @@ void CDesignView::OnTextColor(bool dialog) {
 
 void CDesignView::OnFill(int id) {
     if (GetSelList().empty()) return;
-    ViewFrameLinks& f = GetViewFrameLinks();
-    uint32_t colour = f.getBackColor ? f.getBackColor() : 0xFFFFFF;
+    IDesignViewFrame& f = Frame();
+    uint32_t colour = f.GetBackColor();
     if (id == 1256) {
         uint32_t initial = 0;
         bool first = true, same = true;
@@ -459,7 +454,7 @@ void CDesignView::OnFill(int id) {
             first = false;
         }
         if (!PickColor(same ? initial : 0, &colour)) return;
-        if (f.setBackColor) f.setBackColor(colour);
+        f.SetBackColor(colour);
     }
     FinishCommandIf(ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
         CGBase* g = e->GetGraphic();
@@ -469,7 +464,7 @@ void CDesignView::OnFill(int id) {
 }
 
 void CDesignView::OnLine(int id, int galleryValue) {
-    ViewFrameLinks& f = GetViewFrameLinks();
+    IDesignViewFrame& f = Frame();
     if (id == 1262) {
         FinishCommandIf(ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
         return;
@@ -482,7 +477,7 @@ void CDesignView::OnLine(int id, int galleryValue) {
         }));
         return;
     }
-    uint32_t colour = f.getLineColor ? f.getLineColor() : 0;
+    uint32_t colour = f.GetLineColor();
     if (id == 1263) {
         uint32_t initial = 0;
         bool first = true, same = true;
@@ -494,7 +489,7 @@ void CDesignView::OnLine(int id, int galleryValue) {
             first = false;
         }
         if (!PickColor(same ? initial : 0, &colour)) return;
-        if (f.setLineColor) f.setLineColor(colour);
+        f.SetLineColor(colour);
     }
     g_Undo.AddUndo(1, UA_LINECOLOR, nullptr, &GetSelList());
     bool any = false;
@@ -512,8 +507,8 @@ void CDesignView::OnLine(int id, int galleryValue) {
 }
 
 void CDesignView::SetSelectionFontFace() {
-    ViewFrameLinks& f = GetViewFrameLinks();
-    const QString face = f.getFontFaceText ? f.getFontFaceText() : QString();
+    IDesignViewFrame& f = Frame();
+    const QString face = f.GetFontFaceText();
     if (face.isEmpty() || GetSelList().empty()) return;
     CWObj* primary = GetFirstSelected();
     const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
@@ -537,8 +532,8 @@ void CDesignView::SetSelectionFontFace() {
 }
 
 void CDesignView::SetSelectionFontSize() {
-    ViewFrameLinks& f = GetViewFrameLinks();
-    int size = f.getFontSizeValue ? f.getFontSizeValue() : 0;
+    IDesignViewFrame& f = Frame();
+    int size = f.GetFontSizeValue();
     if (size < 1) size = GetSelFontSize();
     bool any = false;
     if (size > 0 && !GetSelList().empty()) {
@@ -647,13 +642,13 @@ FontSizeState CDesignView::FontSizeComboState(int comboValue, bool editing) cons
 
 void CDesignView::OnFontScale(int perInch) {
     CDocDevManager::SetHighDPI(perInch == 72);
-    if (GetViewFrameLinks().refreshTabCaptions) GetViewFrameLinks().refreshTabCaptions(2341);
+    Frame().RefreshTabCaptions(2341);
     FinishCommand();
 }
 
 void CDesignView::OnToggleTextFit() {
     SetTextOption(GetTextOption() ^ 4);
-    if (GetViewFrameLinks().writeConfig) GetViewFrameLinks().writeConfig();
+    Frame().WriteConfig();
     for (CWObj* e : GetSelList())
         if (auto* t = As<CGTxt>(e)) t->m_textOption = GetTextOption();
     InvalidateDesign();
@@ -661,7 +656,7 @@ void CDesignView::OnToggleTextFit() {
 
 void CDesignView::OnToggleBarcodeSizeByFrame() {
     SetBarcodeSizeByFrame(GetBarcodeSizeByFrame() ? 0 : 1);
-    if (GetViewFrameLinks().writeConfig) GetViewFrameLinks().writeConfig();
+    Frame().WriteConfig();
     for (CWObj* e : GetSelList())
         if (auto* b = As<CGBar>(e)) b->m_options = GetBarcodeSizeByFrame() ? 2u : 0u;
     InvalidateDesign();
@@ -683,8 +678,8 @@ void CDesignView::OnEditElementData() {
         text = QString::fromStdU16String(b->GetData());
         if (maxi) extra = QString::fromStdU16String(b->GetZipCode());
     }
-    ViewFrameLinks& f = GetViewFrameLinks();
-    const int answer = f.inputValueDialog ? f.inputValueDialog(text, extra, maxi) : brelo::IDCANCEL;
+    IDesignViewFrame& f = Frame();
+    const int answer = f.InputValueDialog(text, extra, maxi);
     if (answer == brelo::IDOK) {
         if (t) t->SetText(text);
         if (b) {
@@ -705,7 +700,7 @@ void CDesignView::OnEditElementData() {
 void CDesignView::OnBindField(int id) {
     if (g_BreloDB.m_open_state == 1) {
         ShowErrorMsgBox(LookupMsgText("M0098"));
-        if (GetViewFrameLinks().newProjectDialog) GetViewFrameLinks().newProjectDialog();
+        Frame().NewProjectDialog();
     }
     QString name;
     if (id >= 40000) {
@@ -719,14 +714,14 @@ void CDesignView::OnBindField(int id) {
 void CDesignView::OnFieldCommand(int id) {
     if (g_BreloDB.m_open_state == 1) {
         ShowErrorMsgBox(LookupMsgText("M0098"));
-        if (GetViewFrameLinks().newProjectDialog) GetViewFrameLinks().newProjectDialog();
+        Frame().NewProjectDialog();
         return;
     }
-    ViewFrameLinks& f = GetViewFrameLinks();
+    IDesignViewFrame& f = Frame();
     if (id == 1146) {
-        if (f.addFieldDialog) f.addFieldDialog();
-    } else if (f.showFieldDialog) {
-        f.showFieldDialog(id == 1148 ? 1 : 0);
+        f.AddFieldDialog();
+    } else {
+        f.ShowFieldDialog(id == 1148 ? 1 : 0);
     }
 }
 
@@ -776,8 +771,8 @@ bool CDesignView::OnEditCommand(int id) {
     case 1260: case 1262: case 1263: OnLine(id, 0); return true;
     case 1261: OnLine(1260, 0); return true;
     case 1264: case 1265: {
-        const ViewFrameLinks& f = GetViewFrameLinks();
-        const int value = f.getLineGalleryChoice ? f.getLineGalleryChoice(id) : -1;
+        IDesignViewFrame& f = Frame();
+        const int value = f.GetLineGalleryChoice(id);
         if (value >= 0) OnLine(id, value);
         return true;
     }

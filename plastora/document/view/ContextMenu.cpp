@@ -63,8 +63,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     delete m_menu;
     // The full menu with the interface texts of the current language, cut
     // to what fits the selection.
-    const ViewFrameLinks& links = GetViewFrameLinks();
-    m_menu = links.designContextMenu ? links.designContextMenu() : new QMenu();
+    m_menu = Frame().DesignContextMenu();
     m_menu->setParent(this, m_menu->windowFlags());
     QMenu* menu = m_menu;
     CWObj* primary = GetFirstSelected();
@@ -120,7 +119,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
         if (id == 1461) {
             a->setText(LookupResText(kSidePanesText));
             a->setCheckable(true);
-            a->setChecked(IsPaneVisibleLink());
+            a->setChecked(Frame().IsPaneVisible());
         }
         if (id == 1450) {
             a->setCheckable(true);
@@ -197,7 +196,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
 }
 
 void CDesignView::OnToggleSidePanes() {
-    if (GetViewFrameLinks().toggleSidePanes) GetViewFrameLinks().toggleSidePanes();
+    Frame().ToggleSidePanes();
 }
 
 void CDesignView::BindFieldToSelection(const QString& name) {

@@ -69,10 +69,27 @@ const QColor kSurround(128, 128, 128);
 
 QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-int ViewSide() {
-    CDesignView* v = ViewGlobals().activeView;
-    return v ? v->m_currentSide : 0;
-}
+// What the undo rules do to the view: the active design view.
+class UndoSide final : public IUndoView {
+public:
+    int CurrentSide() override {
+        CDesignView* v = ViewGlobals().activeView;
+        return v ? v->m_currentSide : 0;
+    }
+    void LeaveBackgroundEdit(int side) override {
+        CDesignView* v = ViewGlobals().activeView;
+        if (v && v->GetFrameValue(side)) v->SetBackgroundEdit(side, 0);
+    }
+    void SetSideBackground(int side, int on) override {
+        if (CDesignView* v = ViewGlobals().activeView) v->SetSideBackground(side, on);
+    }
+    void UseSideLists(int side) override {
+        auto& s = ElementLists.sides[side & 3];
+        ViewGlobals().lists[0] = &s.main;
+        ViewGlobals().lists[1] = &s.overlay;
+        ViewGlobals().lists[2] = &s.fluorescent;
+    }
+};
 }  // namespace
 
 CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -86,21 +103,8 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
     m_hwnd = brelo::RegisterWindow([this](brelo::HWND, brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
         return WindowMessage(msg, wParam, lParam);
     });
-    UndoViewLinks& l = GetUndoViewLinks();
-    l.currentSide = &ViewSide;
-    l.leaveBackgroundEdit = [](int side) {
-        CDesignView* v = ViewGlobals().activeView;
-        if (v && v->GetFrameValue(side)) v->SetBackgroundEdit(side, 0);
-    };
-    l.setSideBackground = [](int side, int on) {
-        if (CDesignView* v = ViewGlobals().activeView) v->SetSideBackground(side, on);
-    };
-    l.useSideLists = [](int side) {
-        auto& s = ElementLists.sides[side & 3];
-        ViewGlobals().lists[0] = &s.main;
-        ViewGlobals().lists[1] = &s.overlay;
-        ViewGlobals().lists[2] = &s.fluorescent;
-    };
+    m_undoView = std::make_unique<UndoSide>();
+    g_Undo.SetView(m_undoView.get());
     SetElementReferenceQuery([](const CWObj* e) { return g_Undo.Names(e); });
 }
 
@@ -116,7 +120,7 @@ CDesignView::~CDesignView() {
         for (auto*& l : ViewGlobals().lists) l = nullptr;
     }
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
-    GetUndoViewLinks() = UndoViewLinks{};
+    g_Undo.SetView(nullptr);
 }
 
 CDDoc* CDesignView::GetDocument() const { return g_Document; }
@@ -224,7 +228,7 @@ void CDesignView::SetZoom(int percent, int mode) {
     ViewGlobals().zoomMode = mode == -1 ? -1 : m_zoom;
     SetScrollSizesForCard(g_CardMetrics.szPaper);
     // The ribbon's zoom box shows the zoom in use, fitted or chosen.
-    if (GetViewFrameLinks().setZoomText) GetViewFrameLinks().setZoomText(m_zoom);
+    Frame().SetZoomText(m_zoom);
     InvalidateDesign();
 }
 
@@ -338,7 +342,7 @@ void CDesignView::OnCommand(int id) {
     if (side >= 0) {
         ShowSide(side, m_visible[side], m_drawLayer[side], 1);
         // Each page of the card has its own panels: the captions follow.
-        if (GetViewFrameLinks().updatePrinterCaptions) GetViewFrameLinks().updatePrinterCaptions();
+        Frame().UpdatePrinterCaptions();
         return;
     }
     if (int layer = LayerOfMoveCommand(id)) {
@@ -350,7 +354,7 @@ void CDesignView::OnCommand(int id) {
     case 1481: ZoomToFit(); return;
     case 1484: {
         // The zoom the user typed into the ribbon's zoom box.
-        const int z = GetViewFrameLinks().getZoomValue ? GetViewFrameLinks().getZoomValue() : 100;
+        const int z = Frame().GetZoomValue();
         SetZoom(z, z);
         return;
     }
@@ -416,7 +420,7 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
     }
     if (id == 57643 || id == 57644) {
         // The idle update keeps the property pane in step with the design.
-        if (GetViewFrameLinks().idleRefreshPropertiesPane) GetViewFrameLinks().idleRefreshPropertiesPane();
+        Frame().IdleRefreshPropertiesPane();
         enabled = id == 57643 ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
         checked = false;
         return true;
@@ -467,15 +471,15 @@ void CDesignView::OnDelete() {
 }
 
 void CDesignView::RebuildFieldDialog() {
-    if (GetViewFrameLinks().rebuildFieldDialog) GetViewFrameLinks().rebuildFieldDialog();
+    Frame().RebuildFieldDialog();
 }
 
 void CDesignView::RefreshFieldDialog() {
-    if (GetViewFrameLinks().refreshFieldDialog) GetViewFrameLinks().refreshFieldDialog();
+    Frame().RefreshFieldDialog();
 }
 
 void CDesignView::CloseFieldDialog() {
-    if (GetViewFrameLinks().closeFieldDialog) GetViewFrameLinks().closeFieldDialog();
+    Frame().CloseFieldDialog();
 }
 
 void CDesignView::OnNewDesign() {
@@ -608,7 +612,7 @@ void CDesignView::RenderFrame(QImage& canvas) {
     }
     if (ViewGlobals().lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
-    if (GetViewFrameLinks().syncRulers) GetViewFrameLinks().syncRulers();
+    Frame().SyncRulers();
     if (ViewGlobals().currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
         p.resetTransform();
         QPen pen(Qt::black);
@@ -759,11 +763,6 @@ void CDesignView::SetToolCursor(int drawing, int mode, int handle) {
 }
 
 
-namespace {
-bool (*g_paneVisible)() = nullptr;
-}
-void CDesignView::SetPaneVisibleLink(bool (*link)()) { g_paneVisible = link; }
-bool CDesignView::IsPaneVisibleLink() { return g_paneVisible ? g_paneVisible() : true; }
 
 // ---- events ----
 
@@ -866,15 +865,6 @@ bool CDesignView::event(QEvent* e) {
     return QAbstractScrollArea::event(e);
 }
 
-namespace {
-std::function<void(int)>& FrameCommandLink() {
-    static std::function<void(int)> link;
-    return link;
-}
-}  // namespace
-
-void CDesignView::SetFrameCommandLink(std::function<void(int)> link) { FrameCommandLink() = std::move(link); }
-
 int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
     const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
     struct Accel { int key; bool ctrl, shift, alt; int id; };
@@ -897,8 +887,7 @@ int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
 }
 
 void CDesignView::SendCommand(int id) {
-    if (FrameCommandLink()) FrameCommandLink()(id);
-    else OnCommand(id);
+    if (!Frame().SendCommand(id)) OnCommand(id);
 }
 
 void CDesignView::keyPressEvent(QKeyEvent* e) {

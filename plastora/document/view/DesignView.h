@@ -12,6 +12,7 @@
 #include <QSize>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "document/PrinterLookup.h"
 
 #include "document/DocFrameLinks.h"
+#include "document/view/DesignViewFrame.h"
 #include "framework/Messages.h"
 #include "model/PropMask.h"
 
@@ -30,6 +32,7 @@ class PrinterDC;
 class CGBase;
 class CWObj;
 class CToolBase;
+class IUndoView;
 class QMenu;
 
 // Program-wide view state shared with the tools.
@@ -52,73 +55,6 @@ AppPrinterSelection& GetAppPrinterSelection();
 // The device, driver and port texts of a DEVNAMES block (empty when the
 // block is too short or an offset points outside it).
 std::u16string DevNamesText(const PrtUtils::DevNamesHandle& names, int which);  // 0 driver, 1 device, 2 port
-
-// What the view's commands read and write of the main frame: the ribbon's
-// colour popups, font combos and a few frame services. The frame installs
-// them; empty links read as nothing chosen.
-struct ViewFrameLinks {
-    std::function<uint32_t()> getFontColor, getBackColor, getLineColor;
-    std::function<void(uint32_t)> setFontColor, setBackColor, setLineColor;
-    // The item chosen in the line-style (1264) or line-width (1265)
-    // gallery, -1 when none was chosen.
-    std::function<int(int id)> getLineGalleryChoice;
-    std::function<QString()> getFontFaceText;
-    std::function<int()> getFontSizeValue;
-    std::function<void(int tab)> refreshTabCaptions;
-    std::function<void()> writeConfig;
-    std::function<void()> newProjectDialog;
-    std::function<void()> addFieldDialog;
-    std::function<void(int mode)> showFieldDialog;
-    std::function<void()> refreshFieldDialog;
-    // An open Field Manager lists the fields of the design now in the view.
-    std::function<void()> rebuildFieldDialog;
-    // Ends and destroys the view's Field Manager when there is one.
-    std::function<void()> closeFieldDialog;
-    // The ribbon's panel captions follow the printer setup of the current side.
-    std::function<void()> updatePrinterCaptions;
-    // The frame makes its card-data view when it has none yet.
-    std::function<void()> ensureDataView;
-    // The picture step dialog: three scale and three move steps, changed
-    // in place; false on Cancel.
-    std::function<bool(int scale[3], int move[3])> pictureStepsDialog;
-    std::function<void()> refreshPropertiesPane;
-    // The idle update's refresh of the property pane (its values only).
-    std::function<void()> idleRefreshPropertiesPane;
-    // The data of the property item's constraint whose text is `text`
-    // (-1 when none matches, or without a property catalogue).
-    std::function<std::intptr_t(int id, const QString& text)> propertyConstraintData;
-    // The design's whole context menu captioned with the interface texts of
-    // the current language (the caller owns it).
-    std::function<QMenu*()> designContextMenu;
-    std::function<void()> toggleSidePanes;
-    // The rulers of the design view: shown or hidden, and whether shown.
-    std::function<void()> toggleRulers;
-    std::function<bool()> areRulersVisible;
-    std::function<void()> updateToolButtons;
-    // The tool gallery's chosen item (a tool command id, 0 for none).
-    std::function<int()> chosenToolItem;
-    std::function<void(int id)> setLanguage;
-    std::function<int()> getLanguageId;
-    std::function<void(int percent)> setZoomText;
-    // The number in the ribbon's zoom box (100 when it holds none).
-    std::function<int()> getZoomValue;
-    // The rulers follow the view after each screen paint.
-    std::function<void()> syncRulers;
-    // Print, laser and file steps of the frame and the other dialogs.
-    std::function<void()> saveProject;
-    std::function<void()> newDesign;
-    // Offers to save the modified design; false when the user cancels.
-    std::function<bool()> offerSaveDesign;
-    // The print-and-continue dialog on the laser printer (modal).
-    std::function<void()> printAndContinue;
-    std::function<void()> laserSetupDialog;
-    // The magnetic set-up dialog; true on OK.
-    std::function<bool()> magneticSetupDialog;
-    // The input value dialog: text (and for MaxiCode the postal code);
-    // IDOK or IDCANCEL.
-    std::function<int(QString& text, QString& extra, bool maxiCode)> inputValueDialog;
-};
-ViewFrameLinks& GetViewFrameLinks();
 
 // The dots per inch the driver settings' resolution code asks for (300, 600
 // or 1200), by the record's model type; 0 when the model keeps no code or
@@ -165,6 +101,11 @@ public:
     ~CDesignView() override;
 
     CDDoc* GetDocument() const;
+    // The frame the view sits in (not owned; it outlives the view). Set it
+    // before OnInitialUpdate; without one the view uses a
+    // NullDesignViewFrame.
+    void SetFrame(IDesignViewFrame* frame) { m_frame = frame; }
+    IDesignViewFrame& Frame() const { return m_frame ? *m_frame : NoDesignViewFrame(); }
 
     // State.
     int ZoomPercent() const { return m_zoom; }
@@ -216,10 +157,6 @@ public:
     // (its Preview sends 0x0C01), OK applies the change mask, Cancel
     // restores the elements and withdraws the step.
     void OnObjectProperties();
-    // Runs the object property dialog over the selection and returns IDOK
-    // or IDCANCEL; the properties layer installs it.
-    using PropertyDialogRunner = std::function<int(CDesignView& view)>;
-    static void SetPropertyDialogRunner(PropertyDialogRunner runner);
 
     // Editing and arrangement commands.
     bool OnEditCommand(int id);
@@ -330,10 +267,9 @@ public:
     void OnNewDesign() override;
     void OnDelete();
     // The view's accelerators: the command of a key (0: not in the table),
-    // sent through the frame (the frame installs its link; else the view
-    // runs it itself).
+    // sent through the frame (a frame that routes no commands leaves it to
+    // the view).
     static int AcceleratorCommand(int key, Qt::KeyboardModifiers mods);
-    static void SetFrameCommandLink(std::function<void(int)> link);
     void SendCommand(int id);
     // Printer binding: finds the printer and meets its driver settings,
     // the default page settings without one, and the binding itself
@@ -380,9 +316,6 @@ public:
     // The context menu of the element menu; opened at a design point.
     QMenu* TrimContextMenu(QPoint designPoint, bool exec = true);
     QMenu* LastContextMenu() const { return m_menu; }
-    // Whether the frame shows its field and preview pane (the frame sets it).
-    static void SetPaneVisibleLink(bool (*link)());
-    static bool IsPaneVisibleLink();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -429,6 +362,8 @@ private:
     int m_repaintRequests = 0;
     int m_cursorId = 0;
     QMenu* m_menu = nullptr;
+    IDesignViewFrame* m_frame = nullptr;
+    std::unique_ptr<IUndoView> m_undoView;  // what g_Undo does to the view
     std::u16string m_printerPort;
     QImage m_masks[4][3];
     QImage m_maskSpare;

@@ -124,10 +124,8 @@ private:
     // A choice: the data of the item's constraint with the value text;
     // false when none matches (the edit then changes nothing).
     bool Choice(int* out) const {
-        const ViewFrameLinks& links = GetViewFrameLinks();
-        const std::intptr_t d = !item_.constraints.empty()        ? item_.ConstraintData(item_.value)
-                                : links.propertyConstraintData ? links.propertyConstraintData(item_.id, item_.value)
-                                                               : -1;
+        const std::intptr_t d = !item_.constraints.empty() ? item_.ConstraintData(item_.value)
+                                                           : v_->Frame().PropertyConstraintData(item_.id, item_.value);
         *out = int(d);
         return d != -1;
     }
@@ -430,7 +428,7 @@ void GridEdit::Text() {
         const uint32_t colour = ReadColour(item_.value);
         Each(UA_TEXTCOLOR, ET_TEXT, [&](CWObj* e) { As<CGTxt>(e)->m_textColor = colour; return true; });
         // The ribbon's font colour follows.
-        if (changed_ && GetViewFrameLinks().setFontColor) GetViewFrameLinks().setFontColor(colour);
+        if (changed_) v_->Frame().SetFontColor(colour);
         return;
     }
     case 1404:

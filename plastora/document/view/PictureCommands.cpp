@@ -228,19 +228,18 @@ void CDesignView::OnSavePicture() {
 }
 
 void CDesignView::OnPictureSteps() {
-    ViewFrameLinks& f = GetViewFrameLinks();
-    if (!f.pictureStepsDialog) return;
+    IDesignViewFrame& f = Frame();
     int scale[3], move[3];
     for (int i = 0; i < 3; ++i) {
         scale[i] = GetImageScaleStep(i);
         move[i] = GetImageMoveStep(i);
     }
-    if (!f.pictureStepsDialog(scale, move)) return;
+    if (!f.PictureStepsDialog(scale, move)) return;
     for (int i = 0; i < 3; ++i) {
         SetImageScaleStep(i, scale[i]);
         SetImageMoveStep(i, move[i]);
     }
-    if (f.writeConfig) f.writeConfig();
+    f.WriteConfig();
 }
 
 int CDesignView::OnDropFiles(const QStringList& paths) {

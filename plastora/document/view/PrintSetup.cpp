@@ -305,7 +305,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
         }
         DeleteSideMasks();
         LoadSideMasks();
-        if (GetViewFrameLinks().updatePrinterCaptions) GetViewFrameLinks().updatePrinterCaptions();
+        Frame().UpdatePrinterCaptions();
         const QSize card = g_CardMetrics.szPaper;
         for (int s = 0; s < 4 && doc; ++s) {
             for (CWObj* o : ElementLists.sides[s].background) {

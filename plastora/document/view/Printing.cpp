@@ -380,14 +380,14 @@ void CDesignView::OnFilePrint() {
         ShowSide(side, mask, layer, 1);
         return;
     }
-    ViewFrameLinks& f = GetViewFrameLinks();
+    IDesignViewFrame& f = Frame();
     if (g_BreloDB.m_open_state == 2) {
-        if (f.saveProject) f.saveProject();
+        f.SaveProject();
     } else if (GetDocument() && GetDocument()->IsModified()) {
         // The design stays; the user may save it first. Cancel prints nothing.
-        if (!f.offerSaveDesign || !f.offerSaveDesign()) return;
+        if (!f.OfferSaveDesign()) return;
     }
-    if (f.printAndContinue) f.printAndContinue();
+    f.PrintAndContinue();
 }
 
 void PrepareMagneticOnlyDevMode(DrvDevMode& dm, const DocDevBlock& setup) {
@@ -481,14 +481,14 @@ void CDesignView::OnSaveAs() {
 }
 
 bool CDesignView::OnPrintCommand(int id) {
-    ViewFrameLinks& f = GetViewFrameLinks();
+    IDesignViewFrame& f = Frame();
     switch (id) {
     case 57607: OnFilePrint(); return true;
     case 1149: OnMagneticOnlyPrint(); return true;
     case 1316: OnLaserModule(); return true;
-    case 1317: if (f.laserSetupDialog) f.laserSetupDialog(); return true;
+    case 1317: f.LaserSetupDialog(); return true;
     case 1318:
-        if (f.magneticSetupDialog && f.magneticSetupDialog()) {
+        if (f.MagneticSetupDialog()) {
             g_BreloDB.MakeMagneticData();
             const QString design = g_BreloDB.m_cbd_path.str();
             if (!design.isEmpty() && QFileInfo(design).isFile() && GetDocument()) GetDocument()->OnSaveDocument(design);

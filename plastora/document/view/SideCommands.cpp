@@ -75,7 +75,7 @@ void CDesignView::OnEditBackgroundPicture() {
     if (picture) list.push_back(picture);
     ClearSelection();
     RefreshSelectionState();
-    if (GetViewFrameLinks().refreshPropertiesPane) GetViewFrameLinks().refreshPropertiesPane();
+    Frame().RefreshPropertiesPane();
     const int shownBefore = m_backgroundShown[s];
     SetBackgroundEdit(s, entering ? 1 : 0);
     // Leaving the mode changes nothing in the design.
@@ -161,7 +161,7 @@ void CDesignView::OnSelectTool(int id) {
     } else {
         return;
     }
-    if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
+    Frame().UpdateToolButtons();
 }
 
 void CDesignView::OnToolChosen(int itemId) {
@@ -170,7 +170,7 @@ void CDesignView::OnToolChosen(int itemId) {
     const bool same = type >= 0 && current == &DrawTool() && DrawTool().GetType() == type;
     if (itemId <= 0 || same || (itemId != 1440 && type < 0)) ViewGlobals().currentTool = &SelectTool();
     else OnSelectTool(itemId);
-    if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
+    Frame().UpdateToolButtons();
 }
 
 int CDesignView::CurrentToolCommand() const {
@@ -182,7 +182,7 @@ int CDesignView::CurrentToolCommand() const {
 }
 
 bool CDesignView::OnSideCommand(int id) {
-    ViewFrameLinks& f = GetViewFrameLinks();
+    IDesignViewFrame& f = Frame();
     switch (id) {
     case 1311: OnSideBackColor(); return true;
     case 1313: OnEditBackgroundPicture(); return true;
@@ -192,18 +192,18 @@ bool CDesignView::OnSideCommand(int id) {
     case 1461:
         // The ribbon's ruler switch; the design's context menu gives the
         // same command to the side panes (OnToggleSidePanes).
-        if (f.toggleRulers) f.toggleRulers();
+        f.ToggleRulers();
         return true;
     case 1157:
         for (int side = 0; side < 4; ++side)
             if (!GetDocument() || GetDocument()->GetDocInt(side)) ExportSidesToBmp(side);
         return true;
     case 1163: OnOpenManual(); return true;
-    case 1161: OnToolChosen(f.chosenToolItem ? f.chosenToolItem() : 0); return true;
+    case 1161: OnToolChosen(f.ChosenToolItem()); return true;
     default: break;
     }
     if (IsLanguageCommand(id)) {
-        if (f.setLanguage) f.setLanguage(id);
+        f.SetLanguage(id);
         return true;
     }
     if (id == 1440 || ToolTypeOf(id) >= 0) {
@@ -217,7 +217,7 @@ bool CDesignView::OnUpdateSideCommand(int id, bool& enabled, bool& checked) cons
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     const bool bg = IsBackgroundEditMode();
-    ViewFrameLinks& f = GetViewFrameLinks();
+    IDesignViewFrame& f = Frame();
     checked = false;
     switch (id) {
     case 1311: enabled = true; return true;
@@ -229,7 +229,7 @@ bool CDesignView::OnUpdateSideCommand(int id, bool& enabled, bool& checked) cons
     case 1320: enabled = true; checked = m_snap != 0; return true;
     case 1461:
         enabled = true;
-        checked = GetViewFrameLinks().areRulersVisible ? GetViewFrameLinks().areRulersVisible() : true;
+        checked = Frame().AreRulersVisible();
         return true;
     case 1485: case 1486: case 1157: enabled = true; return true;
     // Always offered: without a manual the command says so.
@@ -243,7 +243,7 @@ bool CDesignView::OnUpdateSideCommand(int id, bool& enabled, bool& checked) cons
     }
     if (IsLanguageCommand(id)) {
         enabled = id == 1228 || QFileInfo(g_ProgramFolder + LanguagePackName(id)).isFile();
-        checked = f.getLanguageId && f.getLanguageId() == id;
+        checked = f.GetLanguageId() == id;
         return true;
     }
     if (ToolTypeOf(id) >= 0) {

@@ -29,6 +29,7 @@ namespace {
 bool g_alt = false;
 
 CDesignView* View() { return ViewGlobals().activeView; }
+IDesignViewFrame& Frame() { return View() ? View()->Frame() : NoDesignViewFrame(); }
 
 void Redraw() {
     if (CDesignView* v = View()) v->InvalidateDesign();
@@ -69,8 +70,7 @@ QSize DefaultSize(int type) {
 // The ribbon's face text as it stands, and as a font face for a text (a
 // symbology name left there by a barcode tool is no font: empty then).
 QString RibbonFaceText() {
-    const ViewFrameLinks& f = GetViewFrameLinks();
-    return f.getFontFaceText ? f.getFontFaceText() : QString();
+    return Frame().GetFontFaceText();
 }
 QString RibbonFontFace() {
     const QString face = RibbonFaceText();
@@ -78,8 +78,7 @@ QString RibbonFontFace() {
 }
 // The ribbon's size, 0 when it shows none.
 int RibbonSize() {
-    const ViewFrameLinks& f = GetViewFrameLinks();
-    return f.getFontSizeValue ? f.getFontSizeValue() : 0;
+    return Frame().GetFontSizeValue();
 }
 
 // A new text or barcode takes the ribbon's face and size (else the view's
@@ -634,7 +633,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
     if (m_mode != 0 && m_moved) {
         Modified();
         // The pane reads the dragged elements back.
-        if (GetViewFrameLinks().refreshPropertiesPane) GetViewFrameLinks().refreshPropertiesPane();
+        Frame().RefreshPropertiesPane();
     }
     m_mode = 0;
     Redraw();
@@ -842,7 +841,7 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
     m_element = nullptr;
     ViewGlobals().currentTool = &SelectTool();
     // The frame's tool buttons show that the drawing tool is done.
-    if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
+    Frame().UpdateToolButtons();
 }
 
 void CToolDraw::OnRButtonDown(int flags, QPoint p) {
@@ -877,6 +876,6 @@ void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
         Redraw();
     } else {
         ViewGlobals().currentTool = &SelectTool();
-        if (GetViewFrameLinks().updateToolButtons) GetViewFrameLinks().updateToolButtons();
+        Frame().UpdateToolButtons();
     }
 }

@@ -16,11 +16,6 @@
 
 CUndo g_Undo;
 
-UndoViewLinks& GetUndoViewLinks() {
-    static UndoViewLinks links;
-    return links;
-}
-
 namespace {
 
 enum Kind { K_ANY = 0, K_PICTURE = 1, K_TEXT = 2, K_BARCODE = 4, K_RRECT = 8 };
@@ -121,12 +116,6 @@ bool Contains(const std::vector<CWObj*>& list, const CWObj* e) {
 void RemoveFirst(std::vector<CWObj*>& list, CWObj* e) {
     auto it = std::find(list.begin(), list.end(), e);
     if (it != list.end()) list.erase(it);
-}
-
-int CurrentSide() {
-    const UndoViewLinks& l = GetUndoViewLinks();
-    if (l.currentSide) return l.currentSide() & 3;
-    return g_Document ? g_Document->GetCurrentSide() & 3 : 0;
 }
 
 // The current side's three panel lists: main (layers 1, 2), black panel
@@ -321,6 +310,11 @@ void CUndo::SaveItemState(int type, _tagUndoItem* item, CWObj* element, int /*si
     }
 }
 
+int CUndo::CurrentSide() const {
+    if (m_view) return m_view->CurrentSide() & 3;
+    return g_Document ? g_Document->GetCurrentSide() & 3 : 0;
+}
+
 void CUndo::ApplyRule(CUndoData& step) {
     SelectionBatch batch;  // one selection change per step
     auto selectRemembered = [&step](bool skipBackground) {
@@ -387,11 +381,10 @@ void CUndo::ApplyRule(CUndoData& step) {
             CWObj* e = it->element;
             if (!e || !e->GetGraphic()) continue;
             const int side = e->GetGraphic()->m_side & 3;
-            const UndoViewLinks& l = GetUndoViewLinks();
-            if (l.leaveBackgroundEdit) l.leaveBackgroundEdit(CurrentSide());
+            if (m_view) m_view->LeaveBackgroundEdit(CurrentSide());
             ClearSelection();
             ElementLists.sides[side].background.clear();
-            if (l.useSideLists) l.useSideLists(side);
+            if (m_view) m_view->UseSideLists(side);
             // Kept until no step names it; the item keeps its clone.
             m_outOfLists.push_back(e);
             it->element = nullptr;
@@ -413,7 +406,7 @@ void CUndo::ApplyRule(CUndoData& step) {
             for (CWObj* old : ElementLists.sides[side].background)
                 if (old != e) m_outOfLists.push_back(old);
             ElementLists.sides[side].background.assign(1, e);
-            if (GetUndoViewLinks().setSideBackground) GetUndoViewLinks().setSideBackground(side, 1);
+            if (m_view) m_view->SetSideBackground(side, 1);
             e->GetGraphic()->SetRect(0, 0, g_CardMetrics.szPaper.width(), g_CardMetrics.szPaper.height());
         }
         step.type = UA_BGSET;

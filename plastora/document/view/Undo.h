@@ -51,14 +51,19 @@ struct CUndoData {
     _tagUndoItem* FindItem(const CWObj* element) const;
 };
 
-// What the undo rules need of the design view (the view installs it).
-struct UndoViewLinks {
-    int (*currentSide)() = nullptr;
-    void (*leaveBackgroundEdit)(int side) = nullptr;  // when that side is in background editing
-    void (*setSideBackground)(int side, int on) = nullptr;
-    void (*useSideLists)(int side) = nullptr;
+// What the undo rules need of the design view whose design they keep (the
+// view hands it to g_Undo with CUndo::SetView). Without a view the current
+// side is the document's and the view's parts are left out.
+class IUndoView {
+public:
+    virtual ~IUndoView() = default;
+    virtual int CurrentSide() = 0;
+    // Leaves the background editing of `side` when that side is in it.
+    virtual void LeaveBackgroundEdit(int side) = 0;
+    virtual void SetSideBackground(int side, int on) = 0;
+    // The view draws the side's main, black-panel and overlay lists.
+    virtual void UseSideLists(int side) = 0;
 };
-UndoViewLinks& GetUndoViewLinks();
 
 class CUndo {
 public:
@@ -72,6 +77,8 @@ public:
     void SaveItemState(int type, _tagUndoItem* item, CWObj* element, int size);
     int UndoRedo(int undo);
     int DropLast();
+    // The view the rules work on (not owned), or null.
+    void SetView(IUndoView* view) { m_view = view; }
     void SetJoinFlag(int flag) { m_join = flag ? 1 : 0; }
     int GetJoinFlag() const { return m_join; }
     void Clear();
@@ -109,6 +116,8 @@ private:
     int m_join = 0;
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
+    IUndoView* m_view = nullptr;
+    int CurrentSide() const;
     void ApplyRule(CUndoData& step);
     void NewStep(int type);
     void Announce();

@@ -10,7 +10,6 @@
 #include "document/view/DesignView.h"
 #include "properties/ImageControlSetupDlg.h"
 #include "properties/InputValueDlg.h"
-#include "properties/ObjPropertiesPane.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/SeqDlg.h"
 #include "shell/MainFrame.h"
@@ -27,45 +26,35 @@ QPixmap FrameIcon(int commandId) {
 
 }  // namespace
 
-void InstallPropertyPaneLinks() {
-    ViewFrameLinks& links = GetViewFrameLinks();
-    links.idleRefreshPropertiesPane = [] {
-        if (CObjPropertiesPane* pane = CObjPropertiesPane::Instance()) pane->Refresh(0);
-    };
-    links.propertyConstraintData = [](int id, const QString& text) {
-        return CObjPropertiesPane::GetConstraintData(id, text);
-    };
+int RunViewPropertyDialog(CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), &FrameIcon); }
+
+int RunInputValueDialog(QString& text, QString& zip, bool maxiCode) {
+    CInputValueDlg dlg(ActiveWindow());
+    dlg.m_strText = text;
+    dlg.m_strZip = zip;
+    dlg.m_bShowZip = maxiCode;
+    const int result = dlg.DoModal();
+    if (result != brelo::IDOK) return int(brelo::IDCANCEL);
+    text = dlg.m_strText;
+    zip = dlg.m_strZip;
+    return int(brelo::IDOK);
+}
+
+bool RunPictureStepsDialog(int scale[3], int move[3]) {
+    CImageControlSetupDlg dlg(ActiveWindow());
+    for (int i = 0; i < 3; ++i) {
+        dlg.m_nScale[i] = scale[i];
+        dlg.m_nMove[i] = move[i];
+    }
+    if (dlg.DoModal() != brelo::IDOK) return false;
+    for (int i = 0; i < 3; ++i) {
+        scale[i] = dlg.m_nScale[i];
+        move[i] = dlg.m_nMove[i];
+    }
+    return true;
 }
 
 void InstallPropertyDialogLinks() {
-    InstallPropertyPaneLinks();
-    CDesignView::SetPropertyDialogRunner(
-        [](CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), &FrameIcon); });
-    ViewFrameLinks& links = GetViewFrameLinks();
-    links.inputValueDialog = [](QString& text, QString& zip, bool maxiCode) {
-        CInputValueDlg dlg(ActiveWindow());
-        dlg.m_strText = text;
-        dlg.m_strZip = zip;
-        dlg.m_bShowZip = maxiCode;
-        const int result = dlg.DoModal();
-        if (result != brelo::IDOK) return int(brelo::IDCANCEL);
-        text = dlg.m_strText;
-        zip = dlg.m_strZip;
-        return int(brelo::IDOK);
-    };
-    links.pictureStepsDialog = [](int scale[3], int move[3]) {
-        CImageControlSetupDlg dlg(ActiveWindow());
-        for (int i = 0; i < 3; ++i) {
-            dlg.m_nScale[i] = scale[i];
-            dlg.m_nMove[i] = move[i];
-        }
-        if (dlg.DoModal() != brelo::IDOK) return false;
-        for (int i = 0; i < 3; ++i) {
-            scale[i] = dlg.m_nScale[i];
-            move[i] = dlg.m_nMove[i];
-        }
-        return true;
-    };
     DbViews().seq_dialog = [](QWidget* owner, QString& formula) {
         CSEQDlg dlg(owner);
         if (dlg.DoModal() != brelo::IDOK) return false;

@@ -1,12 +1,18 @@
-// Hands the design view, the main frame and the record dialogs the
-// property, Input Data, picture step and sequence dialogs.
+// The property, Input Data, picture step and sequence dialogs as the
+// design view's frame and the record dialogs open them.
 #pragma once
+#include <QString>
 
-// Installs the dialogs behind the view's command 1100 (object properties),
-// 1097 (Input Data) and 1212 (picture steps) and the record dialogs' "SEQ"
-// button. Call once at start-up.
+class CDesignView;
+
+// The object property dialog over the view's selection (command 1100):
+// IDOK or IDCANCEL.
+int RunViewPropertyDialog(CDesignView& view);
+// The Input Data dialog (command 1097): the text and, for MaxiCode, the
+// postal code, changed in place on OK; IDOK or IDCANCEL.
+int RunInputValueDialog(QString& text, QString& zip, bool maxiCode);
+// The picture step dialog (command 1212): three scale and three move steps,
+// changed in place; false on Cancel.
+bool RunPictureStepsDialog(int scale[3], int move[3]);
+// Installs the record dialogs' "SEQ" button. Call once at start-up.
 void InstallPropertyDialogLinks();
-// Installs the property pane's part in the design view: the idle refresh of
-// the pane and the item catalogue's constraint lists (a part of
-// InstallPropertyDialogLinks).
-void InstallPropertyPaneLinks();

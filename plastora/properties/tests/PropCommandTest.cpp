@@ -47,22 +47,25 @@ struct PropCommand : EditFixture {
         EditFixture::SetUp();
         g_PropValues = PropValueStore{};
         UnitConverter::SetResolution(300, 300);
+        // The view's dialogs as the program's frame opens them.
+        frame.propertyDialog = &RunViewPropertyDialog;
+        frame.inputValue = &RunInputValueDialog;
+        frame.pictureSteps = &RunPictureStepsDialog;
         InstallPropertyDialogLinks();
     }
     void TearDown() override {
-        CDesignView::SetPropertyDialogRunner(nullptr);
         UnitConverter::SetResolution(0, 0);
         EditFixture::TearDown();
     }
-    // The command with the dialog made as the installed runner makes it,
+    // The command with the dialog made as the program's frame makes it,
     // driven by `steps`, which returns how the dialog ends.
     void RunCommand(const std::function<int(CObjPropDlg&)>& steps) {
-        CDesignView::SetPropertyDialogRunner([&](CDesignView& v) {
+        frame.propertyDialog = [&](CDesignView& v) {
             CObjPropDlg dlg(&v);
             PrepareObjectPropertyDialog(dlg, v.GetSafeHwnd());
             EXPECT_TRUE(dlg.Create());
             return steps(dlg);
-        });
+        };
         view->OnCommand(ID_OBJECT_PROPERTIES);
     }
 };

@@ -93,10 +93,6 @@ void InstallAddFieldDialog() {
     links.checkCBDInfo = [] {
         if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
     };
-    GetViewFrameLinks().addFieldDialog = [] {
-        CAddNewFieldDlg dlg(CMainFrame::Instance());
-        dlg.DoModal();
-    };
 #endif
 }
 

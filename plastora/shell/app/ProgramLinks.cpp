@@ -1,6 +1,6 @@
 // Installs the links between views, dialogs and frame at start-up: the
-// tool gallery, the new-project offer, the magnetic set-up, the picture
-// editor of the record pane and the print dialogs of views and frame.
+// design view's place in the frame, the record dialogs, the picture editor
+// of the record pane and the record views' print dialog.
 #include "app/ProgramLinks.h"
 
 #include "app/ProgramDataDialogs.h"
@@ -26,70 +26,12 @@
 #include "app/ShellDesignView.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING
-#include "issuing/LaserConfDlg.h"
 #include "issuing/PrintContDlg.h"
 #endif
 
 namespace {
 
 #ifdef BRELO_HAVE_DESIGN_VIEW
-CDesignView* ActiveDesignView() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
-
-// The drawing tools in the order of the frame's tool gallery.
-constexpr int kDrawTools[] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
-
-// The tool gallery follows the view's current tool: its drawing tool
-// checked, nothing checked for the selection tool.
-void InstallToolGalleryLinks() {
-    ViewFrameLinks& l = GetViewFrameLinks();
-    l.updateToolButtons = [] {
-        CMainFrame* frame = CMainFrame::Instance();
-        CDesignView* view = ActiveDesignView();
-        if (!frame || !view) return;
-        const int tool = view->CurrentToolCommand();
-        for (int i = 0; i < int(std::size(kDrawTools)); ++i)
-            if (kDrawTools[i] == tool) return frame->UpdateToolButtons(1, i);
-        frame->UpdateToolButtons(0, -1);
-    };
-    l.chosenToolItem = [] {
-        CMainFrame* frame = CMainFrame::Instance();
-        return frame ? frame->GetDrawToolCommand() : 0;
-    };
-    // The panes command's check mark shows the frame's side pane.
-    CDesignView::SetPaneVisibleLink([] {
-        CMainFrame* frame = CMainFrame::Instance();
-        return !frame || frame->IsPaneVisible();
-    });
-}
-
-// A field command without an open project offers the New Project dialog.
-void InstallNewProjectLink() {
-    GetViewFrameLinks().newProjectDialog = [] {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->OnNewProject();
-    };
-}
-
-// The project's printer as the magnetic set-up dialog reads it; its
-// "Encoding" is the design view's magnetic-only print.
-class ProjectMagneticPrinter : public IMagDialogPrinter {
-public:
-    int PrinterModel() const override { return g_BreloDB.m_model_code; }
-    QString PrinterName() const override { return g_BreloDB.m_printer.device.str(); }
-    bool IsBreloPName(const QString& name) const override { return IsBreloPPrinterName(name.toStdU16String()); }
-    void Encode() override {
-        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
-    }
-};
-
-// The magnetic set-up dialog of command 1318 over the design's printer.
-void InstallMagneticSetupLinks() {
-    GetViewFrameLinks().magneticSetupDialog = [] {
-        ProjectMagneticPrinter printer;
-        CDlgMagEdit dlg(printer, CMainFrame::Instance());
-        return dlg.exec() == QDialog::Accepted;
-    };
-}
-
 // The record pane's picture editor: the ten settings go to their words of
 // the settings block; the dialog shows only when the printer library has
 // put the record's picture into the field's object.
@@ -109,41 +51,15 @@ void InstallPictureEditorLink() {
 #endif
 
 #ifdef BRELO_HAVE_ISSUING
-// The print dialogs the views and the frame open: Print & Continue after
-// the printer check of the record dialogs, and on the laser printer for
-// the design view's print in laser mode (its run hosted in the dialog);
-// the laser set-up.
+// The print dialog the record views open: Print & Continue after the
+// printer check of the record dialogs.
 void InstallPrintDialogLinks() {
     DbViews().run_print_cont = [] {
         CPrintContDlg dlg;
         dlg.DoModal();
     };
-#ifdef BRELO_HAVE_DESIGN_VIEW
-    ViewFrameLinks& l = GetViewFrameLinks();
-    l.printAndContinue = [] {
-        CPrintContDlg dlg;
-        dlg.SelectLaserPrinter();
-        dlg.m_bHosted = 1;
-        dlg.DoModal();
-    };
-    l.laserSetupDialog = [] {
-        CLaserConfDlg dlg(CMainFrame::Instance());
-        dlg.DoModal();
-    };
-#endif
 }
 #endif
-
-// What the design document asks of the frame.
-void InstallDocumentLinks() {
-    DocFrameLinks& l = GetDocFrameLinks();
-    l.openProject = [](const QString& path) {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->OpenProject(path);
-    };
-    l.refreshTabCaptions = [](int) {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->RefreshTabCaptions();
-    };
-}
 
 }  // namespace
 
@@ -155,12 +71,8 @@ void InstallProgramLinks() {
     InstallRecordCaptureHooks();
     InstallBackupDialog();
 #ifdef BRELO_HAVE_DESIGN_VIEW
-    InstallToolGalleryLinks();
-    InstallNewProjectLink();
-    InstallMagneticSetupLinks();
     InstallPictureEditorLink();
 #endif
-    InstallDocumentLinks();
 #ifdef BRELO_HAVE_ISSUING
     InstallPrintDialogLinks();
 #endif

@@ -7,13 +7,21 @@
 #include <QPointer>
 #include <QPainter>
 #include <cstring>
+#include <iterator>
 
+#include "database/CBreloDB.h"
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
+#include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "properties/links/PropertyDialogLinks.h"
+#include "dataio/AddNewFieldDlg.h"
 #include "dataio/fields/FieldDlg.h"
+#include "issuing/LaserConfDlg.h"
+#include "issuing/PrintContDlg.h"
+#include "properties/MagEditDlg.h"
+#include "properties/ObjPropertiesPane.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "shell/Menus.h"
@@ -90,6 +98,17 @@ private:
     QString title_;
 };
 
+// The frame every view of the program sits in (below).
+IDesignViewFrame& TheViewFrame();
+
+// What the design document asks of the main frame.
+class ProgramDocumentFrame final : public IDocumentFrame {
+public:
+    void RefreshTabCaptions(int) override {
+        if (CMainFrame* frame = CMainFrame::Instance()) frame->RefreshTabCaptions();
+    }
+};
+
 class ShellView : public IDesignView {
 public:
     explicit ShellView(QWidget* parent) : view_(new CDesignView(parent)) {
@@ -97,7 +116,10 @@ public:
             ownDoc_ = std::make_unique<CDDoc>();
             g_Document = ownDoc_.get();
         }
+        static ProgramDocumentFrame docFrame;  // outlives every document
+        g_Document->SetFrame(&docFrame);
         view_->setObjectName(QStringLiteral("designView"));
+        view_->SetFrame(&TheViewFrame());
         view_->OnInitialUpdate();
     }
     ~ShellView() override {
@@ -184,64 +206,143 @@ namespace {
 uint32_t ToColorRef(QRgb c) { return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16); }
 QRgb FromColorRef(uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-void InstallFrameLinks() {
-    ViewFrameLinks& l = GetViewFrameLinks();
-    auto frame = [] { return CMainFrame::Instance(); };
-    l.getFontColor = [frame] { return frame() ? ToColorRef(frame()->GetFontColor()) : 0u; };
-    l.getBackColor = [frame] { return frame() ? ToColorRef(frame()->GetBackColor()) : 0xFFFFFFu; };
-    l.getLineColor = [frame] { return frame() ? ToColorRef(frame()->GetLineColor()) : 0u; };
-    l.setFontColor = [frame](uint32_t c) { if (frame()) frame()->ApplyFontColor(FromColorRef(c)); };
-    l.setBackColor = [frame](uint32_t c) { if (frame()) frame()->SetBackColor(FromColorRef(c)); };
-    l.setLineColor = [frame](uint32_t c) { if (frame()) frame()->SetLineColor(FromColorRef(c)); };
-    l.getLineGalleryChoice = [frame](int id) { return frame() ? frame()->GetLineGalleryChoice(id) : -1; };
-    l.getFontFaceText = [frame] { return frame() ? frame()->GetFontFaceText() : QString(); };
-    l.getFontSizeValue = [frame] { return frame() ? frame()->GetFontSizeValue() : 0; };
-    l.refreshTabCaptions = [frame](int) { if (frame()) frame()->RefreshTabCaptions(); };
-    l.updatePrinterCaptions = [frame] { if (frame()) frame()->UpdatePrinterCaptions(); };
-    l.ensureDataView = [frame] {
-        if (frame() && frame()->DesignView() && !frame()->DataView()) frame()->SwitchView(2);
-    };
-    l.writeConfig = [frame] { if (frame()) frame()->WriteConfig(); };
-    l.refreshPropertiesPane = [frame] { if (frame()) frame()->RefreshPropertiesPane(); };
-    l.toggleSidePanes = [frame] { if (frame()) frame()->ToggleSidePanes(); };
-    l.toggleRulers = [frame] { if (frame()) frame()->ToggleRulers(); };
-    l.areRulersVisible = [frame] { return !frame() || frame()->AreRulersVisible(); };
-    l.setLanguage = [frame](int id) {
-        if (!frame()) return;
-        frame()->SetLanguage(id);
-        frame()->SetRibbonState(5);
-    };
-    l.showFieldDialog = [](int mode) { ShowFieldDialogOf(mode); };
-    l.refreshFieldDialog = [] { RefreshFieldDialogOf(); };
-    l.rebuildFieldDialog = [] { RebuildFieldDialogOf(); };
-    l.closeFieldDialog = [] { CloseFieldDialogOf(); };
-    l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
-    l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
-    l.getZoomValue = [frame] { return frame() ? frame()->GetZoomValue() : 100; };
-    l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
-    l.syncRulers = [frame] { if (frame()) frame()->SyncRulers(); };
-    l.designContextMenu = [] { return BuildDesignContextMenu(); };
+CMainFrame* Frame() { return CMainFrame::Instance(); }
+
+// The drawing tools in the order of the frame's tool gallery.
+constexpr int kDrawTools[] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
+
+// The project's printer as the magnetic set-up dialog reads it; its
+// "Encoding" is the design view's magnetic-only print.
+class ProjectMagneticPrinter : public IMagDialogPrinter {
+public:
+    int PrinterModel() const override { return g_BreloDB.m_model_code; }
+    QString PrinterName() const override { return g_BreloDB.m_printer.device.str(); }
+    bool IsBreloPName(const QString& name) const override { return IsBreloPPrinterName(name.toStdU16String()); }
+    void Encode() override {
+        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
+    }
+};
+
+// The main frame's services as the design view asks for them; each reads
+// nothing chosen while the program has no frame.
+class ProgramViewFrame final : public IDesignViewFrame {
+public:
+    uint32_t GetFontColor() override { return Frame() ? ToColorRef(Frame()->GetFontColor()) : 0u; }
+    uint32_t GetBackColor() override { return Frame() ? ToColorRef(Frame()->GetBackColor()) : 0xFFFFFFu; }
+    uint32_t GetLineColor() override { return Frame() ? ToColorRef(Frame()->GetLineColor()) : 0u; }
+    void SetFontColor(uint32_t c) override { if (Frame()) Frame()->ApplyFontColor(FromColorRef(c)); }
+    void SetBackColor(uint32_t c) override { if (Frame()) Frame()->SetBackColor(FromColorRef(c)); }
+    void SetLineColor(uint32_t c) override { if (Frame()) Frame()->SetLineColor(FromColorRef(c)); }
+    int GetLineGalleryChoice(int id) override { return Frame() ? Frame()->GetLineGalleryChoice(id) : -1; }
+    QString GetFontFaceText() override { return Frame() ? Frame()->GetFontFaceText() : QString(); }
+    int GetFontSizeValue() override { return Frame() ? Frame()->GetFontSizeValue() : 0; }
+    void RefreshTabCaptions(int) override { if (Frame()) Frame()->RefreshTabCaptions(); }
+    void UpdatePrinterCaptions() override { if (Frame()) Frame()->UpdatePrinterCaptions(); }
+    void SetZoomText(int percent) override { if (Frame()) Frame()->SetZoomText(percent); }
+    int GetZoomValue() override { return Frame() ? Frame()->GetZoomValue() : 100; }
+    // The tool gallery follows the view's current tool: its drawing tool
+    // checked, nothing checked for the selection tool.
+    void UpdateToolButtons() override {
+        CDesignView* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+        if (!Frame() || !view) return;
+        const int tool = view->CurrentToolCommand();
+        for (int i = 0; i < int(std::size(kDrawTools)); ++i)
+            if (kDrawTools[i] == tool) return Frame()->UpdateToolButtons(1, i);
+        Frame()->UpdateToolButtons(0, -1);
+    }
+    int ChosenToolItem() override { return Frame() ? Frame()->GetDrawToolCommand() : 0; }
+    void SetLanguage(int id) override {
+        if (!Frame()) return;
+        Frame()->SetLanguage(id);
+        Frame()->SetRibbonState(5);
+    }
+    int GetLanguageId() override { return Frame() ? Frame()->GetLanguageId() : 1228; }
+    // The view's accelerators reach the frame's command routing.
+    bool SendCommand(int id) override {
+        if (Frame()) Frame()->OnCommand(id);
+        return true;
+    }
+
+    void WriteConfig() override { if (Frame()) Frame()->WriteConfig(); }
+    void SaveProject() override { if (Frame()) Frame()->SaveProject(); }
+    // A field command without an open project offers the New Project dialog.
+    void NewProjectDialog() override { if (Frame()) Frame()->OnNewProject(); }
+    void EnsureDataView() override {
+        if (Frame() && Frame()->DesignView() && !Frame()->DataView()) Frame()->SwitchView(2);
+    }
+
+    void ToggleSidePanes() override { if (Frame()) Frame()->ToggleSidePanes(); }
+    // The panes command's check mark shows the frame's side pane.
+    bool IsPaneVisible() override { return !Frame() || Frame()->IsPaneVisible(); }
+    void ToggleRulers() override { if (Frame()) Frame()->ToggleRulers(); }
+    bool AreRulersVisible() override { return !Frame() || Frame()->AreRulersVisible(); }
+    void SyncRulers() override { if (Frame()) Frame()->SyncRulers(); }
+
+    void RefreshPropertiesPane() override { if (Frame()) Frame()->RefreshPropertiesPane(); }
+    void IdleRefreshPropertiesPane() override {
+        if (CObjPropertiesPane* pane = CObjPropertiesPane::Instance()) pane->Refresh(0);
+    }
+    std::intptr_t PropertyConstraintData(int id, const QString& text) override {
+        return CObjPropertiesPane::GetConstraintData(id, text);
+    }
+
+    void ShowFieldDialog(int mode) override { ShowFieldDialogOf(mode); }
+    void RefreshFieldDialog() override { RefreshFieldDialogOf(); }
+    void RebuildFieldDialog() override { RebuildFieldDialogOf(); }
+    void CloseFieldDialog() override { CloseFieldDialogOf(); }
+    void AddFieldDialog() override {
+        CAddNewFieldDlg dlg(Frame());
+        dlg.DoModal();
+    }
+
+    QMenu* DesignContextMenu() override { return BuildDesignContextMenu(); }
+
+    bool HasPropertyDialog() override { return true; }
+    int RunPropertyDialog(CDesignView& view) override { return RunViewPropertyDialog(view); }
+    int InputValueDialog(QString& text, QString& extra, bool maxiCode) override {
+        return RunInputValueDialog(text, extra, maxiCode);
+    }
+    bool PictureStepsDialog(int scale[3], int move[3]) override { return RunPictureStepsDialog(scale, move); }
     // Yes saves the design where it is, No prints it as it stands; the
     // design stays either way. Cancel prints nothing.
-    l.offerSaveDesign = [] {
+    bool OfferSaveDesign() override {
         const int answer = brelo::MessageBox(LookupMsgText("W0040").toStdU16String(), u"",
                                              brelo::MB_YESNOCANCEL | brelo::MB_ICONQUESTION);
         if (answer == brelo::IDCANCEL) return false;
         if (answer == brelo::IDYES && g_Document && !g_Document->GetPathName().isEmpty())
             g_Document->OnSaveDocument(g_Document->GetPathName());
         return true;
-    };
+    }
+    // The design view's print in laser mode, its run hosted in the dialog.
+    void PrintAndContinue() override {
+        CPrintContDlg dlg;
+        dlg.SelectLaserPrinter();
+        dlg.m_bHosted = 1;
+        dlg.DoModal();
+    }
+    void LaserSetupDialog() override {
+        CLaserConfDlg dlg(Frame());
+        dlg.DoModal();
+    }
+    // The magnetic set-up dialog of command 1318 over the design's printer.
+    bool MagneticSetupDialog() override {
+        ProjectMagneticPrinter printer;
+        CDlgMagEdit dlg(printer, Frame());
+        return dlg.exec() == QDialog::Accepted;
+    }
+};
+
+// The one frame of the program's views; it keeps no state and outlives
+// every view (a view closes its field manager as it goes).
+IDesignViewFrame& TheViewFrame() {
+    static ProgramViewFrame frame;
+    return frame;
 }
 
 }  // namespace
 
 void InstallDesignView() {
-    InstallFrameLinks();
     InstallPropertyDialogLinks();
-    // The view's accelerators reach the frame's command routing.
-    CDesignView::SetFrameCommandLink([](int id) {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->OnCommand(id);
-    });
     SetDesignViewFactory([](QWidget* parent) -> std::unique_ptr<IDesignView> {
         return std::make_unique<ShellView>(parent);
     });

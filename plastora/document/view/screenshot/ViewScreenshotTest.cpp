@@ -28,6 +28,8 @@
 #include "model/ElementLists.h"
 #include "model/SelList.h"
 
+#include "../tests/TestViewFrame.h"
+
 namespace {
 
 void Pump(int ms) {
@@ -130,12 +132,13 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
     doc.OnNewDocument();
     g_CardMetrics.szPaper = QSize(1012, 636);
     GetViewElementDefaults() = ViewElementDefaults{};
-    ViewFrameLinks& links = GetViewFrameLinks();
-    links.inputValueDialog = [](QString& text, QString&, bool) {
+    TestViewFrame frame;
+    frame.inputValue = [](QString& text, QString&, bool) {
         text = text.isEmpty() ? QStringLiteral("Jane Doe") : text;
         return int(brelo::IDOK);
     };
     CDesignView view;
+    view.SetFrame(&frame);
     ShowView(view);
     view.SetZoom(100, 100);
     Pump(200);
@@ -143,9 +146,9 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
     for (const Step& st : {Step{ET_RECT, {60, 60}, ""}, Step{ET_OVAL, {360, 60}, ""},
                            Step{ET_TEXT, {60, 300}, "DejaVu Sans"}, Step{ET_BARCODE, {460, 300}, "Code128(B)"}}) {
         const QString face = QString::fromLatin1(st.face);
-        links.getFontFaceText = [face] { return face; };
+        frame.face = face;
         if (st.type == ET_BARCODE)
-            links.inputValueDialog = [](QString& text, QString&, bool) {
+            frame.inputValue = [](QString& text, QString&, bool) {
                 text = QStringLiteral("1004");
                 return int(brelo::IDOK);
             };
@@ -173,7 +176,6 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
         EXPECT_EQ(QColor(shot.pixel(o + QPoint(300 * zoom / 100, -1))), QColor(Qt::black)) << zoom;
         EXPECT_EQ(QColor(shot.pixel(view.DesignToWindow({180, 141}))), QColor(199, 217, 255)) << zoom;
     }
-    links = ViewFrameLinks{};
     ClearAllElementLists();
     g_Document = nullptr;
 }

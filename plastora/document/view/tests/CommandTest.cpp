@@ -16,7 +16,6 @@ namespace {
 
 struct CommandFixture : EditFixture {
     void TearDown() override {
-        GetViewFrameLinks() = ViewFrameLinks{};
         ViewGlobals().currentTool = nullptr;
         EditFixture::TearDown();
     }
@@ -232,10 +231,8 @@ TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
 TEST_F(CommandFixture, FaceAndSizeCombos) {
     CWObj* t = AddText("a");
     CWObj* b = AddBarcode(BarcodeCode::Code128B, u"1");
-    QString face = "Courier";
-    int size = 30;
-    GetViewFrameLinks().getFontFaceText = [&] { return face; };
-    GetViewFrameLinks().getFontSizeValue = [&] { return size; };
+    frame.face = "Courier";
+    frame.size = 30;
     Pick({t, b});
     EXPECT_EQ(ExpectUndoIdentity({t, b}, [&] { view->OnCommand(1271); }), UA_FONTFACE);
     g_Undo.UndoRedo(0);
@@ -243,10 +240,10 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
     // A barcode primary: only symbologies of its own kind replace it.
     Pick({b});
-    face = "QR Code";
+    frame.face = "QR Code";
     view->OnCommand(1271);
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
-    face = "EAN13";
+    frame.face = "EAN13";
     view->OnCommand(1271);
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Ean13);
     Pick({t, b});
@@ -264,7 +261,7 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
         EXPECT_EQ(st.text, c.shown) << c.tool << " " << c.typed;
         EXPECT_EQ(st.galleryMode, c.gallery);
         // While a tool is current the choice prepares the next element only.
-        face = "Verdana";
+        frame.face = "Verdana";
         view->OnCommand(1271);
         EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     }
@@ -276,9 +273,9 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
 TEST_F(CommandFixture, FillAndLine) {
     CWObj* a = Add(ET_RECT);
     CWObj* b = Add(ET_OVAL);
-    uint32_t line = 0x00FF00, back = 0x0000FF;
-    GetViewFrameLinks().getLineColor = [&] { return line; };
-    GetViewFrameLinks().getBackColor = [&] { return back; };
+    const uint32_t line = 0x00FF00, back = 0x0000FF;
+    frame.lineColor = line;
+    frame.backColor = back;
     Pick({a, b});
     EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(1262); }), UA_LINESTYLE);
     g_Undo.UndoRedo(0);
@@ -317,7 +314,7 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
     G<CGTxt>(t)->m_fieldIndex = f;
     Pick({b});
     QString seenText, seenZip;
-    GetViewFrameLinks().inputValueDialog = [&](QString& text, QString& extra, bool maxi) {
+    frame.inputValue = [&](QString& text, QString& extra, bool maxi) {
         seenText = text;
         EXPECT_TRUE(maxi);
         text = "NEW";
@@ -332,7 +329,7 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
     EXPECT_EQ(FindFieldByIndex(f)->m_valueLength, 3);
     EXPECT_EQ(G<CGTxt>(t)->GetText(), "NEW");
     // Cancel withdraws the step.
-    GetViewFrameLinks().inputValueDialog = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
+    frame.inputValue = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
     const std::size_t steps = g_Undo.UndoCount();
     view->OnCommand(1097);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
@@ -341,8 +338,8 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
 // A clicked text gets the measured height of one line; cancelling its
 // text keeps the drawing's insert step.
 TEST_F(CommandFixture, ClickedTextTakesTheMeasuredHeight) {
-    GetViewFrameLinks().inputValueDialog = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
-    GetViewFrameLinks().getFontSizeValue = [] { return 24; };
+    frame.inputValue = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
+    frame.size = 24;
     view->resize(1032, 656);
     view->show();
     view->grab();
@@ -391,13 +388,11 @@ TEST_F(CommandFixture, BindingInDesignOnlyModeOffersANewProject) {
     ElementLists.sides[3].main.push_back(p);  // a picture on side 3 uses PHOTO
     CWObj* t = AddText("x");
     Pick({t});
-    int offered = 0;
-    GetViewFrameLinks().newProjectDialog = [&] { ++offered; };
     g_BreloDB.m_open_state = 1;
     brelo::testing::ScriptedDialogs boxes;
     boxes.AnswerMessageBox(brelo::IDOK);  // M0098
     view->OnCommand(40000);
-    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(frame.newProjectOffers, 1);
     EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, 0) << "the binding still happens";
     g_BreloDB.m_open_state = 2;
     boxes.AnswerMessageBox(brelo::IDOK);  // 2278
@@ -411,14 +406,11 @@ TEST_F(CommandFixture, BindingInDesignOnlyModeOffersANewProject) {
 TEST_F(CommandFixture, FontScaleTextFitAndBarcodeSizeByFrame) {
     CWObj* t = AddText("a");
     CWObj* b = AddBarcode(BarcodeCode::Code128B, u"1");
-    int tab = 0, writes = 0;
-    GetViewFrameLinks().refreshTabCaptions = [&](int id) { tab = id; };
-    GetViewFrameLinks().writeConfig = [&] { ++writes; };
     EXPECT_EQ(CGTxt::FontHeightForSize(24), -75);
     view->OnCommand(2369);
     EXPECT_EQ(CDocDevManager::TextSizeUnit(), 72);
     EXPECT_EQ(CGTxt::FontHeightForSize(24), -100) << "96 / 72 larger";
-    EXPECT_EQ(tab, 2341);
+    EXPECT_EQ(frame.tabRefreshed, 2341);
     EXPECT_TRUE(doc.IsModified());
     view->OnCommand(2368);
     EXPECT_EQ(CDocDevManager::TextSizeUnit(), 96);
@@ -428,11 +420,11 @@ TEST_F(CommandFixture, FontScaleTextFitAndBarcodeSizeByFrame) {
     view->OnCommand(1310);
     EXPECT_EQ(G<CGTxt>(t)->m_textOption, option ^ 4);
     view->OnCommand(1310);
-    const int frame = GetBarcodeSizeByFrame();
+    const int byFrame = GetBarcodeSizeByFrame();
     view->OnCommand(1309);
-    EXPECT_EQ(G<CGBar>(b)->m_options, frame ? 0u : 2u);
+    EXPECT_EQ(G<CGBar>(b)->m_options, byFrame ? 0u : 2u);
     view->OnCommand(1309);
-    EXPECT_EQ(writes, 4);
+    EXPECT_EQ(frame.configWrites, 4);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(g_Undo.UndoCount(), 0u);
 }

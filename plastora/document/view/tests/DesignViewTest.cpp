@@ -26,6 +26,8 @@
 #include "shell/Menus.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
+
+#include "TestViewFrame.h"
 #include <QMenu>
 
 namespace {
@@ -33,16 +35,18 @@ namespace {
 // A view over a new design, shown at a given client size.
 struct ViewFixture : ::testing::Test {
     CDDoc doc;
+    TestViewFrame frame;
     std::unique_ptr<CDesignView> view;
 
     void SetUp() override {
         // The context menu as the program's frame hands it to the view.
-        GetViewFrameLinks().designContextMenu = &BuildDesignContextMenu;
+        frame.contextMenu = &BuildDesignContextMenu;
         g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
         ViewGlobals().zoomMode = -1;
         view = std::make_unique<CDesignView>();
+        view->SetFrame(&frame);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Resize(1032, 656);
@@ -446,12 +450,12 @@ ElementRecord RecordOf(const CWObj* e) {
 
 TEST_F(ViewFixture, DrawnElementsTakeTheirLineFillAndPanel) {
     GetViewElementDefaults() = ViewElementDefaults{};
-    GetViewFrameLinks().inputValueDialog = [](QString& text, QString&, bool) {
+    frame.inputValue = [](QString& text, QString&, bool) {
         text = QStringLiteral("1004");
         return int(brelo::IDOK);
     };
-    GetViewFrameLinks().getFontFaceText = [] { return QStringLiteral("DejaVu Serif"); };
-    GetViewFrameLinks().getFontSizeValue = [] { return 20; };
+    frame.face = QStringLiteral("DejaVu Serif");
+    frame.size = 20;
     auto draw = [&](int type, QPoint at) -> CWObj* {
         DrawTool().SetType(type);
         ViewGlobals().currentTool = &DrawTool();
@@ -489,8 +493,8 @@ TEST_F(ViewFixture, DrawnElementsTakeTheirLineFillAndPanel) {
     EXPECT_EQ(t->GetFace(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(t->m_size, 20);
     EXPECT_EQ(t->GetText(), QStringLiteral("1004"));
-    GetViewFrameLinks().getFontFaceText = [] { return QStringLiteral("Code128(B)"); };
-    GetViewFrameLinks().getFontSizeValue = [] { return 0; };  // an empty size box
+    frame.face = QStringLiteral("Code128(B)");
+    frame.size = 0;  // an empty size box
     auto* b = dynamic_cast<CGBar*>(draw(ET_BARCODE, {40, 400})->GetGraphic());
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->m_code, BarcodeCode::Code128B);
@@ -520,7 +524,6 @@ TEST_F(ViewFixture, DrawnElementsTakeTheirLineFillAndPanel) {
     doc.SetSideLayers(0, 0, 1, 0, 0);
     view->ShowSide(0, 3, 2, 1);
     EXPECT_EQ(RecordOf(draw(ET_RECT, {300, 500})).layer, 2);
-    GetViewFrameLinks() = ViewFrameLinks{};
 }
 
 TEST_F(ViewFixture, ResizeScalesOthersKeepingEdge) {

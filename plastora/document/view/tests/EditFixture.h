@@ -14,7 +14,8 @@
 #include "document/CardMetrics.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
-#include "properties/links/PropertyDialogLinks.h"
+#include "properties/ObjPropertiesPane.h"
+#include "TestViewFrame.h"
 #include "shell/Menus.h"
 #include "model/CGBar.h"
 #include "model/CGFld.h"
@@ -32,20 +33,31 @@ T* G(CWObj* e) {
     return dynamic_cast<T*>(e->GetGraphic());
 }
 
+// The test frame with the property pane's part, as the program has it.
+struct EditViewFrame : TestViewFrame {
+    void IdleRefreshPropertiesPane() override {
+        if (CObjPropertiesPane* pane = CObjPropertiesPane::Instance()) pane->Refresh(0);
+    }
+    std::intptr_t PropertyConstraintData(int id, const QString& text) override {
+        return CObjPropertiesPane::GetConstraintData(id, text);
+    }
+};
+
 struct EditFixture : ::testing::Test {
     CDDoc doc;
+    EditViewFrame frame;
     std::unique_ptr<CDesignView> view;
 
     void SetUp() override {
-        // The property pane's part in the view, as the program has it.
-        InstallPropertyPaneLinks();
-        GetViewFrameLinks().designContextMenu = &BuildDesignContextMenu;
+        // The context menu as the program's frame hands it to the view.
+        frame.contextMenu = &BuildDesignContextMenu;
         g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
         ViewGlobals().zoomMode = -1;
         g_Undo.Clear();
         view = std::make_unique<CDesignView>();
+        view->SetFrame(&frame);
         view->resize(1032, 656);
         view->OnInitialUpdate();
     }

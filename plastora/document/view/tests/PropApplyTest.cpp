@@ -19,16 +19,15 @@ struct ApplyFixture : EditFixture {
         UnitConverter::SetResolution(0, 0);
         EditFixture::TearDown();
     }
-    void TearDownRunner() { CDesignView::SetPropertyDialogRunner(nullptr); }
     // The property command with a scripted dialog: `pages` fills the
     // records and previews; the dialog then ends with `answer`.
     void Dialog(const std::function<void()>& pages, int answer = brelo::IDOK) {
-        CDesignView::SetPropertyDialogRunner([&](CDesignView&) {
+        frame.propertyDialog = [&](CDesignView&) {
             pages();
             return answer;
-        });
+        };
         view->OnObjectProperties();
-        CDesignView::SetPropertyDialogRunner(nullptr);
+        frame.propertyDialog = nullptr;
     }
     // A preview: the change mask sent to the view's window.
     void Send(const PropMask& mask) {

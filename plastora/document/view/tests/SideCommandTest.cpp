@@ -18,7 +18,6 @@ namespace {
 
 struct SideFixture : EditFixture {
     void TearDown() override {
-        GetViewFrameLinks() = ViewFrameLinks{};
         ViewGlobals().currentTool = nullptr;
         EditFixture::TearDown();
     }
@@ -36,11 +35,10 @@ TEST_F(SideFixture, ZoomSteps) {
                          Case{25, false, 1486, 20}, Case{100, false, 1485, 110}}) {
         view->SetZoom(c.start, c.fit ? -1 : c.start);
         ViewGlobals().zoomMode = c.fit ? -1 : c.start;
-        int shown = 0;
-        GetViewFrameLinks().setZoomText = [&](int p) { shown = p; };
+        frame.zoomShown = 0;
         view->OnCommand(c.id);
         EXPECT_EQ(view->ZoomPercent(), c.zoom) << c.start << " " << c.id;
-        EXPECT_EQ(shown, c.zoom);
+        EXPECT_EQ(frame.zoomShown, c.zoom);
         EXPECT_NE(ViewGlobals().zoomMode, -1) << "the view leaves fitting";
     }
 }
@@ -52,18 +50,16 @@ TEST_F(SideFixture, AMissingPackGreysItsLanguage) {
     QFile pack(g_ProgramFolder + LanguagePackName(1232));
     ASSERT_TRUE(pack.open(QIODevice::WriteOnly));
     pack.close();
-    GetViewFrameLinks().getLanguageId = [] { return 1232; };
-    int set = 0;
-    GetViewFrameLinks().setLanguage = [&](int id) { set = id; };
+    frame.languageId = 1232;
     bool checked = false;
     EXPECT_TRUE(Enabled(1228, &checked));
     EXPECT_FALSE(checked);
     EXPECT_TRUE(Enabled(1232, &checked));
     EXPECT_TRUE(checked);
     EXPECT_FALSE(Enabled(1238)) << "no Persian pack";
-    EXPECT_EQ(set, 0) << "the refresh changes no language";
+    EXPECT_EQ(frame.languageSet, 0) << "the refresh changes no language";
     view->OnCommand(1236);
-    EXPECT_EQ(set, 1236);
+    EXPECT_EQ(frame.languageSet, 1236);
     g_ProgramFolder = old;
 }
 
@@ -137,11 +133,10 @@ TEST_F(SideFixture, ToolChoices) {
     bool checked = false;
     Enabled(1441, &checked);
     EXPECT_TRUE(checked);
-    int chosen = 1441;
-    GetViewFrameLinks().chosenToolItem = [&] { return chosen; };
+    frame.chosenTool = 1441;
     view->OnCommand(1161);  // the current tool again: back to selection
     EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
-    chosen = 1426;
+    frame.chosenTool = 1426;
     view->OnCommand(1161);
     EXPECT_EQ(DrawTool().GetType(), 7);
     view->SetBackgroundEdit(0, 1);

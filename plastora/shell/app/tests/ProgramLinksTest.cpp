@@ -48,38 +48,18 @@ struct LinkRow {
 
 std::vector<LinkRow> ProgramLinkTable() {
     return {
-        LINK(GetViewFrameLinks(), getFontColor),
-        LINK(GetViewFrameLinks(), getBackColor),
-        LINK(GetViewFrameLinks(), getLineColor),
-        LINK(GetViewFrameLinks(), setFontColor),
-        LINK(GetViewFrameLinks(), setBackColor),
-        LINK(GetViewFrameLinks(), setLineColor),
-        LINK(GetViewFrameLinks(), getFontFaceText),
-        LINK(GetViewFrameLinks(), getFontSizeValue),
-        LINK(GetViewFrameLinks(), refreshTabCaptions),
-        LINK(GetViewFrameLinks(), writeConfig),
-        LINK(GetViewFrameLinks(), newProjectDialog),
-        LINK(GetViewFrameLinks(), addFieldDialog),
-        LINK(GetViewFrameLinks(), pictureStepsDialog),
-        LINK(GetViewFrameLinks(), refreshPropertiesPane),
-        LINK(GetViewFrameLinks(), toggleSidePanes),
-        LINK(GetViewFrameLinks(), updateToolButtons),
-        LINK(GetViewFrameLinks(), chosenToolItem),
-        LINK(GetViewFrameLinks(), setLanguage),
-        LINK(GetViewFrameLinks(), getLanguageId),
-        LINK(GetViewFrameLinks(), setZoomText),
-        LINK(GetViewFrameLinks(), syncRulers),
-        LINK(GetViewFrameLinks(), saveProject),
-        LINK(GetViewFrameLinks(), offerSaveDesign),
-        LINK(GetViewFrameLinks(), inputValueDialog),
-        LINK(GetViewFrameLinks(), showFieldDialog),
-        LINK(GetViewFrameLinks(), refreshFieldDialog),
-        LINK(GetViewFrameLinks(), magneticSetupDialog),
+        // The program's design view sits in the program's frame services.
+        LinkRow{"CDesignView::Frame()",
+                [] {
+                    CMainFrame* frame = CMainFrame::Instance();
+                    auto* view = frame && frame->DesignView()
+                                     ? dynamic_cast<CDesignView*>(frame->DesignView()->Widget())
+                                     : nullptr;
+                    return view && &view->Frame() != &NoDesignViewFrame();
+                }},
         LINK(DbViews(), image_editor),
         LINK(DbViews(), select_printer_for_print),
         LINK(DbViews(), run_print_cont),
-        LINK(GetViewFrameLinks(), printAndContinue),
-        LINK(GetViewFrameLinks(), laserSetupDialog),
         LINK(DbViews(), frame_command),
         LINK(DbViews(), context_menu),
         LINK(DbViews(), update_preview_page),
@@ -93,11 +73,7 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetAddFieldLinks(), bindFieldToSelection),
         LINK(GetAddFieldLinks(), saveDesign),
         LINK(GetAddFieldLinks(), checkCBDInfo),
-        LINK(GetDocFrameLinks(), openProject),
-        LINK(GetDocFrameLinks(), refreshTabCaptions),
-        LINK(GetViewFrameLinks(), idleRefreshPropertiesPane),
-        LINK(GetViewFrameLinks(), propertyConstraintData),
-        LINK(GetViewFrameLinks(), designContextMenu),
+        LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
         LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
     };
 }

@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ForwardingViewFrame.h"
 #include "ProgramFrameFixture.h"
 #include "app/FrameParts.h"
 #include "database/CBreloDB.h"
@@ -691,16 +692,19 @@ TEST_F(UserPathsTest, PanelCaptionsFollowThePageAndTheOpenedDesign) {
     frame_->DesignView()->Document()->SetDocDev(block);
     frame_->UpdatePrinterCaptions();
     ASSERT_EQ(caption(), "Invert Black");
-    int updates = 0;
-    ViewFrameLinks& links = GetViewFrameLinks();
-    const auto captions = links.updatePrinterCaptions;
-    links.updatePrinterCaptions = [&] {
-        ++updates;
-        captions();
-    };
+    // The program's frame of the view, counting the caption updates.
+    struct CountingFrame : ForwardingViewFrame {
+        using ForwardingViewFrame::ForwardingViewFrame;
+        int updates = 0;
+        void UpdatePrinterCaptions() override {
+            ++updates;
+            ForwardingViewFrame::UpdatePrinterCaptions();
+        }
+    } counting(View()->Frame());
+    View()->SetFrame(&counting);
     ASSERT_TRUE(frame_->DesignView()->Document()->OnOpenDocument(path));
-    links.updatePrinterCaptions = captions;
-    EXPECT_EQ(updates, 1);
+    View()->SetFrame(&counting.inner);
+    EXPECT_EQ(counting.updates, 1);
     EXPECT_EQ(caption(), "Invert UV");
 }
 
