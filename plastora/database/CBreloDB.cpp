@@ -16,19 +16,13 @@
 #include <unistd.h>
 
 #include "core/Utils.h"
-#include "database/MsgTexts.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
 #include "platform/FormatQt.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 
 CBreloDB g_BreloDB;
-
-// The core's text lookups read this object's message tables.
-namespace {
-[[maybe_unused]] const bool g_msgTextsInstalled = (InstallDatabaseMsgTexts(), true);
-}  // namespace
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "platform/Profile.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
@@ -19,7 +20,7 @@ QString TextDef(const QString& column) { return QuoteIdent(column) + QStringLite
 QString BlobDef(const QString& column) { return QuoteIdent(column) + QStringLiteral(" BLOB"); }
 
 void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+    WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
 // The design's document calls: field work needs no device, so the library

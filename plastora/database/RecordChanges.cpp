@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
 #include "platform/FormatQt.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr std::uint32_t kLabelColor = 16772318;
 
 void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+    WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
 SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {

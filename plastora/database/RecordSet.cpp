@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr std::uint32_t kPrintedColor = 0xC0F4FA;
 constexpr int kRecordRowHeight = 40;
 
 void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+    WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
 SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
@@ -38,8 +40,8 @@ QString Trimmed(QString sql) {
 }
 
 struct WaitCursor {
-    WaitCursor() { dbsvc::BeginWait(); }
-    ~WaitCursor() { dbsvc::EndWait(); }
+    WaitCursor() { BeginFrameWaitCursor(); }
+    ~WaitCursor() { EndFrameWaitCursor(); }
 };
 
 }  // namespace

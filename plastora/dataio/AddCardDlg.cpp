@@ -13,7 +13,7 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "model/CGFld.h"
 #include "shell/FieldBindings.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

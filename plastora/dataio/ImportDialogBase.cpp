@@ -12,7 +12,7 @@
 #include "dataio/ConcatDlg.h"
 #include "dataio/DialogKeys.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {

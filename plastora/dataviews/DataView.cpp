@@ -21,7 +21,7 @@
 #include "framework/Keys.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 DbViewHooks& DbViews() {

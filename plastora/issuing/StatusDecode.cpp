@@ -1,6 +1,6 @@
 #include "issuing/StatusDecode.h"
 
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace PrtUtils {

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

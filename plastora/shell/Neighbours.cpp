@@ -9,7 +9,7 @@
 
 #include "database/CBreloDB.h"
 #include "shell/SpreadList.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 std::function<int()>& WizardHook() {

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include "driver/PrintSystem.h"
-#include "database/CoreServices.h"
 
 using brelo::testing::BinDir;
 
@@ -20,7 +19,6 @@ void Shot(QWidget* w, const char* name) {
 
 void ViewTest::Open(int records) {
     brelo::printsys::Configure();
-    InstallShellServices();
     dialogs_ = std::make_unique<brelo::testing::ScriptedDialogs>();
     dialogs_->AllowUnexpected(true);
     // Each message shows its own id.

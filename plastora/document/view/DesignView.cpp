@@ -25,7 +25,7 @@
 #include "model/ElementLists.h"
 #include "model/SelList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 DesignViewGlobals& ViewGlobals() {
     static DesignViewGlobals g;

@@ -27,7 +27,7 @@
 #include "core/Globals.h"
 #include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
 

@@ -16,7 +16,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Menus.h"
 #include "platform/MessageBox.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

@@ -15,7 +15,6 @@ void FrameTest::SetUp() {
     saved_res_ = g_BreloDB.m_res_maps;
     LinkProgramFolder();
     brelo::SetProgramFolderForTests(prog_.path() + "/");
-    InstallShellServices();
     InstallFrameParts();
     dialogs_->AllowUnexpected(true);
     ResetDb();

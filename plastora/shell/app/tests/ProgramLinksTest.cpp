@@ -16,7 +16,7 @@
 #include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "app/RecordCaptureHooks.h"
 #include "dataviews/DataView.h"
 #include "dataviews/PaneDlg.h"
