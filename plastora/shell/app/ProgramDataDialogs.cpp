@@ -76,25 +76,37 @@ private:
 
 // The add-new-field dialog of the design view's command 1146, over the
 // frame's active design view.
+#ifdef BRELO_HAVE_DESIGN_VIEW
+namespace {
+
+class ActiveDesignForNewField : public INewFieldDesign {
+public:
+    void RefreshAfterFieldChange() override {
+        if (CDesignView* v = View()) v->OnRefreshAfterFieldChange();
+    }
+    void BindFieldToSelection(const QString& name) override {
+        if (CDesignView* v = View()) v->BindFieldToSelection(name);
+    }
+    bool SaveDesign() override {
+        CDesignView* v = View();
+        return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
+    }
+    void CheckCBDInfo() override {
+        if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
+    }
+
+private:
+    static CDesignView* View() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+};
+
+}  // namespace
+#endif
+
 void InstallAddFieldDialog() {
 #ifdef BRELO_HAVE_DESIGN_VIEW
-    auto view = [] { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); };
-    AddFieldLinks& links = GetAddFieldLinks();
-    links.refreshAfterFieldChange = [view] {
-        if (CDesignView* v = view()) v->OnRefreshAfterFieldChange();
-    };
-    links.bindFieldToSelection = [view](const QString& name) {
-        if (CDesignView* v = view()) v->BindFieldToSelection(name);
-    };
-    links.saveDesign = [view] {
-        CDesignView* v = view();
-        return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
-    };
-    links.checkCBDInfo = [] {
-        if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
-    };
     GetViewFrameLinks().addFieldDialog = [] {
-        CAddNewFieldDlg dlg(CMainFrame::Instance());
+        ActiveDesignForNewField design;
+        CAddNewFieldDlg dlg(design, CMainFrame::Instance());
         dlg.DoModal();
     };
 #endif
