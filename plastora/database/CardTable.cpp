@@ -231,7 +231,7 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
         }
     }
     SaveCBPOrTell();
-    if (!keepFilterList && m_on_fill_filter_combos) m_on_fill_filter_combos();
+    if (!keepFilterList) m_user->FillFilterCombos();
     return 1;
 }
 
@@ -269,9 +269,9 @@ int CBreloDB::VerifyAndQuery(const SqlQuery& query) {
 }
 
 void CBreloDB::SetupGridColumns() {
-    if (m_on_fill_filter_combos) m_on_fill_filter_combos();
+    m_user->FillFilterCombos();
     if (m_binding_len > 0) {
-        if (m_on_ribbon_state) m_on_ribbon_state(3);
+        m_user->SetRibbonState(3);
         if (m_grid) m_grid->SetMaxCols(m_binding_len + 1);
     }
     const std::vector<int> widths = BindingColumnWidths();
@@ -398,7 +398,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
         if (!found) return 0;
     }
     BuildColumnWidths(storedFields, storedWidths);
-    if (m_on_fill_filter_combos) m_on_fill_filter_combos();
+    m_user->FillFilterCombos();
     SaveCBPOrTell();
     ResetRecordView();
     if (!SQLite_GetFieldListInTable()) return 0;

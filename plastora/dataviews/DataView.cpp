@@ -231,7 +231,7 @@ int CBreloDBMainView::InitGrid() {
         if (c) c->clear();
     if (ValueEdit()) ValueEdit()->clear();
     if (FilterEdit()) FilterEdit()->clear();
-    if (g_BreloDB.m_on_init_field_grid) g_BreloDB.m_on_init_field_grid();
+    g_BreloDB.User().InitFieldGrid();
     g_BreloDB.m_cur_row = -1;
     g_BreloDB.m_cur_col = -1;
     return 1;

@@ -120,10 +120,3 @@ bool CBackupDlg::OnCommand(int id, int code) {
     }
     return false;
 }
-
-void InstallBackupDialog() {
-    g_BreloDB.m_on_backup_dialog = [] {
-        CBackupDlg dlg;
-        dlg.DoModal();
-    };
-}

@@ -250,5 +250,4 @@ void InstallProjectDialogs() {
         CTemplateDlg dlg(frame, frame);
         return dlg.DoModal();
     });
-    InstallBackupDialog();
 }

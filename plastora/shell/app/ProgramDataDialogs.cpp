@@ -14,9 +14,12 @@
 #include "dataio/ImportDB.h"
 #include "dataio/ImportExcel.h"
 #include "dataio/ImportText.h"
-#include "shell/MainFrame.h"
-#ifdef BRELO_HAVE_DESIGN_VIEW
 #include "database/CBreloDB.h"
+#include "shell/MainFrame.h"
+#ifdef BRELO_HAVE_ISSUING
+#include "issuing/PrintManager.h"
+#endif
+#ifdef BRELO_HAVE_DESIGN_VIEW
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #endif
@@ -112,9 +115,18 @@ void InstallAddFieldDialog() {
 #endif
 }
 
+void ProgramDatabaseUser::ClosePrintDialogs() {
+#ifdef BRELO_HAVE_ISSUING
+    if (g_pPrintManager) g_pPrintManager->CloseAllPrintDlgs();
+#endif
+}
+
+int ProgramDatabaseUser::OfferAccessConversion() { return ::OfferAccessConversion(); }
+
 void InstallProgramDataDialogs() {
     static ProgramDataDialogs dialogs;
     SetDataDialogs(&dialogs);
     InstallAddFieldDialog();
-    InstallAccessConversionOffer();
+    static ProgramDatabaseUser user;
+    g_BreloDB.SetUser(&user);
 }

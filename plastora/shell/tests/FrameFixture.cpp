@@ -16,6 +16,7 @@ void FrameTest::SetUp() {
     LinkProgramFolder();
     brelo::SetProgramFolderForTests(prog_.path() + "/");
     InstallFrameParts();
+    g_BreloDB.SetUser(&db_user_);
     dialogs_->AllowUnexpected(true);
     ResetDb();
 }
@@ -25,6 +26,7 @@ void FrameTest::TearDown() {
     SetTemplateWizardHook({});
     SetNewProjectDialogHook({});
     ResetDb();
+    g_BreloDB.SetUser(nullptr);
     g_bTraceLog = false;
     g_BreloDB.m_msg_maps = saved_msg_;
     g_BreloDB.m_res_maps = saved_res_;

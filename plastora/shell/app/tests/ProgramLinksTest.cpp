@@ -123,6 +123,7 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(GetViewFrameLinks(), propertyConstraintData),
         LINK(GetViewFrameLinks(), designContextMenu),
         LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
+        LinkRow{"g_BreloDB.User()", [] { return dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()) != nullptr; }},
     };
 }
 
