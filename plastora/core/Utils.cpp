@@ -19,10 +19,10 @@
 
 #include "platform/CodePage.h"
 #include "platform/Format.h"
+#include "platform/FormatQt.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/VersionInfo.h"
-#include "core/MsgText.h"
 #include "core/TraceLog.h"
 
 namespace {
@@ -35,9 +35,6 @@ WideArray MakeWideArray(std::u16string_view text) {
 }
 
 std::string Local8(const QString& path) { return path.toStdString(); }
-
-constexpr int kKoreanLanguage = 1;
-constexpr qsizetype kMaxManualPath = 1023;
 
 QString VersionText(const char16_t* text) { return QString::fromStdU16String(brelo::U16FromFixed(text, 256)); }
 
@@ -63,17 +60,6 @@ QString GetProductNameText() { return VersionText(ReadVersionInfo().ProductName)
 QString GetProductVersionText() { return VersionText(ReadVersionInfo().ProductVersion); }
 QString GetVersionLegalText() { return VersionText(ReadVersionInfo().LegalCopyright); }
 QString GetSpecialBuildText() { return VersionText(ReadVersionInfo().SpecialBuild); }
-
-QString GetUserManualPath() {
-    QString pattern = CurrentMsgLanguage() == kKoreanLanguage
-                          ? QStringLiteral("%s_사용자_매뉴얼.pdf")
-                          : LookupResText(2282);
-    // The pattern is a text of the message database: formatted by the
-    // type-safe formatter, never as a C format.
-    QString name = brelo::QFormat(pattern, GetProductNameText());
-    name.replace(u' ', u'_');
-    return (GetModuleFolder() + name).left(kMaxManualPath);
-}
 
 QString GetFileTimeText(const QString& path) {
     std::string p = Local8(path);

@@ -13,11 +13,6 @@ QString GetModuleFolder();
 // without separator comes back whole.
 QString ModuleFolderOf(const QString& programFile);
 
-// Path of the user manual in the program folder: resource text 2282 (the
-// Korean name when the language is Korean) formatted with the product name,
-// blanks turned into '_'; at most 1023 characters.
-QString GetUserManualPath();
-
 // The running program's version record (all empty when it has no version
 // block). The texts below read it anew on every call; each is empty when the
 // block lacks the value.

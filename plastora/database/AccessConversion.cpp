@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "dobrin/AccessReader.h"
 
 namespace {
@@ -55,7 +56,7 @@ int CBreloDB::MDBConvertToSQLite_For32(const QString& mdbPath, const QString& db
                                         QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
-        dbsvc::Trace(QStringLiteral("CBreloDB::MDBConvertToSQLite_For32"), QStringLiteral("%s"), why);
+        WriteTraceLog(QStringLiteral("CBreloDB::MDBConvertToSQLite_For32"), QStringLiteral("%s"), why);
         return 0;
     };
     if (dbPath.isEmpty() || QFileInfo::exists(dbPath)) return fail(QStringLiteral("The card database already exists."));

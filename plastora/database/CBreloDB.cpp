@@ -20,19 +20,13 @@
 #include <unistd.h>
 
 #include "core/Utils.h"
-#include "database/MsgTexts.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
 #include "platform/FormatQt.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 
 CBreloDB g_BreloDB;
-
-// The core's text lookups read this object's message tables.
-namespace {
-[[maybe_unused]] const bool g_msgTextsInstalled = (InstallDatabaseMsgTexts(), true);
-}  // namespace
 
 namespace {
 
@@ -86,6 +80,13 @@ CBreloDB::CBreloDB() : m_card_db(std::make_unique<SQLiteWrapper>()), m_msg_db(st
     m_printer.device = QStringLiteral("NONE");
     m_printer.state = QStringLiteral("IDLE");
 }
+
+IDatabaseUser& CBreloDB::NullUser() {
+    static NullDatabaseUser user;
+    return user;
+}
+
+void CBreloDB::SetUser(IDatabaseUser* user) { m_user = user ? user : &NullUser(); }
 
 CBreloDB::~CBreloDB() {
     if (m_card_db) CloseDB();
@@ -165,7 +166,7 @@ void CBreloDB::ResetProject() {
     m_cur_row = m_cur_col = 0;
     m_ic_setup = m_rf_setup = m_pwd_flag = m_backup_flag = 0;
     m_card_db->Reset();
-    if (m_on_close_print_dialogs) m_on_close_print_dialogs();
+    m_user->ClosePrintDialogs();
     m_columns.fill(TableColumnEntry{});
     m_bindings.fill(BindingEntry{});
     m_field_info.fill(DesignFieldEntry{});
@@ -178,7 +179,7 @@ void CBreloDB::ResetProject() {
     m_preview.fill(nullptr);
     CloseDB();
     ReleaseScratchFolder();
-    if (m_on_reset_grids) m_on_reset_grids();
+    m_user->ResetDataGrids();
 }
 
 void CBreloDB::SetTableName() {
@@ -208,7 +209,7 @@ bool CBreloDB::CreateDatabase(const QString& /*fieldList*/) {
     if (m_db_path.IsEmpty()) return false;
     // An older project keeps its cards in an Access file: offer to convert it.
     if (!Exists(m_db_path) && Exists(m_project_dir.str() + m_project_name.str() + QStringLiteral(".mdb")) &&
-        m_on_offer_access_conversion && m_on_offer_access_conversion() != 1) {
+        m_user->OfferAccessConversion() != 1) {
         CloseDB();
         m_card_db->ClearColumns();
         return false;
@@ -466,7 +467,7 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
             char before[32] = {}, after[32] = {};
             int beforeLen = 0, afterLen = 0;
             GetFileMD5(before, beforeLen, p);
-            if (m_on_backup_dialog) m_on_backup_dialog();
+            m_user->ShowBackupDialog();
             // A project file restored in the dialog is read again, so the
             // rewrite below keeps the restored settings instead of writing
             // back the ones of the interrupted run.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "database/DatabaseUser.h"
 #include "database/FixedText.h"
 #include "platform/FileLock.h"
 #include "platform/Profile.h"
@@ -231,8 +232,8 @@ public:
     bool OpenMsgDB(const QString& path);
     bool CloseMsgDB();
     // With the card database missing and the project's older Access card
-    // database present, runs the conversion offer first (m_on_offer_access_
-    // conversion) and gives up unless it converted.
+    // database present, runs the conversion offer first (the user's
+    // OfferAccessConversion) and gives up unless it converted.
     bool CreateDatabase(const QString& fieldList);
     // What the conversion drives while it runs: the progress range and
     // position, the status text, and pump, which dispatches pending window
@@ -418,27 +419,18 @@ public:
     // damaged file and the last good backup copy are.
     QString RepairReportText() const;
 
-    // Hooks to the shell and other subsystems (set by them; empty in tests
-    // that do not need them).
-    std::function<void()> m_on_reset_grids;        // CMainFrame::ResetDataGrids
-    std::function<void()> m_on_close_print_dialogs;  // CPrintManager::CloseAllPrintDlgs
-    std::function<int()> m_on_offer_access_conversion;  // CConvertDBDlg run modally: its result flag
-    std::function<void()> m_on_backup_dialog;      // the backup dialog, shown modally
-    std::function<int()> m_driver_model_type;      // the design printer's driver model type
-    std::function<void()> m_on_load_all_previews;  // CMainFrame::LoadAllPreview
-    std::function<void(int)> m_on_load_preview;    // CMainFrame::LoadPreviewImage (page 1..4)
-    std::function<QRect()> m_preview_rect;         // the frame's preview window rectangle
-    std::function<void()> m_focus_data_grid;       // gives the data grid the keyboard focus
-    std::function<bool()> m_large_card;            // the design's printer uses the large card size
-    std::function<void(int)> m_on_ribbon_state;    // CMainFrame::SetRibbonState
-    std::function<void()> m_on_fill_filter_combos; // CBreloDBMainView::FillFilterCombos
-    std::function<void()> m_on_init_grid;          // CBreloDBMainView::InitGrid
-    std::function<void()> m_on_init_field_grid;    // CBreloDBPaneDlg::InitFieldGrid
-    // The project's working copy of a picture, shrunk when oversized (empty
-    // when it cannot be made); unset: the picture is used as it is.
-    std::function<QString(const QString&)> m_image_resize;
+    // What the database asks of the program around it; the null user
+    // (NullDatabaseUser) until the program hands its own, and again after
+    // SetUser(nullptr). The user outlives its time here.
+    IDatabaseUser& User() const { return *m_user; }
+    void SetUser(IDatabaseUser* user);
+    // The library that fills fields and draws previews for the design's
+    // printer is BreloCommP (otherwise BreloComm2).
+    bool UseCommP() const { return m_user->DriverModelType() == 6; }
 
 private:
+    static IDatabaseUser& NullUser();
+    IDatabaseUser* m_user = &NullUser();
     void ReadProjectSettings();
     int LoadWindow(int first, int last);
     void ClampWindow();
@@ -449,8 +441,6 @@ private:
         std::pair<qint64, qint64> stamp;  // size, time
         std::vector<brelo::ProfileEntry> entries;
     } m_saved_cbp;
-    // The library that fills fields and draws previews for the design's printer.
-    bool UseCommP() const { return m_driver_model_type && m_driver_model_type() == 6; }
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
     // The last LoadCBP of a project refreshed the backup copies.
     bool m_open_backed_up = false;

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "platform/Profile.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
@@ -19,7 +20,7 @@ QString TextDef(const QString& column) { return QuoteIdent(column) + QStringLite
 QString BlobDef(const QString& column) { return QuoteIdent(column) + QStringLiteral(" BLOB"); }
 
 void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+    WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
 // The design's document calls: field work needs no device, so the library
@@ -230,7 +231,7 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
         }
     }
     SaveCBPOrTell();
-    if (!keepFilterList && m_on_fill_filter_combos) m_on_fill_filter_combos();
+    if (!keepFilterList) m_user->FillFilterCombos();
     return 1;
 }
 
@@ -268,9 +269,9 @@ int CBreloDB::VerifyAndQuery(const SqlQuery& query) {
 }
 
 void CBreloDB::SetupGridColumns() {
-    if (m_on_fill_filter_combos) m_on_fill_filter_combos();
+    m_user->FillFilterCombos();
     if (m_binding_len > 0) {
-        if (m_on_ribbon_state) m_on_ribbon_state(3);
+        m_user->SetRibbonState(3);
         if (m_grid) m_grid->SetMaxCols(m_binding_len + 1);
     }
     const std::vector<int> widths = BindingColumnWidths();
@@ -397,7 +398,7 @@ int CBreloDB::SQLite_ChangeFieldList() {
         if (!found) return 0;
     }
     BuildColumnWidths(storedFields, storedWidths);
-    if (m_on_fill_filter_combos) m_on_fill_filter_combos();
+    m_user->FillFilterCombos();
     SaveCBPOrTell();
     ResetRecordView();
     if (!SQLite_GetFieldListInTable()) return 0;

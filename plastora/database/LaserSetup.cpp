@@ -7,7 +7,8 @@
 #include <QString>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "printlib/BreloCommander.h"
@@ -20,7 +21,7 @@ constexpr std::int32_t kParamKind = 99;
 constexpr std::int32_t kParamGalvo = 70;
 
 void Trace(const char* tag, const QString& text, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), text, arg);
+    WriteTraceLog(QString::fromLatin1(tag), text, arg);
 }
 
 // A text of a fixed record slot, up to its terminator or the slot's end.

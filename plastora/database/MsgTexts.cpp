@@ -1,5 +1,4 @@
-// The project database object's message tables behind the core's text
-// lookups.
+// The text lookups over the project database object's message tables.
 #include "database/MsgTexts.h"
 
 #include <QFileInfo>
@@ -8,14 +7,21 @@
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "core/Utils.h"
 
 namespace {
 
 // Load order of the languages: Korean first, Arabic last.
 constexpr int kLoadOrder[kLanguageCount] = {1, 0, 9, 2, 3, 5, 6, 7, 8, 4, 10};
 
-int LoadTables() {
+constexpr int kKoreanLanguage = 1;
+constexpr qsizetype kMaxManualPath = 1023;
+
+}  // namespace
+
+int CurrentMsgLanguage() { return g_BreloDB.m_language; }
+
+int LoadMsgStringTables() {
     g_BreloDB.CloseMsgDB();
     const QString path = QString::fromStdString(brelo::ProgramFolder()) + QStringLiteral("BRELO.db");
     if (!QFileInfo(path).isFile()) return 0;
@@ -37,13 +43,19 @@ int LoadTables() {
     }
 }
 
-}  // namespace
+QString LookupMsgText(const QString& key) { return g_BreloDB.MsgText(key.toStdString()); }
 
-void InstallDatabaseMsgTexts() {
-    MsgTextSource s;
-    s.load = &LoadTables;
-    s.msg = [](const std::string& key) { return g_BreloDB.MsgText(key); };
-    s.res = [](int number) { return g_BreloDB.ResText(number); };
-    s.language = [] { return g_BreloDB.m_language; };
-    InstallMsgTextSource(std::move(s));
+QString LookupMsgText(const char* key) { return g_BreloDB.MsgText(key ? key : ""); }
+
+QString LookupResText(int number) { return g_BreloDB.ResText(number); }
+
+QString GetUserManualPath() {
+    QString pattern = CurrentMsgLanguage() == kKoreanLanguage
+                          ? QStringLiteral("%s_사용자_매뉴얼.pdf")
+                          : LookupResText(2282);
+    // The pattern is a text of the message database: formatted by the
+    // type-safe formatter, never as a C format.
+    QString name = brelo::QFormat(pattern, GetProductNameText());
+    name.replace(u' ', u'_');
+    return (GetModuleFolder() + name).left(kMaxManualPath);
 }

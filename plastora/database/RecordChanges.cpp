@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
 #include "platform/FormatQt.h"
 
 namespace {
@@ -144,7 +144,7 @@ int CBreloDB::SaveRecords(int mark) {
             }
         } else if (type == 11 && !value.isEmpty()) {
             if (IsPictureExtension(value)) {
-                if (m_image_resize) value = m_image_resize(value);
+                value = m_user->ImageResize(value);
             } else {
                 value.clear();
             }
@@ -204,7 +204,7 @@ int CBreloDB::UpdateRecord(int row, int mark) {
         const int type = entry.type;
         if (type == 11) {
             if (!value.isEmpty()) {
-                if (m_image_resize) value = m_image_resize(value);
+                value = m_user->ImageResize(value);
                 ok = m_card_db->UpdateCell(m_tbl_name, name, 11, static_cast<int>(key), value) && ok;
             }
             for (int b = 0; b < m_binding_len; ++b) {

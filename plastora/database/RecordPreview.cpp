@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr std::uint32_t kLabelColor = 16772318;
 
 void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+    WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
 SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
@@ -119,7 +120,7 @@ bool CBreloDB::RefreshCBD() {
         m_commp->CloseDocument();
         return false;
     }
-    if (m_on_load_all_previews) m_on_load_all_previews();
+    m_user->LoadAllPreviews();
     return true;
 }
 
@@ -243,7 +244,7 @@ bool CBreloDB::ApplyRecordToDesign(int row) {
             lib.Direct(&next);
         }
     }
-    if (m_on_load_preview) m_on_load_preview(m_pane_tab + 1);
+    m_user->LoadPreview(m_pane_tab + 1);
     return true;
 }
 
@@ -339,12 +340,11 @@ bool CBreloDB::ShowRecord(int row) {
             while (r <= 50) value(QString(), 15);
         }
     }
-    if (m_focus_data_grid) m_focus_data_grid();
     return true;
 }
 
 QString CBreloDB::FindPictureFieldAt(int x, int y) {
-    QRect r = m_preview_rect ? m_preview_rect() : QRect();
+    QRect r = m_user->PreviewRect();
     r.adjust(0, 0, -4, -4);
     if (r.isEmpty()) return {};
     Lib lib;
@@ -447,9 +447,7 @@ bool CBreloDB::SaveDIBToFile(const QString& path, const BreloBitmapInfoHeader* d
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const bool inset = m_open_state == 2 && m_large_card && m_large_card() && w > 28 && h > 28;
-        const QRect from = inset ? QRect(14, 14, w - 28, h - 28) : QRect(0, 0, w, h);
-        p.drawImage(QRect(0, 0, w, h), source, from);
+        p.drawImage(QRect(0, 0, w, h), source, QRect(0, 0, w, h));
     }
     const std::uint32_t stride = static_cast<std::uint32_t>(((w * 24 + 31) / 32) * 4);
     const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(h);

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr std::uint32_t kPrintedColor = 0xC0F4FA;
 constexpr int kRecordRowHeight = 40;
 
 void Trace(const char* tag, const QString& format, const QString& arg = QString()) {
-    dbsvc::Trace(QString::fromLatin1(tag), format, arg);
+    WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
 SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
@@ -38,8 +40,8 @@ QString Trimmed(QString sql) {
 }
 
 struct WaitCursor {
-    WaitCursor() { dbsvc::BeginWait(); }
-    ~WaitCursor() { dbsvc::EndWait(); }
+    WaitCursor() { BeginFrameWaitCursor(); }
+    ~WaitCursor() { EndFrameWaitCursor(); }
 };
 
 }  // namespace
@@ -431,7 +433,7 @@ int CBreloDB::SortRecordSet(int binding) {
     BuildCBDFieldBinding(false);
     for (int i = 0; i < m_binding_len && i < static_cast<int>(states.size()); ++i)
         m_bindings[static_cast<size_t>(i)].grid_flag = states[static_cast<size_t>(i)];
-    if (m_binding_len > 0 && m_on_ribbon_state) m_on_ribbon_state(3);
+    if (m_binding_len > 0) m_user->SetRibbonState(3);
     if (m_grid) {
         for (int i = 0; i < m_binding_len; ++i) {
             const QString name = m_bindings[static_cast<size_t>(i)].column_name;
@@ -486,8 +488,8 @@ int CBreloDB::ResetRecordView() {
             break;
         }
     }
-    if (m_on_init_grid) m_on_init_grid();
-    if (m_on_init_field_grid) m_on_init_field_grid();
+    m_user->InitDataGrid();
+    m_user->InitFieldGrid();
     m_cur_row = -1;
     m_cur_col = -1;
     return 1;

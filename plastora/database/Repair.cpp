@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/MsgBoxes.h"
 #include "platform/FormatQt.h"
 
 namespace {
@@ -176,7 +177,7 @@ bool CBreloDB::RepairDatabase() {
     if (m_repairing || m_db_path.IsEmpty() || !QFileInfo::exists(m_db_path)) return false;
     if (std::this_thread::get_id() != m_owner_thread) return false;
     m_repairing = true;
-    dbsvc::BeginWait();
+    BeginFrameWaitCursor();
     CloseDB();
 
     const QString dbPath = m_db_path;
@@ -240,7 +241,7 @@ bool CBreloDB::RepairDatabase() {
         if (QFile::copy(m_backup_db, aside)) outcome.goodBackup = aside;
     }
     if (ok) m_last_repair = outcome;
-    dbsvc::EndWait();
+    EndFrameWaitCursor();
     m_repairing = false;
     return ok;
 }

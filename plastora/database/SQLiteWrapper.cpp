@@ -17,7 +17,8 @@
 #include <sys/stat.h>
 
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
+#include "core/TraceLog.h"
 #include "platform/Clock.h"
 #include "platform/FormatQt.h"
 
@@ -320,7 +321,7 @@ bool SQLiteWrapper::PrepareOrFail(const QString& sql, sqlite3_stmt*& stmt) {
         if (stmt) sqlite3_finalize(stmt);
         stmt = nullptr;
         m_last_error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
-        dbsvc::Trace(QStringLiteral("SQLiteWrapper::Prepare"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
+        WriteTraceLog(QStringLiteral("SQLiteWrapper::Prepare"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
         NotifyFailure(Failure::Prepare);
         FailCloseIfFree();
         return false;
@@ -383,7 +384,7 @@ int SQLiteWrapper::CheckStep(sqlite3_stmt*& stmt) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
     m_last_error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
-    dbsvc::Trace(QStringLiteral("SQLiteWrapper::CheckStep"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
+    WriteTraceLog(QStringLiteral("SQLiteWrapper::CheckStep"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
     switch (rc) {
     case SQLITE_ERROR:
     case SQLITE_INTERRUPT:
@@ -438,7 +439,7 @@ bool SQLiteWrapper::RollBack() {
     if (sqlite3_get_autocommit(m_db)) return true;
     char* err = nullptr;
     if (sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, &err) == SQLITE_OK) return true;
-    dbsvc::Trace(QStringLiteral("SQLiteWrapper::RollBack"), QStringLiteral("SQLITE ERROR = %s"),
+    WriteTraceLog(QStringLiteral("SQLiteWrapper::RollBack"), QStringLiteral("SQLITE ERROR = %s"),
                  QString::fromUtf8(err ? err : sqlite3_errmsg(m_db)));
     sqlite3_free(err);
     NotifyFailure(Failure::RollBack);
@@ -612,7 +613,7 @@ bool SQLiteWrapper::SelectRecord(const QString& table, int index) {
 
 bool SQLiteWrapper::DataSelect(const SqlQuery& queryIn, int first, int last) {
     Lock lk(*this);
-    dbsvc::Trace(QStringLiteral("SQLiteWrapper::DataSelect"), QStringLiteral("query = %s"), queryIn.sql);
+    WriteTraceLog(QStringLiteral("SQLiteWrapper::DataSelect"), QStringLiteral("query = %s"), queryIn.sql);
     const SqlQuery query = queryIn.IsEmpty() ? DefaultQuery() : queryIn;
     m_columns.clear();
     if (this == g_BreloDB.m_card_db.get()) {
@@ -771,7 +772,7 @@ void SQLiteWrapper::SetBeforeQuery(const SqlQuery& query) {
 
 SqlQuery SQLiteWrapper::GetBeforeQuery() {
     Lock lk(*this);
-    dbsvc::Trace(QStringLiteral("SQLiteWrapper::GetBeforeQuery"), QStringLiteral("%s"), m_before_query.sql);
+    WriteTraceLog(QStringLiteral("SQLiteWrapper::GetBeforeQuery"), QStringLiteral("%s"), m_before_query.sql);
     return m_before_query;
 }
 
@@ -1292,7 +1293,7 @@ bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::functi
             const int rc = sqlite3_step(stmt);
             if (rc != SQLITE_DONE) {
                 m_last_error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
-                dbsvc::Trace(QStringLiteral("SQLiteWrapper::InsertRows"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
+                WriteTraceLog(QStringLiteral("SQLiteWrapper::InsertRows"), QStringLiteral("SQLITE ERROR = %s"), m_last_error);
                 // The caller tells where the import stopped: one message.
                 ok = false;
                 break;

@@ -17,7 +17,7 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 
@@ -304,7 +304,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardAddPrint() {
                 Binding(b).value = c < 0 ? QString() : Column(c).value.str();
             }
         }
-        const bool commp = db.m_driver_model_type && db.m_driver_model_type() == 6;
+        const bool commp = db.UseCommP();
         for (int b = 0; b < BindingCount(); ++b) {
             const std::u16string field = Binding(b).field_name.str().toStdU16String();
             const std::u16string value = Binding(b).value.str().toStdU16String();

@@ -11,7 +11,7 @@
 #include "dataio/AddCardDlg.h"
 #include "framework/DialogServices.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 #include "workbook/Workbook.h"

@@ -39,7 +39,7 @@ bool WriteCardRecords(const std::vector<std::vector<QString>>& records) {
             } else if (entry.type == 11 && !value.isEmpty()) {
                 if (value != lastSource) {
                     lastSource = value;
-                    lastCopy = !IsPicturePath(value) ? QString() : db.m_image_resize ? db.m_image_resize(value) : value;
+                    lastCopy = !IsPicturePath(value) ? QString() : db.User().ImageResize(value);
                 }
                 value = lastCopy;
             }

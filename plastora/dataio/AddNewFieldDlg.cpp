@@ -7,7 +7,7 @@
 #include "model/CGFld.h"
 #include "shell/FieldBindings.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 
@@ -32,11 +32,6 @@ brelo::DialogTemplate NewFieldTemplate() {
 
 }  // namespace
 
-AddFieldLinks& GetAddFieldLinks() {
-    static AddFieldLinks links;
-    return links;
-}
-
 QString CheckNewFieldName(const QString& typed, QString* stored) {
     if (typed.isEmpty()) return QStringLiteral("M0058");
     if (!CBreloDB::IsReservedFieldName(typed) || typed.contains(u' ')) return QStringLiteral("M0071");
@@ -50,7 +45,8 @@ QString CheckNewFieldName(const QString& typed, QString* stored) {
     return {};
 }
 
-CAddNewFieldDlg::CAddNewFieldDlg(QWidget* parent) : Dialog(NewFieldTemplate(), parent) {}
+CAddNewFieldDlg::CAddNewFieldDlg(INewFieldDesign& design, QWidget* parent)
+    : Dialog(NewFieldTemplate(), parent), design_(design) {}
 
 void CAddNewFieldDlg::OnBnClickedOk() {
     QString name;
@@ -67,12 +63,11 @@ void CAddNewFieldDlg::OnBnClickedOk() {
     field->SetName(stored.c_str());
     field->SetValue(u"");
     RefreshFieldBindings(*field);
-    AddFieldLinks& links = GetAddFieldLinks();
-    if (links.refreshAfterFieldChange) links.refreshAfterFieldChange();
-    if (links.bindFieldToSelection) links.bindFieldToSelection(name);
+    design_.RefreshAfterFieldChange();
+    design_.BindFieldToSelection(name);
 
     CBreloDB& db = g_BreloDB;
-    if (links.saveDesign) links.saveDesign();
+    design_.SaveDesign();
     db.SaveCBPOrTell();
     if (!db.OpenDB()) return;
     SQLiteWrapper& sql = *db.m_card_db;
@@ -81,7 +76,7 @@ void CAddNewFieldDlg::OnBnClickedOk() {
                        db.m_page_first, db.m_page_last);
     else
         sql.DataSelect(sql.GetBeforeQuery(), db.m_page_first, db.m_page_last);
-    if (links.checkCBDInfo) links.checkCBDInfo();
+    design_.CheckCBDInfo();
     EndDialog(brelo::IDOK);
 }
 

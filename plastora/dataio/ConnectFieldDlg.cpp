@@ -11,7 +11,7 @@
 
 #include "database/CBreloDB.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

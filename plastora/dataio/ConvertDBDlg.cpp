@@ -113,10 +113,8 @@ brelo::LRESULT CConvertDBDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, 
     return Dialog::WindowProc(msg, wParam, lParam);
 }
 
-void InstallAccessConversionOffer() {
-    g_BreloDB.m_on_offer_access_conversion = [] {
-        CConvertDBDlg dlg(QApplication::activeWindow());
-        dlg.DoModal();
-        return dlg.IsConverted();
-    };
+int OfferAccessConversion() {
+    CConvertDBDlg dlg(QApplication::activeWindow());
+    dlg.DoModal();
+    return dlg.IsConverted();
 }

@@ -27,6 +27,6 @@ private:
     bool m_abandon = false;  // the close box was used while converting
 };
 
-// Makes the project database object offer the conversion (modally, over the
-// active window) when a project has only its Access card database.
-void InstallAccessConversionOffer();
+// Offers the conversion of a project that has only its Access card database:
+// the dialog, modal over the active window; its result flag (1 converted).
+int OfferAccessConversion();

@@ -14,7 +14,7 @@
 #include "dataio/BindingFiles.h"
 #include "framework/DialogServices.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 

@@ -15,7 +15,7 @@
 #include "dataio/ConcatDlg.h"
 #include "dataio/DialogKeys.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {
@@ -445,7 +445,7 @@ int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmp
     const auto picture = [&](int k, int column, const QString& value) {
         const QString path = PictureFile(rows[static_cast<size_t>(k)], column, value);
         if (!Exists(path)) return QString();
-        return g_BreloDB.m_image_resize ? g_BreloDB.m_image_resize(path) : path;
+        return g_BreloDB.User().ImageResize(path);
     };
     const auto progress = [&](int percent) { m_progress.SetPos(percent); };
     g_BreloDB.m_card_db->ClearLastError();

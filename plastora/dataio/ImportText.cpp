@@ -10,7 +10,7 @@
 #include "database/CBreloDB.h"
 #include "framework/DialogServices.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 

@@ -24,7 +24,7 @@
 #include "framework/Keys.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 DbViewHooks& DbViews() {
@@ -234,7 +234,7 @@ int CBreloDBMainView::InitGrid() {
         if (c) c->clear();
     if (ValueEdit()) ValueEdit()->clear();
     if (FilterEdit()) FilterEdit()->clear();
-    if (g_BreloDB.m_on_init_field_grid) g_BreloDB.m_on_init_field_grid();
+    g_BreloDB.User().InitFieldGrid();
     g_BreloDB.m_cur_row = -1;
     g_BreloDB.m_cur_col = -1;
     return 1;

@@ -12,7 +12,7 @@
 #include "dataviews/DialogSupport.h"
 #include "dataviews/SearchDlgs.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/Utils.h"
 
 namespace {
@@ -383,7 +383,7 @@ void CModifyCardDlg::OnModifyPrint() {
             }
         }
         // The values go to the library that serves the design's printer.
-        const bool commp = db.m_driver_model_type && db.m_driver_model_type() == 6;
+        const bool commp = db.UseCommP();
         for (int b = 0; b < db.m_binding_len && b < kMaxDesignFields; ++b) {
             const BindingEntry& binding = db.m_bindings[static_cast<size_t>(b)];
             const std::u16string field = binding.field_name.str().toStdU16String();

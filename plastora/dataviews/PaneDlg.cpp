@@ -75,7 +75,6 @@ CBreloDBPaneDlg::CBreloDBPaneDlg(QWidget* parent) : QWidget(parent) {
         w->installEventFilter(this);
     preview_->installEventFilter(this);
     g_BreloDB.AttachPaneGrid(grid_);
-    g_BreloDB.m_preview_rect = [this] { return preview_->rect(); };
     g_BreloDB.m_pane_tab = 0;
     g_BreloDB.m_pane_field_tab = 0;
     InitFieldGrid();
@@ -85,7 +84,6 @@ CBreloDBPaneDlg::CBreloDBPaneDlg(QWidget* parent) : QWidget(parent) {
 CBreloDBPaneDlg::~CBreloDBPaneDlg() {
     if (g_BreloDB.m_pane_grid == grid_) {
         g_BreloDB.AttachPaneGrid(nullptr);
-        g_BreloDB.m_preview_rect = nullptr;
     }
 }
 
@@ -112,7 +110,7 @@ void CBreloDBPaneDlg::OnSideTabChanged(int side) {
     if (side < 0 || side > 3) return;
     g_BreloDB.m_pane_tab = side;
     if (g_BreloDB.m_cur_row < 1) {
-        if (g_BreloDB.m_on_load_preview) g_BreloDB.m_on_load_preview(side + 1);
+        g_BreloDB.User().LoadPreview(side + 1);
     } else {
         g_BreloDB.ApplyRecordToDesign(g_BreloDB.m_cur_row);
     }

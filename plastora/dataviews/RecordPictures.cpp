@@ -14,7 +14,7 @@
 #include "framework/DialogServices.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/Utils.h"
 
 namespace {

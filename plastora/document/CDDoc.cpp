@@ -23,7 +23,7 @@
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 FormatVersion& g_DesignFileVer = DocFormatVersion;

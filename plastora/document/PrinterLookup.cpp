@@ -10,7 +10,7 @@
 #include "document/DriverIdent.h"
 #include "core/Globals.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace PrtUtils {
 namespace {

@@ -12,7 +12,7 @@
 #include "database/CBreloDB.h"
 #include "platform/Profile.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 using namespace brelo;
 

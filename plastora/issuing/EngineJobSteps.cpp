@@ -10,7 +10,7 @@
 #include "issuing/PrintProcess.h"
 #include "platform/Clock.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "issuing/PrintQueueDlg.h"
 #include "platform/Clock.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {

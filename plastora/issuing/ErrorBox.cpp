@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "issuing/ResultCodes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

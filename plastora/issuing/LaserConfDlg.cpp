@@ -17,7 +17,7 @@
 #include "printlib/BreloCommander.h"
 #include "core/Globals.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 using namespace brelo;

@@ -17,7 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace magtext {

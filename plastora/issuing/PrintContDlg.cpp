@@ -20,7 +20,7 @@
 #include "core/Globals.h"
 #include "shell/MainFrame.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 #include "issuing/PrintManager.h"
 

@@ -29,7 +29,7 @@
 #include "core/Globals.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 
@@ -150,7 +150,6 @@ CPrintManager::~CPrintManager() {
     DestroyHandle();
     // The changes it did not show yet go with it.
     ForgetJobStates(own);
-    if (g_BreloDB.m_on_close_print_dialogs) g_BreloDB.m_on_close_print_dialogs = nullptr;
     std::vector<CBreloPrintDlg*> dialogs;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cs);
@@ -179,7 +178,6 @@ bool CPrintManager::Create(QWidget* parent, int id) {
     if (g_pPrintManager == nullptr) g_pPrintManager = this;
     InstallJobStateDisplay(GetSafeHwnd());
     InstallPrintQueueDialog();
-    g_BreloDB.m_on_close_print_dialogs = [this] { CloseAllPrintDlgs(); };
     return true;
 }
 

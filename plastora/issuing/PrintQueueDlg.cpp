@@ -25,7 +25,7 @@
 #include "shell/Menus.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {

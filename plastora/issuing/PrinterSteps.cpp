@@ -12,7 +12,7 @@
 #include "issuing/StatusDecode.h"
 #include "platform/Clock.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace PrtUtils {

@@ -17,7 +17,7 @@
 #include "shell/Neighbours.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 #include "issuing/BreloPrintDlg.h"

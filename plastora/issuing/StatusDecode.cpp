@@ -2,7 +2,7 @@
 // with their message lines, and the verdict whether a run may go on.
 #include "issuing/StatusDecode.h"
 
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace PrtUtils {

@@ -11,7 +11,7 @@
 #include "properties/PropPages.h"
 #include "properties/TextNumber.h"
 #include "shell/SpinEdit.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

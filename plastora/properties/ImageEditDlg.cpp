@@ -20,7 +20,7 @@
 #include "properties/EmptyDevice.h"
 #include "properties/KeyControls.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/Utils.h"
 
 namespace {

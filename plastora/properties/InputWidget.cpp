@@ -15,7 +15,7 @@
 
 #include "model/CGFld.h"
 #include "model/MagTrack.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "model/CWObj.h"
 #include "model/SelList.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "model/CGTxt.h"
 #include "model/CWObj.h"
 #include "model/SelList.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 using brelo::PropertyConstraint;
 using brelo::PropertyItemKind;

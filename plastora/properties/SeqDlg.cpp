@@ -9,7 +9,7 @@
 
 #include "database/CBreloDB.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

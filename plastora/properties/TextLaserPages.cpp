@@ -9,7 +9,7 @@
 #include "properties/ObjPropDlg.h"
 #include "properties/PropPages.h"
 #include "shell/SpinEdit.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

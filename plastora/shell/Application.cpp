@@ -20,8 +20,7 @@
 #include "shell/MainFrame.h"
 #include "shell/RecentFiles.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
-#include "database/CoreServices.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 
@@ -111,9 +110,7 @@ void CDApp::OnAppAbout() {
 }
 
 bool CDApp::InitInstance(const QStringList& args) {
-    // 1./2. The toolkit is up with QApplication; the layers below get the
-    // shell's trace, boxes and wait cursor.
-    InstallShellServices();
+    // 1./2. The toolkit is up with QApplication.
     // 3. The loading dialog, shown on this thread and stepped between the
     // start-up's steps.
     LoadingDlg loading;

@@ -16,7 +16,7 @@
 #include "shell/MainFrame.h"
 #include "shell/RecentFiles.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 using namespace backstage_ids;

@@ -7,7 +7,7 @@
 
 #include "database/CBreloDB.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 
@@ -122,11 +122,4 @@ bool CBackupDlg::OnCommand(int id, int code) {
         return true;
     }
     return false;
-}
-
-void InstallBackupDialog() {
-    g_BreloDB.m_on_backup_dialog = [] {
-        CBackupDlg dlg;
-        dlg.DoModal();
-    };
 }

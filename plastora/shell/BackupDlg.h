@@ -26,6 +26,3 @@ protected:
     void OnOK() override { OnButtonOKClicked(); }
     bool OnCommand(int id, int code) override;
 };
-
-// Makes the project database object show this dialog when it asks.
-void InstallBackupDialog();

@@ -16,7 +16,7 @@
 
 #include "framework/ColorDialog.h"
 #include "platform/MessageBox.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 using namespace brelo;
 

@@ -88,7 +88,7 @@ int DrawPreviewInto(QImage& area, const BreloBitmapInfoHeader* dib, QSize source
 
 int CMainFrame::LoadPreviewImage(int page) {
     WriteTraceLog(u"CMainFrame::LoadPreviewImage", u"nPage = %d", page);
-    const int type = g_BreloDB.m_driver_model_type ? g_BreloDB.m_driver_model_type() : 0;
+    const int type = g_BreloDB.User().DriverModelType();
     const int n = std::abs(page);
     const BreloBitmapInfoHeader* shown = nullptr;
     if (n >= 1 && n <= 4) {

@@ -47,7 +47,7 @@
 #include "shell/SpreadList.h"
 #include "shell/RecentFiles.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 
@@ -152,8 +152,6 @@ CMainFrame::CMainFrame(FrameNeighbours neighbours)
 CMainFrame::~CMainFrame() {
     FollowDesignChanges(false);
     OnDestroy();
-    // The card database asked the frame's parts for the driver type.
-    g_BreloDB.m_driver_model_type = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 
@@ -439,12 +437,6 @@ bool CMainFrame::LoadPrinterLibraries() {
     // the frame's libraries and previews.
     g_BreloDB.m_commp = &g_BreloCommander;
     g_BreloDB.m_comm2 = &g_BreloComm2Commander;
-    g_BreloDB.m_on_load_all_previews = [this] { LoadAllPreview(); };
-    g_BreloDB.m_on_load_preview = [this](int page) { LoadPreviewImage(page); };
-    g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
-    g_BreloDB.m_image_resize = [](const QString& path) { return Utils::ImageResize(path); };
-    // Which library serves the design follows the driver of its printer set-up.
-    g_BreloDB.m_driver_model_type = [parts = parts_.get()] { return parts->DriverModelType(); };
     // The skin of the kit has no counterpart: the frame's own style serves.
     return true;
 }
@@ -488,11 +480,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::InstallDatabaseHooks() {
-    g_BreloDB.m_on_ribbon_state = [this](int state) { SetRibbonState(state); };
-    g_BreloDB.m_on_reset_grids = [this] { ResetDataGrids(); };
-    g_BreloDB.m_on_init_grid = [this] { InitDataGrid(); };
-    g_BreloDB.m_on_init_field_grid = [this] { InitFieldGrid(); };
-    g_BreloDB.m_on_fill_filter_combos = [this] { FillFilterCombos(); };
+    serves_database_ = true;
     // What the data view and the record dialogs ask of the frame.
     parts_->JoinDataViews(this);
 }
@@ -525,11 +513,7 @@ void CMainFrame::OnDestroy() {
     if (destroyed_ || !created_) return;
     destroyed_ = true;
     FollowDesignChanges(false);
-    g_BreloDB.m_on_ribbon_state = nullptr;
-    g_BreloDB.m_on_reset_grids = nullptr;
-    g_BreloDB.m_on_init_grid = nullptr;
-    g_BreloDB.m_on_init_field_grid = nullptr;
-    g_BreloDB.m_on_fill_filter_combos = nullptr;
+    serves_database_ = false;
     parts_->JoinDataViews(nullptr);
     // 1. The language pack.
     FreeResourceLibrary();

@@ -353,8 +353,12 @@ private:
     // The record pane's picture area and page tabs (null without the pane).
     QLabel* PreviewArea() const;
     QTabBar* PreviewTabs() const;
-    // Points the project database object's hooks at this frame.
+    // Joins the frame to the project database object: from here until the
+    // frame is destroyed it serves the database's grids, ribbon and previews
+    // (FrameDatabaseUser), and the data view and record dialogs reach it.
     void InstallDatabaseHooks();
+    friend class FrameDatabaseUser;
+    bool serves_database_ = false;
 
     // What the rooms above give the frame; never null.
     std::unique_ptr<IFrameParts> parts_;

@@ -16,7 +16,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/SpreadList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 

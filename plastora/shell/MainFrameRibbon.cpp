@@ -16,7 +16,7 @@
 #include "shell/BackstagePages.h"
 #include "shell/RibbonGalleries.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
 using namespace brelo::ribbon;

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

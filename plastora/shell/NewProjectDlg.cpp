@@ -21,7 +21,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/TemplateWizard.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 

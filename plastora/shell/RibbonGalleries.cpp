@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "model/BarcodeTable.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 using namespace brelo::ribbon;
 

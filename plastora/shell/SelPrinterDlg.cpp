@@ -5,7 +5,7 @@
 
 #include "platform/Profile.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 int CountNetworkPrinters(const QString& ipList) { return ipList.isEmpty() ? 0 : static_cast<int>(ipList.count(u'|')) + 1; }
 

@@ -24,7 +24,7 @@
 #include "shell/Neighbours.h"
 #include "shell/RecentFiles.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 

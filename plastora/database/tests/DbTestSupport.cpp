@@ -3,7 +3,6 @@
 #include <QProcess>
 
 #include "database/CBreloDB.h"
-#include "database/CoreServices.h"
 
 namespace dbtest {
 
@@ -29,8 +28,6 @@ void MessageLog::Clear() {
 }
 
 void InstallIdTexts() {
-    // Traces and boxes of the database go through the shell, as in the program.
-    InstallShellServices();
     for (const char* id : {"M0027", "M0033", "M0115", "M0119", "M0120", "M0121", "M0122", "M0123", "M0124", "D0471",
                            "D0472", "D0473", "D0474", "D0475", "D0476", "D0477"})
         g_BreloDB.m_msg_maps[0][id] = QString::fromLatin1(id);

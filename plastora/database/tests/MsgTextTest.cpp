@@ -9,7 +9,7 @@
 #include "database/CBreloDB.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "testing/TempDir.h"
 
 // Allocation failure on demand: while counting on this thread, the

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <thread>
 
 #include <sqlite3.h>
@@ -22,6 +23,17 @@ using dbtest::MessageLog;
 using dbtest::Project;
 
 namespace {
+
+// The backup dialog of a test: runs `answer` while it lives.
+class BackupDialogAnswer : public NullDatabaseUser {
+public:
+    explicit BackupDialogAnswer(std::function<void()> answer) : answer_(std::move(answer)) { g_BreloDB.SetUser(this); }
+    ~BackupDialogAnswer() override { g_BreloDB.SetUser(nullptr); }
+    void ShowBackupDialog() override { answer_(); }
+
+private:
+    std::function<void()> answer_;
+};
 
 std::string ReadAll(const QString& path) {
     QFile f(path);
@@ -301,10 +313,9 @@ TEST_F(ProjectTest, InterruptedRunOffersTheBackupAndKeepsIt) {
     }
     const QString projectTime = QFileInfo(g_BreloDB.m_cbp_path).lastModified().toString("yyyy-MM-dd HH:mm:ss");
     int dialogs = 0;
-    g_BreloDB.m_on_backup_dialog = [&] { ++dialogs; };  // the user restores nothing
+    const BackupDialogAnswer restoreNothing([&] { ++dialogs; });
     MessageLog log;
     ASSERT_TRUE(g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true));
-    g_BreloDB.m_on_backup_dialog = nullptr;
     ASSERT_EQ(log.texts().size(), 1u);
     // Which copy is newer, with both times.
     EXPECT_EQ(log.texts()[0], ("Not closed properly.\r\nStaff.cbd: current " + designTime.toStdString() +
@@ -339,16 +350,15 @@ TEST_F(ProjectTest, ProjectFileRestoredInTheBackupDialogIsNotOverwritten) {
     g_BreloDB.SaveCBP();
     p.dir().Write("Staff.cbd", "half-edited design");
     // The user restores every file in the dialog, as the dialog does itself.
-    g_BreloDB.m_on_backup_dialog = [] {
+    const BackupDialogAnswer restoreAll([] {
         for (auto [from, to] : {std::pair{g_BreloDB.m_backup_cbp.str(), g_BreloDB.m_cbp_path.str()},
                                 std::pair{g_BreloDB.m_backup_cbd.str(), g_BreloDB.m_cbd_path.str()}}) {
             QFile::remove(to);
             QFile::copy(from, to);
         }
-    };
+    });
     MessageLog log;
     ASSERT_TRUE(g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true));
-    g_BreloDB.m_on_backup_dialog = nullptr;
     EXPECT_EQ(log.Joined(), "M0120");
     EXPECT_EQ(g_BreloDB.m_cbd_fields.toStdString(), "Name|Photo");
     EXPECT_EQ(g_BreloDB.m_col_widths.toStdString(), "120|80");

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "database/CBreloDB.h"
+#include "database/MsgTexts.h"
 #include "database/SQLiteWrapper.h"
 #include "core/Utils.h"
 #include "testing/Pictures.h"

@@ -28,7 +28,7 @@
 #include "properties/FieldIcons.h"
 #include "shell/InlineEdit.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

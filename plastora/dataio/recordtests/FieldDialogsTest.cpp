@@ -10,37 +10,40 @@
 
 namespace {
 
+// The design a new field joins: the demo document, its name text as the
+// selection.
+class FakeNewFieldDesign : public INewFieldDesign {
+public:
+    explicit FakeNewFieldDesign(CDDoc& doc) : doc_(doc) {}
+    void RefreshAfterFieldChange() override {}
+    void BindFieldToSelection(const QString& name) override {
+        bound_ = name;
+        const std::u16string n = name.toStdU16String();
+        CGFld* f = FindFieldByName(n.c_str());
+        auto* text = static_cast<CGTxt*>(ElementLists.sides[0].main.front()->GetGraphic());
+        if (f) text->m_fieldIndex = f->m_index;
+    }
+    bool SaveDesign() override { return doc_.OnSaveDocument(g_BreloDB.m_cbd_path.str()) == 1; }
+    void CheckCBDInfo() override { ++checks_; }
+    QString bound_;
+    int checks_ = 0;
+
+private:
+    CDDoc& doc_;
+};
+
 class AddNewField : public RecordDialogTest {
 protected:
-    void SetUp() override {
-        RecordDialogTest::SetUp();
-        AddFieldLinks& l = GetAddFieldLinks();
-        // The selection is the demo's name text.
-        l.bindFieldToSelection = [this](const QString& name) {
-            bound_ = name;
-            const std::u16string n = name.toStdU16String();
-            CGFld* f = FindFieldByName(n.c_str());
-            auto* text = static_cast<CGTxt*>(ElementLists.sides[0].main.front()->GetGraphic());
-            if (f) text->m_fieldIndex = f->m_index;
-        };
-        l.saveDesign = [this] { return doc_.OnSaveDocument(g_BreloDB.m_cbd_path.str()) == 1; };
-        l.checkCBDInfo = [this] { ++checks_; };
-    }
-    void TearDown() override {
-        GetAddFieldLinks() = AddFieldLinks{};
-        RecordDialogTest::TearDown();
-    }
     // Types a name and presses OK: the dialog's result, 0 while it stays open.
     int Add(const QString& name) {
-        CAddNewFieldDlg d;
+        CAddNewFieldDlg d(design_);
         EXPECT_TRUE(d.Create());
         d.SetDlgItemText(CAddNewFieldDlg::IDC_NAME, name);
         d.OnBnClickedOk();
         EXPECT_EQ(d.GetDlgItemText(CAddNewFieldDlg::IDC_NAME), name);
         return d.Result();
     }
-    QString bound_;
-    int checks_ = 0;
+    FakeNewFieldDesign design_{doc_};
 };
 
 }  // namespace
@@ -61,7 +64,7 @@ TEST_F(AddNewField, NamesThatCannotBeFields) {
         EXPECT_TRUE(SaidOnly(c.box));
     }
     EXPECT_EQ(GetFieldList().GetCount(), 2);
-    EXPECT_EQ(checks_, 0);
+    EXPECT_EQ(design_.checks_, 0);
 }
 
 TEST_F(AddNewField, ALongNameIsKeptToThirtyOneCharactersAndOnlyOnce) {
@@ -70,7 +73,7 @@ TEST_F(AddNewField, ALongNameIsKeptToThirtyOneCharactersAndOnlyOnce) {
     EXPECT_EQ(Add(first), brelo::IDOK);
     EXPECT_TRUE(Boxes().empty());
     ASSERT_NE(FindFieldByName(QString(31, u'L').toStdU16String().c_str()), nullptr);
-    EXPECT_EQ(bound_, QString(31, u'L'));
+    EXPECT_EQ(design_.bound_, QString(31, u'L'));
     EXPECT_NE(Add(second), brelo::IDOK);  // the same stored name
     EXPECT_TRUE(SaidOnly("M0042"));
     EXPECT_EQ(GetFieldList().GetCount(), 3);
@@ -79,13 +82,13 @@ TEST_F(AddNewField, ALongNameIsKeptToThirtyOneCharactersAndOnlyOnce) {
 TEST_F(AddNewField, TheDesignIsSavedAndReloadsWithTheNewFieldBound) {
     const int before = GetFieldCount();
     {
-        CAddNewFieldDlg shown;
+        CAddNewFieldDlg shown(design_);
         ASSERT_TRUE(shown.Create());
         shown.SetDlgItemText(CAddNewFieldDlg::IDC_NAME, QStringLiteral("TITLE"));
         Shot(shown.widget(), "add_new_field");
     }
     EXPECT_EQ(Add(QStringLiteral("TITLE")), brelo::IDOK);
-    EXPECT_EQ(checks_, 1);
+    EXPECT_EQ(design_.checks_, 1);
     const CGFld* added = FindFieldByName(u"TITLE");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->m_index, before + 1);
@@ -106,7 +109,7 @@ TEST_F(AddNewField, WithoutACardDatabaseTheFieldIsAddedAndTheDialogStaysOpen) {
     ASSERT_TRUE(QFile::remove(g_BreloDB.m_db_path.str()));
     EXPECT_NE(Add(QStringLiteral("TITLE")), brelo::IDOK);
     EXPECT_NE(FindFieldByName(u"TITLE"), nullptr);
-    EXPECT_EQ(checks_, 0);
+    EXPECT_EQ(design_.checks_, 0);
     CDDoc reloaded;
     ASSERT_EQ(reloaded.OnOpenDocument(g_BreloDB.m_cbd_path.str()), 1);
     EXPECT_NE(FindFieldByName(u"TITLE"), nullptr);

@@ -70,6 +70,25 @@ AccessTable CardTable(int records) {
     return t;
 }
 
+// The user's answer to the offer: No, or Start in the dialog (shown
+// without a modal loop).
+class ConversionOffer : public NullDatabaseUser {
+public:
+    explicit ConversionOffer(int answer) : answer_(answer) {}
+    int OfferAccessConversion() override {
+        ++offers;
+        if (!answer_) return 0;
+        CConvertDBDlg d;
+        d.Create();
+        d.OnBnClickedBtnStart();
+        return d.IsConverted();
+    }
+    int offers = 0;
+
+private:
+    int answer_;
+};
+
 class ConvertFixture {
 public:
     ConvertFixture() {
@@ -81,7 +100,7 @@ public:
         mdb = dir.path() + "/Cards.mdb";
     }
     ~ConvertFixture() {
-        g_BreloDB.m_on_offer_access_conversion = nullptr;
+        g_BreloDB.SetUser(nullptr);
         g_BreloDB.CloseDB();
         g_BreloDB.ResetProject();
     }
@@ -219,18 +238,10 @@ TEST(ConvertDB, CreateDatabaseOffersTheConversion) {
             ASSERT_EQ(WriteAccessFile(fx.mdb, {CardTable(4)}), "");
         }
         if (c.db) Sql(fx.db, "CREATE TABLE Cards_tbl (INDEX_ INTEGER PRIMARY KEY);");
-        int offers = 0;
-        g_BreloDB.m_on_offer_access_conversion = [&] {
-            ++offers;
-            if (!c.answer) return 0;
-            // The dialog's own Start, shown without a modal loop.
-            CConvertDBDlg d;
-            d.Create();
-            d.OnBnClickedBtnStart();
-            return d.IsConverted();
-        };
+        ConversionOffer offer(c.answer);
+        g_BreloDB.SetUser(&offer);
         EXPECT_EQ(g_BreloDB.CreateDatabase(QString()), c.result) << c.db << c.mdb << c.answer;
-        EXPECT_EQ(offers, c.offers) << c.db << c.mdb << c.answer;
+        EXPECT_EQ(offer.offers, c.offers) << c.db << c.mdb << c.answer;
         if (c.answer && c.offers) {
             EXPECT_EQ(Sql(fx.db, "SELECT count(*) FROM Cards_tbl;"), "4\n");
         }
@@ -238,8 +249,4 @@ TEST(ConvertDB, CreateDatabaseOffersTheConversion) {
             EXPECT_FALSE(QFile::exists(QString::fromStdString(fx.db)));
         }
     }
-    // Installed, the offer is the modal dialog over the active window.
-    InstallAccessConversionOffer();
-    EXPECT_TRUE(static_cast<bool>(g_BreloDB.m_on_offer_access_conversion));
-    g_BreloDB.m_on_offer_access_conversion = nullptr;
 }

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QLabel>
 #include <sqlite3.h>
 
 #include "driver/PrintSystem.h"
-#include "database/CoreServices.h"
 
 using brelo::testing::BinDir;
 
@@ -18,9 +18,21 @@ void Shot(QWidget* w, const char* name) {
     w->grab().save(QString::fromUtf8(dir) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
+void ViewTest::FrameStandIn::InitFieldGrid() {
+    if (t_.pane_) t_.pane_->InitFieldGrid();
+}
+
+void ViewTest::FrameStandIn::InitDataGrid() {
+    if (t_.view_) t_.view_->MainView()->InitGrid();
+}
+
+QRect ViewTest::FrameStandIn::PreviewRect() {
+    const QLabel* preview = t_.pane_ ? t_.pane_->PreviewArea() : nullptr;
+    return preview ? preview->rect() : QRect();
+}
+
 void ViewTest::Open(int records) {
     brelo::printsys::Configure();
-    InstallShellServices();
     dialogs_ = std::make_unique<brelo::testing::ScriptedDialogs>();
     dialogs_->AllowUnexpected(true);
     // Each message shows its own id.
@@ -44,8 +56,7 @@ void ViewTest::Open(int records) {
     g_BreloDB.m_printer_name = QStringLiteral("BRELO-P [USB:0001]");
     g_BreloDB.m_commp = &commp_;
     g_BreloDB.m_comm2 = &comm2_;
-    g_BreloDB.m_driver_model_type = [] { return 6; };
-    g_BreloDB.m_on_load_preview = [this](int page) { loaded_pages_.push_back(page); };
+    g_BreloDB.SetUser(&frame_);
     ASSERT_EQ(g_BreloDB.CreateCardTable(), 1);
     QString fields;
     ASSERT_EQ(g_BreloDB.CheckFieldInfo(fields), 1);
@@ -83,8 +94,6 @@ void ViewTest::Open(int records) {
     view_ = std::make_unique<CBreloDBView>();
     view_->resize(900, 640);
     pane_->resize(360, 700);
-    g_BreloDB.m_on_init_field_grid = [this] { pane_->InitFieldGrid(); };
-    g_BreloDB.m_on_init_grid = [this] { view_->MainView()->InitGrid(); };
     ASSERT_EQ(g_BreloDB.SQLite_GetRecordSetThroughScope(), 1);
     view_->MainView()->FillFilterCombos();
     Boxes();
@@ -94,12 +103,9 @@ void ViewTest::TearDown() {
     view_.reset();
     pane_.reset();
     DbViews() = DbViewHooks{};
-    g_BreloDB.m_on_init_field_grid = nullptr;
-    g_BreloDB.m_on_init_grid = nullptr;
-    g_BreloDB.m_on_load_preview = nullptr;
+    g_BreloDB.SetUser(nullptr);
     g_BreloDB.m_commp = nullptr;
     g_BreloDB.m_comm2 = nullptr;
-    g_BreloDB.m_driver_model_type = nullptr;
     g_BreloDB.CloseDB();
     g_BreloDB.ResetProject();
     doc_.DeleteContents();

@@ -11,6 +11,7 @@
 
 #include "DemoDesign.h"
 #include "database/CBreloDB.h"
+#include "database/DatabaseUser.h"
 #include "dataviews/DataView.h"
 #include "dataviews/PaneDlg.h"
 #include "dataviews/ViewHooks.h"
@@ -48,6 +49,22 @@ protected:
     std::unique_ptr<CBreloDBPaneDlg> pane_;
     std::vector<int> loaded_pages_;  // pages the frame was asked to load
     size_t seen_boxes_ = 0;
+
+    // The frame around the view and the pane: the design's printer is a
+    // BreloCommP one, the previews asked for are noted, the grids fill again
+    // and the preview window is the pane's.
+    class FrameStandIn : public NullDatabaseUser {
+    public:
+        explicit FrameStandIn(ViewTest& test) : t_(test) {}
+        int DriverModelType() override { return 6; }
+        void LoadPreview(int page) override { t_.loaded_pages_.push_back(page); }
+        void InitFieldGrid() override;
+        void InitDataGrid() override;
+        QRect PreviewRect() override;
+
+    private:
+        ViewTest& t_;
+    } frame_{*this};
 };
 
 // Saves a picture of a window when BRELO_SCREENSHOT_DIR names a folder.

@@ -17,7 +17,7 @@
 #include "model/ElementLists.h"
 #include "model/SelList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

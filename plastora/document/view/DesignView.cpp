@@ -29,7 +29,7 @@
 #include "model/ElementLists.h"
 #include "model/SelList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 DesignViewGlobals& ViewGlobals() {
     static DesignViewGlobals g;

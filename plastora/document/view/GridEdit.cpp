@@ -21,7 +21,7 @@
 #include "model/ElementRotation.h"
 #include "model/SelList.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 using namespace viewedit;
 

@@ -24,7 +24,7 @@
 #include "model/SelList.h"
 #include "platform/MessageBox.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 using namespace viewedit;
 

@@ -31,7 +31,7 @@
 #include "model/SelList.h"
 #include "platform/MessageBox.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 

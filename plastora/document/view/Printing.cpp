@@ -26,7 +26,7 @@
 #include "core/Globals.h"
 #include <QFileInfo>
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/Program.h"
 
 using namespace viewedit;

@@ -58,8 +58,15 @@ std::string Decode(const std::string& png) {
     return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size()) : out;
 }
 
+// The design's printer is a BreloCommP one.
+class CommPDesign : public NullDatabaseUser {
+public:
+    int DriverModelType() override { return 6; }
+};
+
 class EndToEnd : public ::testing::Test {
 protected:
+    CommPDesign design_user_;
     void SetUp() override {
         issuingtest::KeyTexts({"M0002", "M0073", "M0077", "M0083", "M0107"});
         brelo::SetSleepScale(0);
@@ -94,7 +101,7 @@ protected:
         brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
         g_BreloDB.m_commp = nullptr;
         g_BreloDB.m_comm2 = nullptr;
-        g_BreloDB.m_driver_model_type = nullptr;
+        g_BreloDB.SetUser(nullptr);
         g_BreloDB.CloseDB();
         g_BreloDB.ResetProject();
         doc.DeleteContents();
@@ -148,7 +155,7 @@ protected:
         g_BreloDB.m_cbd_path = QString::fromStdString(design);
         g_BreloDB.m_commp = &g_BreloCommander;
         g_BreloDB.m_comm2 = &g_BreloComm2Commander;
-        g_BreloDB.m_driver_model_type = [] { return 6; };
+        g_BreloDB.SetUser(&design_user_);
         ASSERT_EQ(g_BreloDB.CreateCardTable(), 1);
         QString fields;
         ASSERT_EQ(g_BreloDB.CheckFieldInfo(fields), 1);

@@ -147,6 +147,16 @@ const char* kPrinters =
     "[Printer4]\nLibrary=2\nName=Chip\nDeviceName=BRELO-K USB 4\nProductId=0x0300\nICReader1=Chip Reader A\n"
     "ICReader2=Chip Reader B\nRFReader1=Mifare Reader\n";
 
+// The program around the manager: a project reset closes its print dialogs.
+class ManagerDialogs : public NullDatabaseUser {
+public:
+    explicit ManagerDialogs(CPrintManager& manager) : manager_(manager) {}
+    void ClosePrintDialogs() override { manager_.CloseAllPrintDlgs(); }
+
+private:
+    CPrintManager& manager_;
+};
+
 class ManagerRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,10 +183,12 @@ protected:
         ASSERT_EQ(issuingtest::SaveDesign({u"Name", u"Photo"}), 1);
         ASSERT_TRUE(manager.Create(nullptr, 100));
         g_pPrintManager = &manager;
+        g_BreloDB.SetUser(&dialogs);
     }
     void TearDown() override {
         issuingtest::EndManager(manager);
         project.reset();
+        g_BreloDB.SetUser(nullptr);
         g_BreloComm2Commander.Unload();
         brelo::SetSleepScale(1);
     }
@@ -212,6 +224,7 @@ protected:
     std::unique_ptr<dbtest::Project> project;
     SpreadList grid;
     CPrintManager manager;
+    ManagerDialogs dialogs{manager};
 };
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "printlib/BreloComm2Commander.h"
 #include "core/Globals.h"
 #include "shell/SpreadList.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "testing/TempDir.h"
 #include "vprinter/VirtualPrinter.h"
 

@@ -14,9 +14,12 @@
 #include "dataio/ImportDB.h"
 #include "dataio/ImportExcel.h"
 #include "dataio/ImportText.h"
-#include "shell/MainFrame.h"
-#ifdef BRELO_HAVE_DESIGN_VIEW
 #include "database/CBreloDB.h"
+#include "shell/MainFrame.h"
+#ifdef BRELO_HAVE_ISSUING
+#include "issuing/PrintManager.h"
+#endif
+#ifdef BRELO_HAVE_DESIGN_VIEW
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #endif
@@ -74,31 +77,17 @@ private:
 
 }  // namespace
 
-// The add-new-field dialog of the design view's command 1146, over the
-// frame's active design view.
-void InstallAddFieldDialog() {
-#ifdef BRELO_HAVE_DESIGN_VIEW
-    auto view = [] { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); };
-    AddFieldLinks& links = GetAddFieldLinks();
-    links.refreshAfterFieldChange = [view] {
-        if (CDesignView* v = view()) v->OnRefreshAfterFieldChange();
-    };
-    links.bindFieldToSelection = [view](const QString& name) {
-        if (CDesignView* v = view()) v->BindFieldToSelection(name);
-    };
-    links.saveDesign = [view] {
-        CDesignView* v = view();
-        return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
-    };
-    links.checkCBDInfo = [] {
-        if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
-    };
+void ProgramDatabaseUser::ClosePrintDialogs() {
+#ifdef BRELO_HAVE_ISSUING
+    if (g_pPrintManager) g_pPrintManager->CloseAllPrintDlgs();
 #endif
 }
+
+int ProgramDatabaseUser::OfferAccessConversion() { return ::OfferAccessConversion(); }
 
 void InstallProgramDataDialogs() {
     static ProgramDataDialogs dialogs;
     SetDataDialogs(&dialogs);
-    InstallAddFieldDialog();
-    InstallAccessConversionOffer();
+    static ProgramDatabaseUser user;
+    g_BreloDB.SetUser(&user);
 }

@@ -26,7 +26,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Menus.h"
 #include "platform/MessageBox.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 namespace {
 
@@ -211,6 +211,28 @@ CMainFrame* Frame() { return CMainFrame::Instance(); }
 // The drawing tools in the order of the frame's tool gallery.
 constexpr int kDrawTools[] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
 
+// The design the Add New Field dialog of command 1146 adds to: the
+// frame's active design view.
+class ActiveDesignForNewField : public INewFieldDesign {
+public:
+    void RefreshAfterFieldChange() override {
+        if (CDesignView* v = View()) v->OnRefreshAfterFieldChange();
+    }
+    void BindFieldToSelection(const QString& name) override {
+        if (CDesignView* v = View()) v->BindFieldToSelection(name);
+    }
+    bool SaveDesign() override {
+        CDesignView* v = View();
+        return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
+    }
+    void CheckCBDInfo() override {
+        if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
+    }
+
+private:
+    static CDesignView* View() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+};
+
 // The project's printer as the magnetic set-up dialog reads it; its
 // "Encoding" is the design view's magnetic-only print.
 class ProjectMagneticPrinter : public IMagDialogPrinter {
@@ -291,7 +313,8 @@ public:
     void RebuildFieldDialog() override { RebuildFieldDialogOf(); }
     void CloseFieldDialog() override { CloseFieldDialogOf(); }
     void AddFieldDialog() override {
-        CAddNewFieldDlg dlg(Frame());
+        ActiveDesignForNewField design;
+        CAddNewFieldDlg dlg(design, Frame());
         dlg.DoModal();
     }
 

@@ -64,7 +64,7 @@ void FrameTest::SetUp() {
     saved_res_ = g_BreloDB.m_res_maps;
     LinkProgramFolder();
     brelo::SetProgramFolderForTests(prog_.path() + "/");
-    InstallShellServices();
+    g_BreloDB.SetUser(&db_user_);
     dialogs_->AllowUnexpected(true);
     ResetDb();
 }
@@ -73,6 +73,7 @@ void FrameTest::TearDown() {
     brelo::SetProgramFolderForTests("");
     stubs_ = FrameStubs{};
     ResetDb();
+    g_BreloDB.SetUser(nullptr);
     g_bTraceLog = false;
     g_BreloDB.m_msg_maps = saved_msg_;
     g_BreloDB.m_res_maps = saved_res_;

@@ -13,11 +13,11 @@
 
 #include "database/CBreloDB.h"
 #include "platform/Paths.h"
+#include "shell/FrameDatabaseUser.h"
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
-#include "database/CoreServices.h"
 #include "core/MsgBoxes.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
 #include "testing/ScriptedDialogs.h"
@@ -35,8 +35,23 @@ struct FrameStubs {
     std::function<int(brelo::ribbon::Control* popup, int id, int check)> selectPlugin;
 };
 
+// The frame's side of the database's needs; of the rooms above the shell
+// no print dialog is there. The Access conversion offer answers `offer` and
+// the backup dialog is `backup`; without them nobody is asked.
+class FrameTestDatabaseUser : public FrameDatabaseUser {
+public:
+    void ClosePrintDialogs() override {}
+    int OfferAccessConversion() override { return offer ? offer() : 1; }
+    void ShowBackupDialog() override {
+        if (backup) backup();
+    }
+    std::function<int()> offer;
+    std::function<void()> backup;
+};
+
 class FrameTest : public ::testing::Test {
 protected:
+    FrameTestDatabaseUser db_user_;
     brelo::testing::ScopedBreloRoot root_;
     brelo::testing::TempDir prog_;
     std::unique_ptr<brelo::testing::ScriptedDialogs> dialogs_ = std::make_unique<brelo::testing::ScriptedDialogs>();

@@ -186,7 +186,7 @@ TEST_F(FrameTest, AccessOnlyProjectIsOfferedTheConversion) {
     mdb.close();
     for (int answer : {0, 1}) {
         int offers = 0;
-        g_BreloDB.m_on_offer_access_conversion = [&] {
+        db_user_.offer = [&] {
             ++offers;
             if (answer) QFile::copy(dir + "/Demo.converted", db);
             return answer;
@@ -198,5 +198,5 @@ TEST_F(FrameTest, AccessOnlyProjectIsOfferedTheConversion) {
             EXPECT_TRUE(BoxSaid(*dialogs_, "M0033"));
         }
     }
-    g_BreloDB.m_on_offer_access_conversion = nullptr;
+    db_user_.offer = nullptr;
 }

@@ -27,8 +27,18 @@ namespace {
 using brelo::testing::BinDir;
 using namespace demodesign;
 
+// The frame around the records: the design's printer is a BreloCommP one,
+// and the preview window is where a test puts it.
+class PreviewFrame : public NullDatabaseUser {
+public:
+    int DriverModelType() override { return 6; }
+    QRect PreviewRect() override { return preview; }
+    QRect preview;
+};
+
 class RecordPreview : public ::testing::Test {
 protected:
+    PreviewFrame frame;
     void SetUp() override {
         brelo::printsys::Configure();
         oldBox = brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return brelo::IDOK; });
@@ -42,7 +52,7 @@ protected:
         g_BreloDB.m_cbd_path = QString::fromStdString(design);
         g_BreloDB.m_commp = &commp;
         g_BreloDB.m_comm2 = &comm2;
-        g_BreloDB.m_driver_model_type = [] { return 6; };
+        g_BreloDB.SetUser(&frame);
         ASSERT_EQ(g_BreloDB.CreateCardTable(), 1);
         QString fields;
         ASSERT_EQ(g_BreloDB.CheckFieldInfo(fields), 1);
@@ -72,7 +82,7 @@ protected:
     void TearDown() override {
         g_BreloDB.m_commp = nullptr;
         g_BreloDB.m_comm2 = nullptr;
-        g_BreloDB.m_driver_model_type = nullptr;
+        g_BreloDB.SetUser(nullptr);
         g_BreloDB.CloseDB();
         g_BreloDB.ResetProject();
         doc.DeleteContents();
@@ -124,12 +134,12 @@ TEST_F(RecordPreview, PictureFieldUnderAPointOfThePreview) {
     const BreloBitmapInfoHeader* page = nullptr;
     ASSERT_EQ(commp.GetPreviewBitmap(0, &page), 0);
     // A preview window of the page's own size at (10, 20), plus the 4-pixel edge.
-    g_BreloDB.m_preview_rect = [page] { return QRect(10, 20, page->biWidth + 4, page->biHeight + 4); };
+    frame.preview = QRect(10, 20, page->biWidth + 4, page->biHeight + 4);
     EXPECT_EQ(g_BreloDB.FindPictureFieldAt(10 + kPictureFrame.left + 5, 20 + kPictureFrame.top + 5), "PHOTO");
     EXPECT_EQ(g_BreloDB.FindPictureFieldAt(10 + kTextFrame.left + 5, 20 + kTextFrame.top + 5), "");
     g_BreloDB.m_pane_tab = 1;  // the back side has no picture field
     EXPECT_EQ(g_BreloDB.FindPictureFieldAt(10 + kPictureFrame.left + 5, 20 + kPictureFrame.top + 5), "");
-    g_BreloDB.m_preview_rect = nullptr;
+    frame.preview = QRect();
     g_BreloDB.m_pane_tab = 0;
 }
 

@@ -21,7 +21,7 @@
 
 #include "../CountingGrid.h"
 #include "database/CBreloDB.h"
-#include "database/ShellServices.h"
+#include "database/DbMessages.h"
 #include "platform/MessageBox.h"
 
 namespace {

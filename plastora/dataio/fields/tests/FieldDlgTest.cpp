@@ -2,7 +2,7 @@
 #include <QToolButton>
 
 #include "database/CBreloDB.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 
 #include "dataio/ImportWriter.h"
 #include "document/view/tests/EditFixture.h"

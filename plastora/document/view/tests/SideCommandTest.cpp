@@ -11,6 +11,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "database/CBreloDB.h"
 #include "core/Utils.h"
+#include "database/MsgTexts.h"
 
 using namespace edit_test;
 

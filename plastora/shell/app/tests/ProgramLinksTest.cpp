@@ -16,7 +16,7 @@
 #include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/ProgramLinks.h"
-#include "core/MsgText.h"
+#include "database/MsgTexts.h"
 #include "app/RecordCaptureHooks.h"
 #include "dataviews/DataView.h"
 #include "dataviews/PaneDlg.h"
@@ -69,12 +69,9 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(DbViews(), plugin_ready),
         LINK(DbViews(), plugin_start),
         LINK(DbViews(), plugin_release),
-        LINK(GetAddFieldLinks(), refreshAfterFieldChange),
-        LINK(GetAddFieldLinks(), bindFieldToSelection),
-        LINK(GetAddFieldLinks(), saveDesign),
-        LINK(GetAddFieldLinks(), checkCBDInfo),
         LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
         LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
+        LinkRow{"g_BreloDB.User()", [] { return dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()) != nullptr; }},
     };
 }
 

@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "FrameFixture.h"
@@ -33,9 +35,26 @@
 #include "shell/BackupDlg.h"
 #include "shell/SpreadList.h"
 #include "app/FrameParts.h"
+#include "app/ProgramDataDialogs.h"
 #include "testing/Mounts.h"
 
 namespace {
+
+// The program's answers to the database, with the backup dialog answered
+// by the test while this lives.
+class BackupDialogAnswer : public ProgramDatabaseUser {
+public:
+    explicit BackupDialogAnswer(std::function<void()> answer)
+        : answer_(std::move(answer)), program_(g_BreloDB.User()) {
+        g_BreloDB.SetUser(this);
+    }
+    ~BackupDialogAnswer() override { g_BreloDB.SetUser(&program_); }
+    void ShowBackupDialog() override { answer_(); }
+
+private:
+    std::function<void()> answer_;
+    IDatabaseUser& program_;
+};
 
 QStringList Entries(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
@@ -210,18 +229,18 @@ TEST_F(SafetyTest, TheRestoreQuestionNeverDestroysTheNewerSave) {
 
         const QString newerTime = GetFileTimeText(cbd);
         dialogs_->AnswerMessageBox(brelo::IDOK, u"");  // the statement of M0120
-        g_BreloDB.m_on_backup_dialog = [&] {
+        std::optional<BackupDialogAnswer> backup(std::in_place, [&] {
             CBackupDlg dlg;
             ASSERT_TRUE(dlg.Create());
             EXPECT_TRUE(dlg.m_differs[0]);
             dlg.CheckRadioButton(2390, 2391, restore ? 2391 : 2390);
             dlg.OnButtonOKClicked();
-        };
+        });
         const QString line = brelo::QFormat(LookupMsgText("M0171"), QStringLiteral("Demo.cbd"), newerTime,
                                             backupTime.toString("yyyy-MM-dd HH:mm:ss"));
         const int seen = BoxesWith(line);
         ASSERT_TRUE(frame_->OpenProject(cbp));
-        InstallBackupDialog();
+        backup.reset();
         EXPECT_EQ(BoxesWith(line), seen + 1) << line.toStdString();
         if (restore) {
             // The older design is back, the newer one is kept with its time.
