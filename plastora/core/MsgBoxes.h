@@ -31,6 +31,23 @@ int ShowInfoYesNoCancelBox(const QString& text);
 void BeginFrameWaitCursor();
 void EndFrameWaitCursor();
 
+// The frame's wait cursor for a scope: begun when made, ended on every way
+// out. A room that reaches the frame through services of its own passes
+// their begin and end instead.
+class FrameWaitCursor {
+public:
+    explicit FrameWaitCursor(void (*begin)() = &BeginFrameWaitCursor, void (*end)() = &EndFrameWaitCursor)
+        : end_(end) {
+        begin();
+    }
+    ~FrameWaitCursor() { end_(); }
+    FrameWaitCursor(const FrameWaitCursor&) = delete;
+    FrameWaitCursor& operator=(const FrameWaitCursor&) = delete;
+
+private:
+    void (*end_)();
+};
+
 // The frame's side: handlers of the two messages. Begins nest; the normal
 // cursor returns after as many ends as begins. An end without a begin is
 // ignored. GUI thread only.

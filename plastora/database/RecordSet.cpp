@@ -5,6 +5,7 @@
 
 #include "database/CBreloDB.h"
 #include "database/ShellServices.h"
+#include "core/MsgBoxes.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ QString Trimmed(QString sql) {
     while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == u';')) sql.chop(1);
     return sql;
 }
-
-struct WaitCursor {
-    WaitCursor() { dbsvc::BeginWait(); }
-    ~WaitCursor() { dbsvc::EndWait(); }
-};
 
 }  // namespace
 
@@ -137,7 +133,7 @@ int CBreloDB::SQLite_GetRecordSetThroughScope() {
 int CBreloDB::SQLite_ViewRecordSet(int clear) {
     const char* tag = "CBreloDB::SQLite_ViewRecordSet";
     m_filling = 1;
-    WaitCursor wait;
+    FrameWaitCursor wait(dbsvc::BeginWait, dbsvc::EndWait);
     Trace(tag, QStringLiteral("m_binding_len = %s"), QString::number(m_binding_len));
     struct FillingOff {
         int& f;
@@ -220,7 +216,7 @@ int CBreloDB::LoadRecordPage(int row) {
 
 int CBreloDB::GoToRecord(int row) {
     const int rows = m_grid ? m_grid->GetMaxRows() : 0;
-    WaitCursor wait;
+    FrameWaitCursor wait(dbsvc::BeginWait, dbsvc::EndWait);
     if (row < 1 || row > rows) {
         ShowDbMessage("M0019");
         return 0;
@@ -265,7 +261,7 @@ int CBreloDB::FindNextByPrintMark(int printed) {
         ShowDbMessage("M0059");
         return 0;
     }
-    WaitCursor wait;
+    FrameWaitCursor wait(dbsvc::BeginWait, dbsvc::EndWait);
     const std::int64_t v = RowKey(m_cur_row);
     const QString t = QuoteIdent(m_tbl_name);
     // The first record after the current one in key order with the mark
@@ -295,7 +291,7 @@ int CBreloDB::FindNextString(const QString& text) {
         return 0;
     }
     if (m_card_db->GetTableColumns().empty() && !m_card_db->LoadColumns(m_tbl_name)) return 0;
-    WaitCursor wait;
+    FrameWaitCursor wait(dbsvc::BeginWait, dbsvc::EndWait);
     const std::int64_t v = RowKey(m_cur_row);
     // The searched columns in table order (the definitions are copied: a
     // window read below replaces them).

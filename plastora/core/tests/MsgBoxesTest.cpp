@@ -105,6 +105,37 @@ TEST(WaitCursor, NestedBeginsNeedAsManyEnds) {
     EXPECT_FALSE(WaitCursorShown());
 }
 
+namespace {
+int g_otherBegins = 0, g_otherEnds = 0;
+void OtherBegin() { ++g_otherBegins; }
+void OtherEnd() { ++g_otherEnds; }
+}  // namespace
+
+TEST(WaitCursor, ScopeEndsOnEveryWayOut) {
+    FakeFrame frame;
+    auto leaveEarly = [](bool early) {
+        const FrameWaitCursor wait;
+        EXPECT_EQ(FrameWaitCursorDepth(), 1);
+        if (early) return 1;
+        const FrameWaitCursor nested;
+        EXPECT_EQ(FrameWaitCursorDepth(), 2);
+        return 2;
+    };
+    for (bool early : {true, false}) {
+        leaveEarly(early);
+        EXPECT_EQ(FrameWaitCursorDepth(), 0) << early;
+        EXPECT_FALSE(WaitCursorShown()) << early;
+    }
+    // Another pair of services: the frame's cursor is left alone.
+    {
+        const FrameWaitCursor wait(&OtherBegin, &OtherEnd);
+        EXPECT_EQ(g_otherBegins, 1);
+        EXPECT_EQ(g_otherEnds, 0);
+        EXPECT_EQ(FrameWaitCursorDepth(), 0);
+    }
+    EXPECT_EQ(g_otherEnds, 1);
+}
+
 TEST(WaitCursor, BeginFromWorkerWaitsForTheFrame) {
     FakeFrame frame;
     std::atomic<bool> returned{false};

@@ -9,7 +9,7 @@
 #include "database/CBreloDB.h"
 #include "driver/PrintSystem.h"
 #include "issuing/SelPrinterDlg.h"
-#include "properties/EmptyDevice.h"
+#include "database/EmptyDevice.h"
 #include "issuing/tests/IssuingSupport.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
