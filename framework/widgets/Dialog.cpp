@@ -37,6 +37,7 @@
 #include <cstdlib>
 
 #include "platform/Text.h"
+#include "platform/MulDiv.h"
 
 namespace brelo {
 
@@ -148,16 +149,8 @@ QFont DialogFont(std::u16string_view faceName, int points) {
     QFont f(family);
     f.setStyleHint(family.contains(QLatin1String("Mono")) ? QFont::Monospace : QFont::SansSerif);
     // Character height of `points` on a 96 dpi screen.
-    f.setPixelSize(std::max(1, MulDivRound(points, 96, 72)));
+    f.setPixelSize(std::max(1, brelo::MulDiv(points, 96, 72)));
     return f;
-}
-
-int MulDivRound(int a, int b, int c) {
-    if (c == 0) return -1;
-    long long p = static_cast<long long>(a) * b;
-    long long half = std::llabs(static_cast<long long>(c)) / 2;
-    long long q = ((p < 0) != (c < 0)) ? (p - (p < 0 ? half : -half)) / c : (p + (p < 0 ? -half : half)) / c;
-    return static_cast<int>(q);
 }
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
@@ -170,7 +163,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
 }
 
 QRect MapDialogRect(const DialogBaseUnits& u, int x, int y, int cx, int cy) {
-    return QRect(MulDivRound(x, u.x, 4), MulDivRound(y, u.y, 8), MulDivRound(cx, u.x, 4), MulDivRound(cy, u.y, 8));
+    return QRect(brelo::MulDiv(x, u.x, 4), brelo::MulDiv(y, u.y, 8), brelo::MulDiv(cx, u.x, 4), brelo::MulDiv(cy, u.y, 8));
 }
 
 QWidget* CreateControl(const ControlTemplate& t, QWidget* parent, const DialogBaseUnits& units) {

@@ -392,7 +392,7 @@ QWidget* PopupBar::AddButtonPopup(int id, const QString& caption, const QIcon& i
     subs_.emplace_back(sub);
     sub_ids_.push_back(id);
     sub->opener_ = this;
-    connect(b, &QToolButton::clicked, this, [this, b, sub] { sub->Popup(b->mapToGlobal(QPoint(b->width(), 0))); });
+    connect(b, &QToolButton::clicked, this, [b, sub] { sub->Popup(b->mapToGlobal(QPoint(b->width(), 0))); });
     layout_->addWidget(b);
     ids_.push_back(id);
     controls_.emplace_back(b);

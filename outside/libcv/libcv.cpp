@@ -25,30 +25,7 @@
 #include <new>
 #include <string>
 
-extern "C" {
-
-#pragma pack(push, 1)
-struct CVImageDesc {
-    int32_t zero;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int16_t zero2;
-    int16_t bitsPerPixel;
-    uint32_t rows32;  // unused here
-};
-#pragma pack(pop)
-static_assert(sizeof(CVImageDesc) == 24);
-
-struct CVRect {
-    int32_t left, top, right, bottom;
-};
-
-int CVInit(void** handle, const char* programFolder);
-int CVAutomation(void* handle, const CVImageDesc* desc, unsigned char* rows, int flags, CVRect* face);
-void CVUninit(void* handle);
-
-}  // extern "C"
+#include "libcv/LibCvApi.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -97,10 +98,15 @@ struct Sim {
     }
 
     static Bytes Frame(std::uint8_t type, std::uint8_t code, const Bytes& payload, bool badCrc = false) {
-        Bytes f{0xBB, type, code, static_cast<std::uint8_t>(payload.size() >> 8),
-                static_cast<std::uint8_t>(payload.size())};
-        f.insert(f.end(), payload.begin(), payload.end());
-        f.push_back(0x7E);
+        // Header, payload and end mark in one sized buffer, the CRC after.
+        Bytes f(5 + payload.size() + 1);
+        f[0] = 0xBB;
+        f[1] = type;
+        f[2] = code;
+        f[3] = static_cast<std::uint8_t>(payload.size() >> 8);
+        f[4] = static_cast<std::uint8_t>(payload.size());
+        std::copy(payload.begin(), payload.end(), f.begin() + 5);
+        f.back() = 0x7E;
         std::uint16_t crc = Crc(f.data() + 1, f.size() - 1);
         if (badCrc) crc ^= 0x0101;
         f.push_back(static_cast<std::uint8_t>(crc >> 8));

@@ -31,6 +31,16 @@ int ShowInfoYesNoCancelBox(const QString& text);
 void BeginFrameWaitCursor();
 void EndFrameWaitCursor();
 
+// The frame's wait cursor for a scope: begun when made, ended on every way
+// out.
+class FrameWaitCursor {
+public:
+    FrameWaitCursor() { BeginFrameWaitCursor(); }
+    ~FrameWaitCursor() { EndFrameWaitCursor(); }
+    FrameWaitCursor(const FrameWaitCursor&) = delete;
+    FrameWaitCursor& operator=(const FrameWaitCursor&) = delete;
+};
+
 // The frame's side: handlers of the two messages. Begins nest; the normal
 // cursor returns after as many ends as begins. An end without a begin is
 // ignored. GUI thread only.

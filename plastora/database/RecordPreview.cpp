@@ -14,6 +14,8 @@
 #include "core/TraceLog.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
+#include "database/EmptyDevice.h"
+#include "core/PackedDib.h"
 
 namespace {
 
@@ -50,23 +52,6 @@ struct Lib {
     int Pages() const { return p ? 4 : 2; }
 };
 
-// A packed 24- or 32-bit DIB as a picture.
-QImage DibImage(const BreloBitmapInfoHeader* dib) {
-    if (!dib || dib->biWidth <= 0 || dib->biHeight == 0 || (dib->biBitCount != 24 && dib->biBitCount != 32)) return {};
-    const int w = dib->biWidth, h = std::abs(dib->biHeight);
-    if (w > 20000 || h > 20000) return {};
-    const int bytes = dib->biBitCount / 8;
-    const int stride = ((w * dib->biBitCount + 31) / 32) * 4;
-    const auto* pixels = reinterpret_cast<const std::uint8_t*>(dib) + dib->biSize;
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = pixels + static_cast<size_t>(stride) * static_cast<size_t>(dib->biHeight > 0 ? h - 1 - y : y);
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) out[x] = qRgb(row[x * bytes + 2], row[x * bytes + 1], row[x * bytes]);
-    }
-    return img;
-}
-
 // The ten picture settings of a record; items that are missing count as 0
 // (the zoom as 100 %).
 std::array<int, 10> ParseSettings(const QString& text) {
@@ -102,12 +87,8 @@ QString SafeFileNamePart(const QString& name) {
 bool CBreloDB::RefreshCBD() {
     Trace("CBreloDB::RefreshCBD", QStringLiteral("START"));
     if (!m_commp || !m_comm2) return false;
-    // Both libraries without a device (document work only).
-    std::int32_t r = m_commp->IsOpened() ? 0 : m_commp->OpenDevice(0, 0);
-    if (r == 0 && !m_comm2->IsOpened()) r = m_comm2->OpenDevice(0, 0);
-    if (r != 0) {
-        m_commp->CloseDevice();
-        m_comm2->CloseDevice();
+    if (OpenEmptyDevice(m_commp, m_comm2) != 0) {
+        CloseEmptyDevice(m_commp, m_comm2);
         return false;
     }
     Trace("CBreloDB::RefreshCBD", QStringLiteral("OpenDocument = %s"), m_cbd_path);
@@ -439,7 +420,7 @@ bool CBreloDB::SavePreviewImages(const std::vector<std::int64_t>& keys) {
 }
 
 bool CBreloDB::SaveDIBToFile(const QString& path, const BreloBitmapInfoHeader* dib) {
-    const QImage source = DibImage(dib);
+    const QImage source = PackedDibImage(dib);
     if (source.isNull()) return false;
     const int w = source.width(), h = source.height();
     QImage canvas(w, h, QImage::Format_RGB32);

@@ -39,11 +39,6 @@ QString Trimmed(QString sql) {
     return sql;
 }
 
-struct WaitCursor {
-    WaitCursor() { BeginFrameWaitCursor(); }
-    ~WaitCursor() { EndFrameWaitCursor(); }
-};
-
 }  // namespace
 
 std::int64_t CBreloDB::RowKey(int row) const {
@@ -139,7 +134,7 @@ int CBreloDB::SQLite_GetRecordSetThroughScope() {
 int CBreloDB::SQLite_ViewRecordSet(int clear) {
     const char* tag = "CBreloDB::SQLite_ViewRecordSet";
     m_filling = 1;
-    WaitCursor wait;
+    FrameWaitCursor wait;
     Trace(tag, QStringLiteral("m_binding_len = %s"), QString::number(m_binding_len));
     struct FillingOff {
         int& f;
@@ -222,7 +217,7 @@ int CBreloDB::LoadRecordPage(int row) {
 
 int CBreloDB::GoToRecord(int row) {
     const int rows = m_grid ? m_grid->GetMaxRows() : 0;
-    WaitCursor wait;
+    FrameWaitCursor wait;
     if (row < 1 || row > rows) {
         ShowDbMessage("M0019");
         return 0;
@@ -267,7 +262,7 @@ int CBreloDB::FindNextByPrintMark(int printed) {
         ShowDbMessage("M0059");
         return 0;
     }
-    WaitCursor wait;
+    FrameWaitCursor wait;
     const std::int64_t v = RowKey(m_cur_row);
     const QString t = QuoteIdent(m_tbl_name);
     // The first record after the current one in key order with the mark
@@ -297,7 +292,7 @@ int CBreloDB::FindNextString(const QString& text) {
         return 0;
     }
     if (m_card_db->GetTableColumns().empty() && !m_card_db->LoadColumns(m_tbl_name)) return 0;
-    WaitCursor wait;
+    FrameWaitCursor wait;
     const std::int64_t v = RowKey(m_cur_row);
     // The searched columns in table order (the definitions are copied: a
     // window read below replaces them).

@@ -21,6 +21,7 @@
 #include "core/TraceLog.h"
 #include "platform/Clock.h"
 #include "platform/FormatQt.h"
+#include "platform/TextQt.h"
 
 namespace {
 
@@ -28,29 +29,6 @@ constexpr const char* kFixedColumns = "INDEX_ INTEGER PRIMARY KEY, PRTMARK TEXT,
 
 QString FromUtf8(const unsigned char* text) {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
-}
-
-// Leading decimal integer of a text: optional blanks, sign and digits; 0 when
-// there are none; clamped to 32 bits.
-int LeadingInt(const QString& text) {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool neg = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        neg = text[i] == u'-';
-        ++i;
-    }
-    long long v = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        v = v * 10 + (text[i].unicode() - u'0');
-        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-        ++i;
-    }
-    if (neg) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return static_cast<int>(v);
 }
 
 // The device and inode of a file: a file put in the place of another has
@@ -1279,7 +1257,7 @@ bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::functi
                                  : BindFileBlob(stmt, slot, v);
                 break;
             case Int:
-                ok = sqlite3_bind_int(stmt, slot, LeadingInt(v)) == SQLITE_OK;
+                ok = sqlite3_bind_int(stmt, slot, brelo::LeadingInt(v)) == SQLITE_OK;
                 break;
             case Text:
                 ok = sqlite3_bind_text16(stmt, slot, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
@@ -1369,7 +1347,7 @@ bool SQLiteWrapper::LoadStringTable(const QString& table, int language) {
         if (msg)
             g_BreloDB.m_msg_maps[static_cast<size_t>(language)].insert_or_assign(key.toStdString(), std::move(text));
         else
-            g_BreloDB.m_res_maps[static_cast<size_t>(language)].insert_or_assign(LeadingInt(key), std::move(text));
+            g_BreloDB.m_res_maps[static_cast<size_t>(language)].insert_or_assign(brelo::LeadingInt(key), std::move(text));
     }
     return EndRead(stmt, rc);
 }

@@ -42,9 +42,3 @@ inline KeyHook* SwallowEnterAndEscape(brelo::Dialog& dialog) {
     return keys;
 }
 
-struct FrameWaitCursor {
-    FrameWaitCursor() { BeginFrameWaitCursor(); }
-    ~FrameWaitCursor() { EndFrameWaitCursor(); }
-    FrameWaitCursor(const FrameWaitCursor&) = delete;
-    FrameWaitCursor& operator=(const FrameWaitCursor&) = delete;
-};

@@ -13,6 +13,7 @@
 #include "dataviews/SearchDlgs.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
+#include "platform/TextQt.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void CManageDBDlg::OnAddField() {
     if (type.isEmpty()) return ErrorBox("M0041");
     QString length = GetDlgItemText(IDC_NEW_LENGTH);
     if (type == QLatin1String("String")) {
-        if (LeadingInteger(length) < 0) return ErrorBox("M0040");
+        if (brelo::LeadingInt(length) < 0) return ErrorBox("M0040");
         if (length.isEmpty()) length = QStringLiteral("100");
     }
     int r = m_field_grid.GetMaxRows() + 1;

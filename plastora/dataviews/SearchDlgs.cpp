@@ -10,6 +10,7 @@
 #include "dataviews/DialogSupport.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
+#include "platform/TextQt.h"
 
 namespace {
 
@@ -51,21 +52,6 @@ bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 CSearchPosDlg::CSearchPosDlg(QWidget* parent) : Dialog(PosTemplate(), parent) {}
 
-int LeadingInteger(const QString& text) {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && text[i].isSpace()) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    long long value = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;
-        ++i;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 bool CSearchPosDlg::OnInitDialog() {
     PlainButtons(*this);
     auto* edit = Item<QLineEdit>(IDC_POSITION);
@@ -88,7 +74,7 @@ bool CSearchPosDlg::OnInitDialog() {
 void CSearchPosDlg::OnSearch() {
     const QString text = GetDlgItemText(IDC_POSITION);
     if (text.isEmpty()) return ShowErrorMsgBox(LookupMsgText("M0023"));
-    const int value = LeadingInteger(text);
+    const int value = brelo::LeadingInt(text);
     if (value < 0) return ShowErrorMsgBox(LookupMsgText("M0023"));
     if (value == 0) return;
     g_BreloDB.GoToRecord(value);

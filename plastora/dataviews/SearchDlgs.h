@@ -4,10 +4,6 @@
 #pragma once
 #include "framework/Dialog.h"
 
-// The leading integer of a text as the program's number reading takes it:
-// blanks, an optional sign, then digits (none: 0).
-int LeadingInteger(const QString& text);
-
 class CSearchPosDlg : public brelo::Dialog {
 public:
     enum : int { IDC_POSITION = 1829, IDC_SEARCH = 1587, IDC_CLOSE = 1534 };

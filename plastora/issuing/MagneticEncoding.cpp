@@ -23,8 +23,8 @@
 namespace magtext {
 
 std::vector<std::uint8_t> BitsToBytes(std::u16string_view bits) {
-    std::vector<std::uint8_t> out((bits.size() + 7) / 8, 0);
-    if (out.empty()) out.push_back(0);
+    // At least one byte, also for no bits.
+    std::vector<std::uint8_t> out(std::max<std::size_t>((bits.size() + 7) / 8, 1), 0);
     for (std::size_t i = 0; i < bits.size(); ++i)
         if (bits[i] == u'1') out[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
     return out;

@@ -23,6 +23,7 @@
 #include "database/MsgTexts.h"
 
 #include "issuing/PrintManager.h"
+#include "platform/MulDiv.h"
 
 using namespace brelo;
 
@@ -77,7 +78,7 @@ DialogTemplate PrintContTemplate() {
 QRect PagePreviewTarget(int w, int h, QSize picture) {
     if (picture.width() <= 0 || picture.height() <= 0) return {};
     if (picture.width() > picture.height()) return QRect(0, 0, w, h);
-    const int pw = MulDivRound(picture.width(), h, picture.height());
+    const int pw = brelo::MulDiv(picture.width(), h, picture.height());
     const int x = (w - pw) / 2;
     return QRect(x, 1, pw, h - 2);
 }

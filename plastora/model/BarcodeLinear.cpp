@@ -1,5 +1,6 @@
 // Bar patterns and layout of the linear symbologies.
 #include "model/BarcodeSymbols.h"
+#include "platform/MulDiv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,13 +106,6 @@ std::u16string DigitsOnly(std::u16string_view s) {
     for (char16_t c : s)
         if (IsDigit(c)) out.push_back(c);
     return out;
-}
-
-// The system's multiply-divide: rounded to the nearest, halves away from zero.
-int MulDiv(int a, int b, int c) {
-    const long long p = (long long)a * b;
-    const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
-    return int(q);
 }
 
 double CharWidth(int size) { return size * 300.0 / 72.0; }
@@ -339,7 +333,7 @@ bool Code128Values(int codeSet, std::u16string& data, std::vector<int>& values) 
 
 }  // namespace
 
-int NominalWidth(int size) { return MulDiv(size, 300, 72); }
+int NominalWidth(int size) { return brelo::MulDiv(size, 300, 72); }
 
 // ---- preparations -------------------------------------------------------------
 
@@ -589,7 +583,7 @@ void DrawEan128(BarDrawState& st, BarRect& frame, std::u16string& data) {
 
 void DrawEan13(BarDrawState& st, BarRect& frame, std::u16string& data) {
     PrepareEan13(data);
-    const int b = MulDiv(st.size, 300, 144);
+    const int b = brelo::MulDiv(st.size, 300, 144);
     int L = 13 * b;
     double m = L / 95.0;
     if (!st.SizeByFrame()) {
@@ -633,7 +627,7 @@ void DrawEan13(BarDrawState& st, BarRect& frame, std::u16string& data) {
 
 void DrawEan8(BarDrawState& st, BarRect& frame, std::u16string& data) {
     PrepareEan8(data);
-    const int b = MulDiv(st.size, 300, 144);
+    const int b = brelo::MulDiv(st.size, 300, 144);
     int L = 8 * b;
     double m = L / 67.0;
     if (!st.SizeByFrame()) {
@@ -750,12 +744,12 @@ int MeasureEan128(int size, const std::u16string& data) {
 }
 
 int MeasureEan13(int size, uint32_t options) {
-    const int b = MulDiv(size, 300, 144);
+    const int b = brelo::MulDiv(size, 300, 144);
     const double m = 13.0 * b / 95;
     return int(95 * m) + ((options & 1u) ? int(10 * m + 0.5) : 0);
 }
 
-int MeasureEan8(int size) { return int(67.0 * MulDiv(size, 300, 144) / 7); }
+int MeasureEan8(int size) { return int(67.0 * brelo::MulDiv(size, 300, 144) / 7); }
 
 int MeasureItf(int size, std::u16string data) {
     PrepareItf(data);

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "model/SelList.h"
+#include "platform/MulDiv.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ QFont BarFont(int height, bool bold) {
     f.setPixelSize(px);
     if (height > 0) {
         const QFontMetrics m(f);
-        if (m.height() > 0) f.setPixelSize(std::max(1, MulDiv(px, px, m.height())));
+        if (m.height() > 0) f.setPixelSize(std::max(1, brelo::MulDiv(px, px, m.height())));
     }
     f.setBold(bold);
     f.setStyleStrategy(QFont::NoAntialias);

@@ -14,15 +14,6 @@
 #include "model/Geometry.h"
 #include "platform/Archive.h"
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    const long long p = static_cast<long long>(a) * b;
-    const long long half = (c < 0 ? -static_cast<long long>(c) : c) / 2;
-    const long long r = ((p < 0) != (c < 0)) ? (p - (c < 0 ? -half : half)) / c : (p + (c < 0 ? -half : half)) / c;
-    if (r > 0x7FFFFFFFLL || r < -0x7FFFFFFFLL - 1) return -1;
-    return static_cast<int>(r);
-}
-
 int GreyLevel(uint32_t c) {
     const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     return (r * 42 + g * 64 + b * 22) >> 7;

@@ -252,5 +252,3 @@ bool ElementFrameInRange(int32_t x, int32_t y, int32_t width, int32_t height);
 uint32_t LayerColor(uint32_t color, int layer);
 // Colour value (red in the low byte) as a QColor.
 QColor ColorFromRef(uint32_t color);
-// Rounds a * b / c to the nearest integer; -1 when c is 0.
-int MulDiv(int a, int b, int c);

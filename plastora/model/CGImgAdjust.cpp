@@ -3,7 +3,9 @@
 #include "model/CGImg.h"
 
 #include "model/DocServices.h"
+#include "platform/MulDiv.h"
 
+#include <libcv/LibCvApi.h>
 #include <platform/DynLib.h>
 #include <platform/Paths.h>
 
@@ -16,22 +18,9 @@ namespace {
 
 // ---- the outside image library ----------------------------------------------------
 
-#pragma pack(push, 1)
-struct CVImageDesc {
-    int32_t zero;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int16_t zero2;
-    int16_t bitsPerPixel;
-    uint32_t rows32;  // a 32-bit pointer field; the rows are passed on their own
-};
-#pragma pack(pop)
-static_assert(sizeof(CVImageDesc) == 24);
-
-using CVInitFn = int (*)(void**, const char*);
-using CVAutomationFn = int (*)(void*, const CVImageDesc*, unsigned char*, int, RectRecord*);
-using CVUninitFn = void (*)(void*);
+using CVInitFn = CVInit_t*;
+using CVAutomationFn = CVAutomation_t*;
+using CVUninitFn = CVUninit_t*;
 
 struct ImageLibrary {
     brelo::DynLib lib;
@@ -285,7 +274,7 @@ void CGImg::RunLibCv(bool portrait, bool effect) {
         if (l.init(&handle, folder.c_str()) != 0) return;
         int result = -5;
         std::vector<uint8_t> rows;
-        RectRecord face{};
+        CVRect face{};
         if (m_src.width() > 0 && m_src.height() > 0) {
             // The rows as 24-bit top-down blue-green-red, like the pixel file.
             const int w = m_src.width(), h = m_src.height(), stride = RowBytes(w);
@@ -295,7 +284,7 @@ void CGImg::RunLibCv(bool portrait, bool effect) {
         }
         l.uninit(handle);
         if (result != 0) return;
-        if (flags & 1) m_face = face;
+        if (flags & 1) m_face = RectRecord{face.left, face.top, face.right, face.bottom};
         if (flags & 6) {
             PutPixelRows(m_src, rows.data());
             if (m_processed.empty()) m_processed = rows;
@@ -325,7 +314,7 @@ void CGImg::RunLibCv(bool portrait, bool effect) {
             left += e / 2;
             right -= e / 2;
         }
-        const int scale = std::min(MulDiv(W, 10000, right - left), MulDiv(H, 10000, bottom - top));
+        const int scale = std::min(brelo::MulDiv(W, 10000, right - left), brelo::MulDiv(H, 10000, bottom - top));
         m_scaleX = m_scaleY = uint32_t(std::max(scale, 1));
         const long long bl = (long long)left * scale / 10000, br = (long long)right * scale / 10000;
         const long long bt = (long long)top * scale / 10000, bb = (long long)bottom * scale / 10000;

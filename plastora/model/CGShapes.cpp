@@ -10,6 +10,7 @@
 #include "model/DocServices.h"
 #include "model/Geometry.h"
 #include "platform/Archive.h"
+#include "platform/MulDiv.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void CGLine::Draw(QPainter* dc) {
 
 CGRRect::CGRRect() { m_signature = SIG_RRECT; }
 
-int CGRRect::OutlineRadius() const { return MulDiv(std::min(m_width >> 1, m_height >> 1), m_radius, 100); }
+int CGRRect::OutlineRadius() const { return brelo::MulDiv(std::min(m_width >> 1, m_height >> 1), m_radius, 100); }
 
 int CGRRect::HitRadius() const {
     return static_cast<int>(static_cast<long long>(std::min(m_width, m_height)) * m_radius / 200);
@@ -206,7 +207,7 @@ bool CGRRect::Serialize(brelo::Archive& ar) {
     if (!DocVersionAtLeast(13)) {
         // Older designs hold the radius in dots.
         const int half = std::min(tmp.m_width / 2, tmp.m_height / 2);
-        radius = radius >= half ? 80 : MulDiv(radius, 80, half);
+        radius = radius >= half ? 80 : brelo::MulDiv(radius, 80, half);
     }
     m_signature = tmp.m_signature;
     CopyBaseProps(tmp);

@@ -16,6 +16,7 @@
 #include "model/FieldLookup.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
+#include "platform/MulDiv.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QFont MakeFont(const QString& face, int height, int width, int style, bool strik
     f.setPixelSize(px);
     if (height > 0) {
         const QFontMetrics m(f);
-        if (m.height() > 0) f.setPixelSize(std::max(1, MulDiv(px, px, m.height())));
+        if (m.height() > 0) f.setPixelSize(std::max(1, brelo::MulDiv(px, px, m.height())));
     }
     f.setBold(style & 1);
     f.setItalic(style & 2);
@@ -62,7 +63,7 @@ QFont MakeFont(const QString& face, int height, int width, int style, bool strik
 
 }  // namespace
 
-int CGTxt::FontHeightForSize(int size) { return -MulDiv(size, 300, CDocDevManager::TextSizeUnit()); }
+int CGTxt::FontHeightForSize(int size) { return -brelo::MulDiv(size, 300, CDocDevManager::TextSizeUnit()); }
 
 CGTxt::CGTxt() {
     m_signature = SIG_TEXT;
@@ -286,8 +287,8 @@ void CGTxt::Draw(QPainter* dc) {
 
 void CGTxt::MeasureTextRect(QPainter*, int, const char16_t* text, int height, int width, RectRecord* out) {
     const int unit = CDocDevManager::TextSizeUnit();
-    if (height > 0) height = MulDiv(height, 300, unit);
-    if (width > 0) width = MulDiv(width, 300, unit);
+    if (height > 0) height = brelo::MulDiv(height, 300, unit);
+    if (width > 0) width = brelo::MulDiv(width, 300, unit);
     const QFont font = MakeFont(GetFace(), height - 2, width, m_style, false, true);
     const QFontMetrics fm(font);
     const QString s = text ? QString::fromUtf16(text) : QString();
@@ -300,7 +301,7 @@ int CGTxt::FitTextHeight(QPainter* dc, int option, const RectRecord* boxIn, cons
                          int* width, RectRecord* boxOut) {
     if (!m_text) return height ? *height : 0;
     int h0 = height ? *height : m_size;
-    if (h0 > 0) h0 = -MulDiv(h0, 300, CDocDevManager::TextSizeUnit());
+    if (h0 > 0) h0 = -brelo::MulDiv(h0, 300, CDocDevManager::TextSizeUnit());
     const RectRecord box = boxIn ? *boxIn
                                  : RectRecord{m_x + m_marginLeft, m_y + m_marginTop, m_x + m_width - m_marginRight,
                                               m_y + m_height - m_marginBottom};
@@ -331,8 +332,8 @@ int CGTxt::FitTextHeight(QPainter* dc, int option, const RectRecord* boxIn, cons
             bool reversal = true;
             int last = h;
             const RectRecord m = measure(h);
-            const int ew = m.Width() > 0 ? MulDiv(h, bw, m.Width()) : h;
-            const int eh = m.Height() > 0 ? MulDiv(h, bh, m.Height()) : h;
+            const int ew = m.Width() > 0 ? brelo::MulDiv(h, bw, m.Width()) : h;
+            const int eh = m.Height() > 0 ? brelo::MulDiv(h, bh, m.Height()) : h;
             h = std::min(-1, std::max(ew, eh));
             result = last;
             // Each step moves the height by one dot; the bound only guards

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include "platform/MulDiv.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ int OutlineEllipse(const RectRecord& r, QPoint* p, uint8_t* k) {
 }
 
 int OutlineRoundRect(const RectRecord& rc, QPoint* p, uint8_t* k, int q) {
-    const int kk = MulDiv(q / 2, 9, 10);
+    const int kk = brelo::MulDiv(q / 2, 9, 10);
     const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
     const QPoint pts[17] = {{l, t + q},  {l, t + kk},     {l + kk, t},     {l + q, t},  {r - q, t},
                             {r - kk, t}, {r, t + kk},     {r, t + q},      {r, b - q},  {r, b - kk},

@@ -9,7 +9,7 @@
 #include "model/CWObj.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/PropPages.h"
-#include "properties/TextNumber.h"
+#include "platform/TextQt.h"
 #include "shell/SpinEdit.h"
 #include "database/MsgTexts.h"
 
@@ -259,7 +259,7 @@ void CBarPropDlg::CheckOption(int which) {
     if (!e) return;
     BarPropValues& c = GetCommonValues();
     int32_t& last = which == 1 ? c.option1Value : c.option2Value;
-    const int value = LeadingInt(e->text());
+    const int value = brelo::LeadingInt(e->text());
     if (value == last) return;
     const uint64_t code = CodeOfName(Item<QComboBox>(IDC_TYPE_2D)->currentText());
     if (!IsAllowed2DOption(code, which, value)) {

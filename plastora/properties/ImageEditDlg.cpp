@@ -17,23 +17,20 @@
 #include "database/ProjectUtils.h"
 #include "database/RecordGrid.h"
 #include "printlib/BreloCommander.h"
-#include "properties/EmptyDevice.h"
+#include "database/EmptyDevice.h"
 #include "properties/KeyControls.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
 #include "core/Utils.h"
+#include "platform/TextQt.h"
+#include "platform/MulDiv.h"
 
 namespace {
 
 QString Name(int id) { return QStringLiteral("c%1").arg(id); }
 
-int MulDiv(int a, int b, int c) { return c ? int(std::lround(double(a) * b / c)) : 0; }
-
-int ReadInt(const QString& text) {
-    bool ok = false;
-    const int v = text.left(11).trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
+// The edits are read from their first 11 characters.
+int ReadInt(const QString& text) { return brelo::LeadingInt(text.left(11)); }
 
 int Normalise(int v) {
     while (v < 0) v += 360;
@@ -323,13 +320,13 @@ void CImageEditDlg::Layout() {
     case 0: break;
     case 1: x = frame_.left() + (frame_.width() - pw) / 2; break;
     case 2: x = frame_.right() + 1 - pw; break;
-    default: x = frame_.left() + MulDiv(display_.offsetX, scale_, 10000); break;
+    default: x = frame_.left() + brelo::MulDiv(display_.offsetX, scale_, 10000); break;
     }
     switch (display_.arrangement & 0xF0) {
     case 0x00: break;
     case 0x10: y = frame_.top() + (frame_.height() - ph) / 2; break;
     case 0x20: y = frame_.bottom() + 1 - ph; break;
-    default: y = frame_.top() + MulDiv(display_.offsetY, scale_, 10000); break;
+    default: y = frame_.top() + brelo::MulDiv(display_.offsetY, scale_, 10000); break;
     }
     picture_ = QRect(x, y, pw, ph);
     update();
@@ -367,8 +364,8 @@ void CImageEditDlg::ZoomAboutCentre(int zx, int zy) {
 
 void CImageEditDlg::PositionToOffsets() {
     if (scale_ <= 0) return;
-    working_.offsetX = MulDiv(picture_.left() - frame_.left(), 10000, scale_);
-    working_.offsetY = MulDiv(picture_.top() - frame_.top(), 10000, scale_);
+    working_.offsetX = brelo::MulDiv(picture_.left() - frame_.left(), 10000, scale_);
+    working_.offsetY = brelo::MulDiv(picture_.top() - frame_.top(), 10000, scale_);
 }
 
 // ----------------------------------------------------------------- handlers
@@ -760,7 +757,7 @@ void CImageEditDlg::mousePressEvent(QMouseEvent* e) {
     if (e->buttons() & Qt::RightButton) return;
     drag_ = true;
     const QPoint at = e->position().toPoint();
-    dragStart_ = QPoint(MulDiv(at.x(), 10000, scale_), MulDiv(at.y(), 10000, scale_));
+    dragStart_ = QPoint(brelo::MulDiv(at.x(), 10000, scale_), brelo::MulDiv(at.y(), 10000, scale_));
     if ((working_.arrangement & 0x0F) != 4) PositionToOffsets();
     dragOffX_ = working_.offsetX;
     dragOffY_ = working_.offsetY;
@@ -773,15 +770,15 @@ void CImageEditDlg::mouseMoveEvent(QMouseEvent* e) {
     DisplayValues();
     if ((working_.arrangement & 0x0F) == 4) {
         const QPoint at = e->position().toPoint();
-        working_.offsetX = dragOffX_ + MulDiv(at.x(), 10000, scale_) - dragStart_.x();
-        working_.offsetY = dragOffY_ + MulDiv(at.y(), 10000, scale_) - dragStart_.y();
+        working_.offsetX = dragOffX_ + brelo::MulDiv(at.x(), 10000, scale_) - dragStart_.x();
+        working_.offsetY = dragOffY_ + brelo::MulDiv(at.y(), 10000, scale_) - dragStart_.y();
         block_[15] = 0;
     } else {
         working_.arrangement = 52;
     }
     DisplayValues();
-    picture_.moveTo(frame_.left() + MulDiv(working_.offsetX, scale_, 10000),
-                    frame_.top() + MulDiv(working_.offsetY, scale_, 10000));
+    picture_.moveTo(frame_.left() + brelo::MulDiv(working_.offsetX, scale_, 10000),
+                    frame_.top() + brelo::MulDiv(working_.offsetY, scale_, 10000));
     update();
 }
 

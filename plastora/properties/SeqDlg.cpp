@@ -2,7 +2,7 @@
 // digits, suffix, start, end and step, checks that the formula reader
 // takes it, and leaves it in the card database object.
 #include "properties/SeqDlg.h"
-#include "properties/TextNumber.h"
+#include "platform/TextQt.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -112,14 +112,14 @@ bool CSEQDlg::CheckNumber(const QString& text) {
 void CSEQDlg::OnBnClickedOk() {
     m_strPrefix = GetDlgItemText(IDC_PREFIX);
     m_strSuffix = GetDlgItemText(IDC_SUFFIX);
-    m_nFormatSize = std::max(1, LeadingInt(GetDlgItemText(IDC_FORMAT_SIZE)));
+    m_nFormatSize = std::max(1, brelo::LeadingInt(GetDlgItemText(IDC_FORMAT_SIZE)));
 
     const int ids[3] = {IDC_START, IDC_END, IDC_STEP};
     int values[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const QString text = GetDlgItemText(ids[i]);
         if (!CheckNumber(text)) return;
-        values[i] = LeadingInt(text);
+        values[i] = brelo::LeadingInt(text);
     }
     m_nStart = values[0];
     m_nEnd = values[1];

@@ -9,7 +9,7 @@
 #include "model/CWObj.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/PropPages.h"
-#include "properties/TextNumber.h"
+#include "platform/TextQt.h"
 #include "shell/ColorGallery.h"
 #include "shell/LineCombo.h"
 #include "shell/SpinEdit.h"
@@ -195,7 +195,7 @@ void CSizePropDlg::CheckLength(int id) {
 void CSizePropDlg::CheckScale(int id) {
     CSpinEdit* me = Spin(id);
     const bool horizontal = id == IDC_SCALE_W;
-    const int percent = LeadingInt(me->text());
+    const int percent = brelo::LeadingInt(me->text());
     SizePropValues& c = GetCommonValues();
     (horizontal ? c.scaleX : c.scaleY) = percent;
     if (SyncingControl == me) return;
@@ -203,7 +203,7 @@ void CSizePropDlg::CheckScale(int id) {
     if (!IsStarted()) return;
     if (Box(IDC_ASPECT)->State() == brelo::BST_CHECKED) {
         CSpinEdit* other = Spin(horizontal ? IDC_SCALE_H : IDC_SCALE_W);
-        if (LeadingInt(other->text()) != percent) other->SetDisplayValue(percent);
+        if (brelo::LeadingInt(other->text()) != percent) other->SetDisplayValue(percent);
     }
     // No common size: the scale drives nothing rather than a zero size.
     const int common = horizontal ? c.width : c.height;

@@ -18,21 +18,9 @@
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
 #include "core/TraceLog.h"
+#include "core/PackedDib.h"
 
 namespace {
-
-// A packed 24-bit bottom-up picture as an image (a copy); null for any other
-// layout, so a damaged header never reads past the rows it claims.
-QImage DibImage(const BreloBitmapInfoHeader* dib) {
-    if (!dib || dib->biSize < 40 || dib->biBitCount != 24 || dib->biWidth <= 0 || dib->biHeight == 0 ||
-        dib->biWidth > 20000 || std::abs(dib->biHeight) > 20000)
-        return {};
-    const int w = dib->biWidth, h = std::abs(dib->biHeight);
-    const qsizetype stride = ((qsizetype(w) * 24 + 31) / 32) * 4;
-    const auto* bits = reinterpret_cast<const uchar*>(dib) + dib->biSize;
-    QImage img(bits, w, h, stride, QImage::Format_BGR888);
-    return dib->biHeight > 0 ? img.mirrored(false, true) : img.copy();
-}
 
 // Draws the pane's picture again when the area is laid out or resized: the
 // first pictures arrive before the pane has its size.
@@ -58,7 +46,7 @@ int DrawPreviewInto(QImage& area, const BreloBitmapInfoHeader* dib, QSize source
     const QRect F(QPoint(1, 1), QPoint(W - 5 - 1, H - 5 - 1));  // (1, 1, W - 5, H - 5), right and bottom open
     p.fillRect(F, Qt::white);
     if (!dib) return 0;
-    const QImage img = DibImage(dib);
+    const QImage img = PackedDibImage(dib);
     if (img.isNull()) return 0;
     p.setClipRect(F);
     const int fl = 1, ft = 1, fr = W - 5, fb = H - 5;

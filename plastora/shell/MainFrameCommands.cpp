@@ -21,13 +21,6 @@
 
 namespace {
 
-struct WaitCursorScope {
-    WaitCursorScope() { BeginFrameWaitCursor(); }
-    ~WaitCursorScope() { EndFrameWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 bool Asked(const char* key) { return ShowInfoOkCancelBox(LookupMsgText(key)) == brelo::IDOK; }
 
 }  // namespace
@@ -99,7 +92,7 @@ void CMainFrame::OnReloadDatabase() {
     }
     if (!Asked("M0052") || !Asked("M0051") || !Asked("M0045")) return;
     InitDataGrid();
-    WaitCursorScope wait;
+    FrameWaitCursor wait;
     g_BreloDB.VerifyFieldInfo();
     g_BreloDB.ResetRecordView();
     if (!g_BreloDB.OpenDB()) return;
@@ -146,7 +139,7 @@ void CMainFrame::OnRecordFilter(int id) {
 }
 
 void CMainFrame::OnDeleteRecords() {
-    WaitCursorScope wait;
+    FrameWaitCursor wait;
     SpreadList* grid = DataGrid();
     // The rows the delete would take, not the cell last touched: a record
     // being printed (green) is never deleted.

@@ -22,14 +22,6 @@
 
 namespace {
 
-// Begins the frame's wait cursor and ends it on every way out.
-struct WaitCursorScope {
-    WaitCursorScope() { BeginFrameWaitCursor(); }
-    ~WaitCursorScope() { EndFrameWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 IDesignDocument* Doc(IDesignView* view) { return view ? view->Document() : nullptr; }
 
 // Before an opened file replaces a modified free design: OK discards the
@@ -95,7 +87,7 @@ bool CMainFrame::OpenProject(const QString& path) {
     // Recent files and dropped files come here directly: a modified free
     // design is not dropped without asking.
     if (!FreeDesignMayBeReplaced(*this)) return false;
-    WaitCursorScope wait;
+    FrameWaitCursor wait;
     EnterDesignWorkspace();
     // Cancel at the save question keeps the open file as it is.
     const int saved = SaveProjectIfOpen();
@@ -253,7 +245,7 @@ int CMainFrame::SaveProjectIfOpen() {
 
 int CMainFrame::SaveProject() {
     WriteTraceLog(u"CMainFrame::SaveProject", u"SAVE PROJECT");
-    WaitCursorScope wait;
+    FrameWaitCursor wait;
     IDesignDocument* doc = Doc(design_view_.get());
     const bool modified = CheckModifiedDocument() != 0;
     if (g_BreloDB.m_open_type == 1) {

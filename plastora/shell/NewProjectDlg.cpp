@@ -188,10 +188,7 @@ void CNewProjectDlg::Recover() {
 
 void CNewProjectDlg::OnBnClickedBtnSetProject() {
     WriteTraceLog(u"CNewProjectDlg::OnBnClickedBtnSetProject", u"START");
-    BeginFrameWaitCursor();
-    struct EndWait {
-        ~EndWait() { EndFrameWaitCursor(); }
-    } endWait;
+    const FrameWaitCursor wait;
     m_new_project_name = GetDlgItemText(IDC_NAME).left(255);
     m_new_project_dir = GetDlgItemText(IDC_LOCATION).left(1023);
     WriteTraceLog(u"CNewProjectDlg::OnBnClickedBtnSetProject", u"m_new_project_name = %s",

@@ -439,9 +439,10 @@ void CFontSizeCombo::SetFontSize(int size) {
     bars_->NotifyChanged(control_);
 }
 
-CGalleryDrawingTool::CGalleryDrawingTool(RibbonModel* bars, int id, const int* ids, int count, int imageId,
+// The gallery's own id names it on the ribbon; its items carry the commands.
+CGalleryDrawingTool::CGalleryDrawingTool(RibbonModel* bars, int /*id*/, const int* ids, int count, int imageId,
                                          int itemWidth, int itemHeight)
-    : CRibbonOwnControl(bars), id_(id), ids_(ids, ids + std::max(0, count)), image_id_(imageId),
+    : CRibbonOwnControl(bars), ids_(ids, ids + std::max(0, count)), image_id_(imageId),
       item_size_(itemWidth, itemHeight) {}
 
 void CGalleryDrawingTool::Attach(Control* control) {

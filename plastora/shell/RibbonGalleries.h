@@ -217,7 +217,6 @@ public:
     QSize ControlSize() const { return {4 * item_size_.width(), 2 * item_size_.height()}; }
 
 private:
-    int id_;
     std::vector<int> ids_;
     int image_id_;
     QSize item_size_;

@@ -120,5 +120,4 @@ private:
     brelo::HWND owner_ = nullptr;
     int id_ = 0;
     std::function<void()> onChange_;
-    bool writing_ = false;
 };

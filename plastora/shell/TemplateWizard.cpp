@@ -27,6 +27,7 @@
 #include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
+#include "database/EmptyDevice.h"
 
 namespace {
 
@@ -273,26 +274,6 @@ CTemplateDesignDlg::CTemplateDesignDlg(CTemplateDlg* wizard, QWidget* parent) : 
 
 namespace {
 
-// Both printer libraries open without a device (as the template
-// inspection needs); 0 when they are.
-int OpenEmptyDevice() {
-    if (!g_BreloCommander.IsLoaded() || !g_BreloComm2Commander.IsLoaded()) return -1;
-    if (!g_BreloCommander.IsOpened()) {
-        const int r = g_BreloCommander.OpenDevice(0, 0);
-        if (r != 0) return r;
-    }
-    if (!g_BreloComm2Commander.IsOpened()) {
-        const int r = g_BreloComm2Commander.OpenDevice(0, 0);
-        if (r != 0) return r;
-    }
-    return 0;
-}
-
-void CloseEmptyDevice() {
-    if (g_BreloCommander.IsOpened()) g_BreloCommander.CloseDevice();
-    if (g_BreloComm2Commander.IsOpened()) g_BreloComm2Commander.CloseDevice();
-}
-
 // Reads a template's design through the printer library: its text and
 // barcode fields and its orientation; false when the library cannot read it.
 bool InspectTemplate(const QString& design, QString& fields, int& orientation) {
@@ -328,8 +309,9 @@ bool InspectTemplate(const QString& design, QString& fields, int& orientation) {
 
 void CTemplateDesignDlg::LoadTemplates() {
     m_templates.clear();
-    if (OpenEmptyDevice() != 0) {
-        CloseEmptyDevice();
+    // The inspection reads the templates through the program's bindings.
+    if (OpenEmptyDevice(&g_BreloCommander, &g_BreloComm2Commander) != 0) {
+        CloseEmptyDevice(&g_BreloCommander, &g_BreloComm2Commander);
         return;
     }
     TemplateInfo empty;

@@ -136,6 +136,21 @@ long long U16ToInt(std::u16string_view t) {
     return neg ? -v : v;
 }
 
+int U16LeadingInt(std::u16string_view t, bool* digits) {
+    constexpr long long kLimit = 1LL << 31;  // one past INT_MAX: enough for INT_MIN
+    std::size_t i = 0;
+    auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (i < t.size() && blank(t[i])) ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) neg = t[i++] == u'-';
+    const std::size_t first = i;
+    long long v = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) v = std::min(v * 10 + (t[i] - u'0'), kLimit);
+    if (digits) *digits = i > first;
+    if (neg) return static_cast<int>(-v);
+    return static_cast<int>(std::min(v, kLimit - 1));
+}
+
 std::u16string U16Trim(std::u16string_view t) {
     auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     std::size_t b = 0, e = t.size();

@@ -10,6 +10,7 @@
 
 #include "Lumark.h"
 #include "platform/Text.h"
+#include "platform/MulDiv.h"
 
 namespace lumark {
 
@@ -148,7 +149,7 @@ double BarcodeNaturalLength(Sym sym, const std::u16string& prepared, int size) {
     case Sym::Code128B:
     case Sym::Code128C: {
         const int n = static_cast<int>(prepared.size()) + 1;
-        const int g = MulDiv(size, 300, 72);
+        const int g = brelo::MulDiv(size, 300, 72);
         float h = static_cast<float>(n) * g / static_cast<float>(11 * n + 24);
         double target = std::trunc(11 * h + n * std::trunc(11 * h + 0.5) + 13 * h + 0.5);
         return Nearer(h, 11 * n + 24, target);
@@ -157,7 +158,7 @@ double BarcodeNaturalLength(Sym sym, const std::u16string& prepared, int size) {
     case Sym::Ean8: {
         const int M = sym == Sym::Ean13 ? 95 : 67;
         const int n = static_cast<int>(prepared.size());
-        const int g = MulDiv(size, 300, 144);
+        const int g = brelo::MulDiv(size, 300, 144);
         float c = static_cast<float>(n) * g / static_cast<float>(M);
         return Nearer(c, M, static_cast<double>(n) * g);
     }

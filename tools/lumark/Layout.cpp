@@ -6,6 +6,7 @@
 
 #include "Lumark.h"
 #include "platform/Format.h"
+#include "platform/MulDiv.h"
 
 namespace lumark {
 
@@ -112,7 +113,7 @@ std::int32_t CLumark::AddLayoutObject(const LayoutObject& o, bool penGiven, std:
         // reaches past int.
         const long long L = static_cast<long long>(x), T = static_cast<long long>(y);
         const long long R = static_cast<long long>(x + w), B = static_cast<long long>(y + h);
-        const long long r = MulDiv(static_cast<int>(std::min((R - L) >> 1, (B - T) >> 1)),
+        const long long r = brelo::MulDiv(static_cast<int>(std::min((R - L) >> 1, (B - T) >> 1)),
                                    static_cast<int>(o.U32(obj::Specific)), 100);
         const long long sw = R - L - 2 * r, sh = B - T - 2 * r;
         std::vector<Pt> E(361);

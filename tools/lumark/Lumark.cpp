@@ -29,16 +29,6 @@ constexpr const char16_t* kClass = u"LUMARK";
 
 std::string ShareNameFor(unsigned user) { return kShareBase + std::to_string(user); }
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    long long p = static_cast<long long>(a) * b;
-    long long q = p / c, rem = p % c;
-    // Round halves away from zero.
-    if (2 * std::llabs(rem) >= std::llabs(static_cast<long long>(c))) q += ((p < 0) != (c < 0)) ? -1 : 1;
-    if (q > INT_MAX || q < INT_MIN) return -1;
-    return static_cast<int>(q);
-}
-
 void LogLineText(const std::u16string& text) {
     brelo::LocalTime t = brelo::Now();
     std::u16string line = brelo::Format(u"%02d.%02d-%02d:%02d:%02d.%03d ", t.month, t.day, t.hour, t.minute,

@@ -15,10 +15,6 @@
 
 namespace lumark {
 
-// Windows' MulDiv: a * b / c rounded to nearest (halves away from zero),
-// -1 when c is 0 or the result does not fit.
-int MulDiv(int a, int b, int c);
-
 // One line on the debugger output: "MM.DD-hh:mm:ss.mmm " + text + "\n",
 // at most 1024 UTF-16 units in all.
 void LogLineText(const std::u16string& text);

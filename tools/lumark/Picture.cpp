@@ -17,6 +17,7 @@
 #include "Lumark.h"
 #include "platform/DebugOut.h"
 #include "platform/Text.h"
+#include "platform/MulDiv.h"
 
 namespace lumark {
 
@@ -139,8 +140,8 @@ bool RoundPictureCorners(QImage& img, int percent, bool framed, int c, std::uint
     img = img.convertToFormat(QImage::Format_RGB888);
     const int d = img.width(), e = img.height();
     int inset = framed ? c : 0;
-    int r = framed ? MulDiv(std::min((d - 3 * c) >> 1, (e - 3 * c) >> 1), percent, 100)
-                   : MulDiv(std::min(d >> 1, e >> 1), percent, 100);
+    int r = framed ? brelo::MulDiv(std::min((d - 3 * c) >> 1, (e - 3 * c) >> 1), percent, 100)
+                   : brelo::MulDiv(std::min(d >> 1, e >> 1), percent, 100);
     if (r < 0) return false;
     QColor corner = framed ? FromColorRef(frameColour) : QColor(Qt::white);
     QPolygon poly;

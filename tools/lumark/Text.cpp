@@ -13,6 +13,7 @@
 
 #include "Lumark.h"
 #include "platform/Text.h"
+#include "platform/MulDiv.h"
 
 namespace lumark {
 
@@ -59,7 +60,7 @@ int ShrinkTextToFit(const LayoutObject& o, const std::u16string& text, int point
     const int size = o.I32(obj::TxtSize);
     auto measure = [&](int height) {
         int hh = height;
-        if (size > 0 && height > 0) hh = -MulDiv(height, 300, pointScale);
+        if (size > 0 && height > 0) hh = -brelo::MulDiv(height, 300, pointScale);
         QSize s = MeasureLine(MakeTextFont(o.face, hh, 0, style & 1, style & 2, style & 4), QString::fromStdU16String(text));
         if (rot == 90 || rot == 270) s.transpose();
         return s;
@@ -69,7 +70,7 @@ int ShrinkTextToFit(const LayoutObject& o, const std::u16string& text, int point
     };
     QSize s = measure(-37);
     if (fits(s) || s.width() <= 0 || s.height() <= 0) return -37;
-    int h = std::max(MulDiv(-37, bw, s.width()), MulDiv(-37, bh, s.height()));
+    int h = std::max(brelo::MulDiv(-37, bw, s.width()), brelo::MulDiv(-37, bh, s.height()));
     int lastDir = 0, turns = 0;
     for (int i = 0; i < 4000; ++i) {
         s = measure(h);
@@ -93,7 +94,7 @@ TextMeasure MeasureText(const LayoutObject& o, const std::u16string& text, int p
     int height;
     if ((sizeMode & 0xF) == 4) height = ShrinkTextToFit(o, text, pointScale);
     else if (sizeMode & 1) height = o.I32(obj::Height);
-    else height = size > 0 ? -MulDiv(size, 300, pointScale) : -size;
+    else height = size > 0 ? -brelo::MulDiv(size, 300, pointScale) : -size;
     m.fontHeight = height;
     const int escapement = static_cast<int>(std::clamp<long long>(-10LL * rot, INT_MIN, INT_MAX));
     QFont font = MakeTextFont(o.face, height, escapement, style & 1, style & 2, style & 4);

@@ -12,6 +12,7 @@
 #include "TravikIds.h"
 #include "framework/DialogServices.h"
 #include "platform/FormatQt.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -187,7 +188,7 @@ bool CSubDlgBarcode::OnCommand(int id, int code) {
     }
 }
 
-std::int32_t CSubDlgBarcode::Number(int id) const { return LeadingInt(GetDlgItemText(id)); }
+std::int32_t CSubDlgBarcode::Number(int id) const { return brelo::LeadingInt(GetDlgItemText(id)); }
 
 void CSubDlgBarcode::Failed(const char* format, std::int32_t code) {
     ShowBox(QFormat(QString::fromLatin1(format), static_cast<std::uint32_t>(code)), MB_ICONWARNING);

@@ -41,18 +41,6 @@ brelo::DialogTemplate AsChild(brelo::DialogTemplate t) {
 
 }  // namespace
 
-std::int32_t LeadingInt(const QString& text, bool* ok) {
-    const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
-    long long v = 0;
-    const int start = i;
-    for (; i < t.size() && t[i].isDigit(); ++i) v = std::min<long long>(v * 10 + (t[i].unicode() - u'0'), 0x7FFFFFFF);
-    if (ok) *ok = i > start;
-    return static_cast<std::int32_t>(negative ? -v : v);
-}
-
 int ShowBox(const QString& text, std::uint32_t flags) {
     return brelo::MessageBox(text.toStdU16String(), u"Travik", flags);
 }

@@ -18,10 +18,6 @@ namespace travik {
 
 class CTravikDlg;
 
-// The leading decimal number of a text as C's atoi reads it (blanks, a
-// sign, digits); 0 and `ok` false when there is none.
-std::int32_t LeadingInt(const QString& text, bool* ok = nullptr);
-
 // A message box of the program (caption "Travik"); safe from any thread.
 int ShowBox(const QString& text, std::uint32_t flags);
 

@@ -12,6 +12,7 @@
 #include "framework/Messages.h"
 #include "platform/Clock.h"
 #include "platform/FormatQt.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -127,7 +128,7 @@ void CSubDlgExpert::OnCardMoveTest() {
         return;
     }
     bool ok = false;
-    std::int32_t count = LeadingInt(GetDlgItemText(IDC_EXPERT_TOTAL), &ok);
+    std::int32_t count = brelo::LeadingInt(GetDlgItemText(IDC_EXPERT_TOTAL), &ok);
     if (!ok) count = 1;
     SetDlgItemText(IDC_EXPERT_COUNT, QStringLiteral("0"));
     widget()->repaint();

@@ -12,6 +12,7 @@
 #include "TravikIds.h"
 #include "platform/Clock.h"
 #include "platform/FormatQt.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -190,7 +191,7 @@ void CSubDlgIC::OnBatchPowerOn() {
 void CSubDlgIC::OnBatchIteration() {
     bool okFrom = false, okTo = false;
     const QString fromText = GetDlgItemText(IDC_IC_FROM), toText = GetDlgItemText(IDC_IC_TO);
-    const std::int32_t from = LeadingInt(fromText, &okFrom), to = LeadingInt(toText, &okTo);
+    const std::int32_t from = brelo::LeadingInt(fromText, &okFrom), to = brelo::LeadingInt(toText, &okTo);
     for (const auto& [text, id, message] :
          {std::tuple{fromText, IDC_IC_FROM, "Please, put the 'from' distance"},
           std::tuple{toText, IDC_IC_TO, "Please, put the 'to' distance"}}) {

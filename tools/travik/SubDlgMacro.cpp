@@ -12,6 +12,7 @@
 #include "framework/Messages.h"
 #include "platform/Clock.h"
 #include "platform/FormatQt.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -133,7 +134,7 @@ void CSubDlgMacro::OnTimer() {
 }
 
 void CSubDlgMacro::OnBnClickedPlay() {
-    const std::int32_t passes = LeadingInt(GetDlgItemText(IDC_MACRO_PASSES));
+    const std::int32_t passes = brelo::LeadingInt(GetDlgItemText(IDC_MACRO_PASSES));
     if (passes < 0) {
         ShowBox(QStringLiteral("Iteration value is not valid!"), MB_OK | MB_ICONWARNING);
         if (auto* e = Item<QLineEdit>(IDC_MACRO_PASSES)) e->selectAll();

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/FormatQt.h"
 #include "printlib/ModuleTypes.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -464,8 +465,8 @@ void CSubDlgMove::OnModuleAction() {
     const std::int32_t option = KindOf(m) == mt::kKindFlipper && m != kOut
                                     ? OptionBits()
                                     : static_cast<std::int32_t>(SelectedData(Combo(IDC_MOVE_SENSOR), 0));
-    const std::int32_t distance = LeadingInt(GetDlgItemText(IDC_MOVE_DISTANCE));
-    const std::int32_t speed = LeadingInt(GetDlgItemText(IDC_MOVE_SPEED));
+    const std::int32_t distance = brelo::LeadingInt(GetDlgItemText(IDC_MOVE_DISTANCE));
+    const std::int32_t speed = brelo::LeadingInt(GetDlgItemText(IDC_MOVE_SPEED));
     m_nLastResult = Printer().CardMoveSensor(m, option, distance, speed);
 }
 
@@ -494,7 +495,7 @@ void CSubDlgMove::OnPositioningTest() {
         }
         return;
     }
-    const std::int32_t distance = LeadingInt(GetDlgItemText(IDC_MOVE_POS_DISTANCE));
+    const std::int32_t distance = brelo::LeadingInt(GetDlgItemText(IDC_MOVE_POS_DISTANCE));
     const std::uint8_t m = GetSelectedModule();
     if (m_pModuleCombo->currentIndex() < 0 || m == kOut) {
         ShowBox(QStringLiteral("Please select working module..."), MB_ICONWARNING);

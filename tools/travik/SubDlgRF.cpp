@@ -10,6 +10,7 @@
 #include "TravikIds.h"
 #include "platform/CodePage.h"
 #include "platform/FormatQt.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -240,7 +241,7 @@ bool CSubDlgRF::ReadBlockAddress(std::int32_t& block) {
         ShowBox(QStringLiteral("Please, input 'Block' address."), MB_OK);
         return false;
     }
-    block = LeadingInt(text);
+    block = brelo::LeadingInt(text);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/Messages.h"
 #include "platform/FormatQt.h"
 #include "printlib/ModuleTypes.h"
+#include "platform/TextQt.h"
 
 namespace travik {
 
@@ -60,7 +61,7 @@ void CTravikDlg::OnBnClickedBatch() {
 void CTravikDlg::StartIteration() {
     m_Iteration.owner = this;
     bool ok = false;
-    const std::int32_t total = LeadingInt(GetDlgItemText(IDC_ITER_TOTAL), &ok);
+    const std::int32_t total = brelo::LeadingInt(GetDlgItemText(IDC_ITER_TOTAL), &ok);
     if (ok) m_Iteration.total = total;
     m_Iteration.insert = IsDlgButtonChecked(IDC_ITER_INSERT) == BST_CHECKED;
     m_Iteration.eject = IsDlgButtonChecked(IDC_ITER_EJECT) == BST_CHECKED;
@@ -118,7 +119,7 @@ void CTravikDlg::RunIterationTest(IterationState state, const std::atomic<bool>&
     auto bump = [&](int id) {
         OnGui([&] {
             bool ok = false;
-            const std::int32_t n = LeadingInt(GetDlgItemText(id), &ok);
+            const std::int32_t n = brelo::LeadingInt(GetDlgItemText(id), &ok);
             SetDlgItemText(id, QString::number((ok ? n : 0) + 1));
         });
     };

@@ -99,8 +99,6 @@ struct DialogBaseUnits {
 // 96 dpi screen so layouts do not depend on the display.
 QFont DialogFont(std::u16string_view faceName, int points);
 DialogBaseUnits BaseUnitsOf(const QFont& font);
-// a * b / c rounded half away from zero (the dialog-unit arithmetic).
-int MulDivRound(int a, int b, int c);
 // A rectangle in dialog units to pixels.
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 // Makes `font` smaller (down to half its size) until a window of cx x cy

@@ -14,6 +14,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <cmath>
+#include "platform/MulDiv.h"
 
 using namespace brelo;
 
@@ -88,7 +89,7 @@ protected:
 TEST(DialogUnits, RoundingAndStandInFonts) {
     struct Case { int a, b, c, want; } cases[] = {
         {10, 6, 4, 15}, {11, 6, 4, 17}, {1, 3, 8, 0}, {3, 13, 8, 5}, {-10, 6, 4, -15}, {7, 1, 0, -1}};
-    for (auto& c : cases) EXPECT_EQ(MulDivRound(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+    for (auto& c : cases) EXPECT_EQ(brelo::MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
     QFont f = DialogFont(u"ms shell dlg", 8);
     EXPECT_EQ(f.family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(f.pixelSize(), 11);

@@ -77,7 +77,10 @@ void StartJob(const std::string& queue, std::int32_t job, const std::string& doc
     const std::string folder = FolderLocked(S(), configured);
     const std::string stem =
         folder.empty() ? std::string() : printing::UniquePictureStem(folder, printing::PictureNamePart(queue) + "-job" + std::to_string(job));
-    S().jobs[job] = JobRecord{folder, stem};
+    JobRecord& record = S().jobs[job];
+    record = JobRecord();
+    record.folder = folder;
+    record.stem = stem;
 }
 
 std::vector<std::string> Page(const std::string& queue, std::int32_t job, std::int32_t page,

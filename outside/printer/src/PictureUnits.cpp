@@ -8,27 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "libcv/LibCvApi.h"
 #include "model/CGImg.h"
-
-extern "C" {
-#pragma pack(push, 1)
-struct CVImageDesc {
-    int32_t zero;
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int16_t zero2;
-    int16_t bitsPerPixel;
-    uint32_t rows32;
-};
-#pragma pack(pop)
-struct CVRect {
-    int32_t left, top, right, bottom;
-};
-int CVInit(void** handle, const char* programFolder);
-int CVAutomation(void* handle, const CVImageDesc* desc, unsigned char* rows, int flags, CVRect* face);
-void CVUninit(void* handle);
-}
 
 namespace brelo::vprinter::units {
 

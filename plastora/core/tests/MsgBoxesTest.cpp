@@ -105,6 +105,23 @@ TEST(WaitCursor, NestedBeginsNeedAsManyEnds) {
     EXPECT_FALSE(WaitCursorShown());
 }
 
+TEST(WaitCursor, ScopeEndsOnEveryWayOut) {
+    FakeFrame frame;
+    auto leaveEarly = [](bool early) {
+        const FrameWaitCursor wait;
+        EXPECT_EQ(FrameWaitCursorDepth(), 1);
+        if (early) return 1;
+        const FrameWaitCursor nested;
+        EXPECT_EQ(FrameWaitCursorDepth(), 2);
+        return 2;
+    };
+    for (bool early : {true, false}) {
+        leaveEarly(early);
+        EXPECT_EQ(FrameWaitCursorDepth(), 0) << early;
+        EXPECT_FALSE(WaitCursorShown()) << early;
+    }
+}
+
 TEST(WaitCursor, BeginFromWorkerWaitsForTheFrame) {
     FakeFrame frame;
     std::atomic<bool> returned{false};

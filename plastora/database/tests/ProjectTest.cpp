@@ -428,7 +428,7 @@ TEST_F(ProjectTest, AccessProjectOpensWithoutABackupError) {
         p.dir().Write("Staff.mdb", std::string(512, '\0'));
         p.dir().Write("Staff.cbd", "design");
         WriteCbp(p, "[BACKUP]\r\nBackup=TRUE\r\n");
-        if (backupFolder) ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_dir));
+        if (backupFolder) { ASSERT_TRUE(QDir().mkpath(g_BreloDB.m_backup_dir)); }
         MessageLog log;
         ASSERT_TRUE(g_BreloDB.LoadCBP(g_BreloDB.m_cbp_path, true));
         EXPECT_TRUE(log.texts().empty()) << log.Joined();

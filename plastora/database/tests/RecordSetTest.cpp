@@ -417,7 +417,7 @@ TEST_F(Records, FindNextTextByColumnOrder) {
     ASSERT_EQ(g_BreloDB.GoToRecord(1), 1);
     for (const Step& s : {Step{"pin", 150}, Step{"PIN", 180}, Step{"pin", 0}}) {
         EXPECT_EQ(g_BreloDB.FindNextString(s.text), s.found ? 1 : 0) << s.text;
-        if (s.found) EXPECT_EQ(g_BreloDB.m_cur_row, s.found) << s.text;
+        if (s.found) { EXPECT_EQ(g_BreloDB.m_cur_row, s.found) << s.text; }
     }
     EXPECT_EQ(log.Joined(), "M0019");
     // Only the unprinted records: Name's first "hay" (30) is printed, so the

@@ -264,14 +264,14 @@ TEST_F(WrapperTest, EachFailureShowsItsOwnMessageOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!w_.IsOpen()) ASSERT_TRUE(w_.Open(path_));
+        if (!w_.IsOpen()) { ASSERT_TRUE(w_.Open(path_)); }
         MessageLog log;
         c.run();
         EXPECT_EQ(log.Joined(), c.expected);
         EXPECT_EQ(log.captions(), std::vector<std::string>{"ERROR"});
     }
     // Several failed statements inside one outer operation: one box.
-    if (!w_.IsOpen()) ASSERT_TRUE(w_.Open(path_));
+    if (!w_.IsOpen()) { ASSERT_TRUE(w_.Open(path_)); }
     MessageLog log;
     EXPECT_FALSE(w_.DropColumns(QStringLiteral("nowhere"), QStringLiteral("v")));
     EXPECT_LE(log.texts().size(), 1u) << log.Joined();

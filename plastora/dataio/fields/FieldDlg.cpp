@@ -338,7 +338,7 @@ void CFieldDlg::EditCell(int row, int column) {
     if (browse_) rect.setRight(rect.right() - browse_->width());
     row_ = row;
     col_ = column;
-    edit_ = new CInlineEdit(this, GetSafeHwnd(), rect, column == 0 ? ES_UPPERCASE : 0, 50, row, column, text);
+    edit_ = new CInlineEdit(this, GetSafeHwnd(), rect, column == 0 ? std::uint32_t{ES_UPPERCASE} : 0u, 50, row, column, text);
 }
 
 void CFieldDlg::CommitInlineEdit(const QString& text) {

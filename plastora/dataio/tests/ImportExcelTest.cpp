@@ -351,7 +351,7 @@ TEST(ImportExcel, FailureKeepsTheRowsBefore) {
     std::vector<std::u16string> errors;
     for (const auto& b : dialogs.MessageBoxes()) {
         if (b.caption == u"ERROR") errors.push_back(b.text);
-        if (b.text.find(u"to import:") != std::u16string::npos) EXPECT_EQ(b.caption, u"INFO");
+        if (b.text.find(u"to import:") != std::u16string::npos) { EXPECT_EQ(b.caption, u"INFO"); }
     }
     EXPECT_EQ(errors, std::vector<std::u16string>{u"stopped at row 4, added 3\r\ncause: injected"});
     std::vector<int> selected;

@@ -8,6 +8,7 @@
 #include "dataviews/SearchDlgs.h"
 #include "framework/Messages.h"
 #include "shell/SpreadList.h"
+#include "platform/TextQt.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(SearchText, LeadingIntegers) {
         const char* text;
         int value;
     } cases[] = {{"12", 12}, {"12ab", 12}, {"  7", 7}, {"-5", -5}, {"+3x", 3}, {"ab", 0}, {"", 0}, {"99999999999", 0x7FFFFFFF}};
-    for (const auto& c : cases) EXPECT_EQ(LeadingInteger(QString::fromLatin1(c.text)), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(brelo::LeadingInt(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST_F(Search, PositionGoesToTheRecordAndBack) {

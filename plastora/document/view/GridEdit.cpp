@@ -22,17 +22,14 @@
 #include "model/SelList.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
+#include "platform/TextQt.h"
 
 using namespace viewedit;
 
 namespace {
 
 // The grid's value forms.
-int ReadInt(const QString& text) {
-    int v = 0;
-    const QByteArray a = text.toUtf8();
-    return std::sscanf(a.constData(), "%d", &v) == 1 ? v : 0;
-}
+int ReadInt(const QString& text) { return brelo::LeadingInt(text); }
 
 int ReadDecimal(const QString& text) {
     double v = 0;

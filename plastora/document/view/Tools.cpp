@@ -48,10 +48,6 @@ void MakePrimary(CWObj* e) {
     SelectElement(e, 0);
 }
 
-bool Contains(const std::vector<CWObj*>* list, const CWObj* e) {
-    return list && std::find(list->begin(), list->end(), e) != list->end();
-}
-
 std::vector<CWObj*> SelectionVector() { return {GetSelList().begin(), GetSelList().end()}; }
 
 QSize DefaultSize(int type) {

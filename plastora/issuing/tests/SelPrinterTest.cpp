@@ -9,7 +9,7 @@
 #include "database/CBreloDB.h"
 #include "driver/PrintSystem.h"
 #include "issuing/SelPrinterDlg.h"
-#include "properties/EmptyDevice.h"
+#include "database/EmptyDevice.h"
 #include "issuing/tests/IssuingSupport.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -196,6 +196,15 @@ TEST_F(SelPrinter, DocumentOnlyDevicesOpenBothBindings) {
     EXPECT_FALSE(g_BreloComm2Commander.IsOpened());
     CloseEmptyDevice();
     g_BreloDB.m_commp = nullptr;
+    // Bindings given by the caller: none for BreloCommP refuses; an older
+    // library's binding without its library has nothing to open.
+    EXPECT_EQ(OpenEmptyDevice(nullptr, &g_BreloComm2Commander), -1);
+    EXPECT_FALSE(g_BreloComm2Commander.IsOpened());
+    CBreloComm2Commander unloaded;
+    EXPECT_EQ(OpenEmptyDevice(&g_BreloCommander, &unloaded), 0);
+    EXPECT_TRUE(g_BreloCommander.IsOpened());
+    CloseEmptyDevice(&g_BreloCommander, &unloaded);
+    EXPECT_FALSE(g_BreloCommander.IsOpened());
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ void ExpectInside(QWidget* top, const std::string& what) {
         if (auto* b = qobject_cast<QCheckBox*>(w)) text = b->text();
         else if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
         if (!text.isEmpty()) {
-            if (!qobject_cast<QLabel*>(w) || !qobject_cast<QLabel*>(w)->wordWrap())
+            if (!qobject_cast<QLabel*>(w) || !qobject_cast<QLabel*>(w)->wordWrap()) {
                 EXPECT_LE(w->sizeHint().width(), w->width() + 1) << what << ": \"" << text.toStdString() << "\"";
-            if (auto* l = qobject_cast<QLabel*>(w))
+            }
+            if (auto* l = qobject_cast<QLabel*>(w)) {
                 EXPECT_LE(l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height(), w->height() + 1)
                     << what << ": \"" << text.toStdString() << "\"";
+            }
         }
     }
 }

@@ -5,7 +5,6 @@
 
 #include "app/ProgramDataDialogs.h"
 #include "app/RecordCaptureHooks.h"
-#include "shell/BackupDlg.h"
 
 #include <iterator>
 
@@ -69,7 +68,6 @@ void InstallProgramLinks() {
 #endif
     InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
-    InstallBackupDialog();
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallPictureEditorLink();
 #endif

@@ -94,7 +94,7 @@ TEST_F(FrameTest, FrameGivenNothingGoesOnWithoutTheParts) {
     EXPECT_EQ(frame.PreviewFieldsDialog(), nullptr);
     EXPECT_EQ(frame.RunNewProjectDialog(), -1);
     EXPECT_EQ(frame.SelectPrinterForPrint(), 2);
-    EXPECT_EQ(g_BreloDB.m_driver_model_type(), 0);
+    EXPECT_EQ(g_BreloDB.User().DriverModelType(), 0);
     for (int id : {1077, 1176, 2379, 1168}) frame.OnCommand(id);
     frame.RunTemplateWizard();
     frame.OnDestroy();

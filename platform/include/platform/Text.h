@@ -34,6 +34,13 @@ int U16CompareNoCase(std::u16string_view a, std::u16string_view b);
 // Leading decimal integer (optional blanks, sign, digits); 0 when none.
 long long U16ToInt(std::u16string_view text);
 
+// The leading decimal integer of a typed or stored text, read as the C
+// library's integer conversions read it: white space (blank, tab, CR, LF,
+// VT, FF) skipped, an optional sign, the digits up to the first other
+// character; held within the int range; 0 without digits. `digits`, when
+// given, tells whether there were any.
+int U16LeadingInt(std::u16string_view text, bool* digits = nullptr);
+
 // Trimming of blanks, tabs, CR and LF at both ends.
 std::u16string U16Trim(std::u16string_view text);
 

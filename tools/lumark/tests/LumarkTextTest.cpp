@@ -8,6 +8,7 @@
 #include "CommandServer.h"
 #include "LumarkTestSupport.h"
 #include "Text.h"
+#include "platform/MulDiv.h"
 
 using namespace lumark;
 using namespace lumark::test;
@@ -22,7 +23,7 @@ TEST(TextRules, MulDivRoundsLikeTheSystem) {
     };
     for (Case k : {Case{12, 300, 96, 38}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {-37, 100, 50, -74}, {7, 3, 0, -1},
                    {1 << 30, 8, 1, -1}, {25, 50, 100, 13}})
-        EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.r) << k.a << "*" << k.b << "/" << k.c;
+        EXPECT_EQ(brelo::MulDiv(k.a, k.b, k.c), k.r) << k.a << "*" << k.b << "/" << k.c;
 }
 
 class TextTest : public LumarkFixture {

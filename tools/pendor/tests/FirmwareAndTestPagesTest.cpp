@@ -367,7 +367,7 @@ TEST(TestPagePictures, InsetsNeverLeaveTheBox) {
         const QRect r = InsetWithin(c.box, c.l, c.t, c.r, c.b);
         EXPECT_FALSE(r.isEmpty());
         EXPECT_TRUE(c.box.contains(r));
-        if (!c.want.isNull()) EXPECT_EQ(r, c.want);
+        if (!c.want.isNull()) { EXPECT_EQ(r, c.want); }
         // Even insets stay even.
         EXPECT_NEAR(r.left() - c.box.left(), c.box.right() - r.right(), 1);
     }

@@ -157,7 +157,7 @@ TEST_F(PendorWindow, PagesFitTheWindow) {
         ASSERT_EQ(dlg.ContainerList().size(), 1u) << c.name;
         CContainerBase* box = dlg.ContainerList().front().get();
         if (c.type == 1) standardWidth = dlg.widget()->width();
-        else if (c.type == 2 || c.type == 6) EXPECT_GT(dlg.widget()->width(), standardWidth) << c.name;
+        else if (c.type == 2 || c.type == 6) { EXPECT_GT(dlg.widget()->width(), standardWidth) << c.name; }
         EXPECT_TRUE(dlg.widget()->rect().contains(box->widget()->geometry())) << c.name;
         for (int i = 0; i < box->PageCount(); ++i) {
             QWidget* page = box->Page(i)->widget();

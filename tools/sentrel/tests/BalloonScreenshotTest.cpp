@@ -50,7 +50,6 @@ TEST(SentrelScreenshot, BalloonWithTwoPanels) {
     brelo::PumpMessagesUntil([] { return false; }, 500);
     ASSERT_EQ(b.WindowRect().size(), QSize(246, 180));
 
-    QScreen* screen = QGuiApplication::primaryScreen();
     const QImage shot = brelo::testing::ScreenFromOutside();
     const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
     const std::string out = std::string(dir ? dir : ".") + "/sentrel-balloon.png";

@@ -137,9 +137,10 @@ TEST_F(TravikTest, MacroRecorderOpensBesideTheMainWindow) {
     const QRect screen = w->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
     // Where the screen has room for both side by side, they do not overlap.
-    if (screen.width() >= w->frameGeometry().width() + d.widget()->frameGeometry().width())
+    if (screen.width() >= w->frameGeometry().width() + d.widget()->frameGeometry().width()) {
         EXPECT_FALSE(w->frameGeometry().intersects(d.widget()->frameGeometry()))
             << QGuiApplication::platformName().toStdString();
+    }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (const char* path = std::getenv("TRAVIK_SCREENSHOT")) {
             const QImage shot = brelo::testing::ScreenFromOutside();

@@ -51,7 +51,7 @@ protected:
         ASSERT_EQ(lib.DCLOpenDevice(u"Graver 5 USB 0002", 1, 2), 0);
         ASSERT_EQ(lib.ExSetDevParam2(0x62, u"", 100, field.data(), std::int32_t(field.size() * 4)), 0);
         ASSERT_EQ(lib.ExSetDevParam2(0x62, u"", 99, &kind, 1), 0);
-        if (!galvo.empty()) ASSERT_EQ(lib.ExSetDevParam2(0x62, u"", 70, galvo.data(), std::int32_t(galvo.size() * 4)), 0);
+        if (!galvo.empty()) { ASSERT_EQ(lib.ExSetDevParam2(0x62, u"", 70, galvo.data(), std::int32_t(galvo.size() * 4)), 0); }
         lib.DCLCloseDevice();
     }
     std::string Key(const char* key) {

@@ -132,7 +132,7 @@ struct EditFixture : ::testing::Test {
         if (g_Undo.UndoCount() != steps + 1) return 0;
         const int type = g_Undo.LastUndo()->type;
         const auto after = Records(elements);
-        if (!elements.empty()) EXPECT_NE(before, after) << "the edit changed nothing";
+        if (!elements.empty()) { EXPECT_NE(before, after) << "the edit changed nothing"; }
         EXPECT_EQ(g_Undo.UndoRedo(1), 1);
         {
             const auto now = Records(elements);

@@ -57,7 +57,7 @@ TEST_F(GridFixture, EveryEditIsOneStepOfItsType) {
         Select({e});
         SCOPED_TRACE(c.id);
         const int type = ExpectUndoIdentity({e}, [&] { Edit(c.id, c.text); });
-        if (c.type > 0) EXPECT_EQ(type, c.type) << c.id;
+        if (c.type > 0) { EXPECT_EQ(type, c.type) << c.id; }
         g_Undo.Clear();
     }
 }

@@ -48,7 +48,7 @@ TEST_F(PictureFixture, AdjustmentsAreClampedAndScalesDoNotWrap) {
             EXPECT_EQ(img->m_scaleX, c.wantScale) << c.id;
             EXPECT_EQ(img->m_scaleY, c.wantScale) << c.id;
         }
-        if (c.id == 1199) EXPECT_EQ(img->m_zoomMethod, 3);
+        if (c.id == 1199) { EXPECT_EQ(img->m_zoomMethod, 3); }
         g_Undo.Clear();
     }
 }

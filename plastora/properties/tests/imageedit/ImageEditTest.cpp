@@ -168,7 +168,7 @@ TEST_F(EditFixture, ApplyWritesTheTenIntegersOfTheRecord) {
     AddRecords(2);
     auto dlg = Opened(Picture("p.png", 150, 200, "PNG"));
     dlg->SetRecordIndex(2);
-    dlg->Edit(1738)->setText(u"12"_s);
+    dlg->Edit(1738)->setText(u" 12abc"_s);  // read as "%d" reads it: 12
     dlg->Edit(1739)->setText(u"-7"_s);
     dlg->Edit(1827)->setText(u"135"_s);
     dlg->OnApply();

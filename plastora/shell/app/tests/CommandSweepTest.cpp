@@ -711,7 +711,7 @@ void CommandSweep::SweepMenus() {
         std::function<void(const QMenu*)> walk = [&](const QMenu* m) {
             for (const QAction* a : m->actions()) {
                 if (a->menu()) walk(a->menu());
-                else if (!a->isSeparator() && a->isEnabled() && (!a->parentWidget() || a->parentWidget()->isEnabled()))
+                else if (!a->isSeparator() && a->isEnabled() && (!qobject_cast<QWidget*>(a->parent()) || qobject_cast<QWidget*>(a->parent())->isEnabled()))
                     ids.push_back(a->data().toInt());
             }
         };
@@ -808,7 +808,7 @@ TEST_F(CommandSweep, GalleryChoicesApplyTheChosenValue) {
         EXPECT_TRUE(c.holds(after.sides[0][size_t(c.pick)]));
         // Nothing else changed.
         for (size_t i = 0; i < after.sides[0].size(); ++i)
-            if (int(i) != c.pick) EXPECT_EQ(Serialised(after.sides[0][i]), Serialised(before.sides[0][i])) << i;
+            if (int(i) != c.pick) { EXPECT_EQ(Serialised(after.sides[0][i]), Serialised(before.sides[0][i])) << i; }
     }
 }
 

@@ -108,8 +108,9 @@ TEST_F(FrameRibbonTest, EveryGroupAndTextFitsTheRibbonAt1280) {
                 << RectIn(slot, bar).x() << ".." << RectIn(slot, bar).right() << " outside the page";
         }
         for (QToolButton* arrow : page->findChildren<QToolButton*>())
-            if (arrow->objectName().startsWith(QLatin1String("ribbonScroll")))
+            if (arrow->objectName().startsWith(QLatin1String("ribbonScroll"))) {
                 EXPECT_FALSE(arrow->isVisibleTo(bar)) << "tab " << t->id << " scrolls";
+            }
         for (QWidget* w : bar->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(bar) || w->window() != bar->window()) continue;
             const std::string cut = TextOverflow(w);
@@ -133,8 +134,9 @@ TEST_F(FrameRibbonTest, EveryRibbonControlIsNamedByItsCaption) {
         if (c->type == ControlType::Gallery)
             for (QWidget* w : widgets)
                 for (const GalleryItem& item : c->gallery)
-                    if (auto* b = w->findChild<QToolButton*>(QStringLiteral("item%1").arg(item.id)))
+                    if (auto* b = w->findChild<QToolButton*>(QStringLiteral("item%1").arg(item.id))) {
                         EXPECT_EQ(b->accessibleName(), item.caption) << "gallery item " << item.id;
+                    }
     };
     int controls = 0;
     for (const auto& t : m->Tabs())
@@ -148,8 +150,9 @@ TEST_F(FrameRibbonTest, EveryRibbonControlIsNamedByItsCaption) {
     EXPECT_GT(controls, 150);
     // A group shown as one button is named by the group's caption.
     for (QToolButton* b : bar->findChildren<QToolButton*>())
-        if (b->objectName().startsWith(QLatin1String("ribbonCollapsedGroup")))
+        if (b->objectName().startsWith(QLatin1String("ribbonCollapsedGroup"))) {
             EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+        }
 }
 
 // Opening a project reloads the design view's printer side masks, and Add

@@ -105,8 +105,9 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
                 const int bottom = frame->RibbonWidget()->mapToGlobal(QPoint(0, ribbonHeight)).y() + 20;
                 EXPECT_TRUE(shot.copy(0, 0, shot.width(), int(bottom * shot.devicePixelRatio()))
                                 .save(ArtifactsDir() + QStringLiteral("/plastora_tab%1%2.png").arg(tab).arg(QLatin1String(name))));
-                if (tab == 5)
+                if (tab == 5) {
                     EXPECT_TRUE(shot.save(ArtifactsDir() + QStringLiteral("/plastora_database%1.png").arg(QLatin1String(name))));
+                }
             }
             frame->SelectRibbonTab(0);
             Pump(300);

@@ -327,7 +327,7 @@ TEST_F(WindowsOnScreenTest, FrameAndRibbonTabs) {
                 ++captioned;
         if (frame_->Ribbon()->TabAt(tab)->id == 2356 || tab == 0)
             std::printf("tab %d: %d captioned buttons\n", tab, captioned);
-        if (frame_->Ribbon()->TabAt(tab)->id == 2356) EXPECT_GT(captioned, 0) << "the Database tab shows no caption";
+        if (frame_->Ribbon()->TabAt(tab)->id == 2356) { EXPECT_GT(captioned, 0) << "the Database tab shows no caption"; }
     }
     frame_->SelectRibbonTab(0);
     // The backstage's pages show their texts whole.
