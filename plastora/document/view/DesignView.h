@@ -19,6 +19,7 @@
 #include "document/DriverSettings.h"
 #include "document/PrinterLookup.h"
 
+#include "core/CommandIds.h"
 #include "document/DocFrameLinks.h"
 #include "framework/Messages.h"
 #include "model/PropMask.h"

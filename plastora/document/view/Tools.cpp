@@ -641,7 +641,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
 }
 
 void CToolSelect::OnLButtonDblClk(int, QPoint) {
-    if (Primary() && View()) View()->OnCommand(1100);
+    if (Primary() && View()) View()->OnCommand(ID_OBJECT_PROPERTIES);
 }
 
 void CToolSelect::OnRButtonDown(int flags, QPoint p) {
@@ -828,7 +828,7 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
         CDesignView* v = View();
         if (v && (e->GetType() == ET_IMAGE || e->GetType() == ET_TEXT || e->GetType() == ET_BARCODE)) {
             g_Undo.SetJoinFlag(1);
-            v->OnCommand(e->GetType() == ET_IMAGE ? 1089 : 1097);
+            v->OnCommand(e->GetType() == ET_IMAGE ? ID_REPLACE_PICTURE : ID_EDIT_ELEMENT_DATA);
             g_Undo.SetJoinFlag(0);
         }
     }
