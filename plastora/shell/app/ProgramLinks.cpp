@@ -38,7 +38,8 @@ namespace {
 CDesignView* ActiveDesignView() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
 
 // The drawing tools in the order of the frame's tool gallery.
-constexpr int kDrawTools[] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
+constexpr int kDrawTools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE,
+                              ID_TOOL_PICTURE,   ID_TOOL_TEXT,       ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE};
 
 // The tool gallery follows the view's current tool: its drawing tool
 // checked, nothing checked for the selection tool.
@@ -79,7 +80,7 @@ void InstallMagneticSetupLinks() {
     m.isBreloPName = [](const QString& name) { return IsBreloPPrinterName(name.toStdU16String()); };
     // "Encoding": the design view's magnetic-only print.
     m.encoding = [] {
-        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
+        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(ID_MAGNETIC_ONLY_PRINT);
     };
     GetViewFrameLinks().magneticSetupDialog = [] {
         CDlgMagEdit dlg(CMainFrame::Instance());

@@ -213,7 +213,7 @@ void InstallFrameLinks() {
     l.refreshFieldDialog = [] { RefreshFieldDialogOf(); };
     l.rebuildFieldDialog = [] { RebuildFieldDialogOf(); };
     l.closeFieldDialog = [] { CloseFieldDialogOf(); };
-    l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : 1228; };
+    l.getLanguageId = [frame] { return frame() ? frame()->GetLanguageId() : ID_LANGUAGE_ENGLISH; };
     l.setZoomText = [frame](int percent) { if (frame()) frame()->SetZoomText(percent); };
     l.getZoomValue = [frame] { return frame() ? frame()->GetZoomValue() : 100; };
     l.saveProject = [frame] { if (frame()) frame()->SaveProject(); };
