@@ -2,22 +2,24 @@
 // language pack names.
 #include "core/Program.h"
 
+#include "core/CommandIds.h"
+
 QString g_ProgramFolder;
 
 namespace {
 
 constexpr std::array<LanguageEntry, 11> kLanguages = {{
-    {1222, "ARE", 10, true},
-    {1224, "CHS", 2, false},
-    {1226, "CHT", 3, false},
-    {1228, "ENG", 0, false},
-    {1230, "ESP", 5, false},
-    {1232, "FRA", 4, false},
-    {1234, "JPN", 9, false},
-    {1236, "KOR", 1, false},
-    {1238, "PER", 6, true},
-    {1240, "PTB", 7, false},
-    {1242, "RUS", 8, false},
+    {ID_LANGUAGE_ARABIC, "ARE", 10, true},
+    {ID_LANGUAGE_CHINESE_SIMPLIFIED, "CHS", 2, false},
+    {ID_LANGUAGE_CHINESE_TRADITIONAL, "CHT", 3, false},
+    {ID_LANGUAGE_ENGLISH, "ENG", 0, false},
+    {ID_LANGUAGE_SPANISH, "ESP", 5, false},
+    {ID_LANGUAGE_FRENCH, "FRA", 4, false},
+    {ID_LANGUAGE_JAPANESE, "JPN", 9, false},
+    {ID_LANGUAGE_KOREAN, "KOR", 1, false},
+    {ID_LANGUAGE_PERSIAN, "PER", 6, true},
+    {ID_LANGUAGE_PORTUGUESE, "PTB", 7, false},
+    {ID_LANGUAGE_RUSSIAN, "RUS", 8, false},
 }};
 
 }  // namespace

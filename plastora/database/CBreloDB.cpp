@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "core/CommandIds.h"
 #include "core/Utils.h"
 #include "database/DbMessages.h"
 #include "platform/FormatQt.h"
@@ -243,8 +244,17 @@ void CBreloDB::SetLanguage(int commandId) {
     struct Entry {
         int id, index;
     };
-    static const Entry table[] = {{1222, 10}, {1224, 2}, {1226, 3}, {1228, 0}, {1230, 5}, {1232, 4},
-                                  {1234, 9},  {1236, 1}, {1238, 6}, {1240, 7}, {1242, 8}};
+    static const Entry table[] = {{ID_LANGUAGE_ARABIC, 10},
+                                  {ID_LANGUAGE_CHINESE_SIMPLIFIED, 2},
+                                  {ID_LANGUAGE_CHINESE_TRADITIONAL, 3},
+                                  {ID_LANGUAGE_ENGLISH, 0},
+                                  {ID_LANGUAGE_SPANISH, 5},
+                                  {ID_LANGUAGE_FRENCH, 4},
+                                  {ID_LANGUAGE_JAPANESE, 9},
+                                  {ID_LANGUAGE_KOREAN, 1},
+                                  {ID_LANGUAGE_PERSIAN, 6},
+                                  {ID_LANGUAGE_PORTUGUESE, 7},
+                                  {ID_LANGUAGE_RUSSIAN, 8}};
     for (const auto& e : table) {
         if (e.id == commandId) {
             m_language = e.index;

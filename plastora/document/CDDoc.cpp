@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CommandIds.h"
 #include "database/CBreloDB.h"
 #include "document/DesignFile.h"
 #include "document/DocDevManager.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr char16_t kTagSerialize[] = u"CDDoc::Serialize";
 constexpr int kRibbonTabFontResolution = 2341;
-constexpr int kCmdBackgroundEdit = 1313;
 constexpr int IDOK = 1;
 
 std::function<bool(const CWObj*)> g_referenceQuery;
@@ -199,7 +199,7 @@ void CDDoc::LeaveBackgroundEditing() {
 
 int CDDoc::OnOpenDocument(const QString& path) {
     CDView* view = CDView::GetActiveViewOfFrame();
-    if (view && view->GetFrameValue(view->GetCurrentSide())) view->OnCommand(kCmdBackgroundEdit);
+    if (view && view->GetFrameValue(view->GetCurrentSide())) view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
 
     std::string bytes;
     if (!brelo::ReadFile(path.toStdString(), bytes)) {

@@ -3,6 +3,7 @@
 // edit and the background shown on each side.
 #include "document/DocFrameLinks.h"
 
+#include "core/CommandIds.h"
 #include "document/CDDoc.h"
 
 namespace {
@@ -26,7 +27,7 @@ void CDView::OnNewDesign() {
 }
 
 void CDView::OnCommand(int id) {
-    if (id == 1313) {
+    if (id == ID_EDIT_BACKGROUND_PICTURE) {
         const int s = m_currentSide & 3;
         m_backgroundEdit[s] = m_backgroundEdit[s] ? 0 : 1;
     }

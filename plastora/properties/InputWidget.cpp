@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/CommandIds.h"
 #include "model/CGFld.h"
 #include "model/MagTrack.h"
 #include "database/MsgTexts.h"
@@ -504,11 +505,11 @@ void CInputWidget::OnCommand(int id) {
         ClearChars(lo, hi);
         Unbind(lo, hi);
         SplitRange(lo, hi);
-    } else if (id == 1145) {
+    } else if (id == ID_UNBIND_FIELD) {
         if (const MagCell* head = t->FindCell(anchor_)) ClearChars(anchor_, anchor_ + head->m_groupLength - 1);
         Unbind(lo, hi);
         SplitRange(lo, hi);
-    } else if (id >= 40000 && id < 50000) {
+    } else if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) {
         const int k = id - 40000;
         const CGFld* field = nullptr;
         int n = 0;

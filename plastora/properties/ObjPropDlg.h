@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "core/CommandIds.h"
 #include "framework/Dialog.h"
 #include "model/PropMask.h"
 #include "properties/PropPages.h"
@@ -26,8 +27,6 @@ class QFrame;
 
 // Messages of the dialog and of the view.
 inline constexpr brelo::UINT UWM_APPLYPROPMASK = 0x0C01;  // to the view; to the dialog: show the page
-inline constexpr int ID_OBJECT_PROPERTIES = 1100;
-inline constexpr int ID_SET_AS_DEFAULT = 1101;
 
 // Page identifiers (tab item data), in the order the dialog makes them.
 enum PropPageId : int { PP_DATA = 0, PP_COMMON = 1, PP_SIZE = 2, PP_IMAGE = 3, PP_TEXT = 4, PP_BARCODE = 5,

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "core/CommandIds.h"
 #include "database/CBreloDB.h"
 #include "framework/DialogServices.h"
 #include "shell/DataDialogs.h"
@@ -439,12 +440,12 @@ void CBackStagePrint::PaintPreviews(QPainter& p) {
 
 void CBackStagePrint::OnPrint() {
     CloseToDesign();
-    if (frame_) frame_->SendCommandToActiveView(57607);
+    if (frame_) frame_->SendCommandToActiveView(ID_FILE_PRINT);
 }
 
 void CBackStagePrint::OnSavePreview() {
     CloseToDesign();
-    if (frame_) frame_->SendCommandToActiveView(1157);
+    if (frame_) frame_->SendCommandToActiveView(ID_EXPORT_SIDES);
 }
 
 // ------------------------------------------------------------ recent

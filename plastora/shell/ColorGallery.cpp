@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CommandIds.h"
 #include "framework/ColorDialog.h"
 #include "platform/MessageBox.h"
 #include "database/MsgTexts.h"
@@ -222,11 +223,6 @@ void CXTPMenuButton::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-constexpr int kNoColorCommand = 1068;
-constexpr int kMoreColorsCommand = 1069;
-}  // namespace
-
 CDlgGalleryColor::CDlgGalleryColor(QWidget* parent) : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setMouseTracking(true);
     QPalette pal = palette();
@@ -297,12 +293,12 @@ void CDlgGalleryColor::OnInitDialog() {
         standard_.push_back(b);
     }
     y += 17 + 1;
-    noColor_ = new CXTPMenuButton(kNoColorCommand, this);
+    noColor_ = new CXTPMenuButton(ID_NO_COLOR, this);
     noColor_->SetCommandBars(icons_);
     noColor_->setGeometry(2, y, 170, 22);
     noColor_->SetChecked(!colorOn_);
     y += 22 + 1;
-    moreColors_ = new CXTPMenuButton(kMoreColorsCommand, this);
+    moreColors_ = new CXTPMenuButton(ID_MORE_COLORS, this);
     moreColors_->SetCommandBars(icons_);
     moreColors_->setGeometry(2, y, 170, 22);
 
@@ -356,10 +352,10 @@ void CDlgGalleryColor::ReleaseLeft() {
 }
 
 void CDlgGalleryColor::OnCommand(int id) {
-    if (id == kNoColorCommand) {
+    if (id == ID_NO_COLOR) {
         colorOn_ = false;
         done(IDOK);
-    } else if (id == kMoreColorsCommand) {
+    } else if (id == ID_MORE_COLORS) {
         ColorDialogRequest req;
         req.initial = ColorOf(color_);
         req.owner = this;

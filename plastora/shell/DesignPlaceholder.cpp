@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/CommandIds.h"
 #include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "core/MsgBoxes.h"
@@ -95,24 +96,24 @@ public:
     bool OnCommand(int id) override {
         CMainFrame* f = CMainFrame::Instance();
         switch (id) {
-        case 1485: SetZoom(zoom_ + 10); return true;
-        case 1486: SetZoom(zoom_ - 10); return true;
-        case 1476: SetZoom(100); return true;
-        case 1481: FitZoom(); return true;
-        case 1484:
+        case ID_ZOOM_IN: SetZoom(zoom_ + 10); return true;
+        case ID_ZOOM_OUT: SetZoom(zoom_ - 10); return true;
+        case ID_ZOOM_100: SetZoom(100); return true;
+        case ID_ZOOM_FIT: FitZoom(); return true;
+        case ID_ZOOM_CUSTOM:
             if (f) SetZoom(f->GetZoomValue());
             return true;
-        case 1449: SelectSide(0); return true;
-        case 1444: SelectSide(1); return true;
-        case 1457: SelectSide(2); return true;
-        case 1456: SelectSide(3); return true;
-        case 1461:
+        case ID_SHOW_SIDE_0: SelectSide(0); return true;
+        case ID_SHOW_SIDE_1: SelectSide(1); return true;
+        case ID_SHOW_SIDE_2: SelectSide(2); return true;
+        case ID_SHOW_SIDE_3: SelectSide(3); return true;
+        case ID_SIDE_PANES:
             if (f) f->ToggleRulers();
             return true;
-        case 57600: OnNewDesign(); return true;
+        case ID_FILE_NEW: OnNewDesign(); return true;
         default: break;
         }
-        if (id >= 1222 && id <= 1242 && id % 2 == 0 && f) {
+        if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST && id % 2 == 0 && f) {
             BeginFrameWaitCursor();
             f->SetLanguage(id);
             EndFrameWaitCursor();

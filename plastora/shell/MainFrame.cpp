@@ -55,7 +55,7 @@ namespace {
 
 CMainFrame* g_frame = nullptr;
 
-bool IsRtlLanguage(int id) { return id == 1238 || id == 1222; }
+bool IsRtlLanguage(int id) { return id == ID_LANGUAGE_PERSIAN || id == ID_LANGUAGE_ARABIC; }
 
 QString SettingsKeyPath() {
     const QString path = LookupResText(2319);
@@ -176,17 +176,27 @@ bool CMainFrame::OnCreate() {
     if (!LoadMsgStringTables()) return false;
     // 4. Accelerators.
     const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_A), 57642}, {QKeySequence(Qt::CTRL | Qt::Key_B), 1417},
-        {QKeySequence(Qt::CTRL | Qt::Key_C), 57634}, {QKeySequence(Qt::CTRL | Qt::Key_I), 1423},
-        {QKeySequence(Qt::CTRL | Qt::Key_N), 57600}, {QKeySequence(Qt::CTRL | Qt::Key_O), 57601},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), 57607}, {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
-        {QKeySequence(Qt::CTRL | Qt::Key_U), 1424}, {QKeySequence(Qt::Key_F6), 57680},
-        {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634}, {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637},
-        {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
-        {QKeySequence(Qt::ALT | Qt::Key_Return), 1100}, {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), 57644}, {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643},
-        {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643}, {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635},
-        {QKeySequence(Qt::Key_F1), 1163}, {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681},
+        {QKeySequence(Qt::CTRL | Qt::Key_A), ID_EDIT_SELECT_ALL},
+        {QKeySequence(Qt::CTRL | Qt::Key_B), ID_KEY_CTRL_B},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), ID_KEY_CTRL_I},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::CTRL | Qt::Key_U), ID_KEY_CTRL_U},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+        {QKeySequence(Qt::ALT | Qt::Key_Return), ID_OBJECT_PROPERTIES},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+        {QKeySequence(Qt::Key_F1), ID_USER_MANUAL},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
     };
     for (const auto& [seq, id] : keys) {
         auto* a = new QAction(this);
@@ -355,7 +365,7 @@ void CMainFrame::FitFrameToWorkArea() {
 
 void CMainFrame::OnCommand(int id) {
     // Language commands reach the frame from the popup in either workspace.
-    if (id >= 1222 && id <= 1242 && id % 2 == 0) {
+    if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST && id % 2 == 0) {
         if (!(design_view_ && design_view_->OnCommand(id))) {
             BeginFrameWaitCursor();
             SetLanguage(id);
@@ -386,16 +396,16 @@ void CMainFrame::OnCommand(int id) {
             ribbon_->SetChecked(59393, status_bar_->isVisibleTo(this));
         }
         return;
-    case 57600:  // Ctrl+N: the view's new design with the keys held is the new-project step
+    case ID_FILE_NEW:  // Ctrl+N: the view's new design with the keys held is the new-project step
     case 1177: OnNewProject(); return;
-    case 57601:  // Ctrl+O: the view's open runs the frame's open-project step
+    case ID_FILE_OPEN:  // Ctrl+O: the view's open runs the frame's open-project step
     case 1178: OnOpenProject(); return;
-    case 57603:  // Ctrl+S, and the data view's file save
+    case ID_FILE_SAVE:  // Ctrl+S, and the data view's file save
     case 1179: OnSaveProject(); return;
     case 1166: OnAddCard(); return;
     case 1168: OnEditCard(); return;
-    case 57680:
-    case 57681: {
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE: {
         // Next or previous pane: the view and the visible docking panes.
         std::vector<QWidget*> panes;
         if (active_view_) panes.push_back(active_view_);
@@ -407,7 +417,7 @@ void CMainFrame::OnCommand(int id) {
             if (panes[i]->isAncestorOf(QApplication::focusWidget()) || panes[i] == QApplication::focusWidget())
                 at = static_cast<int>(i);
         const int n = static_cast<int>(panes.size());
-        const int next = (at + (id == 57680 ? 1 : n - 1)) % n;
+        const int next = (at + (id == ID_NEXT_PANE ? 1 : n - 1)) % n;
         panes[static_cast<size_t>(next)]->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -670,7 +680,7 @@ void CMainFrame::OnClipboardChanged() {
 void CMainFrame::ReadConfig() {
     int values[8];
     for (size_t i = 0; i < 8; ++i) values[i] = kDwordSettings[i].get();
-    int language = 1228;
+    int language = ID_LANGUAGE_ENGLISH;
     const QString key = SettingsKeyPath();
     if (!key.isEmpty()) {
         for (size_t i = 0; i < 8; ++i) {
@@ -772,7 +782,7 @@ bool CMainFrame::SetLanguage(int id) {
         g_BreloDB.SetLanguage(id);
         parts_->UpdatePrintDialogs();
         // Texts of the frame's own parts follow the language.
-        if (properties_pane_) properties_pane_->setWindowTitle(GetCaptionPiece(1280));
+        if (properties_pane_) properties_pane_->setWindowTitle(GetCaptionPiece(ID_PROPERTY_PANE));
         if (status_bar_)
             for (int pane : {1220, 1221, 1218}) {
                 const int index = status_bar_->CommandToIndex(pane);
@@ -857,7 +867,7 @@ bool CMainFrame::LoadCursors() {
 void CMainFrame::DestroyCursors() { cursors_.clear(); }
 
 bool CMainFrame::CreatePropertiesPane() {
-    properties_pane_ = new QDockWidget(GetCaptionPiece(1280), this);
+    properties_pane_ = new QDockWidget(GetCaptionPiece(ID_PROPERTY_PANE), this);
     properties_pane_->setObjectName(QStringLiteral("pane1280"));
     properties_pane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     properties_window_ = parts_->MakePropertiesPane(properties_pane_);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/CommandIds.h"
 #include "framework/Messages.h"
 #include "framework/Ribbon.h"
 #include "platform/DynLib.h"
@@ -172,7 +173,7 @@ public:
     void WriteConfig();
     bool SetLanguage(int id);
     bool LoadResource(int id);
-    int GetLanguageId() const { return language_id_ < 0 ? 1228 : language_id_; }
+    int GetLanguageId() const { return language_id_ < 0 ? ID_LANGUAGE_ENGLISH : language_id_; }
     int CurrentLanguageIdRaw() const { return language_id_; }
     bool WriteRegistryDword(const QString& root, const QString& keyPath, const QString& name, quint32 value);
     bool WriteRegistryString(const QString& root, const QString& keyPath, const QString& name, const QString& value);

@@ -54,9 +54,9 @@ bool CMainFrame::OnFrameCommand(int id) {
     case 1051: OnReplaceDesign(); return true;
     case 1330:
         EnterDesignWorkspace();
-        SendCommandToActiveView(57606);
+        SendCommandToActiveView(ID_FILE_PRINT_SETUP);
         return true;
-    case 1336: SendCommandToActiveView(57604); return true;
+    case 1336: SendCommandToActiveView(ID_FILE_SAVE_AS); return true;
     case 1053: RunTemplateWizard(); return true;
     default:
         if ((id >= 62211 && id <= 62220) || (id >= 62308 && id <= 62317) || (id >= 62409 && id <= 62508)) {

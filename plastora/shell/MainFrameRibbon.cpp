@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/CommandIds.h"
 #include "database/CBreloDB.h"
 #include "model/DocServices.h"
 #include "shell/MainFrame.h"
@@ -101,7 +102,7 @@ void CMainFrame::RecaptionControl(Control* c) {
     if (!c) return;
     int textId = c->id;
     // Font options: the text by the document's resolution.
-    if (c->id == 2370) textId = CDocDevManager::TextSizeUnit() == 72 ? 2369 : 2368;
+    if (c->id == ID_FONT_OPTIONS) textId = CDocDevManager::TextSizeUnit() == 72 ? ID_FONT_SCALE_72 : ID_FONT_SCALE_96;
     QString caption, tooltip, keytip;
     SplitText(textId > 0 ? LookupResText(textId) : QString(), caption, tooltip, keytip);
     // The program's own controls take only the caption piece.
@@ -155,14 +156,14 @@ void CMainFrame::BuildFontGroup(Tab* tab, bool first) {
     Group* g = AddRibbonGroup(tab, 2339);
     if (!g) return;
     g->grouped = true;
-    Control* face = AddRibbonControl(g, 1271, ControlType::ComboBox, StyleAutomatic, true);
-    Control* size = AddRibbonControl(g, 1274, ControlType::ComboBox, StyleAutomatic);
-    AddRibbonControl(g, 1276, ControlType::Button, StyleAutomatic, true);
-    AddRibbonControl(g, 1277, ControlType::Button, StyleAutomatic);
-    AddRibbonControl(g, 1278, ControlType::Button, StyleAutomatic);
-    Control* color = AddRibbonControl(g, 1279, ControlType::Popup, StyleAutomatic);
+    Control* face = AddRibbonControl(g, ID_FONT_FACE, ControlType::ComboBox, StyleAutomatic, true);
+    Control* size = AddRibbonControl(g, ID_FONT_SIZE, ControlType::ComboBox, StyleAutomatic);
+    AddRibbonControl(g, ID_TEXT_BOLD, ControlType::Button, StyleAutomatic, true);
+    AddRibbonControl(g, ID_TEXT_ITALIC, ControlType::Button, StyleAutomatic);
+    AddRibbonControl(g, ID_TEXT_UNDERLINE, ControlType::Button, StyleAutomatic);
+    Control* color = AddRibbonControl(g, ID_TEXT_COLOR, ControlType::Popup, StyleAutomatic);
     ribbon_->SetPopup(color, BuildRibbonPopup1279Menu());
-    Control* option = AddRibbonControl(g, 2370, ControlType::Popup, StyleCaption, true);
+    Control* option = AddRibbonControl(g, ID_FONT_OPTIONS, ControlType::Popup, StyleCaption, true);
     const size_t slot = first ? 0 : 1;
     font_face_[slot] = face;
     font_size_[slot] = size;
@@ -174,8 +175,10 @@ void CMainFrame::BuildAlignGroup(Tab* tab) {
     Group* g = AddRibbonGroup(tab, 2351);
     if (!g) return;
     g->grouped = true;
-    const std::pair<int, bool> ids[] = {{1002, true}, {1004, false}, {1003, false}, {1008, false},
-                                        {1005, true}, {1006, false}, {1007, false}};
+    const std::pair<int, bool> ids[] = {{ID_TEXT_ALIGN_LEFT, true},   {ID_TEXT_ALIGN_CENTRE, false},
+                                        {ID_TEXT_ALIGN_RIGHT, false}, {ID_TEXT_JUSTIFY, false},
+                                        {ID_TEXT_ALIGN_TOP, true},    {ID_TEXT_ALIGN_MIDDLE, false},
+                                        {ID_TEXT_ALIGN_BOTTOM, false}};
     for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
 }
 
@@ -183,31 +186,36 @@ void CMainFrame::BuildTabHome() {
     Tab* t = AddRibbonTab(2341);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2352))
-        for (int id : {1179, 1177, 1178, 57607}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : std::initializer_list<int>{1179, 1177, 1178, ID_FILE_PRINT})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     BuildFontGroup(t, true);
     BuildAlignGroup(t);
     if (Group* g = AddRibbonGroup(t, 2335)) {
-        tool_gallery_ = AddRibbonControl(g, 1161, ControlType::Gallery, StyleIconCaptionBelow);
+        tool_gallery_ = AddRibbonControl(g, ID_TOOL_GALLERY, ControlType::Gallery, StyleIconCaptionBelow);
         RecaptionControl(tool_gallery_);
-        align_popup_ = AddRibbonControl(g, 2387, ControlType::Popup, StyleIconCaptionBelow);
+        align_popup_ = AddRibbonControl(g, ID_ARRANGE_POPUP, ControlType::Popup, StyleIconCaptionBelow);
         ribbon_->SetPopup(align_popup_, BuildAlignMenu());
-        back_color_popup_ = AddRibbonControl(g, 1254, ControlType::Popup, StyleIconCaptionBelow);
+        back_color_popup_ = AddRibbonControl(g, ID_FILL_COLOR, ControlType::Popup, StyleIconCaptionBelow);
         ribbon_->SetPopup(back_color_popup_, BuildRibbonPopup1254Menu());
-        line_popup_ = AddRibbonControl(g, 1260, ControlType::Popup, StyleIconCaptionBelow);
+        line_popup_ = AddRibbonControl(g, ID_LINE_COLOR, ControlType::Popup, StyleIconCaptionBelow);
         ribbon_->SetPopup(line_popup_, BuildObjectLineMenu());
     }
     if (Group* g = AddRibbonGroup(t, 2350)) {
         g->grouped = true;
-        const std::pair<int, bool> ids[] = {{1293, true}, {1291, false}, {1295, false}, {1297, false},
-                                            {1445, true}, {1446, false}, {1447, false}, {1448, false}};
+        const std::pair<int, bool> ids[] = {
+            {ID_MOVE_TO_COLOR, true}, {ID_MOVE_TO_GREY, false}, {ID_MOVE_TO_BLACK, false}, {ID_MOVE_TO_OVERLAY, false},
+            {ID_PANEL_COLOR, true},   {ID_PANEL_GREY, false},   {ID_PANEL_BLACK, false},   {ID_PANEL_OVERLAY, false}};
         for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
     }
     if (Group* g = AddRibbonGroup(t, 2353))
-        for (int id : {1458, 1459}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_INVERT_BLACK, ID_INVERT_OVERLAY})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 2348))
-        for (int id : {1449, 1444}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_SHOW_SIDE_0, ID_SHOW_SIDE_1})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 2347))
-        for (int id : {1457, 1456}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_SHOW_SIDE_2, ID_SHOW_SIDE_3})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
 }
 
 void CMainFrame::BuildTabLayout() {
@@ -216,16 +224,29 @@ void CMainFrame::BuildTabLayout() {
     BuildFontGroup(t, false);
     BuildAlignGroup(t);
     if (Group* g = AddRibbonGroup(t, 2335))
-        for (int id : {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426})
+        for (int id : {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE, ID_TOOL_ROUND_RECT, ID_TOOL_LINE, ID_TOOL_PICTURE,
+                       ID_TOOL_TEXT, ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE})
             AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     // The arrange commands show their captions beside their pictures, so
     // they are not laid out in rows of connected buttons, and they keep
     // them longer than the other groups when room runs short.
     if (Group* g = AddRibbonGroup(t, 2322)) {
         g->priority = 1;
-        const std::pair<int, bool> ids[] = {{1017, true}, {1016, false}, {1014, false}, {1015, false}, {1027, true},
-                                            {1029, false}, {1030, false}, {1025, false}, {1021, true}, {1023, false},
-                                            {1013, true}, {1012, false}, {1024, true}, {1020, false}, {1022, false}};
+        const std::pair<int, bool> ids[] = {{ID_BRING_TO_FRONT, true},
+                                            {ID_BRING_FORWARD, false},
+                                            {ID_SEND_BACKWARD, false},
+                                            {ID_SEND_TO_BACK, false},
+                                            {ID_ALIGN_LEFT, true},
+                                            {ID_ALIGN_RIGHT, false},
+                                            {ID_ALIGN_TOP, false},
+                                            {ID_ALIGN_BOTTOM, false},
+                                            {ID_SPACE_EVENLY_HORIZONTALLY, true},
+                                            {ID_SPACE_EVENLY_VERTICALLY, false},
+                                            {ID_CENTRE_VERTICALLY, true},
+                                            {ID_CENTRE_HORIZONTALLY, false},
+                                            {ID_SAME_WIDTH, true},
+                                            {ID_SAME_HEIGHT, false},
+                                            {ID_SAME_SIZE, false}};
         for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
     }
 }
@@ -234,32 +255,45 @@ void CMainFrame::BuildTabEdit() {
     Tab* t = AddRibbonTab(2336);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2357))
-        for (int id : {57643, 57644}) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
+        for (int id : {ID_EDIT_UNDO, ID_EDIT_REDO}) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
     if (Group* g = AddRibbonGroup(t, 2323)) {
         g->option_button = true;
-        AddRibbonControl(g, 57637, ControlType::Button, StyleIconCaptionBelow);
-        AddRibbonControl(g, 57635, ControlType::Button, StyleAutomatic);
-        AddRibbonControl(g, 57634, ControlType::Button, StyleAutomatic);
+        AddRibbonControl(g, ID_EDIT_PASTE, ControlType::Button, StyleIconCaptionBelow);
+        AddRibbonControl(g, ID_EDIT_CUT, ControlType::Button, StyleAutomatic);
+        AddRibbonControl(g, ID_EDIT_COPY, ControlType::Button, StyleAutomatic);
     }
     if (Group* g = AddRibbonGroup(t, 2355))
-        for (int id : {57642, 1086, 1100}) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
+        for (int id : {ID_EDIT_SELECT_ALL, ID_EDIT_DELETE, ID_OBJECT_PROPERTIES})
+            AddRibbonControl(g, id, ControlType::Button, StyleAutomatic);
     // The picture steps show their captions too: tone, then size and
     // position, each group under a name of its own.
     if (Group* g = AddRibbonGroup(t, 2343)) {
         g->priority = 1;
-        const std::pair<int, bool> ids[] = {{1189, true}, {1191, false}, {1193, false}, {1195, false},
-                                            {1190, true}, {1192, false}, {1194, false}, {1196, false}};
+        const std::pair<int, bool> ids[] = {{ID_CONTRAST_UP_10, true},    {ID_CONTRAST_DOWN_10, false},
+                                            {ID_BRIGHTNESS_UP_10, false}, {ID_BRIGHTNESS_DOWN_10, false},
+                                            {ID_CONTRAST_UP_20, true},    {ID_CONTRAST_DOWN_20, false},
+                                            {ID_BRIGHTNESS_UP_40, false}, {ID_BRIGHTNESS_DOWN_20, false}};
         for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
     }
     if (Group* g = AddRibbonGroup(t, 2345)) {
         g->priority = 1;
-        const std::pair<int, bool> ids[] = {{1197, true}, {1199, false}, {1202, true}, {1204, false}, {1206, false},
-                                            {1208, false}, {1198, true}, {1200, false}, {1203, true}, {1205, false},
-                                            {1207, false}, {1209, false}};
+        const std::pair<int, bool> ids[] = {{ID_PICTURE_SCALE_UP, true},
+                                            {ID_PICTURE_SCALE_DOWN, false},
+                                            {ID_PICTURE_LEFT, true},
+                                            {ID_PICTURE_RIGHT, false},
+                                            {ID_PICTURE_UP, false},
+                                            {ID_PICTURE_DOWN, false},
+                                            {ID_PICTURE_SCALE_UP_LARGE, true},
+                                            {ID_PICTURE_SCALE_DOWN_LARGE, false},
+                                            {ID_PICTURE_LEFT_LARGE, true},
+                                            {ID_PICTURE_RIGHT_LARGE, false},
+                                            {ID_PICTURE_UP_LARGE, false},
+                                            {ID_PICTURE_DOWN_LARGE, false}};
         for (const auto& [id, block] : ids) AddRibbonControl(g, id, ControlType::Button, StyleAutomatic, block);
     }
     if (Group* g = AddRibbonGroup(t, 2350)) {
-        const std::pair<int, int> ids[] = {{1293, 1294}, {1291, 1292}, {1295, 1296}, {1297, 1298}};
+        const std::pair<int, int> ids[] = {
+            {ID_MOVE_TO_COLOR, 1294}, {ID_MOVE_TO_GREY, 1292}, {ID_MOVE_TO_BLACK, 1296}, {ID_MOVE_TO_OVERLAY, 1298}};
         bool first = true;
         for (const auto& [id, icon] : ids) {
             AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow, first, icon);
@@ -267,44 +301,55 @@ void CMainFrame::BuildTabEdit() {
         }
     }
     if (Group* g = AddRibbonGroup(t, 2353))
-        for (int id : {1458, 1459}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_INVERT_BLACK, ID_INVERT_OVERLAY})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
 }
 
 void CMainFrame::BuildTabView() {
     Tab* t = AddRibbonTab(2358);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2358))
-        for (int id : {1461, 1450, 59393}) AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
+        for (int id : std::initializer_list<int>{ID_SIDE_PANES, ID_GRID, 59393})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
     if (Group* g = AddRibbonGroup(t, 2359)) {
-        zoom_box_ = AddRibbonControl(g, 1484, ControlType::Edit, StyleAutomatic);
+        zoom_box_ = AddRibbonControl(g, ID_ZOOM_CUSTOM, ControlType::Edit, StyleAutomatic);
         zoom_box_->width = 130;
-        for (int id : {1485, 1486, 1476, 1481}) AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
+        for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_100, ID_ZOOM_FIT})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
     }
     if (Group* g = AddRibbonGroup(t, 2350)) {
-        const std::pair<int, int> ids[] = {{1445, 1452}, {1446, 1453}, {1447, 1454}, {1448, 1455}};
+        const std::pair<int, int> ids[] = {
+            {ID_PANEL_COLOR, 1452}, {ID_PANEL_GREY, 1453}, {ID_PANEL_BLACK, 1454}, {ID_PANEL_OVERLAY, 1455}};
         for (const auto& [id, icon] : ids) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow, false, icon);
     }
     if (Group* g = AddRibbonGroup(t, 2348))
-        for (int id : {1449, 1444}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_SHOW_SIDE_0, ID_SHOW_SIDE_1})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 2347))
-        for (int id : {1457, 1456}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_SHOW_SIDE_2, ID_SHOW_SIDE_3})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
 }
 
 void CMainFrame::BuildTabDesign() {
     Tab* t = AddRibbonTab(2346);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2346)) {
-        AddRibbonControl(g, 1320, ControlType::Button, StyleIconCaptionBelow);
-        for (int id : {1311, 1319, 1313}) AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
+        AddRibbonControl(g, ID_SNAP_TO_GRID, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_SIDE_BACK_COLOR, ID_SHOW_BACKGROUND, ID_EDIT_BACKGROUND_PICTURE})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
     }
     if (Group* g = AddRibbonGroup(t, 2337))
-        for (int id : {1314, 1318}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_FIELD_MANAGER, ID_MAGNETIC_SETUP})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 2324))
-        for (int id : {1309, 1310, 1212}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+        for (int id : {ID_BARCODE_SIZE_BY_FRAME, ID_TEXT_FIT, ID_PICTURE_STEPS})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 2344))
-        for (int id : {1316, 1317}) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
-    if (Group* g = AddRibbonGroup(t, 1315)) {
-        language_popup_ = AddRibbonControl(g, 1315, ControlType::Popup, StyleIconCaptionBelow, false, 1229);
+        for (int id : {ID_LASER_MODULE, ID_LASER_SETUP})
+            AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
+    if (Group* g = AddRibbonGroup(t, ID_LANGUAGE_POPUP)) {
+        language_popup_ =
+            AddRibbonControl(g, ID_LANGUAGE_POPUP, ControlType::Popup, StyleIconCaptionBelow, false, 1229);
     }
 }
 
@@ -332,11 +377,11 @@ void CMainFrame::BuildTabHelp() {
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2340)) {
         AddRibbonControl(g, 57664, ControlType::Button, StyleIconCaptionBelow, false, 1048);
-        AddRibbonControl(g, 1163, ControlType::Button, StyleIconCaptionBelow, false, 1164);
+        AddRibbonControl(g, ID_USER_MANUAL, ControlType::Button, StyleIconCaptionBelow, false, 1164);
     }
-    Control* help = ribbon_->AddTabRowControl(1163, ControlType::Popup);
+    Control* help = ribbon_->AddTabRowControl(ID_USER_MANUAL, ControlType::Popup);
     help->flags = FlagRightAlign | FlagManualUpdate;
-    ribbon_->SetCaption(help, GetCaptionPiece(1163));
+    ribbon_->SetCaption(help, GetCaptionPiece(ID_USER_MANUAL));
     ribbon_->SetPopup(help, new QMenu());
 }
 
@@ -367,8 +412,8 @@ bool CMainFrame::CreateRibbon() {
     CreatePreviewFieldsPane();
     ShowWorkspacePanes(true);
     CreateBackstage();
-    ribbon_->AddQuickAccess(57643);
-    ribbon_->AddQuickAccess(57644);
+    ribbon_->AddQuickAccess(ID_EDIT_UNDO);
+    ribbon_->AddQuickAccess(ID_EDIT_REDO);
     for (const auto& c : ribbon_->QuickAccess()) RecaptionControl(c.get());
     ribbon_->RecordQuickAccessDefaults();
     SetRibbonState(0);
@@ -380,13 +425,13 @@ bool CMainFrame::CreateBackstage() {
     Backstage* b = ribbon_->CreateBackstage(17);
     auto addCommand = [&](int id) { b->items.push_back({id, false, GetCaptionPiece(id), 0, {}}); };
     for (int id : {1177, 1053, 1178, 1179, 1336, 1330}) addCommand(id);
-    const int pageIds[3] = {57607, 1050, 1155};
+    const int pageIds[3] = {ID_FILE_PRINT, 1050, 1155};
     backstage_pages_[0] = new CBackStagePrint(this);
     backstage_pages_[1] = new CBackStageDatabase(this);
     backstage_pages_[2] = new CBackStageRecent(this);
     for (size_t i = 0; i < 3; ++i)
         b->items.push_back({pageIds[i], true, GetCaptionPiece(pageIds[i]), FlagManualUpdate, backstage_pages_[i]});
-    b->default_tab = 57607;
+    b->default_tab = ID_FILE_PRINT;
     addCommand(1052);
     addCommand(57665);
     if (!backstage_view_) {
@@ -434,12 +479,12 @@ void CMainFrame::BuildOwnControls() {
     RibbonModel* bars = ribbon_.get();
     for (size_t i = 0; i < 2; ++i) {
         if (font_face_[i]) {
-            face_combo_[i] = new CFontFaceCombo(bars, 1271);
+            face_combo_[i] = new CFontFaceCombo(bars, ID_FONT_FACE);
             face_combo_[i]->Attach(font_face_[i]);
             face_combo_[i]->SetGalleryMode(mode);
         }
         if (font_size_[i]) {
-            size_combo_[i] = new CFontSizeCombo(bars, 1274);
+            size_combo_[i] = new CFontSizeCombo(bars, ID_FONT_SIZE);
             size_combo_[i]->Attach(font_size_[i]);
         }
         if (font_color_popup_[i]) {
@@ -467,14 +512,15 @@ void CMainFrame::BuildOwnControls() {
         line_popup_obj_->Attach(line_popup_);
         if (had) line_popup_obj_->SetColor(lineColor);
         line_popup_obj_->SetChoiceHandler([this](int gallery, int item) {
-            if (gallery == 1261) SetLineColor(ColorOf(GalleryColor(item)).rgb());
-            else if (gallery == 1264) OnLineStyleChosen(item);
-            else if (gallery == 1265) OnLineWidthChosen(item);
+            if (gallery == ID_LINE_GALLERY) SetLineColor(ColorOf(GalleryColor(item)).rgb());
+            else if (gallery == ID_LINE_STYLE) OnLineStyleChosen(item);
+            else if (gallery == ID_LINE_WIDTH) OnLineWidthChosen(item);
         });
     }
     if (tool_gallery_) {
-        static const int kTools[] = {1438, 1429, 1439, 1431, 1430, 1441, 1425, 1426};
-        tool_gallery_obj_ = new CGalleryDrawingTool(bars, 1161, kTools, 8, 2243, 32, 32);
+        static const int kTools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE, ID_TOOL_ROUND_RECT, ID_TOOL_LINE,
+                                     ID_TOOL_PICTURE,   ID_TOOL_TEXT,    ID_TOOL_BARCODE,    ID_TOOL_2D_BARCODE};
+        tool_gallery_obj_ = new CGalleryDrawingTool(bars, ID_TOOL_GALLERY, kTools, 8, 2243, 32, 32);
         tool_gallery_obj_->Attach(tool_gallery_);
         // The ribbon's gallery is narrower than its four columns.
         tool_gallery_->width = 150;
@@ -542,10 +588,11 @@ void CMainFrame::RefreshPopupCaptions() {
     for (const auto& t : ribbon_->Tabs())
         for (Group* g : t->groups)
             for (Control* c : g->controls) {
-                if (c->id == 1161) {
+                if (c->id == ID_TOOL_GALLERY) {
                     for (GalleryItem& item : c->gallery) RecaptionGalleryItem(item);
                     ribbon_->NotifyChanged(c);
-                } else if (c->id == 1254 || c->id == 1260 || c->id == 1279 || c->id == 2387) {
+                } else if (c->id == ID_FILL_COLOR || c->id == ID_LINE_COLOR || c->id == ID_TEXT_COLOR ||
+                           c->id == ID_ARRANGE_POPUP) {
                     RecaptionMenu(c->popup);
                 }
             }
@@ -554,12 +601,12 @@ void CMainFrame::RefreshPopupCaptions() {
 void CMainFrame::RefreshLanguagePopup(int id) {
     if (!ribbon_) return;
     const LanguageEntry* e = FindLanguage(id);
-    const int icon = e && id != 1228 ? id + 1 : 1229;
+    const int icon = e && id != ID_LANGUAGE_ENGLISH ? id + 1 : 1229;
     if (language_popup_obj_) {
         language_popup_obj_->Recaption();
         language_popup_obj_->SetCurrent(id);
     }
-    for (Control* c : ribbon_->FindControls(1315)) {
+    for (Control* c : ribbon_->FindControls(ID_LANGUAGE_POPUP)) {
         ribbon_->SetIcon(c, icon);
         if (c->popup)
             for (QAction* a : c->popup->actions()) {
@@ -596,8 +643,8 @@ void CMainFrame::UpdateRibbon() {
     if (design && design_view_ &&
         design_view_->UpdateFontCombos(GetFontFaceText(), IsFontFaceComboActive(), GetFontSizeValue(),
                                        IsFontSizeComboActive(), combos)) {
-        ribbon_->SetEnabled(1271, combos.faceEnabled);
-        ribbon_->SetEnabled(1274, combos.sizeEnabled);
+        ribbon_->SetEnabled(ID_FONT_FACE, combos.faceEnabled);
+        ribbon_->SetEnabled(ID_FONT_SIZE, combos.sizeEnabled);
         if (combos.modeSet && combos.galleryMode != font_gallery_mode_) SetFontGalleryMode(combos.galleryMode);
         if (combos.faceShow) ApplyFontFace(combos.face);
         if (combos.sizeShow) ApplyFontSize(combos.size);
@@ -649,7 +696,7 @@ void CMainFrame::UpdatePrinterCaptions() {
         s.replace(from.toUpper(), to.toUpper());
         return s;
     };
-    for (int id : {1447, 1454, 1295, 1458})
+    for (int id : std::initializer_list<int>{ID_PANEL_BLACK, 1454, ID_MOVE_TO_BLACK, ID_INVERT_BLACK})
         for (Control* c : ribbon_->FindControls(id)) {
             c->description = replace(c->description);
             ribbon_->SetCaptions(c, replace(c->caption), replace(c->tooltip), c->keytip);
@@ -657,7 +704,8 @@ void CMainFrame::UpdatePrinterCaptions() {
 }
 
 namespace {
-constexpr int kToolIds[8] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
+constexpr int kToolIds[8] = {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE,
+                             ID_TOOL_PICTURE,   ID_TOOL_TEXT,       ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE};
 }
 
 void CMainFrame::UpdateToolButtons(int toolKind, int elementType) {
@@ -669,7 +717,7 @@ int CMainFrame::GetDrawToolCommand() const {
     const int checked = tool_gallery_ ? tool_gallery_->checked_item : 0;
     for (int id : kToolIds)
         if (id == checked) return id;
-    return 1440;
+    return ID_TOOL_SELECT;
 }
 
 QString CMainFrame::GetFontFaceText() const { return font_face_[0] ? font_face_[0]->text : QString(); }
@@ -722,7 +770,9 @@ void CMainFrame::SetLineColor(QRgb color) {
 
 int CMainFrame::GetLineGalleryChoice(int id) const {
     if (!line_popup_obj_) return -1;
-    GalleryControl* g = id == 1264 ? line_popup_obj_->StyleGallery() : id == 1265 ? line_popup_obj_->WidthGallery() : nullptr;
+    GalleryControl* g = id == ID_LINE_STYLE   ? line_popup_obj_->StyleGallery()
+                        : id == ID_LINE_WIDTH ? line_popup_obj_->WidthGallery()
+                                              : nullptr;
     const GalleryItemBase* item = g ? g->GetSelectedItem() : nullptr;
     return item ? item->GetID() : -1;
 }

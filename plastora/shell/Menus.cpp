@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "core/CommandIds.h"
 #include "database/MsgTexts.h"
 
 namespace {
@@ -45,36 +46,51 @@ QAction* AppendResTextMenuItem(QMenu* menu, int id) {
     return action;
 }
 
-QMenu* BuildAlignMenu() { return MenuOf({1017, 1016, 1014, 1015, kBar, 1018, 1019}); }
-QMenu* BuildAlignSubmenu() { return MenuOf({1017, 1016, 1014, 1015}); }
-QMenu* BuildDesignSubmenu2382() { return MenuOf({1027, 1029, kBar, 1030, 1025, kBar, 1021, 1023, kBar, 1012, 1013}); }
-QMenu* BuildAlignPopup1019Menu() { return MenuOf({1283, 1282, kBar, 1286, 1288}); }
-QMenu* BuildDesignSubmenu2383() { return MenuOf({1283, 1282, 1281}); }
-QMenu* BuildDesignSubmenu2384() { return MenuOf({1091, 1093, 1090, 1094, kBar, 1199, 1197}); }
-QMenu* BuildDesignSubmenu2385() { return MenuOf({1215, 1214, 1213, kBar, 1286, 1288}); }
-QMenu* BuildDesignSubmenu2386() { return MenuOf({1146, 1145, 1148}); }
+QMenu* BuildAlignMenu() {
+    return MenuOf(
+        {ID_BRING_TO_FRONT, ID_BRING_FORWARD, ID_SEND_BACKWARD, ID_SEND_TO_BACK, kBar, ID_ALIGN_MENU, ID_TURN_MENU});
+}
+QMenu* BuildAlignSubmenu() { return MenuOf({ID_BRING_TO_FRONT, ID_BRING_FORWARD, ID_SEND_BACKWARD, ID_SEND_TO_BACK}); }
+QMenu* BuildDesignSubmenu2382() {
+    return MenuOf({ID_ALIGN_LEFT, ID_ALIGN_RIGHT, kBar, ID_ALIGN_TOP, ID_ALIGN_BOTTOM, kBar,
+                   ID_SPACE_EVENLY_HORIZONTALLY, ID_SPACE_EVENLY_VERTICALLY, kBar, ID_CENTRE_HORIZONTALLY,
+                   ID_CENTRE_VERTICALLY});
+}
+QMenu* BuildAlignPopup1019Menu() {
+    return MenuOf({ID_TURN_90, ID_TURN_270, kBar, ID_MIRROR_LEFT_RIGHT, ID_MIRROR_TOP_BOTTOM});
+}
+QMenu* BuildDesignSubmenu2383() { return MenuOf({ID_TURN_90, ID_TURN_270, ID_TURN_180}); }
+QMenu* BuildDesignSubmenu2384() {
+    return MenuOf({ID_PICTURE_FIT_WIDTH, ID_PICTURE_FIT_HEIGHT, ID_PICTURE_STRETCH, ID_PICTURE_KEEP_SCALE, kBar,
+                   ID_PICTURE_SCALE_DOWN, ID_PICTURE_SCALE_UP});
+}
+QMenu* BuildDesignSubmenu2385() {
+    return MenuOf({ID_PICTURE_TURN_90, ID_PICTURE_TURN_270, ID_PICTURE_TURN_180, kBar, ID_MIRROR_LEFT_RIGHT,
+                   ID_MIRROR_TOP_BOTTOM});
+}
+QMenu* BuildDesignSubmenu2386() { return MenuOf({ID_ADD_FIELD, ID_UNBIND_FIELD, ID_REOPEN_FIELD_MANAGER}); }
 
 QMenu* BuildDesignContextMenu() {
-    QMenu* menu = MenuOf({57635, 57634, 1099, kBar, 1461, 1450, kBar});
+    QMenu* menu = MenuOf({ID_EDIT_CUT, ID_EDIT_COPY, ID_PASTE_AT_POINT, kBar, ID_SIDE_PANES, ID_GRID, kBar});
     AddSubmenu(menu, 2381, BuildAlignSubmenu());
     AddSubmenu(menu, 2382, BuildDesignSubmenu2382());
     AddSubmenu(menu, 2383, BuildDesignSubmenu2383());
-    AddItems(menu, {1097, kBar});
+    AddItems(menu, {ID_EDIT_ELEMENT_DATA, kBar});
     AddSubmenu(menu, 2384, BuildDesignSubmenu2384());
     AddSubmenu(menu, 2385, BuildDesignSubmenu2385());
-    AddItems(menu, {1089, 1704, kBar});
+    AddItems(menu, {ID_REPLACE_PICTURE, ID_SAVE_PICTURE, kBar});
     AddSubmenu(menu, 2386, BuildDesignSubmenu2386());
-    AddItems(menu, {kBar, 1101, 1100});
+    AddItems(menu, {kBar, ID_SET_AS_DEFAULT, ID_OBJECT_PROPERTIES});
     return menu;
 }
 
-QMenu* BuildRibbonPopup1254Menu() { return MenuOf({1253, 1255, 1256}); }
-QMenu* BuildRibbonPopup1279Menu() { return MenuOf({1279, 1273}); }
+QMenu* BuildRibbonPopup1254Menu() { return MenuOf({ID_FILL_GALLERY, ID_NO_FILL, ID_FILL_COLOR_DIALOG}); }
+QMenu* BuildRibbonPopup1279Menu() { return MenuOf({ID_TEXT_COLOR, ID_TEXT_COLOR_DIALOG}); }
 
 QMenu* BuildObjectLineMenu() {
-    QMenu* menu = MenuOf({1261, 1262, 1263, kBar});
-    AddSubmenu(menu, QStringLiteral("Style"), MenuOf({1264}));
-    AddSubmenu(menu, QStringLiteral("Width"), MenuOf({1265}));
+    QMenu* menu = MenuOf({ID_LINE_GALLERY, ID_NO_LINE, ID_LINE_COLOR_DIALOG, kBar});
+    AddSubmenu(menu, QStringLiteral("Style"), MenuOf({ID_LINE_STYLE}));
+    AddSubmenu(menu, QStringLiteral("Width"), MenuOf({ID_LINE_WIDTH}));
     return menu;
 }
 
@@ -89,7 +105,7 @@ QMenuBar* BuildPrinterDocumentMenu() {
 
 QMenu* BuildRecordContextMenu() { return MenuOf({1301, 1303, 1302, kBar, 1305, 1308, kBar, 1306}); }
 QMenu* BuildFieldListMenu() { return MenuOf({1133, 1134}); }
-QMenu* BuildMagCellSubmenu() { return MenuOf({1145}); }
+QMenu* BuildMagCellSubmenu() { return MenuOf({ID_UNBIND_FIELD}); }
 
 QMenu* BuildMagCellMenu() {
     QMenu* menu = MenuOf({1245, 1244});

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include "core/CommandIds.h"
 #include "model/BarcodeTable.h"
 #include "database/MsgTexts.h"
 
@@ -270,39 +271,42 @@ void CXTPControlPopupColor::BuildColorGallery(int id) {
 CFontColorPopup::CFontColorPopup(RibbonModel* bars, const QMenu* menu) : CXTPControlPopupColor(bars) {
     const QAction* gallery = ActionAt(menu, 0);
     BuildColorGallery(gallery ? gallery->data().toInt() : 0);
-    if (const QAction* more = ActionAt(menu, 1)) bar_->AddButton(more->data().toInt(), more->text(), IconOf(1069));
+    if (const QAction* more = ActionAt(menu, 1))
+        bar_->AddButton(more->data().toInt(), more->text(), IconOf(ID_MORE_COLORS));
     SetColor(0);
 }
 
 CObjectBackColorPopup::CObjectBackColorPopup(RibbonModel* bars, const QMenu* menu) : CXTPControlPopupColor(bars) {
     const QAction* gallery = ActionAt(menu, 0);
     BuildColorGallery(gallery ? gallery->data().toInt() : 0);
-    if (const QAction* none = ActionAt(menu, 1)) bar_->AddButton(none->data().toInt(), none->text(), IconOf(1068));
-    if (const QAction* more = ActionAt(menu, 2)) bar_->AddButton(more->data().toInt(), more->text(), IconOf(1069));
+    if (const QAction* none = ActionAt(menu, 1))
+        bar_->AddButton(none->data().toInt(), none->text(), IconOf(ID_NO_COLOR));
+    if (const QAction* more = ActionAt(menu, 2))
+        bar_->AddButton(more->data().toInt(), more->text(), IconOf(ID_MORE_COLORS));
 }
 
 CObjectLinePopup::CObjectLinePopup(RibbonModel* bars, const QMenu* menu) : CXTPControlPopupColor(bars) {
-    BuildColorGallery(1261);
-    const QAction* none = FindAction(menu, 1262);
-    const QAction* more = FindAction(menu, 1263);
-    bar_->AddButton(1262, none ? none->text() : QString(), IconOf(1068));
-    bar_->AddButton(1263, more ? more->text() : QString(), IconOf(1069));
+    BuildColorGallery(ID_LINE_GALLERY);
+    const QAction* none = FindAction(menu, ID_NO_LINE);
+    const QAction* more = FindAction(menu, ID_LINE_COLOR_DIALOG);
+    bar_->AddButton(ID_NO_LINE, none ? none->text() : QString(), IconOf(ID_NO_COLOR));
+    bar_->AddButton(ID_LINE_COLOR_DIALOG, more ? more->text() : QString(), IconOf(ID_MORE_COLORS));
 
     auto* styleBar = new PopupBar(bars_);
-    style_items_ = GalleryItems::CreateItems(bars_, 1264);
+    style_items_ = GalleryItems::CreateItems(bars_, ID_LINE_STYLE);
     style_items_->SetItemSize(QSize(170, 17));
     for (int s = 0; s < 5; ++s) style_items_->AddItem(std::make_unique<CGalleryItemLineStyle>(s));
     styles_ = MakeGallery(styleBar, style_items_.get(), QSize(170, 85), false);
     styleBar->SetCustomizable(false);
-    bar_->AddButtonPopup(1264, CaptionOf(1264), IconOf(1264), styleBar);
+    bar_->AddButtonPopup(ID_LINE_STYLE, CaptionOf(ID_LINE_STYLE), IconOf(ID_LINE_STYLE), styleBar);
 
     auto* widthBar = new PopupBar(bars_);
-    width_items_ = GalleryItems::CreateItems(bars_, 1265);
+    width_items_ = GalleryItems::CreateItems(bars_, ID_LINE_WIDTH);
     width_items_->SetItemSize(QSize(170, 17));
     for (int w = 1; w <= 6; ++w) width_items_->AddItem(std::make_unique<CGalleryItemLineWidth>(w));
     widths_ = MakeGallery(widthBar, width_items_.get(), QSize(170, 102), false);
     widthBar->SetCustomizable(false);
-    bar_->AddButtonPopup(1265, CaptionOf(1265), IconOf(1265), widthBar);
+    bar_->AddButtonPopup(ID_LINE_WIDTH, CaptionOf(ID_LINE_WIDTH), IconOf(ID_LINE_WIDTH), widthBar);
 }
 
 // ------------------------------------------------------- font lists
@@ -455,7 +459,17 @@ void CGalleryDrawingTool::Attach(Control* control) {
 }
 
 const std::vector<int>& CLanguagePopup::LanguageOrder() {
-    static const std::vector<int> kOrder = {1228, 1236, 1234, 1224, 1226, 1230, 1232, 1240, 1238, 1242, 1222};
+    static const std::vector<int> kOrder = {ID_LANGUAGE_ENGLISH,
+                                            ID_LANGUAGE_KOREAN,
+                                            ID_LANGUAGE_JAPANESE,
+                                            ID_LANGUAGE_CHINESE_SIMPLIFIED,
+                                            ID_LANGUAGE_CHINESE_TRADITIONAL,
+                                            ID_LANGUAGE_SPANISH,
+                                            ID_LANGUAGE_FRENCH,
+                                            ID_LANGUAGE_PORTUGUESE,
+                                            ID_LANGUAGE_PERSIAN,
+                                            ID_LANGUAGE_RUSSIAN,
+                                            ID_LANGUAGE_ARABIC};
     return kOrder;
 }
 
@@ -482,7 +496,8 @@ void CLanguagePopup::SetCurrent(int id) {
 CObjectAlignPopup::CObjectAlignPopup(RibbonModel* bars) : CRibbonOwnControl(bars) {
     bar_ = std::make_unique<PopupBar>(bars_);
     bar_->AddLabel(LookupResText(2263));
-    for (int id : {1017, 1016, 1014, 1015}) bar_->AddButton(id, LookupResText(id), IconOf(id));
+    for (int id : {ID_BRING_TO_FRONT, ID_BRING_FORWARD, ID_SEND_BACKWARD, ID_SEND_TO_BACK})
+        bar_->AddButton(id, LookupResText(id), IconOf(id));
     bar_->AddLabel(LookupResText(2262));
     auto subOf = [this](std::initializer_list<int> ids) {
         auto* sub = new PopupBar(bars_);
@@ -493,14 +508,17 @@ CObjectAlignPopup::CObjectAlignPopup(RibbonModel* bars) : CRibbonOwnControl(bars
         sub->SetCustomizable(false);
         return sub;
     };
-    bar_->AddButtonPopup(1018, LookupResText(1018), IconOf(1018),
-                         subOf({1027, 1029, 0, 1030, 1025, 0, 1021, 1023, 0, 1012, 1013}));
-    bar_->AddButtonPopup(1019, LookupResText(1019), IconOf(1019), subOf({1283, 1282, 0, 1286, 1288}));
+    bar_->AddButtonPopup(
+        ID_ALIGN_MENU, LookupResText(ID_ALIGN_MENU), IconOf(ID_ALIGN_MENU),
+        subOf({ID_ALIGN_LEFT, ID_ALIGN_RIGHT, 0, ID_ALIGN_TOP, ID_ALIGN_BOTTOM, 0, ID_SPACE_EVENLY_HORIZONTALLY,
+               ID_SPACE_EVENLY_VERTICALLY, 0, ID_CENTRE_HORIZONTALLY, ID_CENTRE_VERTICALLY}));
+    bar_->AddButtonPopup(ID_TURN_MENU, LookupResText(ID_TURN_MENU), IconOf(ID_TURN_MENU),
+                         subOf({ID_TURN_90, ID_TURN_270, 0, ID_MIRROR_LEFT_RIGHT, ID_MIRROR_TOP_BOTTOM}));
     bar_->SetCustomizable(false);
 }
 
 CObjectFontOptionPopup::CObjectFontOptionPopup(RibbonModel* bars) : CRibbonOwnControl(bars) {
     bar_ = std::make_unique<PopupBar>(bars_);
-    for (int id : {2368, 2369}) bar_->AddButton(id, LookupResText(id), IconOf(id));
+    for (int id : {ID_FONT_SCALE_96, ID_FONT_SCALE_72}) bar_->AddButton(id, LookupResText(id), IconOf(id));
     bar_->SetCustomizable(false);
 }

@@ -167,7 +167,9 @@ CFieldDlg::CFieldDlg(CDesignView* view, int, QWidget* parent) : QDialog(parent),
     auto* close = new QPushButton(QStringLiteral("Close(&C)"), this);
     for (QPushButton* b : {print, connect_, disconnect_, close}) buttons->addWidget(b);
     top->addLayout(buttons);
-    QObject::connect(print, &QPushButton::clicked, this, [this] { if (view_) view_->OnCommand(57607); });
+    QObject::connect(print, &QPushButton::clicked, this, [this] {
+        if (view_) view_->OnCommand(ID_FILE_PRINT);
+    });
     QObject::connect(connect_, &QPushButton::clicked, this, [this] { OnConnectField(); });
     QObject::connect(disconnect_, &QPushButton::clicked, this, [this] { OnDisconnect(); });
     QObject::connect(close, &QPushButton::clicked, this, [this] { accept(); });
@@ -286,11 +288,11 @@ void CFieldDlg::OnListClick(int row, int column) {
     if (!field) return;
     const int side = view_->GetCurrentSide();
     if (same) {
-        if (side == 0 && (bits & 2)) view_->OnCommand(1444);
-        else if (side == 1 && (bits & 1)) view_->OnCommand(1449);
+        if (side == 0 && (bits & 2)) view_->OnCommand(ID_SHOW_SIDE_1);
+        else if (side == 1 && (bits & 1)) view_->OnCommand(ID_SHOW_SIDE_0);
     } else {
-        if (side == 1 && (bits & 2)) view_->OnCommand(1444);
-        else if (side == 0 && (bits & 1)) view_->OnCommand(1449);
+        if (side == 1 && (bits & 2)) view_->OnCommand(ID_SHOW_SIDE_1);
+        else if (side == 0 && (bits & 1)) view_->OnCommand(ID_SHOW_SIDE_0);
     }
     delete browse_.data();
     if (bits & 1024) {

@@ -203,7 +203,7 @@ void CDesignView::OnSetAsDefault() {
 void CDesignView::OnAlignEdges(int id) {
     CWObj* ref = GetFirstSelected();
     if (!ref || !ref->GetGraphic()) return;
-    const bool size = id == 1024 || id == 1020 || id == 1022;
+    const bool size = id == ID_SAME_WIDTH || id == ID_SAME_HEIGHT || id == ID_SAME_SIZE;
     const int type = size ? UA_RESIZE : UA_MOVE;
     g_Undo.AddUndo(1, type, nullptr, &GetSelList());
     const CGBase r = *ref->GetGraphic();
@@ -213,13 +213,16 @@ void CDesignView::OnAlignEdges(int id) {
         g_Undo.AddUndo(0, type, e, NoList());
         if (e == ref) continue;
         switch (id) {
-        case 1027: g->m_x = r.m_x; break;
-        case 1029: g->m_x = r.m_x + r.m_width - g->m_width; break;
-        case 1030: g->m_y = r.m_y; break;
-        case 1025: g->m_y = r.m_y + r.m_height - g->m_height; break;
-        case 1024: g->m_width = r.m_width; break;
-        case 1020: g->m_height = r.m_height; break;
-        case 1022: g->m_width = r.m_width; g->m_height = r.m_height; break;
+        case ID_ALIGN_LEFT: g->m_x = r.m_x; break;
+        case ID_ALIGN_RIGHT: g->m_x = r.m_x + r.m_width - g->m_width; break;
+        case ID_ALIGN_TOP: g->m_y = r.m_y; break;
+        case ID_ALIGN_BOTTOM: g->m_y = r.m_y + r.m_height - g->m_height; break;
+        case ID_SAME_WIDTH: g->m_width = r.m_width; break;
+        case ID_SAME_HEIGHT: g->m_height = r.m_height; break;
+        case ID_SAME_SIZE:
+            g->m_width = r.m_width;
+            g->m_height = r.m_height;
+            break;
         default: break;
         }
         FollowFrame(e);
@@ -299,7 +302,7 @@ bool CDesignView::StackRule(bool top) const {
 void CDesignView::OnStackOrder(int id) {
     const int s = m_currentSide & 3;
     SideElementLists& sl = ElementLists.sides[s];
-    const bool front = id == 1017 || id == 1016;
+    const bool front = id == ID_BRING_TO_FRONT || id == ID_BRING_FORWARD;
     // Nothing moves when a selected element already stands at that end.
     for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent})
         for (CWObj* e : *list)
@@ -307,8 +310,8 @@ void CDesignView::OnStackOrder(int id) {
     if (GetSelList().empty()) return;
     g_Undo.AddUndo(1, UA_ZORDER, GetSelList().front(), &GetSelList());
     for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent}) {
-        if (id == 1017 || id == 1015) MoveMarked(*list, id == 1017);
-        else StepMarked(*list, id == 1016);
+        if (id == ID_BRING_TO_FRONT || id == ID_SEND_TO_BACK) MoveMarked(*list, id == ID_BRING_TO_FRONT);
+        else StepMarked(*list, id == ID_BRING_FORWARD);
     }
     FinishCommand();
 }
@@ -406,21 +409,21 @@ void CDesignView::OnTextStyle(int bit) {
 }
 
 void CDesignView::OnTextAlign(int id) {
-    if (id == 1009) {
+    if (id == ID_TEXT_ALIGN_UNCHANGED) {
         InvalidateDesign();
         return;
     }
     const bool any = ForEachOfKind(UA_ALIGN, ET_TEXT, [id](CWObj* e) {
         uint8_t& a = As<CGTxt>(e)->m_align;
         switch (id) {
-        case 1002: a = uint8_t((a & 0xF0) | 0); break;
-        case 1003: a = uint8_t((a & 0xF0) | 2); break;
-        case 1004: a = uint8_t((a & 0xF0) | 1); break;
-        case 1008: a = uint8_t((a & 0xF0) | 3); break;
-        case 1005: a = uint8_t((a & 0x0F) | 0x00); break;
-        case 1006: a = uint8_t((a & 0x0F) | 0x10); break;
-        case 1007: a = uint8_t((a & 0x0F) | 0x20); break;
-        case 1010: a = 0x34; break;
+        case ID_TEXT_ALIGN_LEFT: a = uint8_t((a & 0xF0) | 0); break;
+        case ID_TEXT_ALIGN_RIGHT: a = uint8_t((a & 0xF0) | 2); break;
+        case ID_TEXT_ALIGN_CENTRE: a = uint8_t((a & 0xF0) | 1); break;
+        case ID_TEXT_JUSTIFY: a = uint8_t((a & 0xF0) | 3); break;
+        case ID_TEXT_ALIGN_TOP: a = uint8_t((a & 0x0F) | 0x00); break;
+        case ID_TEXT_ALIGN_MIDDLE: a = uint8_t((a & 0x0F) | 0x10); break;
+        case ID_TEXT_ALIGN_BOTTOM: a = uint8_t((a & 0x0F) | 0x20); break;
+        case ID_TEXT_NO_ALIGN: a = 0x34; break;
         default: break;
         }
     });
@@ -443,7 +446,7 @@ void CDesignView::OnFill(int id) {
     if (GetSelList().empty()) return;
     IDesignViewFrame& f = Frame();
     uint32_t colour = f.GetBackColor();
-    if (id == 1256) {
+    if (id == ID_FILL_COLOR_DIALOG) {
         uint32_t initial = 0;
         bool first = true, same = true;
         for (CWObj* e : GetSelList()) {
@@ -458,27 +461,28 @@ void CDesignView::OnFill(int id) {
     }
     FinishCommandIf(ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
         CGBase* g = e->GetGraphic();
-        g->m_filled = id == 1255 ? 0 : 1;
-        if (id != 1255) g->m_fillColor = colour;
+        g->m_filled = id == ID_NO_FILL ? 0 : 1;
+        if (id != ID_NO_FILL) g->m_fillColor = colour;
     }));
 }
 
 void CDesignView::OnLine(int id, int galleryValue) {
     IDesignViewFrame& f = Frame();
-    if (id == 1262) {
+    if (id == ID_NO_LINE) {
         FinishCommandIf(ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
         return;
     }
-    if (id == 1264 || id == 1265) {
+    if (id == ID_LINE_STYLE || id == ID_LINE_WIDTH) {
         if (GetSelList().empty()) return;
-        FinishCommandIf(ForEachOfKind(id == 1264 ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
-            if (id == 1264) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
-            else e->GetGraphic()->m_penWidth = uint16_t(galleryValue);
-        }));
+        FinishCommandIf(
+            ForEachOfKind(id == ID_LINE_STYLE ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
+                if (id == ID_LINE_STYLE) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
+                else e->GetGraphic()->m_penWidth = uint16_t(galleryValue);
+            }));
         return;
     }
     uint32_t colour = f.GetLineColor();
-    if (id == 1263) {
+    if (id == ID_LINE_COLOR_DIALOG) {
         uint32_t initial = 0;
         bool first = true, same = true;
         for (CWObj* e : GetSelList()) {
@@ -703,10 +707,10 @@ void CDesignView::OnBindField(int id) {
         Frame().NewProjectDialog();
     }
     QString name;
-    if (id >= 40000) {
+    if (id >= ID_BIND_FIELD_FIRST) {
         int n = 0;
         for (const CGFld* fld : GetFieldList())
-            if (n++ == id - 40000) name = fld->GetName();
+            if (n++ == id - ID_BIND_FIELD_FIRST) name = fld->GetName();
     }
     BindFieldToSelection(name);
 }
@@ -718,10 +722,10 @@ void CDesignView::OnFieldCommand(int id) {
         return;
     }
     IDesignViewFrame& f = Frame();
-    if (id == 1146) {
+    if (id == ID_ADD_FIELD) {
         f.AddFieldDialog();
     } else {
-        f.ShowFieldDialog(id == 1148 ? 1 : 0);
+        f.ShowFieldDialog(id == ID_REOPEN_FIELD_MANAGER ? 1 : 0);
     }
 }
 
@@ -729,57 +733,81 @@ void CDesignView::OnFieldCommand(int id) {
 
 bool CDesignView::OnEditCommand(int id) {
     switch (id) {
-    case 57642: OnSelectAll(); return true;
-    case 57634: OnCopy(); return true;
-    case 57635: OnCopy(); OnDelete(); return true;
-    case 57637: OnPaste(); return true;
-    case 1099: GetSelectionRecord().pasteAtPoint = 1; OnPaste(); return true;
-    case 1100: OnObjectProperties(); return true;
-    case 1101: OnSetAsDefault(); return true;
-    case 1027: case 1029: case 1030: case 1025: case 1024: case 1020: case 1022: OnAlignEdges(id); return true;
-    case 1012: OnCentreOnCard(1); return true;
-    case 1013: OnCentreOnCard(0); return true;
-    case 1021: OnSpaceEvenly(1); return true;
-    case 1023: OnSpaceEvenly(0); return true;
-    case 1014: case 1015: case 1016: case 1017: OnStackOrder(id); return true;
-    case 1283: OnTurn(90); return true;
-    case 1282: OnTurn(270); return true;
-    case 1281: OnTurn(180); return true;
-    case 1286: OnMirror(1); return true;
-    case 1288: OnMirror(0); return true;
-    case 1276: OnTextStyle(1); return true;
-    case 1277: OnTextStyle(2); return true;
-    case 1278: OnTextStyle(4); return true;
-    case 1279: OnTextColor(false); return true;
-    case 1273: OnTextColor(true); return true;
-    case 1002: case 1003: case 1004: case 1005: case 1006: case 1007: case 1008: case 1009: case 1010:
-        OnTextAlign(id);
+    case ID_EDIT_SELECT_ALL: OnSelectAll(); return true;
+    case ID_EDIT_COPY: OnCopy(); return true;
+    case ID_EDIT_CUT:
+        OnCopy();
+        OnDelete();
         return true;
-    case 1271:
+    case ID_EDIT_PASTE: OnPaste(); return true;
+    case ID_PASTE_AT_POINT:
+        GetSelectionRecord().pasteAtPoint = 1;
+        OnPaste();
+        return true;
+    case ID_OBJECT_PROPERTIES: OnObjectProperties(); return true;
+    case ID_SET_AS_DEFAULT: OnSetAsDefault(); return true;
+    case ID_ALIGN_LEFT:
+    case ID_ALIGN_RIGHT:
+    case ID_ALIGN_TOP:
+    case ID_ALIGN_BOTTOM:
+    case ID_SAME_WIDTH:
+    case ID_SAME_HEIGHT:
+    case ID_SAME_SIZE: OnAlignEdges(id); return true;
+    case ID_CENTRE_HORIZONTALLY: OnCentreOnCard(1); return true;
+    case ID_CENTRE_VERTICALLY: OnCentreOnCard(0); return true;
+    case ID_SPACE_EVENLY_HORIZONTALLY: OnSpaceEvenly(1); return true;
+    case ID_SPACE_EVENLY_VERTICALLY: OnSpaceEvenly(0); return true;
+    case ID_SEND_BACKWARD:
+    case ID_SEND_TO_BACK:
+    case ID_BRING_FORWARD:
+    case ID_BRING_TO_FRONT: OnStackOrder(id); return true;
+    case ID_TURN_90: OnTurn(90); return true;
+    case ID_TURN_270: OnTurn(270); return true;
+    case ID_TURN_180: OnTurn(180); return true;
+    case ID_MIRROR_LEFT_RIGHT: OnMirror(1); return true;
+    case ID_MIRROR_TOP_BOTTOM: OnMirror(0); return true;
+    case ID_TEXT_BOLD: OnTextStyle(1); return true;
+    case ID_TEXT_ITALIC: OnTextStyle(2); return true;
+    case ID_TEXT_UNDERLINE: OnTextStyle(4); return true;
+    case ID_TEXT_COLOR: OnTextColor(false); return true;
+    case ID_TEXT_COLOR_DIALOG: OnTextColor(true); return true;
+    case ID_TEXT_ALIGN_LEFT:
+    case ID_TEXT_ALIGN_RIGHT:
+    case ID_TEXT_ALIGN_CENTRE:
+    case ID_TEXT_ALIGN_TOP:
+    case ID_TEXT_ALIGN_MIDDLE:
+    case ID_TEXT_ALIGN_BOTTOM:
+    case ID_TEXT_JUSTIFY:
+    case ID_TEXT_ALIGN_UNCHANGED:
+    case ID_TEXT_NO_ALIGN: OnTextAlign(id); return true;
+    case ID_FONT_FACE:
         if (CurrentToolKind() < 5) SetSelectionFontFace();
         return true;
-    case 1274:
+    case ID_FONT_SIZE:
         if (CurrentToolKind() < 5) SetSelectionFontSize();
         return true;
-    case 2368: OnFontScale(96); return true;
-    case 2369: OnFontScale(72); return true;
-    case 1310: OnToggleTextFit(); return true;
-    case 1309: OnToggleBarcodeSizeByFrame(); return true;
-    case 1097: OnEditElementData(); return true;
-    case 1254: case 1255: case 1256: OnFill(id); return true;
-    case 1253: OnFill(1254); return true;
-    case 1260: case 1262: case 1263: OnLine(id, 0); return true;
-    case 1261: OnLine(1260, 0); return true;
-    case 1264: case 1265: {
+    case ID_FONT_SCALE_96: OnFontScale(96); return true;
+    case ID_FONT_SCALE_72: OnFontScale(72); return true;
+    case ID_TEXT_FIT: OnToggleTextFit(); return true;
+    case ID_BARCODE_SIZE_BY_FRAME: OnToggleBarcodeSizeByFrame(); return true;
+    case ID_EDIT_ELEMENT_DATA: OnEditElementData(); return true;
+    case ID_FILL_COLOR: case ID_NO_FILL: case ID_FILL_COLOR_DIALOG: OnFill(id); return true;
+    case ID_FILL_GALLERY: OnFill(ID_FILL_COLOR); return true;
+    case ID_LINE_COLOR: case ID_NO_LINE: case ID_LINE_COLOR_DIALOG: OnLine(id, 0); return true;
+    case ID_LINE_GALLERY: OnLine(ID_LINE_COLOR, 0); return true;
+    case ID_LINE_STYLE: case ID_LINE_WIDTH: {
         IDesignViewFrame& f = Frame();
         const int value = f.GetLineGalleryChoice(id);
         if (value >= 0) OnLine(id, value);
         return true;
     }
-    case 1314: case 1146: case 1148: OnFieldCommand(id); return true;
+    case ID_FIELD_MANAGER:
+    case ID_ADD_FIELD:
+    case ID_REOPEN_FIELD_MANAGER: OnFieldCommand(id); return true;
     default: break;
     }
-    if ((id >= 1135 && id <= 1145) || (id >= 40000 && id <= 50000)) {
+    if ((id >= ID_UNBIND_FIELD_FIRST && id <= ID_UNBIND_FIELD) ||
+        (id >= ID_BIND_FIELD_FIRST && id <= ID_BIND_FIELD_LAST)) {
         OnBindField(id);
         return true;
     }
@@ -802,27 +830,54 @@ bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) cons
         return any;
     };
     switch (id) {
-    case 57642: enabled = true; return true;
-    case 57634: case 57635: case 1086: enabled = !sel.empty(); return true;
-    case 57637: enabled = CanPasteDesign() && !bg; return true;
-    case 1100: enabled = mask != 0; return true;
-    case 1101: enabled = primary != nullptr; return true;
-    case 1027: case 1029: case 1030: case 1025: case 1024: case 1020: case 1022: case 1021: case 1023:
-        enabled = sel.size() >= 2 && !bg;
-        return true;
-    case 1012: case 1013: case 1018: enabled = !sel.empty() && !bg; return true;
-    case 1019: case 1281: case 1282: case 1283: enabled = !sel.empty(); return true;
-    case 1016: case 1017: enabled = StackRule(true); return true;
-    case 1014: case 1015: enabled = StackRule(false); return true;
-    case 1286: case 1288: enabled = !sel.empty() && (mask & 0x18); return true;
-    case 1276: case 1277: case 1278: {
-        const int bit = id == 1276 ? 1 : id == 1277 ? 2 : 4;
+    case ID_EDIT_SELECT_ALL: enabled = true; return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_DELETE: enabled = !sel.empty(); return true;
+    case ID_EDIT_PASTE: enabled = CanPasteDesign() && !bg; return true;
+    case ID_OBJECT_PROPERTIES: enabled = mask != 0; return true;
+    case ID_SET_AS_DEFAULT: enabled = primary != nullptr; return true;
+    case ID_ALIGN_LEFT:
+    case ID_ALIGN_RIGHT:
+    case ID_ALIGN_TOP:
+    case ID_ALIGN_BOTTOM:
+    case ID_SAME_WIDTH:
+    case ID_SAME_HEIGHT:
+    case ID_SAME_SIZE:
+    case ID_SPACE_EVENLY_HORIZONTALLY:
+    case ID_SPACE_EVENLY_VERTICALLY: enabled = sel.size() >= 2 && !bg; return true;
+    case ID_CENTRE_HORIZONTALLY:
+    case ID_CENTRE_VERTICALLY:
+    case ID_ALIGN_MENU: enabled = !sel.empty() && !bg; return true;
+    case ID_TURN_MENU:
+    case ID_TURN_180:
+    case ID_TURN_270:
+    case ID_TURN_90: enabled = !sel.empty(); return true;
+    case ID_BRING_FORWARD:
+    case ID_BRING_TO_FRONT: enabled = StackRule(true); return true;
+    case ID_SEND_BACKWARD:
+    case ID_SEND_TO_BACK: enabled = StackRule(false); return true;
+    case ID_MIRROR_LEFT_RIGHT:
+    case ID_MIRROR_TOP_BOTTOM: enabled = !sel.empty() && (mask & 0x18); return true;
+    case ID_TEXT_BOLD:
+    case ID_TEXT_ITALIC:
+    case ID_TEXT_UNDERLINE: {
+        const int bit = id == ID_TEXT_BOLD ? 1 : id == ID_TEXT_ITALIC ? 2 : 4;
         enabled = primary && primary->GetType() == ET_TEXT && !bg;
         checked = texts([bit](CGTxt* t) { return (t->m_style & bit) != 0; });
         return true;
     }
-    case 1279: case 1273: enabled = (mask & 0x20) && !bg; return true;
-    case 1002: case 1003: case 1004: case 1008: case 1005: case 1006: case 1007: case 1010: case 1009: {
+    case ID_TEXT_COLOR:
+    case ID_TEXT_COLOR_DIALOG: enabled = (mask & 0x20) && !bg; return true;
+    case ID_TEXT_ALIGN_LEFT:
+    case ID_TEXT_ALIGN_RIGHT:
+    case ID_TEXT_ALIGN_CENTRE:
+    case ID_TEXT_JUSTIFY:
+    case ID_TEXT_ALIGN_TOP:
+    case ID_TEXT_ALIGN_MIDDLE:
+    case ID_TEXT_ALIGN_BOTTOM:
+    case ID_TEXT_NO_ALIGN:
+    case ID_TEXT_ALIGN_UNCHANGED: {
         enabled = (mask & 0x20) && !bg;
         int common = -1;
         for (CWObj* e : sel)
@@ -832,32 +887,48 @@ bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) cons
             }
         if (common >= 0) {
             const int lo = common & 0x0F, hi = common & 0xF0;
-            checked = (id == 1002 && lo == 0) || (id == 1003 && lo == 2) || (id == 1004 && lo == 1) ||
-                      (id == 1008 && lo == 3) || (id == 1005 && hi == 0) || (id == 1006 && hi == 0x10) ||
-                      (id == 1007 && hi == 0x20) || (id == 1010 && hi == 0x30);
+            checked = (id == ID_TEXT_ALIGN_LEFT && lo == 0) || (id == ID_TEXT_ALIGN_RIGHT && lo == 2) ||
+                      (id == ID_TEXT_ALIGN_CENTRE && lo == 1) || (id == ID_TEXT_JUSTIFY && lo == 3) ||
+                      (id == ID_TEXT_ALIGN_TOP && hi == 0) || (id == ID_TEXT_ALIGN_MIDDLE && hi == 0x10) ||
+                      (id == ID_TEXT_ALIGN_BOTTOM && hi == 0x20) || (id == ID_TEXT_NO_ALIGN && hi == 0x30);
         }
         return true;
     }
-    case 2368: case 2369: enabled = sel.empty() || (primary && primary->GetType() == ET_TEXT); return true;
-    case 1310: enabled = true; checked = (GetTextOption() & 4) != 0; return true;
-    case 1309: enabled = true; checked = GetBarcodeSizeByFrame() != 0; return true;
-    case 1097: enabled = true; return true;
-    case 1254: case 1256: case 1260: case 1262: case 1263: case 1264: case 1265: case 1253: case 1261:
+    case ID_FONT_SCALE_96:
+    case ID_FONT_SCALE_72: enabled = sel.empty() || (primary && primary->GetType() == ET_TEXT); return true;
+    case ID_TEXT_FIT:
+        enabled = true;
+        checked = (GetTextOption() & 4) != 0;
+        return true;
+    case ID_BARCODE_SIZE_BY_FRAME:
+        enabled = true;
+        checked = GetBarcodeSizeByFrame() != 0;
+        return true;
+    case ID_EDIT_ELEMENT_DATA: enabled = true; return true;
+    case ID_FILL_COLOR:
+    case ID_FILL_COLOR_DIALOG:
+    case ID_LINE_COLOR:
+    case ID_NO_LINE:
+    case ID_LINE_COLOR_DIALOG:
+    case ID_LINE_STYLE:
+    case ID_LINE_WIDTH:
+    case ID_FILL_GALLERY:
+    case ID_LINE_GALLERY:
         enabled = !sel.empty() && !bg;
-        if (id == 1262) {
+        if (id == ID_NO_LINE) {
             checked = !sel.empty() && std::all_of(sel.begin(), sel.end(), [](CWObj* e) {
                 return e->GetGraphic() && e->GetGraphic()->m_penStyle == 255;
             });
         }
         return true;
-    case 1255:
+    case ID_NO_FILL:
         enabled = !sel.empty() && !bg;
         checked = std::any_of(sel.begin(), sel.end(), [](CWObj* e) { return e->GetGraphic() && !e->GetGraphic()->m_filled; });
         return true;
-    case 1314: enabled = g_BreloDB.m_open_type == 2 && !bg; return true;
-    case 1212: enabled = true; return true;
+    case ID_FIELD_MANAGER: enabled = g_BreloDB.m_open_type == 2 && !bg; return true;
+    case ID_PICTURE_STEPS: enabled = true; return true;
     default:
-        if (id >= 1189 && id <= 1209) {
+        if (id >= ID_CONTRAST_UP_10 && id <= ID_PICTURE_DOWN_LARGE) {
             enabled = (mask & 0x10) != 0;
             return true;
         }

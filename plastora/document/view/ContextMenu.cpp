@@ -54,8 +54,8 @@ int MenuKey(const QAction* a) {
 }
 
 constexpr int kSep = 0;
-constexpr int kOrderMenu = 1017, kAlignMenu = 1027, kTurnMenu = 1283, kScaleMenu = 1091, kPictureTurnMenu = 1215,
-              kFieldsMenu = 1146;
+constexpr int kOrderMenu = ID_BRING_TO_FRONT, kAlignMenu = ID_ALIGN_LEFT, kTurnMenu = ID_TURN_90,
+              kScaleMenu = ID_PICTURE_FIT_WIDTH, kPictureTurnMenu = ID_PICTURE_TURN_90, kFieldsMenu = ID_ADD_FIELD;
 
 }  // namespace
 
@@ -70,13 +70,31 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     const bool bgEdit = GetFrameValue(m_currentSide) != 0;
     const int common = primary ? CommonType() : -1;
     std::vector<int> keep;
-    if (!primary) keep = {57635, 57634, 1099, kSep, 1461, 1450};
+    if (!primary) keep = {ID_EDIT_CUT, ID_EDIT_COPY, ID_PASTE_AT_POINT, kSep, ID_SIDE_PANES, ID_GRID};
     else if (common == ET_IMAGE)
-        keep = {57635, 57634, 1099, kSep, kOrderMenu, kAlignMenu, kSep, kScaleMenu, kPictureTurnMenu, 1089, 1704,
-                kSep, kFieldsMenu, kSep, 1101, 1100};
+        keep = {ID_EDIT_CUT,
+                ID_EDIT_COPY,
+                ID_PASTE_AT_POINT,
+                kSep,
+                kOrderMenu,
+                kAlignMenu,
+                kSep,
+                kScaleMenu,
+                kPictureTurnMenu,
+                ID_REPLACE_PICTURE,
+                ID_SAVE_PICTURE,
+                kSep,
+                kFieldsMenu,
+                kSep,
+                ID_SET_AS_DEFAULT,
+                ID_OBJECT_PROPERTIES};
     else if (common == ET_TEXT || common == ET_BARCODE)
-        keep = {57635, 57634, 1099, kSep, kOrderMenu, kAlignMenu, kTurnMenu, 1097, kSep, kFieldsMenu, kSep, 1101, 1100};
-    else keep = {57635, 57634, 1099, kSep, kOrderMenu, kAlignMenu, kTurnMenu, kSep, 1101, 1100};
+        keep = {ID_EDIT_CUT, ID_EDIT_COPY,      ID_PASTE_AT_POINT,    kSep, kOrderMenu,
+                kAlignMenu,  kTurnMenu,         ID_EDIT_ELEMENT_DATA, kSep, kFieldsMenu,
+                kSep,        ID_SET_AS_DEFAULT, ID_OBJECT_PROPERTIES};
+    else
+        keep = {ID_EDIT_CUT, ID_EDIT_COPY,      ID_PASTE_AT_POINT,   kSep, kOrderMenu, kAlignMenu, kTurnMenu,
+                kSep,        ID_SET_AS_DEFAULT, ID_OBJECT_PROPERTIES};
     std::map<int, QAction*> built;
     for (QAction* a : menu->actions()) {
         menu->removeAction(a);
@@ -115,13 +133,13 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     for (auto& [key, m] : subs) update(m);
     for (QAction* a : menu->actions()) {
         const int id = a->data().toInt();
-        if (id == 57635 || id == 57634) a->setEnabled(primary != nullptr);
-        if (id == 1461) {
+        if (id == ID_EDIT_CUT || id == ID_EDIT_COPY) a->setEnabled(primary != nullptr);
+        if (id == ID_SIDE_PANES) {
             a->setText(LookupResText(kSidePanesText));
             a->setCheckable(true);
             a->setChecked(Frame().IsPaneVisible());
         }
-        if (id == 1450) {
+        if (id == ID_GRID) {
             a->setCheckable(true);
             a->setChecked(GetGrid());
         }
@@ -143,9 +161,10 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     if (QMenu* turn = subs.count(kPictureTurnMenu) ? subs[kPictureTurnMenu] : nullptr)
         for (QAction* a : turn->actions()) {
             const int id = a->data().toInt();
-            if (id == 1286 || id == 1288) {
+            if (id == ID_MIRROR_LEFT_RIGHT || id == ID_MIRROR_TOP_BOTTOM) {
                 a->setCheckable(true);
-                a->setChecked(id == 1286 ? primary->GetGraphic()->GetFlipX() : primary->GetGraphic()->GetFlipY());
+                a->setChecked(id == ID_MIRROR_LEFT_RIGHT ? primary->GetGraphic()->GetFlipX()
+                                                         : primary->GetGraphic()->GetFlipY());
             }
         }
     if (QMenu* fields = subs.count(kFieldsMenu) ? subs[kFieldsMenu] : nullptr) {
@@ -158,7 +177,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
             const int bound = FieldIndexOf(primary);
             for (const CGFld* f : list) {
                 QAction* a = new QAction(f->GetName(), fields);
-                a->setData(40000 + n);
+                a->setData(ID_BIND_FIELD_FIRST + n);
                 a->setCheckable(true);
                 a->setChecked(bound == f->m_index);
                 fields->insertAction(first, a);
@@ -167,7 +186,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
             }
         }
         for (QAction* a : fields->actions())
-            if (a->data().toInt() == 1145) a->setEnabled(!list.IsEmpty() && FieldIndexOf(primary) != -1);
+            if (a->data().toInt() == ID_UNBIND_FIELD) a->setEnabled(!list.IsEmpty() && FieldIndexOf(primary) != -1);
         if (bgEdit)
             for (QAction* a : fields->actions()) a->setEnabled(false);
         // A design file opened alone has no card table to bind to.
@@ -180,13 +199,13 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     clip.contextY = point.y();
     connect(menu, &QMenu::triggered, this, [this](QAction* a) {
         const int id = a->data().toInt();
-        if (id >= 40000 && id < 50000) {
+        if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) {
             int n = 0;
             for (const CGFld* f : GetFieldList())
-                if (n++ == id - 40000) BindFieldToSelection(f->GetName());
+                if (n++ == id - ID_BIND_FIELD_FIRST) BindFieldToSelection(f->GetName());
             return;
         }
-        if (id == 1461) return OnToggleSidePanes();
+        if (id == ID_SIDE_PANES) return OnToggleSidePanes();
         // Through the frame's routing, as a ribbon click goes: the ribbon's
         // states follow the command at once.
         SendCommand(id);

@@ -39,29 +39,29 @@ DesignViewGlobals& ViewGlobals() {
 namespace {
 int LayerOfMoveCommand(int id) {
     switch (id) {
-    case 1291: return 2;
-    case 1293: return 1;
-    case 1295: return 4;
-    case 1297: return 8;
+    case ID_MOVE_TO_GREY: return 2;
+    case ID_MOVE_TO_COLOR: return 1;
+    case ID_MOVE_TO_BLACK: return 4;
+    case ID_MOVE_TO_OVERLAY: return 8;
     default: return 0;
     }
 }
 int SideOfCommand(int id) {
     switch (id) {
-    case 1449: return 0;
-    case 1444: return 1;
-    case 1457: return 2;
-    case 1456: return 3;
+    case ID_SHOW_SIDE_0: return 0;
+    case ID_SHOW_SIDE_1: return 1;
+    case ID_SHOW_SIDE_2: return 2;
+    case ID_SHOW_SIDE_3: return 3;
     default: return -1;
     }
 }
 int FixedZoomOf(int id) {
     switch (id) {
-    case 1476: return 100;
-    case 1477: return 200;
-    case 1478: return 300;
-    case 1479: return 400;
-    case 1480: return 75;
+    case ID_ZOOM_100: return 100;
+    case ID_ZOOM_200: return 200;
+    case ID_ZOOM_300: return 300;
+    case ID_ZOOM_400: return 400;
+    case ID_ZOOM_75: return 75;
     default: return 0;
     }
 }
@@ -351,32 +351,35 @@ void CDesignView::OnCommand(int id) {
         return;
     }
     switch (id) {
-    case 1481: ZoomToFit(); return;
-    case 1484: {
+    case ID_ZOOM_FIT: ZoomToFit(); return;
+    case ID_ZOOM_CUSTOM: {
         // The zoom the user typed into the ribbon's zoom box.
         const int z = Frame().GetZoomValue();
         SetZoom(z, z);
         return;
     }
-    case 1485: ZoomIn(); return;
-    case 1486: ZoomOut(); return;
-    case 1445: ToggleVisiblePanel(1); return;
-    case 1446: ToggleVisiblePanel(2); return;
-    case 1447: ToggleVisiblePanel(4); return;
-    case 1448: ToggleVisiblePanel(8); return;
-    case 1320: m_snap = !m_snap; return;
-    case 1450: m_grid = !m_grid; InvalidateDesign(); return;
-    case 1313: OnEditBackgroundPicture(); return;
-    case 57606: DoPrintSetup(1); return;
-    case 57643:
-    case 57644:
-        if (g_Undo.UndoRedo(id == 57643 ? 1 : 0)) {
+    case ID_ZOOM_IN: ZoomIn(); return;
+    case ID_ZOOM_OUT: ZoomOut(); return;
+    case ID_PANEL_COLOR: ToggleVisiblePanel(1); return;
+    case ID_PANEL_GREY: ToggleVisiblePanel(2); return;
+    case ID_PANEL_BLACK: ToggleVisiblePanel(4); return;
+    case ID_PANEL_OVERLAY: ToggleVisiblePanel(8); return;
+    case ID_SNAP_TO_GRID: m_snap = !m_snap; return;
+    case ID_GRID:
+        m_grid = !m_grid;
+        InvalidateDesign();
+        return;
+    case ID_EDIT_BACKGROUND_PICTURE: OnEditBackgroundPicture(); return;
+    case ID_FILE_PRINT_SETUP: DoPrintSetup(1); return;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+        if (g_Undo.UndoRedo(id == ID_EDIT_UNDO ? 1 : 0)) {
             if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
             InvalidateDesign();
         }
         RefreshFieldDialog();
         return;
-    case 1086: OnDelete(); return;
+    case ID_EDIT_DELETE: OnDelete(); return;
     default:
         if (!OnEditCommand(id) && !OnSideCommand(id)) OnPrintCommand(id);
         return;
@@ -392,9 +395,11 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = mode == z;
         return true;
     }
-    if (id == 1481 || id == 1484) {
+    if (id == ID_ZOOM_FIT || id == ID_ZOOM_CUSTOM) {
         enabled = true;
-        checked = id == 1481 ? mode == -1 : (mode != 75 && mode != 100 && mode != 200 && mode != 300 && mode != 400 && mode != -1);
+        checked = id == ID_ZOOM_FIT
+                      ? mode == -1
+                      : (mode != 75 && mode != 100 && mode != 200 && mode != 300 && mode != 400 && mode != -1);
         return true;
     }
     const int side = SideOfCommand(id);
@@ -412,16 +417,16 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         checked = all == layer;
         return true;
     }
-    if (id >= 1445 && id <= 1448) {
-        const int bit = 1 << (id - 1445);
+    if (id >= ID_PANEL_COLOR && id <= ID_PANEL_OVERLAY) {
+        const int bit = 1 << (id - ID_PANEL_COLOR);
         enabled = (!doc || doc->GetLayerEnabled(s, bit)) && !IsBackgroundEditMode();
         checked = (m_visible[s] & bit) != 0;
         return true;
     }
-    if (id == 57643 || id == 57644) {
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
         // The idle update keeps the property pane in step with the design.
         Frame().IdleRefreshPropertiesPane();
-        enabled = id == 57643 ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
+        enabled = id == ID_EDIT_UNDO ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
         checked = false;
         return true;
     }
@@ -433,11 +438,32 @@ bool CDesignView::IsViewCommand(int id) const {
     bool enabled = false, checked = false;
     if (OnUpdateCommand(id, enabled, checked)) return true;
     // Commands without an enable rule of their own.
-    static const int ids[] = {1086, 1099, 1089, 1090, 1091, 1093, 1094, 1097, 1146, 1148, 1213, 1214, 1215, 1704,
-                              1271, 1274, 1311, 1313, 1319, 1461, 1485, 1486};
+    static const int ids[] = {ID_EDIT_DELETE,
+                              ID_PASTE_AT_POINT,
+                              ID_REPLACE_PICTURE,
+                              ID_PICTURE_STRETCH,
+                              ID_PICTURE_FIT_WIDTH,
+                              ID_PICTURE_FIT_HEIGHT,
+                              ID_PICTURE_KEEP_SCALE,
+                              ID_EDIT_ELEMENT_DATA,
+                              ID_ADD_FIELD,
+                              ID_REOPEN_FIELD_MANAGER,
+                              ID_PICTURE_TURN_180,
+                              ID_PICTURE_TURN_270,
+                              ID_PICTURE_TURN_90,
+                              ID_SAVE_PICTURE,
+                              ID_FONT_FACE,
+                              ID_FONT_SIZE,
+                              ID_SIDE_BACK_COLOR,
+                              ID_EDIT_BACKGROUND_PICTURE,
+                              ID_SHOW_BACKGROUND,
+                              ID_SIDE_PANES,
+                              ID_ZOOM_IN,
+                              ID_ZOOM_OUT};
     for (int i : ids)
         if (i == id) return true;
-    return (id >= 1135 && id <= 1145) || (id >= 40000 && id <= 50000);
+    return (id >= ID_UNBIND_FIELD_FIRST && id <= ID_UNBIND_FIELD) ||
+           (id >= ID_BIND_FIELD_FIRST && id <= ID_BIND_FIELD_LAST);
 }
 
 void CDesignView::OnDelete() {
@@ -869,17 +895,28 @@ int CDesignView::AcceleratorCommand(int key, Qt::KeyboardModifiers mods) {
     const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
     struct Accel { int key; bool ctrl, shift, alt; int id; };
     static const Accel table[] = {
-        {Qt::Key_A, true, false, false, 57642}, {Qt::Key_C, true, false, false, 57634},
-        {Qt::Key_Insert, true, false, false, 57634}, {Qt::Key_X, true, false, false, 57635},
-        {Qt::Key_Delete, false, true, false, 57635}, {Qt::Key_V, true, false, false, 57637},
-        {Qt::Key_Insert, false, true, false, 57637}, {Qt::Key_Z, true, false, false, 57643},
-        {Qt::Key_Backspace, false, false, true, 57643}, {Qt::Key_Y, true, false, false, 57644},
-        {Qt::Key_N, true, false, false, 57600}, {Qt::Key_O, true, false, false, 57601},
-        {Qt::Key_S, true, false, false, 57603}, {Qt::Key_P, true, false, false, 57607},
-        {Qt::Key_F6, false, false, false, 57680}, {Qt::Key_F6, false, true, false, 57681},
-        {Qt::Key_Return, false, false, true, 1100}, {Qt::Key_Enter, false, false, true, 1100},
-        {Qt::Key_F1, false, false, false, 1163}, {Qt::Key_B, true, false, false, 1417},
-        {Qt::Key_I, true, false, false, 1423}, {Qt::Key_U, true, false, false, 1424},
+        {Qt::Key_A, true, false, false, ID_EDIT_SELECT_ALL},
+        {Qt::Key_C, true, false, false, ID_EDIT_COPY},
+        {Qt::Key_Insert, true, false, false, ID_EDIT_COPY},
+        {Qt::Key_X, true, false, false, ID_EDIT_CUT},
+        {Qt::Key_Delete, false, true, false, ID_EDIT_CUT},
+        {Qt::Key_V, true, false, false, ID_EDIT_PASTE},
+        {Qt::Key_Insert, false, true, false, ID_EDIT_PASTE},
+        {Qt::Key_Z, true, false, false, ID_EDIT_UNDO},
+        {Qt::Key_Backspace, false, false, true, ID_EDIT_UNDO},
+        {Qt::Key_Y, true, false, false, ID_EDIT_REDO},
+        {Qt::Key_N, true, false, false, ID_FILE_NEW},
+        {Qt::Key_O, true, false, false, ID_FILE_OPEN},
+        {Qt::Key_S, true, false, false, ID_FILE_SAVE},
+        {Qt::Key_P, true, false, false, ID_FILE_PRINT},
+        {Qt::Key_F6, false, false, false, ID_NEXT_PANE},
+        {Qt::Key_F6, false, true, false, ID_PREV_PANE},
+        {Qt::Key_Return, false, false, true, ID_OBJECT_PROPERTIES},
+        {Qt::Key_Enter, false, false, true, ID_OBJECT_PROPERTIES},
+        {Qt::Key_F1, false, false, false, ID_USER_MANUAL},
+        {Qt::Key_B, true, false, false, ID_KEY_CTRL_B},
+        {Qt::Key_I, true, false, false, ID_KEY_CTRL_I},
+        {Qt::Key_U, true, false, false, ID_KEY_CTRL_U},
     };
     for (const Accel& a : table)
         if (a.key == key && a.ctrl == ctrl && a.shift == shift && a.alt == alt) return a.id;
@@ -894,9 +931,9 @@ void CDesignView::keyPressEvent(QKeyEvent* e) {
     if (const int id = AcceleratorCommand(e->key(), e->modifiers())) {
         SendCommand(id);
         // Ctrl+B, I and U also switch the text styles.
-        if (e->key() == Qt::Key_B) SendCommand(1276);
-        if (e->key() == Qt::Key_I) SendCommand(1277);
-        if (e->key() == Qt::Key_U) SendCommand(1278);
+        if (e->key() == Qt::Key_B) SendCommand(ID_TEXT_BOLD);
+        if (e->key() == Qt::Key_I) SendCommand(ID_TEXT_ITALIC);
+        if (e->key() == Qt::Key_U) SendCommand(ID_TEXT_UNDERLINE);
         e->accept();
         return;
     }

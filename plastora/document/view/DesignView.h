@@ -20,6 +20,7 @@
 #include "document/DriverSettings.h"
 #include "document/PrinterLookup.h"
 
+#include "core/CommandIds.h"
 #include "document/DocFrameLinks.h"
 #include "document/view/DesignViewFrame.h"
 #include "framework/Messages.h"

@@ -106,17 +106,17 @@ void CDesignView::OnPictureZoomMode(int id) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         g_Undo.AddUndo(0, UA_ZOOMMETHOD, elements[i], NoList());
-        if (id != 1094 && img->m_arrange == 0x34) {
+        if (id != ID_PICTURE_KEEP_SCALE && img->m_arrange == 0x34) {
             // Recorded whenever it changes, so undo brings the placement back.
             g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
             img->SetArrangeFlags(0x11, 0);
-        } else if (id == 1091 || id == 1093) {
+        } else if (id == ID_PICTURE_FIT_WIDTH || id == ID_PICTURE_FIT_HEIGHT) {
             g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
         }
         switch (id) {
-        case 1090: img->SetZoom(2, 0, 0, 1); break;
-        case 1091: img->SetZoom(0, 0, 0, 1); break;
-        case 1093: img->SetZoom(1, 0, 0, 1); break;
+        case ID_PICTURE_STRETCH: img->SetZoom(2, 0, 0, 1); break;
+        case ID_PICTURE_FIT_WIDTH: img->SetZoom(0, 0, 0, 1); break;
+        case ID_PICTURE_FIT_HEIGHT: img->SetZoom(1, 0, 0, 1); break;
         default: img->SetZoom(3, img->m_scaleX, img->m_scaleY, 1); break;
         }
     }
@@ -127,38 +127,45 @@ void CDesignView::OnPictureZoomMode(int id) {
 void CDesignView::OnImageAdjust(int id) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
-    const int type = id <= 1192 ? UA_CONTRAST : id <= 1196 ? UA_BRIGHTNESS : id <= 1201 ? UA_PICSCALE : UA_PICOFFSET;
-    const bool large = id == 1198 || id == 1200 || id == 1203 || id == 1205 || id == 1207 || id == 1209;
+    const int type = id <= ID_CONTRAST_DOWN_20     ? UA_CONTRAST
+                     : id <= ID_BRIGHTNESS_DOWN_20 ? UA_BRIGHTNESS
+                     : id <= ID_PICTURE_SCALE_FIT  ? UA_PICSCALE
+                                                   : UA_PICOFFSET;
+    const bool large = id == ID_PICTURE_SCALE_UP_LARGE || id == ID_PICTURE_SCALE_DOWN_LARGE ||
+                       id == ID_PICTURE_LEFT_LARGE || id == ID_PICTURE_RIGHT_LARGE || id == ID_PICTURE_UP_LARGE ||
+                       id == ID_PICTURE_DOWN_LARGE;
     const int index = large ? 2 : 1;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     g_Undo.AddUndo(1, type, nullptr, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         CWObj* e = elements[i];
-        if (id <= 1196 && img->m_autoEffect) {
+        if (id <= ID_BRIGHTNESS_DOWN_20 && img->m_autoEffect) {
             g_Undo.AddUndo(0, UA_AUTOEFFECT, e, NoList());
             img->SetAutoEffect(0, 0);
         }
-        if (id >= 1197 && img->m_findPortrait) {
+        if (id >= ID_PICTURE_SCALE_UP && img->m_findPortrait) {
             g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, NoList());
             img->SetFindPortrait(0, 0);
         }
-        if (id <= 1192) {
+        if (id <= ID_CONTRAST_DOWN_20) {
             static const int amount[] = {10, 20, -10, -20};
             g_Undo.AddUndo(0, UA_CONTRAST, e, NoList());
-            img->SetBrightnessContrast(img->m_brightness, std::clamp(img->m_contrast + amount[id - 1189], -100, 100), 0);
-        } else if (id <= 1196) {
+            img->SetBrightnessContrast(img->m_brightness,
+                                       std::clamp(img->m_contrast + amount[id - ID_CONTRAST_UP_10], -100, 100), 0);
+        } else if (id <= ID_BRIGHTNESS_DOWN_20) {
             static const int amount[] = {10, 40, -10, -20};
             g_Undo.AddUndo(0, UA_BRIGHTNESS, e, NoList());
-            img->SetBrightnessContrast(std::clamp(img->m_brightness + amount[id - 1193], -256, 255), img->m_contrast, 0);
-        } else if (id <= 1201) {
+            img->SetBrightnessContrast(std::clamp(img->m_brightness + amount[id - ID_BRIGHTNESS_UP_10], -256, 255),
+                                       img->m_contrast, 0);
+        } else if (id <= ID_PICTURE_SCALE_FIT) {
             g_Undo.AddUndo(0, UA_PICSCALE, e, NoList());
             g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, NoList());
-            if (id == 1201) {
+            if (id == ID_PICTURE_SCALE_FIT) {
                 img->SetZoom(0, 0, 0, 0);
             } else {
                 const int step = GetImageScaleStep(index) * 100;
-                const bool up = id <= 1198;
+                const bool up = id <= ID_PICTURE_SCALE_UP_LARGE;
                 auto next = [&](uint32_t old) -> int {
                     // The scales are 16-bit values: a step that wraps keeps the old one.
                     const uint16_t o = uint16_t(old);
@@ -174,9 +181,9 @@ void CDesignView::OnImageAdjust(int id) {
             const int step = GetImageMoveStep(index);
             const QPoint at = img->GetImageOffset();
             int dx = 0, dy = 0;
-            if (id <= 1203) dx = -step;
-            else if (id <= 1205) dx = step;
-            else if (id <= 1207) dy = -step;
+            if (id <= ID_PICTURE_LEFT_LARGE) dx = -step;
+            else if (id <= ID_PICTURE_RIGHT_LARGE) dx = step;
+            else if (id <= ID_PICTURE_UP_LARGE) dy = -step;
             else dy = step;
             img->SetArrangeFlags(0x34, 0);
             img->OffsetImage(at.x() + dx, at.y() + dy);
@@ -285,16 +292,19 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
 
 bool CDesignView::OnPictureCommand(int id) {
     switch (id) {
-    case 1089: OnReplacePicture(); return true;
-    case 1090: case 1091: case 1093: case 1094: OnPictureZoomMode(id); return true;
-    case 1213: OnRotateImage(180); return true;
-    case 1214: OnRotateImage(270); return true;
-    case 1215: OnRotateImage(90); return true;
-    case 1704: OnSavePicture(); return true;
-    case 1212: OnPictureSteps(); return true;
+    case ID_REPLACE_PICTURE: OnReplacePicture(); return true;
+    case ID_PICTURE_STRETCH:
+    case ID_PICTURE_FIT_WIDTH:
+    case ID_PICTURE_FIT_HEIGHT:
+    case ID_PICTURE_KEEP_SCALE: OnPictureZoomMode(id); return true;
+    case ID_PICTURE_TURN_180: OnRotateImage(180); return true;
+    case ID_PICTURE_TURN_270: OnRotateImage(270); return true;
+    case ID_PICTURE_TURN_90: OnRotateImage(90); return true;
+    case ID_SAVE_PICTURE: OnSavePicture(); return true;
+    case ID_PICTURE_STEPS: OnPictureSteps(); return true;
     default: break;
     }
-    if (id >= 1189 && id <= 1209) {
+    if (id >= ID_CONTRAST_UP_10 && id <= ID_PICTURE_DOWN_LARGE) {
         OnImageAdjust(id);
         return true;
     }

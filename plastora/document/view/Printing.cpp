@@ -483,18 +483,18 @@ void CDesignView::OnSaveAs() {
 bool CDesignView::OnPrintCommand(int id) {
     IDesignViewFrame& f = Frame();
     switch (id) {
-    case 57607: OnFilePrint(); return true;
-    case 1149: OnMagneticOnlyPrint(); return true;
-    case 1316: OnLaserModule(); return true;
-    case 1317: f.LaserSetupDialog(); return true;
-    case 1318:
+    case ID_FILE_PRINT: OnFilePrint(); return true;
+    case ID_MAGNETIC_ONLY_PRINT: OnMagneticOnlyPrint(); return true;
+    case ID_LASER_MODULE: OnLaserModule(); return true;
+    case ID_LASER_SETUP: f.LaserSetupDialog(); return true;
+    case ID_MAGNETIC_SETUP:
         if (f.MagneticSetupDialog()) {
             g_BreloDB.MakeMagneticData();
             const QString design = g_BreloDB.m_cbd_path.str();
             if (!design.isEmpty() && QFileInfo(design).isFile() && GetDocument()) GetDocument()->OnSaveDocument(design);
         }
         return true;
-    case 57604: OnSaveAs(); return true;
+    case ID_FILE_SAVE_AS: OnSaveAs(); return true;
     default: return false;
     }
 }
@@ -502,10 +502,16 @@ bool CDesignView::OnPrintCommand(int id) {
 bool CDesignView::OnUpdatePrintCommand(int id, bool& enabled, bool& checked) const {
     checked = false;
     switch (id) {
-    case 57607: case 1317: case 1149: case 57604: enabled = true; return true;
-    case 57606: enabled = !m_backgroundEdit[m_currentSide & 3]; return true;
-    case 1318: enabled = !IsBackgroundEditMode(); return true;
-    case 1316: enabled = true; checked = g_BreloDB.m_laser_on != 0; return true;
+    case ID_FILE_PRINT:
+    case ID_LASER_SETUP:
+    case ID_MAGNETIC_ONLY_PRINT:
+    case ID_FILE_SAVE_AS: enabled = true; return true;
+    case ID_FILE_PRINT_SETUP: enabled = !m_backgroundEdit[m_currentSide & 3]; return true;
+    case ID_MAGNETIC_SETUP: enabled = !IsBackgroundEditMode(); return true;
+    case ID_LASER_MODULE:
+        enabled = true;
+        checked = g_BreloDB.m_laser_on != 0;
+        return true;
     default: return false;
     }
 }

@@ -28,19 +28,19 @@ namespace {
 // The drawing tools' commands and the element type each creates.
 int ToolTypeOf(int id) {
     switch (id) {
-    case 1438: return 0;
-    case 1439: return 1;
-    case 1429: return 2;
-    case 1431: return 3;
-    case 1430: return 4;
-    case 1441: return 5;
-    case 1425: return 6;
-    case 1426: return 7;
+    case ID_TOOL_RECTANGLE: return 0;
+    case ID_TOOL_ROUND_RECT: return 1;
+    case ID_TOOL_ELLIPSE: return 2;
+    case ID_TOOL_LINE: return 3;
+    case ID_TOOL_PICTURE: return 4;
+    case ID_TOOL_TEXT: return 5;
+    case ID_TOOL_BARCODE: return 6;
+    case ID_TOOL_2D_BARCODE: return 7;
     default: return -1;
     }
 }
 
-bool IsLanguageCommand(int id) { return id >= 1222 && id <= 1242 && (id % 2) == 0; }
+bool IsLanguageCommand(int id) { return id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST && (id % 2) == 0; }
 
 }  // namespace
 
@@ -153,7 +153,7 @@ void CDesignView::OnOpenManual() {
 
 void CDesignView::OnSelectTool(int id) {
     const int type = ToolTypeOf(id);
-    if (id == 1440) {
+    if (id == ID_TOOL_SELECT) {
         ViewGlobals().currentTool = &SelectTool();
     } else if (type >= 0) {
         DrawTool().SetType(type);
@@ -168,45 +168,46 @@ void CDesignView::OnToolChosen(int itemId) {
     const int type = ToolTypeOf(itemId);
     CToolBase* current = ViewGlobals().currentTool;
     const bool same = type >= 0 && current == &DrawTool() && DrawTool().GetType() == type;
-    if (itemId <= 0 || same || (itemId != 1440 && type < 0)) ViewGlobals().currentTool = &SelectTool();
+    if (itemId <= 0 || same || (itemId != ID_TOOL_SELECT && type < 0)) ViewGlobals().currentTool = &SelectTool();
     else OnSelectTool(itemId);
     Frame().UpdateToolButtons();
 }
 
 int CDesignView::CurrentToolCommand() const {
     CToolBase* t = ViewGlobals().currentTool;
-    if (t != &DrawTool()) return 1440;
-    for (int id : {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426})
+    if (t != &DrawTool()) return ID_TOOL_SELECT;
+    for (int id : {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE, ID_TOOL_PICTURE, ID_TOOL_TEXT,
+                   ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE})
         if (ToolTypeOf(id) == DrawTool().GetType()) return id;
-    return 1440;
+    return ID_TOOL_SELECT;
 }
 
 bool CDesignView::OnSideCommand(int id) {
     IDesignViewFrame& f = Frame();
     switch (id) {
-    case 1311: OnSideBackColor(); return true;
-    case 1313: OnEditBackgroundPicture(); return true;
-    case 1319: OnToggleBackgroundShown(); return true;
-    case 1458: OnInvertPanel(0); return true;
-    case 1459: OnInvertPanel(1); return true;
-    case 1461:
+    case ID_SIDE_BACK_COLOR: OnSideBackColor(); return true;
+    case ID_EDIT_BACKGROUND_PICTURE: OnEditBackgroundPicture(); return true;
+    case ID_SHOW_BACKGROUND: OnToggleBackgroundShown(); return true;
+    case ID_INVERT_BLACK: OnInvertPanel(0); return true;
+    case ID_INVERT_OVERLAY: OnInvertPanel(1); return true;
+    case ID_SIDE_PANES:
         // The ribbon's ruler switch; the design's context menu gives the
         // same command to the side panes (OnToggleSidePanes).
         f.ToggleRulers();
         return true;
-    case 1157:
+    case ID_EXPORT_SIDES:
         for (int side = 0; side < 4; ++side)
             if (!GetDocument() || GetDocument()->GetDocInt(side)) ExportSidesToBmp(side);
         return true;
-    case 1163: OnOpenManual(); return true;
-    case 1161: OnToolChosen(f.ChosenToolItem()); return true;
+    case ID_USER_MANUAL: OnOpenManual(); return true;
+    case ID_TOOL_GALLERY: OnToolChosen(f.ChosenToolItem()); return true;
     default: break;
     }
     if (IsLanguageCommand(id)) {
         f.SetLanguage(id);
         return true;
     }
-    if (id == 1440 || ToolTypeOf(id) >= 0) {
+    if (id == ID_TOOL_SELECT || ToolTypeOf(id) >= 0) {
         OnSelectTool(id);
         return true;
     }
@@ -220,35 +221,63 @@ bool CDesignView::OnUpdateSideCommand(int id, bool& enabled, bool& checked) cons
     IDesignViewFrame& f = Frame();
     checked = false;
     switch (id) {
-    case 1311: enabled = true; return true;
-    case 1313: enabled = true; checked = m_backgroundEdit[s] != 0; return true;
-    case 1319: enabled = true; checked = m_backgroundShown[s] != 0; return true;
-    case 1458: enabled = (!doc || doc->GetLayerEnabled(s, 4)) && !bg; checked = g_InvertBlack != 0; return true;
-    case 1459: enabled = (!doc || doc->GetLayerEnabled(s, 8)) && !bg; checked = g_InvertOverlay != 0; return true;
-    case 1450: enabled = true; checked = m_grid != 0; return true;
-    case 1320: enabled = true; checked = m_snap != 0; return true;
-    case 1461:
+    case ID_SIDE_BACK_COLOR: enabled = true; return true;
+    case ID_EDIT_BACKGROUND_PICTURE:
+        enabled = true;
+        checked = m_backgroundEdit[s] != 0;
+        return true;
+    case ID_SHOW_BACKGROUND:
+        enabled = true;
+        checked = m_backgroundShown[s] != 0;
+        return true;
+    case ID_INVERT_BLACK:
+        enabled = (!doc || doc->GetLayerEnabled(s, 4)) && !bg;
+        checked = g_InvertBlack != 0;
+        return true;
+    case ID_INVERT_OVERLAY:
+        enabled = (!doc || doc->GetLayerEnabled(s, 8)) && !bg;
+        checked = g_InvertOverlay != 0;
+        return true;
+    case ID_GRID:
+        enabled = true;
+        checked = m_grid != 0;
+        return true;
+    case ID_SNAP_TO_GRID:
+        enabled = true;
+        checked = m_snap != 0;
+        return true;
+    case ID_SIDE_PANES:
         enabled = true;
         checked = Frame().AreRulersVisible();
         return true;
-    case 1485: case 1486: case 1157: enabled = true; return true;
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT:
+    case ID_EXPORT_SIDES: enabled = true; return true;
     // Always offered: without a manual the command says so.
-    case 1163: enabled = true; return true;
-    case 1068: case 1069: case 1280: case 1315: case 1317: case 2370: case 2387: case 57607:
+    case ID_USER_MANUAL: enabled = true; return true;
+    case ID_NO_COLOR:
+    case ID_MORE_COLORS:
+    case ID_PROPERTY_PANE:
+    case ID_LANGUAGE_POPUP:
+    case ID_LASER_SETUP:
+    case ID_FONT_OPTIONS:
+    case ID_ARRANGE_POPUP:
+    case ID_FILE_PRINT: enabled = true; return true;
+    case ID_TOOL_SELECT:
         enabled = true;
+        checked = CurrentToolCommand() == ID_TOOL_SELECT;
         return true;
-    case 1440: enabled = true; checked = CurrentToolCommand() == 1440; return true;
-    case 1161: enabled = !bg; return true;
+    case ID_TOOL_GALLERY: enabled = !bg; return true;
     default: break;
     }
     if (IsLanguageCommand(id)) {
-        enabled = id == 1228 || QFileInfo(g_ProgramFolder + LanguagePackName(id)).isFile();
+        enabled = id == ID_LANGUAGE_ENGLISH || QFileInfo(g_ProgramFolder + LanguagePackName(id)).isFile();
         checked = f.GetLanguageId() == id;
         return true;
     }
     if (ToolTypeOf(id) >= 0) {
         enabled = !bg;
-        checked = id != 1439 && CurrentToolCommand() == id;
+        checked = id != ID_TOOL_ROUND_RECT && CurrentToolCommand() == id;
         return true;
     }
     return false;

@@ -639,7 +639,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
 }
 
 void CToolSelect::OnLButtonDblClk(int, QPoint) {
-    if (Primary() && View()) View()->OnCommand(1100);
+    if (Primary() && View()) View()->OnCommand(ID_OBJECT_PROPERTIES);
 }
 
 void CToolSelect::OnRButtonDown(int flags, QPoint p) {
@@ -826,7 +826,7 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
         CDesignView* v = View();
         if (v && (e->GetType() == ET_IMAGE || e->GetType() == ET_TEXT || e->GetType() == ET_BARCODE)) {
             g_Undo.SetJoinFlag(1);
-            v->OnCommand(e->GetType() == ET_IMAGE ? 1089 : 1097);
+            v->OnCommand(e->GetType() == ET_IMAGE ? ID_REPLACE_PICTURE : ID_EDIT_ELEMENT_DATA);
             g_Undo.SetJoinFlag(0);
         }
     }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/CommandIds.h"
 #include "model/CGFld.h"
 #include "model/MagTrack.h"
 #include "properties/InputWidget.h"
@@ -248,7 +249,7 @@ TEST_F(EditorFixture, JoinSplitAndBind) {
     // A range holding a joined cell cannot be joined again: the group at the
     // anchor is bound.
     w->SetSelection(2, 6);
-    w->OnCommand(40000);
+    w->OnCommand(ID_BIND_FIELD_FIRST);
     EXPECT_EQ(t->GetCellAt(2)->m_groupLength, 3);
     EXPECT_EQ(t->GetCellAt(2)->m_fieldIndex, 5);
     EXPECT_EQ(t->GetCellAt(2)->m_char, u'K');

@@ -173,7 +173,7 @@ TEST_F(PropCommand, InputDataForAMaxiCodeBarcode) {
         zip->setText(QStringLiteral("98765"));
         ModalItem<QPushButton>(CInputValueDlg::IDC_INPUT_OK)->click();
     });
-    const int type = ExpectUndoIdentity({b}, [&] { view->OnCommand(1097); });
+    const int type = ExpectUndoIdentity({b}, [&] { view->OnCommand(ID_EDIT_ELEMENT_DATA); });
     EXPECT_NE(type, 0);
     EXPECT_EQ(G<CGBar>(b)->GetData(), u"NEW");
     EXPECT_EQ(QString::fromStdU16String(G<CGBar>(b)->GetZipCode()), QStringLiteral("98765"));
@@ -186,7 +186,7 @@ TEST_F(PropCommand, InputDataForAMaxiCodeBarcode) {
         QApplication::activeModalWidget()->close();
     });
     const std::size_t steps = g_Undo.UndoCount();
-    view->OnCommand(1097);
+    view->OnCommand(ID_EDIT_ELEMENT_DATA);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
     EXPECT_EQ(G<CGTxt>(t)->GetText(), QStringLiteral("Ann"));
 }
@@ -202,7 +202,7 @@ TEST_F(PropCommand, PictureStepsInMillimetres) {
         ModalItem<CSpinEdit>(CImageControlSetupDlg::IDC_SCALE_GRAND)->setText(QStringLiteral("99"));
         QApplication::activeModalWidget()->close();  // Cancel
     });
-    view->OnCommand(1212);
+    view->OnCommand(ID_PICTURE_STEPS);
     EXPECT_EQ(GetImageScaleStep(2), scale[2]);
     EXPECT_EQ(GetImageMoveStep(1), 8);
     LaterInModal([] {
@@ -210,7 +210,7 @@ TEST_F(PropCommand, PictureStepsInMillimetres) {
         for (auto* b : QApplication::activeModalWidget()->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("OK")) b->click();
     });
-    view->OnCommand(1212);
+    view->OnCommand(ID_PICTURE_STEPS);
     EXPECT_EQ(GetImageMoveStep(1), 8);
     EXPECT_EQ(GetImageMoveStep(2), 20);
     EXPECT_EQ(GetImageScaleStep(0), scale[0]);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/CommandIds.h"
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
@@ -209,9 +210,10 @@ QRgb FromColorRef(uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF),
 CMainFrame* Frame() { return CMainFrame::Instance(); }
 
 // The drawing tools in the order of the frame's tool gallery.
-constexpr int kDrawTools[] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
+constexpr int kDrawTools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE,
+                              ID_TOOL_PICTURE,   ID_TOOL_TEXT,       ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE};
 
-// The design the Add New Field dialog of command 1146 adds to: the
+// The design the Add New Field dialog (ID_ADD_FIELD) adds to: the
 // frame's active design view.
 class ActiveDesignForNewField : public INewFieldDesign {
 public:
@@ -241,7 +243,7 @@ public:
     QString PrinterName() const override { return g_BreloDB.m_printer.device.str(); }
     bool IsBreloPName(const QString& name) const override { return IsBreloPPrinterName(name.toStdU16String()); }
     void Encode() override {
-        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(1149);
+        if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnCommand(ID_MAGNETIC_ONLY_PRINT);
     }
 };
 
@@ -278,7 +280,7 @@ public:
         Frame()->SetLanguage(id);
         Frame()->SetRibbonState(5);
     }
-    int GetLanguageId() override { return Frame() ? Frame()->GetLanguageId() : 1228; }
+    int GetLanguageId() override { return Frame() ? Frame()->GetLanguageId() : ID_LANGUAGE_ENGLISH; }
     // The view's accelerators reach the frame's command routing.
     bool SendCommand(int id) override {
         if (Frame()) Frame()->OnCommand(id);

@@ -323,13 +323,14 @@ TEST_F(FrameTest, RibbonPopupsHoldTheirButtonsAndGalleries) {
     auto frame = MakeFrame();
     RibbonModel* m = frame->Ribbon();
     // Both instances of the first four controls carry their own drop-down.
-    for (int id : {1271, 1274, 1279, 2370}) {
+    for (int id : {ID_FONT_FACE, ID_FONT_SIZE, ID_TEXT_COLOR, ID_FONT_OPTIONS}) {
         const auto controls = m->FindControls(id);
         ASSERT_EQ(controls.size(), 2u) << id;
         EXPECT_TRUE(controls[0]->dropdown && controls[1]->dropdown) << id;
         EXPECT_NE(controls[0]->dropdown, controls[1]->dropdown) << id;
     }
-    for (int id : {1161, 2387, 1254, 1260, 1315}) EXPECT_TRUE(id == 1161 || m->FindControl(id)->dropdown) << id;
+    for (int id : {ID_TOOL_GALLERY, ID_ARRANGE_POPUP, ID_FILL_COLOR, ID_LINE_COLOR, ID_LANGUAGE_POPUP})
+        EXPECT_TRUE(id == ID_TOOL_GALLERY || m->FindControl(id)->dropdown) << id;
 
     CFontColorPopup* font = frame->FontColorPopup(0);
     EXPECT_EQ(font->GetPopupBar()->ControlIds(), (std::vector<int>{1279, 1273}));
@@ -362,7 +363,7 @@ TEST_F(FrameTest, RibbonPopupsHoldTheirButtonsAndGalleries) {
     EXPECT_EQ(align->SubBar(1019)->ControlIds(), (std::vector<int>{1283, 1282, -1, 1286, 1288}));
     EXPECT_EQ(qobject_cast<QAbstractButton*>(align->ControlOf(1017))->text(), LookupResText(1017));
     EXPECT_EQ(frame->FontOptionPopup(0)->GetPopupBar()->ControlIds(), (std::vector<int>{2368, 2369}));
-    EXPECT_EQ(m->FindControl(1161)->width, 150);
+    EXPECT_EQ(m->FindControl(ID_TOOL_GALLERY)->width, 150);
 }
 
 TEST_F(FrameTest, ChosenColoursAndButtonsReachTheCommands) {
@@ -401,7 +402,7 @@ TEST_F(FrameTest, ChosenColoursAndButtonsReachTheCommands) {
     EXPECT_EQ(frame->FontFaceCombo(0)->GetGalleryMode(), 3);
     EXPECT_EQ(frame->GetFontFaceText(), QStringLiteral("Tahoma"));
     EXPECT_EQ(frame->GetFontSizeValue(), 12);
-    EXPECT_EQ(m->FindControl(1271)->dropdown, frame->FontFaceCombo(0)->GetPopupBar());
+    EXPECT_EQ(m->FindControl(ID_FONT_FACE)->dropdown, frame->FontFaceCombo(0)->GetPopupBar());
     // The language popup marks the language in use.
     EXPECT_EQ(frame->LanguagePopup()->Current(), 1236);
     auto* korean = qobject_cast<QAbstractButton*>(frame->LanguagePopup()->GetPopupBar()->ControlOf(1236));

@@ -63,15 +63,15 @@ TEST_F(FrameTest, RibbonHasItsTabsGroupsAndControls) {
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_FALSE(pictures[0].isEmpty() || pictures[1].isEmpty());
-    EXPECT_EQ(m.FindControls(1271).size(), 2u);
+    EXPECT_EQ(m.FindControls(ID_FONT_FACE).size(), 2u);
     // Kinds and icons.
-    EXPECT_EQ(m.FindControl(1484)->type, ControlType::Edit);
-    EXPECT_EQ(m.FindControl(1484)->width, 130);
-    EXPECT_EQ(m.FindControl(1161)->type, ControlType::Gallery);
-    EXPECT_EQ(m.FindControl(1161)->gallery.size(), 8u);
+    EXPECT_EQ(m.FindControl(ID_ZOOM_CUSTOM)->type, ControlType::Edit);
+    EXPECT_EQ(m.FindControl(ID_ZOOM_CUSTOM)->width, 130);
+    EXPECT_EQ(m.FindControl(ID_TOOL_GALLERY)->type, ControlType::Gallery);
+    EXPECT_EQ(m.FindControl(ID_TOOL_GALLERY)->gallery.size(), 8u);
     EXPECT_EQ(m.FindControl(2211)->type, ControlType::Popup);
     EXPECT_EQ(m.FindControl(57664)->icon_id, 1048);
-    EXPECT_EQ(m.FindControl(1315)->icon_id, 1229);
+    EXPECT_EQ(m.FindControl(ID_LANGUAGE_POPUP)->icon_id, 1229);
     // The tab row's manual, right-aligned help popup and the quick-access bar.
     ASSERT_EQ(m.TabRow().size(), 1u);
     EXPECT_EQ(m.TabRow()[0]->flags, 9);
@@ -188,11 +188,11 @@ TEST_F(FrameTest, ToolGalleryZoomBoxAndFontAccessors) {
     const int expected[8] = {1438, 1439, 1429, 1431, 1430, 1441, 1425, 1426};
     for (int type = 0; type < 8; ++type) {
         frame->UpdateToolButtons(1, type);
-        EXPECT_EQ(frame->Ribbon()->FindControl(1161)->checked_item, expected[type]);
+        EXPECT_EQ(frame->Ribbon()->FindControl(ID_TOOL_GALLERY)->checked_item, expected[type]);
         EXPECT_EQ(frame->GetDrawToolCommand(), expected[type]);
     }
     frame->UpdateToolButtons(0, 2);
-    EXPECT_EQ(frame->Ribbon()->FindControl(1161)->checked_item, 0);
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_TOOL_GALLERY)->checked_item, 0);
     EXPECT_EQ(frame->GetDrawToolCommand(), 1440);
     // The zoom box reads "%d" from the start of its text.
     const std::pair<const char*, int> zooms[] = {{" 150%", 150}, {"abc", 100}, {"75%", 75}, {"", 100}, {"-", 100}};
@@ -205,7 +205,7 @@ TEST_F(FrameTest, ToolGalleryZoomBoxAndFontAccessors) {
     // Font face and size of both combos, set at creation.
     EXPECT_EQ(frame->GetFontFaceText(), QStringLiteral("Tahoma"));
     EXPECT_EQ(frame->GetFontSizeValue(), 12);
-    for (const Control* c : frame->Ribbon()->FindControls(1274)) EXPECT_EQ(c->text, QStringLiteral("12"));
+    for (const Control* c : frame->Ribbon()->FindControls(ID_FONT_SIZE)) EXPECT_EQ(c->text, QStringLiteral("12"));
     EXPECT_EQ(frame->FontGalleryMode(), 1);
 }
 
@@ -217,23 +217,23 @@ TEST_F(FrameTest, PrinterCaptionsSwapWithThePageSetting) {
     frame->RefreshRibbonCaptions();
     // The placeholder document's set-up block is zero: no swap.
     frame->UpdatePrinterCaptions();
-    EXPECT_EQ(frame->Ribbon()->FindControl(1458)->caption, QStringLiteral("Invert Black"));
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_INVERT_BLACK)->caption, QStringLiteral("Invert Black"));
     // Page 1's setting 9 swaps the words, in every case form; twice is as once.
     QByteArray block(kDocDevBlockSize, '\0');
     block[368] = 9;
     frame->DesignView()->Document()->SetDocDev(block);
     frame->UpdatePrinterCaptions();
     frame->UpdatePrinterCaptions();
-    EXPECT_EQ(frame->Ribbon()->FindControl(1458)->caption, QStringLiteral("Invert UV"));
-    EXPECT_EQ(frame->Ribbon()->FindControl(1458)->tooltip, QStringLiteral("Invert uv panel"));
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_INVERT_BLACK)->caption, QStringLiteral("Invert UV"));
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_INVERT_BLACK)->tooltip, QStringLiteral("Invert uv panel"));
     // Page 2 reads its own setting (not 9): the words swap back.
-    frame->DesignView()->OnCommand(1457);
-    EXPECT_EQ(frame->Ribbon()->FindControl(1458)->caption, QStringLiteral("Invert Black"));
-    EXPECT_EQ(frame->Ribbon()->FindControl(1458)->tooltip, QStringLiteral("Invert black panel"));
+    frame->DesignView()->OnCommand(ID_SHOW_SIDE_2);
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_INVERT_BLACK)->caption, QStringLiteral("Invert Black"));
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_INVERT_BLACK)->tooltip, QStringLiteral("Invert black panel"));
     block[4520] = 9;
     frame->DesignView()->Document()->SetDocDev(block);
     frame->UpdatePrinterCaptions();
-    EXPECT_EQ(frame->Ribbon()->FindControl(1458)->caption, QStringLiteral("Invert UV"));
+    EXPECT_EQ(frame->Ribbon()->FindControl(ID_INVERT_BLACK)->caption, QStringLiteral("Invert UV"));
 }
 
 TEST_F(FrameTest, DatabaseTabOpensTheDataWorkspaceAndOthersTheDesign) {
@@ -302,7 +302,7 @@ TEST(FieldBindings, OnlyCellsBoundToTheFieldTakeItsValue) {
 
 TEST_F(FrameTest, FontOptionsCaptionFollowsTheDocumentResolution) {
     auto frame = MakeFrame();
-    for (const Control* c : frame->Ribbon()->FindControls(2370)) EXPECT_EQ(c->caption, LookupResText(2368));
+    for (const Control* c : frame->Ribbon()->FindControls(ID_FONT_OPTIONS)) EXPECT_EQ(c->caption, LookupResText(2368));
     CDocDevManager::SetHighDPI(true);
     frame->RefreshTabCaptions();
     EXPECT_EQ(frame->Ribbon()->FindTab(2341)->groups[1]->controls.back()->caption, LookupResText(2369));

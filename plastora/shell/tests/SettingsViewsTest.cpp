@@ -52,7 +52,8 @@ TEST_F(FrameTest, ElevenLanguagesSwitchTextsAndLayout) {
         EXPECT_EQ(frame->Ribbon()->IsRightToLeft(), e.rtl);
         EXPECT_EQ(StoredLanguage(), QString::fromLatin1(e.code).toStdU16String());
         // The language popup shows the chosen language's icon (English: 1229).
-        EXPECT_EQ(frame->Ribbon()->FindControl(1315)->icon_id, e.id == 1228 ? 1229 : e.id + 1);
+        EXPECT_EQ(frame->Ribbon()->FindControl(ID_LANGUAGE_POPUP)->icon_id,
+                  e.id == ID_LANGUAGE_ENGLISH ? 1229 : e.id + 1);
     }
     // Arabic to Persian keeps right-to-left; Persian to English restores it.
     frame->SetLanguage(1222);
@@ -177,9 +178,9 @@ TEST_F(FrameTest, ViewsSwapTheirSlotIdsAndOneCarriesTheFirst) {
     EXPECT_TRUE(frame->AreRulersVisible());
     // The ribbon's 1461 hides and shows the rulers, the panes stay.
     EXPECT_TRUE(frame->IsPaneVisible());
-    frame->OnCommand(1461);
+    frame->OnCommand(ID_SIDE_PANES);
     EXPECT_FALSE(frame->AreRulersVisible());
-    frame->OnCommand(1461);
+    frame->OnCommand(ID_SIDE_PANES);
     EXPECT_TRUE(frame->AreRulersVisible());
     EXPECT_TRUE(frame->IsPaneVisible());
     // The side panes have their own switch.

@@ -112,8 +112,8 @@ protected:
     }
     // Chooses a face in the ribbon's face box, as picking it from the list does.
     void ChooseFace(const QString& face) {
-        ribbon_->SetText(1271, face);
-        frame_->OnCommand(1271);
+        ribbon_->SetText(ID_FONT_FACE, face);
+        frame_->OnCommand(ID_FONT_FACE);
     }
 
     std::unique_ptr<CMainFrame> frame_;
@@ -125,12 +125,12 @@ TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
     const int side = view_->m_currentSide & 3;
     const bool grey = g_Document->GetLayerEnabled(side, 2) != 0;
     // A rectangle and an ellipse: a black line of one dot over the blue fill.
-    for (int tool : {1438, 1429}) {
+    for (int tool : {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE}) {
         frame_->OnCommand(tool);
         ClickAt({740, 440});
         CWObj* e = Newest();
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->GetType(), tool == 1438 ? ET_RECT : ET_OVAL);
+        EXPECT_EQ(e->GetType(), tool == ID_TOOL_RECTANGLE ? ET_RECT : ET_OVAL);
         const ElementRecord r = RecordOf(e);
         EXPECT_EQ(r.penStyle, 0);
         EXPECT_EQ(r.penWidth, 1);
@@ -139,9 +139,9 @@ TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
         EXPECT_EQ(r.fillColor, 0x00FFD9C7u);
     }
     // A text in the face and size the ribbon shows.
-    frame_->OnCommand(1441);
+    frame_->OnCommand(ID_TOOL_TEXT);
     ChooseFace(QStringLiteral("DejaVu Serif"));
-    ribbon_->SetText(1274, QStringLiteral("18"));
+    ribbon_->SetText(ID_FONT_SIZE, QStringLiteral("18"));
     TypeIntoInputDialog(QStringLiteral("Jane Doe"));
     ClickAt({720, 540});
     CWObj* text = Newest();
@@ -155,7 +155,7 @@ TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
     EXPECT_EQ(r.filled, 0);
     EXPECT_EQ(r.layer, grey ? 2 : 1);
     // A barcode of the symbology chosen in the face box.
-    frame_->OnCommand(1425);
+    frame_->OnCommand(ID_TOOL_BARCODE);
     ChooseFace(QStringLiteral("Code128(B)"));
     TypeIntoInputDialog(QStringLiteral("10040017"));
     ClickAt({720, 450});
@@ -172,23 +172,23 @@ TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
 }
 
 TEST_F(DesignFrameTest, ZoomBoxShowsTheZoomInUse) {
-    frame_->OnCommand(1477);  // 200 %
-    EXPECT_EQ(ribbon_->Text(1484), QStringLiteral("200 %"));
-    frame_->OnCommand(1481);  // fit to the window
+    frame_->OnCommand(ID_ZOOM_200);  // 200 %
+    EXPECT_EQ(ribbon_->Text(ID_ZOOM_CUSTOM), QStringLiteral("200 %"));
+    frame_->OnCommand(ID_ZOOM_FIT);  // fit to the window
     const QSize c = view_->viewport()->size();
     const int fit = std::min((c.width() - 20) * 100 / 1012, (c.height() - 20) * 100 / 636);
     EXPECT_EQ(view_->ZoomPercent(), fit);
     EXPECT_NE(fit, 100);
-    EXPECT_EQ(ribbon_->Text(1484), QStringLiteral("%1 %").arg(fit));
+    EXPECT_EQ(ribbon_->Text(ID_ZOOM_CUSTOM), QStringLiteral("%1 %").arg(fit));
     // A zoom typed into the box.
-    ribbon_->SetText(1484, QStringLiteral("150"));
-    frame_->OnCommand(1484);
+    ribbon_->SetText(ID_ZOOM_CUSTOM, QStringLiteral("150"));
+    frame_->OnCommand(ID_ZOOM_CUSTOM);
     EXPECT_EQ(view_->ZoomPercent(), 150);
-    EXPECT_EQ(ribbon_->Text(1484), QStringLiteral("150 %"));
+    EXPECT_EQ(ribbon_->Text(ID_ZOOM_CUSTOM), QStringLiteral("150 %"));
 }
 
 TEST_F(DesignFrameTest, PaneAndDialogShowTheirUnits) {
-    frame_->OnCommand(1438);
+    frame_->OnCommand(ID_TOOL_RECTANGLE);
     ClickAt({740, 440});
     CWObj* e = Newest();
     ASSERT_NE(e, nullptr);
@@ -215,14 +215,14 @@ TEST_F(DesignFrameTest, PaneAndDialogShowTheirUnits) {
         if (auto* e = ControlOf<QLineEdit>(w, CLaserPropDlg::IDC_POWER)) power = e->text();
         if (auto* q = qobject_cast<QDialog*>(w)) q->reject();
     });
-    frame_->OnCommand(1100);
+    frame_->OnCommand(ID_OBJECT_PROPERTIES);
     EXPECT_EQ(left, QString::asprintf("%.2f mm", g->m_x * 2540 / 300 / 100.0));
     EXPECT_EQ(rotation, row(1370));
     EXPECT_EQ(power, row(1365));
 }
 
 TEST_F(DesignFrameTest, ElementMenuCaptionsFollowTheLanguage) {
-    frame_->OnCommand(1441);
+    frame_->OnCommand(ID_TOOL_TEXT);
     TypeIntoInputDialog(QStringLiteral("Jane"));
     ClickAt({720, 540});
     CWObj* text = Newest();
@@ -255,5 +255,5 @@ TEST_F(DesignFrameTest, ElementMenuCaptionsFollowTheLanguage) {
     EXPECT_TRUE(french.contains(QStringLiteral("Ordre"))) << french.join(u'|').toStdString();
     EXPECT_TRUE(french.contains(QStringLiteral("Champs")));
     EXPECT_TRUE(french.contains(QStringLiteral("Modifier les donn\u00E9es...")));
-    frame_->SetLanguage(1228);
+    frame_->SetLanguage(ID_LANGUAGE_ENGLISH);
 }

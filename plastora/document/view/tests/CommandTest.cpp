@@ -44,10 +44,10 @@ TEST_F(CommandFixture, SelectAllTakesTheShownPanelsOnly) {
     CWObj* overlay = Add(ET_RECT, {1, 1, 50, 50}, 0, 4);
     const int mask = view->GetVisibleMask(0);
     view->ShowSide(0, mask & ~(4 | 8), 1, 0);
-    view->OnCommand(57642);
+    view->OnCommand(ID_EDIT_SELECT_ALL);
     EXPECT_EQ(std::vector<CWObj*>(GetSelList().begin(), GetSelList().end()), (std::vector<CWObj*>{b, a}));
     view->ShowSide(0, mask | 4, 1, 0);
-    view->OnCommand(57642);
+    view->OnCommand(ID_EDIT_SELECT_ALL);
     EXPECT_TRUE(IsSelected(overlay));
     EXPECT_FALSE(IsSelected(gone));
     EXPECT_FALSE(doc.IsModified());
@@ -56,9 +56,9 @@ TEST_F(CommandFixture, SelectAllTakesTheShownPanelsOnly) {
 TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
     CWObj* r = Add(ET_RECT, {100, 100, 200, 150});
     Pick({r});
-    view->OnCommand(57634);
+    view->OnCommand(ID_EDIT_COPY);
     for (int step : {8, 16, 24}) {
-        const int type = ExpectUndoIdentity({}, [&] { view->OnCommand(57637); });
+        const int type = ExpectUndoIdentity({}, [&] { view->OnCommand(ID_EDIT_PASTE); });
         EXPECT_EQ(type, UA_INSERT);
         g_Undo.UndoRedo(0);
         CWObj* pasted = GetFirstSelected();
@@ -68,7 +68,7 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
     }
     GetSelectionRecord().contextX = 400;
     GetSelectionRecord().contextY = 300;
-    view->OnCommand(1099);
+    view->OnCommand(ID_PASTE_AT_POINT);
     EXPECT_EQ(X(GetFirstSelected()), 400);
     EXPECT_EQ(Y(GetFirstSelected()), 300);
     EXPECT_EQ(GetSelectionRecord().pasteAtPoint, 0);
@@ -77,10 +77,10 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
 TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
     CWObj* r = Add(ET_RECT);
     // Delete, like cut, needs a selection.
-    for (int id : {1086, 57635, 57634}) EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {ID_EDIT_DELETE, ID_EDIT_CUT, ID_EDIT_COPY}) EXPECT_FALSE(Enabled(id)) << id;
     Pick({r});
-    for (int id : {1086, 57635, 57634}) EXPECT_TRUE(Enabled(id)) << id;
-    view->OnCommand(1086);
+    for (int id : {ID_EDIT_DELETE, ID_EDIT_CUT, ID_EDIT_COPY}) EXPECT_TRUE(Enabled(id)) << id;
+    view->OnCommand(ID_EDIT_DELETE);
     EXPECT_TRUE(r->IsDeleted());
     EXPECT_EQ(g_Undo.LastUndo()->type, UA_DELETE);
     g_Undo.UndoRedo(1);
@@ -92,7 +92,7 @@ TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
     view->SetBackgroundEdit(0, 1);
     Pick({bg});
     const std::size_t steps = g_Undo.UndoCount();
-    view->OnCommand(1086);
+    view->OnCommand(ID_EDIT_DELETE);
     EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
     EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGDELETE);
     EXPECT_TRUE(ElementLists.sides[0].background.empty());
@@ -106,14 +106,18 @@ TEST_F(CommandFixture, AlignCentreAndSpaceEvenly) {
     struct Case { int id; std::vector<RectRecord> in, out; };
     const std::vector<Case> cases = {
         // The primary (first picked here, front of the list) is the reference.
-        {1027, {{50, 10, 150, 60}, {0, 100, 40, 140}, {300, 0, 310, 5}}, {{50, 10, 150, 60}, {50, 100, 90, 140}, {50, 0, 60, 5}}},
-        {1029, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {110, 100, 150, 140}}},
-        {1025, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {0, 20, 40, 60}}},
-        {1022, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {0, 100, 100, 150}}},
-        {1012, {{0, 0, 100, 50}, {200, 100, 312, 150}}, {{350, 0, 450, 50}, {550, 100, 662, 150}}},
-        {1013, {{0, 0, 100, 36}}, {{0, 300, 100, 336}}},
-        {1021, {{0, 0, 100, 10}, {50, 0, 150, 10}, {600, 0, 700, 10}}, {{0, 0, 100, 10}, {300, 0, 400, 10}, {600, 0, 700, 10}}},
-        {1021, {{0, 0, 100, 10}, {250, 0, 350, 10}}, {{0, 0, 100, 10}, {250, 0, 350, 10}}},
+        {ID_ALIGN_LEFT,
+         {{50, 10, 150, 60}, {0, 100, 40, 140}, {300, 0, 310, 5}},
+         {{50, 10, 150, 60}, {50, 100, 90, 140}, {50, 0, 60, 5}}},
+        {ID_ALIGN_RIGHT, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {110, 100, 150, 140}}},
+        {ID_ALIGN_BOTTOM, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {0, 20, 40, 60}}},
+        {ID_SAME_SIZE, {{50, 10, 150, 60}, {0, 100, 40, 140}}, {{50, 10, 150, 60}, {0, 100, 100, 150}}},
+        {ID_CENTRE_HORIZONTALLY, {{0, 0, 100, 50}, {200, 100, 312, 150}}, {{350, 0, 450, 50}, {550, 100, 662, 150}}},
+        {ID_CENTRE_VERTICALLY, {{0, 0, 100, 36}}, {{0, 300, 100, 336}}},
+        {ID_SPACE_EVENLY_HORIZONTALLY,
+         {{0, 0, 100, 10}, {50, 0, 150, 10}, {600, 0, 700, 10}},
+         {{0, 0, 100, 10}, {300, 0, 400, 10}, {600, 0, 700, 10}}},
+        {ID_SPACE_EVENLY_HORIZONTALLY, {{0, 0, 100, 10}, {250, 0, 350, 10}}, {{0, 0, 100, 10}, {250, 0, 350, 10}}},
     };
     for (const Case& c : cases) {
         std::vector<CWObj*> es;
@@ -134,21 +138,21 @@ TEST_F(CommandFixture, BringForwardMovesARunPastTheNextElement) {
     CWObj* d = Add(ET_RECT);
     auto& list = ElementLists.sides[0].main;
     Pick({a, b});
-    EXPECT_TRUE(Enabled(1016));
-    ExpectUndoIdentity({}, [&] { view->OnCommand(1016); });
+    EXPECT_TRUE(Enabled(ID_BRING_FORWARD));
+    ExpectUndoIdentity({}, [&] { view->OnCommand(ID_BRING_FORWARD); });
     g_Undo.UndoRedo(0);
     EXPECT_EQ(list, (std::vector<CWObj*>{c, a, b, d}));
-    view->OnCommand(1017);
+    view->OnCommand(ID_BRING_TO_FRONT);
     EXPECT_EQ(list, (std::vector<CWObj*>{c, d, a, b}));
     // Already on top: disabled, and the command records nothing.
-    EXPECT_FALSE(Enabled(1017));
+    EXPECT_FALSE(Enabled(ID_BRING_TO_FRONT));
     const std::size_t steps = g_Undo.UndoCount();
-    view->OnCommand(1017);
+    view->OnCommand(ID_BRING_TO_FRONT);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
-    view->OnCommand(1015);
+    view->OnCommand(ID_SEND_TO_BACK);
     EXPECT_EQ(list, (std::vector<CWObj*>{a, b, c, d}));
     Pick({c});
-    view->OnCommand(1014);
+    view->OnCommand(ID_SEND_BACKWARD);
     EXPECT_EQ(list, (std::vector<CWObj*>{a, c, b, d}));
 }
 
@@ -158,35 +162,35 @@ TEST_F(CommandFixture, FourQuarterTurnsRestoreAText) {
     g->m_marginLeft = 1; g->m_marginTop = 2; g->m_marginRight = 3; g->m_marginBottom = 4;
     Pick({t});
     const auto start = Record(t);
-    EXPECT_EQ(ExpectUndoIdentity({t}, [&] { view->OnCommand(1283); }), UA_ROTATE);
+    EXPECT_EQ(ExpectUndoIdentity({t}, [&] { view->OnCommand(ID_TURN_90); }), UA_ROTATE);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(g->m_rotation, 90);
     EXPECT_EQ((std::vector<int>{g->m_marginLeft, g->m_marginTop, g->m_marginRight, g->m_marginBottom}),
               (std::vector<int>{4, 1, 2, 3}));
     EXPECT_EQ(g->GetRect(), (RectRecord{170, 30, 230, 230}));
-    for (int i = 0; i < 3; ++i) view->OnCommand(1283);
+    for (int i = 0; i < 3; ++i) view->OnCommand(ID_TURN_90);
     EXPECT_EQ(Record(t), start);
-    view->OnCommand(1281);
-    view->OnCommand(1282);
-    view->OnCommand(1283);
-    view->OnCommand(1281);
+    view->OnCommand(ID_TURN_180);
+    view->OnCommand(ID_TURN_270);
+    view->OnCommand(ID_TURN_90);
+    view->OnCommand(ID_TURN_180);
     EXPECT_EQ(Record(t), start);
 }
 
 TEST_F(CommandFixture, MirrorIsForLinesAndPicturesButMirrorsAll) {
     CWObj* r = Add(ET_RECT);
     Pick({r});
-    EXPECT_FALSE(Enabled(1286));
+    EXPECT_FALSE(Enabled(ID_MIRROR_LEFT_RIGHT));
     CWObj* l = Add(ET_LINE, {0, 0, 100, 50});
     Pick({r, l});
-    EXPECT_TRUE(Enabled(1286));
-    EXPECT_EQ(ExpectUndoIdentity({r, l}, [&] { view->OnCommand(1286); }), UA_PICMIRROR);
+    EXPECT_TRUE(Enabled(ID_MIRROR_LEFT_RIGHT));
+    EXPECT_EQ(ExpectUndoIdentity({r, l}, [&] { view->OnCommand(ID_MIRROR_LEFT_RIGHT); }), UA_PICMIRROR);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(l->GetGraphic()->GetFlipX(), 1);
     EXPECT_EQ(r->GetGraphic()->GetFlipX(), 1);
     ClearSelection();
     const std::size_t steps = g_Undo.UndoCount();
-    view->OnCommand(1288);
+    view->OnCommand(ID_MIRROR_TOP_BOTTOM);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
 }
 
@@ -197,26 +201,28 @@ TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
     CWObj* r = Add(ET_RECT);
     Pick({bold, plain, r});
     bool checked = true;
-    EXPECT_TRUE(Enabled(1276, &checked));
+    EXPECT_TRUE(Enabled(ID_TEXT_BOLD, &checked));
     EXPECT_FALSE(checked);
-    EXPECT_EQ(ExpectUndoIdentity({bold, plain, r}, [&] { view->OnCommand(1276); }), UA_TEXTSTYLE);
+    EXPECT_EQ(ExpectUndoIdentity({bold, plain, r}, [&] { view->OnCommand(ID_TEXT_BOLD); }), UA_TEXTSTYLE);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(G<CGTxt>(bold)->m_style, 0);
     EXPECT_EQ(G<CGTxt>(plain)->m_style, 1);
-    Enabled(1276, &checked);
+    Enabled(ID_TEXT_BOLD, &checked);
     EXPECT_FALSE(checked);
     Pick({r, bold});
-    EXPECT_FALSE(Enabled(1276)) << "the primary is the rectangle";
+    EXPECT_FALSE(Enabled(ID_TEXT_BOLD)) << "the primary is the rectangle";
     // Alignment nibbles.
     struct Case { int id; uint8_t before, after; };
-    for (const Case c : {Case{1002, 0x21, 0x20}, Case{1003, 0x10, 0x12}, Case{1004, 0x00, 0x01},
-                         Case{1008, 0x11, 0x13}, Case{1005, 0x22, 0x02}, Case{1006, 0x02, 0x12},
-                         Case{1007, 0x01, 0x21}, Case{1010, 0x11, 0x34}, Case{1009, 0x11, 0x11}}) {
+    for (const Case c : {Case{ID_TEXT_ALIGN_LEFT, 0x21, 0x20}, Case{ID_TEXT_ALIGN_RIGHT, 0x10, 0x12},
+                         Case{ID_TEXT_ALIGN_CENTRE, 0x00, 0x01}, Case{ID_TEXT_JUSTIFY, 0x11, 0x13},
+                         Case{ID_TEXT_ALIGN_TOP, 0x22, 0x02}, Case{ID_TEXT_ALIGN_MIDDLE, 0x02, 0x12},
+                         Case{ID_TEXT_ALIGN_BOTTOM, 0x01, 0x21}, Case{ID_TEXT_NO_ALIGN, 0x11, 0x34},
+                         Case{ID_TEXT_ALIGN_UNCHANGED, 0x11, 0x11}}) {
         G<CGTxt>(plain)->m_align = c.before;
         Pick({plain});
         view->OnCommand(c.id);
         EXPECT_EQ(G<CGTxt>(plain)->m_align, c.after) << c.id;
-        if (c.id != 1009) {
+        if (c.id != ID_TEXT_ALIGN_UNCHANGED) {
             Enabled(c.id, &checked);
             EXPECT_TRUE(checked) << c.id;
         }
@@ -224,7 +230,7 @@ TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
     // Without texts no step is left; the one before stays.
     Pick({r});
     const std::size_t steps = g_Undo.UndoCount();
-    view->OnCommand(1002);
+    view->OnCommand(ID_TEXT_ALIGN_LEFT);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
 }
 
@@ -234,20 +240,20 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
     frame.face = "Courier";
     frame.size = 30;
     Pick({t, b});
-    EXPECT_EQ(ExpectUndoIdentity({t, b}, [&] { view->OnCommand(1271); }), UA_FONTFACE);
+    EXPECT_EQ(ExpectUndoIdentity({t, b}, [&] { view->OnCommand(ID_FONT_FACE); }), UA_FONTFACE);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
     // A barcode primary: only symbologies of its own kind replace it.
     Pick({b});
     frame.face = "QR Code";
-    view->OnCommand(1271);
+    view->OnCommand(ID_FONT_FACE);
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
     frame.face = "EAN13";
-    view->OnCommand(1271);
+    view->OnCommand(ID_FONT_FACE);
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Ean13);
     Pick({t, b});
-    view->OnCommand(1274);
+    view->OnCommand(ID_FONT_SIZE);
     EXPECT_EQ(G<CGTxt>(t)->m_size, 30);
     EXPECT_EQ(G<CGBar>(b)->m_size, 30);
     // What the face combo shows with each drawing tool current.
@@ -262,7 +268,7 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
         EXPECT_EQ(st.galleryMode, c.gallery);
         // While a tool is current the choice prepares the next element only.
         frame.face = "Verdana";
-        view->OnCommand(1271);
+        view->OnCommand(ID_FONT_FACE);
         EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     }
     ViewGlobals().currentTool = nullptr;
@@ -277,31 +283,31 @@ TEST_F(CommandFixture, FillAndLine) {
     frame.lineColor = line;
     frame.backColor = back;
     Pick({a, b});
-    EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(1262); }), UA_LINESTYLE);
+    EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(ID_NO_LINE); }), UA_LINESTYLE);
     g_Undo.UndoRedo(0);
     bool checked = false;
-    Enabled(1262, &checked);
+    Enabled(ID_NO_LINE, &checked);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(1260); }), UA_LINECOLOR);
+    EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(ID_LINE_COLOR); }), UA_LINECOLOR);
     g_Undo.UndoRedo(0);
     for (CWObj* e : {a, b}) {
         EXPECT_EQ(e->GetGraphic()->m_penStyle, 0) << "a solid line";
         EXPECT_EQ(e->GetGraphic()->m_penColor, 0x00FF00u);
     }
-    view->OnCommand(1255);
+    view->OnCommand(ID_NO_FILL);
     EXPECT_EQ(a->GetGraphic()->m_filled, 0);
-    Enabled(1255, &checked);
+    Enabled(ID_NO_FILL, &checked);
     EXPECT_TRUE(checked);
-    view->OnCommand(1254);
+    view->OnCommand(ID_FILL_COLOR);
     EXPECT_EQ(b->GetGraphic()->m_filled, 1);
     EXPECT_EQ(b->GetGraphic()->m_fillColor, 0x0000FFu);
     // A cancelled colour dialog records nothing.
     brelo::testing::ScriptedDialogs boxes;
     const std::size_t steps = g_Undo.UndoCount();
     auto old = brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
-    view->OnCommand(1256);
-    view->OnCommand(1263);
-    view->OnCommand(1273);
+    view->OnCommand(ID_FILL_COLOR_DIALOG);
+    view->OnCommand(ID_LINE_COLOR_DIALOG);
+    view->OnCommand(ID_TEXT_COLOR_DIALOG);
     brelo::SetColorDialogHandler(old);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
 }
@@ -321,7 +327,7 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
         extra = QString(120, '7');
         return int(brelo::IDOK);
     };
-    EXPECT_EQ(ExpectUndoIdentity({b}, [&] { view->OnCommand(1097); }), UA_BARDATA);
+    EXPECT_EQ(ExpectUndoIdentity({b}, [&] { view->OnCommand(ID_EDIT_ELEMENT_DATA); }), UA_BARDATA);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(seenText, "old");
     EXPECT_EQ(G<CGBar>(b)->GetData(), u"NEW");
@@ -331,7 +337,7 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
     // Cancel withdraws the step.
     frame.inputValue = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
     const std::size_t steps = g_Undo.UndoCount();
-    view->OnCommand(1097);
+    view->OnCommand(ID_EDIT_ELEMENT_DATA);
     EXPECT_EQ(g_Undo.UndoCount(), steps);
 }
 
@@ -391,14 +397,14 @@ TEST_F(CommandFixture, BindingInDesignOnlyModeOffersANewProject) {
     g_BreloDB.m_open_state = 1;
     brelo::testing::ScriptedDialogs boxes;
     boxes.AnswerMessageBox(brelo::IDOK);  // M0098
-    view->OnCommand(40000);
+    view->OnCommand(ID_BIND_FIELD_FIRST);
     EXPECT_EQ(frame.newProjectOffers, 1);
     EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, 0) << "the binding still happens";
     g_BreloDB.m_open_state = 2;
     boxes.AnswerMessageBox(brelo::IDOK);  // 2278
     view->OnCommand(40001);
     EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, 0);
-    view->OnCommand(1135);
+    view->OnCommand(ID_UNBIND_FIELD_FIRST);
     EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, -1);
     EXPECT_EQ(boxes.MessageBoxes().size(), 2u);
 }
@@ -407,23 +413,23 @@ TEST_F(CommandFixture, FontScaleTextFitAndBarcodeSizeByFrame) {
     CWObj* t = AddText("a");
     CWObj* b = AddBarcode(BarcodeCode::Code128B, u"1");
     EXPECT_EQ(CGTxt::FontHeightForSize(24), -75);
-    view->OnCommand(2369);
+    view->OnCommand(ID_FONT_SCALE_72);
     EXPECT_EQ(CDocDevManager::TextSizeUnit(), 72);
     EXPECT_EQ(CGTxt::FontHeightForSize(24), -100) << "96 / 72 larger";
     EXPECT_EQ(frame.tabRefreshed, 2341);
     EXPECT_TRUE(doc.IsModified());
-    view->OnCommand(2368);
+    view->OnCommand(ID_FONT_SCALE_96);
     EXPECT_EQ(CDocDevManager::TextSizeUnit(), 96);
     Pick({t, b});
     const int option = GetTextOption();
     doc.SetModifiedFlag(false);
-    view->OnCommand(1310);
+    view->OnCommand(ID_TEXT_FIT);
     EXPECT_EQ(G<CGTxt>(t)->m_textOption, option ^ 4);
-    view->OnCommand(1310);
+    view->OnCommand(ID_TEXT_FIT);
     const int byFrame = GetBarcodeSizeByFrame();
-    view->OnCommand(1309);
+    view->OnCommand(ID_BARCODE_SIZE_BY_FRAME);
     EXPECT_EQ(G<CGBar>(b)->m_options, byFrame ? 0u : 2u);
-    view->OnCommand(1309);
+    view->OnCommand(ID_BARCODE_SIZE_BY_FRAME);
     EXPECT_EQ(frame.configWrites, 4);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(g_Undo.UndoCount(), 0u);

@@ -87,12 +87,12 @@ TEST_F(ViewFixture, FitZoomAndScrollSizes) {
         EXPECT_EQ(view->ZoomPercent(), c.zoom) << c.w;
         EXPECT_EQ(ViewGlobals().zoomMode, -1);
     }
-    view->OnCommand(1476);  // 100 % in 800 x 600
+    view->OnCommand(ID_ZOOM_100);  // 100 % in 800 x 600
     EXPECT_EQ(view->TotalSize(), QSize(1032, 656));
     EXPECT_EQ(view->PageStep(), QSize(103, 65));
     EXPECT_EQ(view->LineStep(), QSize(103, 65));
     bool enabled = false, checked = false;
-    ASSERT_TRUE(view->OnUpdateCommand(1476, enabled, checked));
+    ASSERT_TRUE(view->OnUpdateCommand(ID_ZOOM_100, enabled, checked));
     EXPECT_TRUE(checked);
     // Clamps: a tiny window and zoom steps stay within 20..500.
     Resize(10, 10);
@@ -165,10 +165,10 @@ TEST_F(ViewFixture, LayerMovesAndTheirUndo) {
     CWObj* a = AddRect(10, 10, 50, 50);
     a->GetGraphic()->SetLayer(2, 1);
     SelectElement(a, 1);
-    view->OnCommand(1293);  // to layer 1: stays in the colour list
+    view->OnCommand(ID_MOVE_TO_COLOR);  // to layer 1: stays in the colour list
     EXPECT_EQ(a->GetGraphic()->GetLayer(), 1);
     EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);
-    view->OnCommand(1295);  // to layer 4: end of the black-panel list
+    view->OnCommand(ID_MOVE_TO_BLACK);  // to layer 4: end of the black-panel list
     ASSERT_EQ(a->GetGraphic()->GetLayer(), 4);
     ASSERT_EQ(ElementLists.sides[0].overlay.size(), 1u);
     EXPECT_TRUE(ElementLists.sides[0].main.empty());

@@ -24,13 +24,13 @@ struct PictureFixture : EditFixture {
 TEST_F(PictureFixture, AdjustmentsAreClampedAndScalesDoNotWrap) {
     struct Case { int id; int contrast, brightness; uint32_t scale; int wantContrast, wantBrightness; uint32_t wantScale; };
     const Case cases[] = {
-        {1189, 95, 0, 10000, 100, 0, 10000},      // contrast + 10 stops at 100
-        {1192, -90, 0, 10000, -100, 0, 10000},
-        {1196, 0, -250, 10000, 0, -256, 10000},   // brightness - 20 stops at -256
-        {1194, 0, 220, 10000, 0, 255, 10000},
-        {1197, 0, 0, 10000, 0, 0, 11000},         // small step of 10 %
-        {1199, 0, 0, 500, 0, 0, 500},             // the difference wraps: unchanged
-        {1197, 0, 0, 65000, 0, 0, 65000},         // the sum wraps: unchanged
+        {ID_CONTRAST_UP_10, 95, 0, 10000, 100, 0, 10000},  // contrast + 10 stops at 100
+        {ID_CONTRAST_DOWN_20, -90, 0, 10000, -100, 0, 10000},
+        {ID_BRIGHTNESS_DOWN_20, 0, -250, 10000, 0, -256, 10000},  // brightness - 20 stops at -256
+        {ID_BRIGHTNESS_UP_40, 0, 220, 10000, 0, 255, 10000},
+        {ID_PICTURE_SCALE_UP, 0, 0, 10000, 0, 0, 11000},  // small step of 10 %
+        {ID_PICTURE_SCALE_DOWN, 0, 0, 500, 0, 0, 500},    // the difference wraps: unchanged
+        {ID_PICTURE_SCALE_UP, 0, 0, 65000, 0, 0, 65000},  // the sum wraps: unchanged
     };
     SetImageScaleStep(1, 10);
     for (const Case& c : cases) {
@@ -40,7 +40,9 @@ TEST_F(PictureFixture, AdjustmentsAreClampedAndScalesDoNotWrap) {
         img->SetZoom(3, c.scale, c.scale, 1);
         Select({p});
         const int type = ExpectUndoIdentity({p}, [&] { view->OnCommand(c.id); });
-        EXPECT_EQ(type, c.id <= 1192 ? UA_CONTRAST : c.id <= 1196 ? UA_BRIGHTNESS : UA_PICSCALE);
+        EXPECT_EQ(type, c.id <= ID_CONTRAST_DOWN_20     ? UA_CONTRAST
+                        : c.id <= ID_BRIGHTNESS_DOWN_20 ? UA_BRIGHTNESS
+                                                        : UA_PICSCALE);
         g_Undo.UndoRedo(0);
         if (c.wantContrast != c.contrast || c.wantBrightness != c.brightness || c.wantScale != c.scale) {
             EXPECT_EQ(img->m_contrast, c.wantContrast) << c.id;
@@ -48,7 +50,7 @@ TEST_F(PictureFixture, AdjustmentsAreClampedAndScalesDoNotWrap) {
             EXPECT_EQ(img->m_scaleX, c.wantScale) << c.id;
             EXPECT_EQ(img->m_scaleY, c.wantScale) << c.id;
         }
-        if (c.id == 1199) { EXPECT_EQ(img->m_zoomMethod, 3); }
+        if (c.id == ID_PICTURE_SCALE_DOWN) { EXPECT_EQ(img->m_zoomMethod, 3); }
         g_Undo.Clear();
     }
 }
@@ -58,21 +60,22 @@ TEST_F(PictureFixture, MovingPlacesByOffsetAndAFitCentresAgain) {
     auto* img = G<CGImg>(p);
     Select({p});
     const QPoint at = img->GetImageOffset();
-    EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(1204); }), UA_PICOFFSET);
+    EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(ID_PICTURE_RIGHT); }), UA_PICOFFSET);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(img->m_arrange, 0x34);
     EXPECT_EQ(img->GetImageOffset().x(), at.x() + GetImageMoveStep(1));
     struct Case { int id; int method; };
-    for (const Case c : {Case{1090, 2}, Case{1091, 0}, Case{1093, 1}, Case{1094, 3}}) {
+    for (const Case c : {Case{ID_PICTURE_STRETCH, 2}, Case{ID_PICTURE_FIT_WIDTH, 0}, Case{ID_PICTURE_FIT_HEIGHT, 1},
+                         Case{ID_PICTURE_KEEP_SCALE, 3}}) {
         img->SetArrangeFlags(0x34, 1);
         EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(c.id); }), UA_ZOOMMETHOD);
         g_Undo.UndoRedo(0);
         EXPECT_EQ(img->m_zoomMethod, c.method) << c.id;
-        EXPECT_EQ(img->m_arrange, c.id == 1094 ? 0x34 : 0x11) << c.id;
+        EXPECT_EQ(img->m_arrange, c.id == ID_PICTURE_KEEP_SCALE ? 0x34 : 0x11) << c.id;
     }
     // Turning inside the frame keeps the frame.
     const RectRecord frame = img->GetRect();
-    EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(1215); }), UA_ROTATE);
+    EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(ID_PICTURE_TURN_90); }), UA_ROTATE);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(img->m_rotation, 90);
     EXPECT_EQ(img->GetRect(), frame);
@@ -114,18 +117,18 @@ TEST_F(PictureFixture, AFailedReplaceKeepsTheOldPicture) {
     brelo::testing::ScriptedDialogs dialogs;
     dialogs.AnswerFileDialog({bad.fileName()});
     dialogs.AnswerMessageBox(brelo::IDOK);  // 2268
-    view->OnCommand(1089);
+    view->OnCommand(ID_REPLACE_PICTURE);
     EXPECT_EQ(Record(p), record);
     EXPECT_FALSE(img->SourcePicture().isNull());
     EXPECT_EQ(g_Undo.UndoCount(), 0u);
     // A good file replaces it as one step; undo brings the old one back.
     const QString good = Png("new.png", 64, 64);
     dialogs.AnswerFileDialog({good});
-    EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(1089); }), UA_REPLACEPIC);
+    EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(ID_REPLACE_PICTURE); }), UA_REPLACEPIC);
     g_Undo.UndoRedo(0);
     EXPECT_EQ(img->SourcePicture().size(), QSize(64, 64));
     dialogs.CancelFileDialog();
-    view->OnCommand(1089);
+    view->OnCommand(ID_REPLACE_PICTURE);
     EXPECT_EQ(g_Undo.UndoCount(), 1u);
 }
 

@@ -389,7 +389,7 @@ TEST_F(PrintFixture, MagneticOnlyPrintSendsOneEmptyPageWithTheTracks) {
     std::copy(t1.begin(), t1.end(), b.settings.strEncInTrack1);
     g_DocDevManager->SetDocDev(b);
     g_BreloDB.MakeMagneticData();
-    view->OnCommand(1149);
+    view->OnCommand(ID_MAGNETIC_ONLY_PRINT);
     const auto log = dp::Log();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_NE(log[0].find("Brelo Magnetic Document"), std::string::npos);
@@ -402,7 +402,7 @@ TEST_F(PrintFixture, MagneticOnlyPrintSendsOneEmptyPageWithTheTracks) {
     g_DocDevManager->SetDocDev(b);
     brelo::testing::ScriptedDialogs boxes;
     boxes.AnswerMessageBox(brelo::IDOK, u"M0107");
-    view->OnCommand(1149);
+    view->OnCommand(ID_MAGNETIC_ONLY_PRINT);
 }
 
 // Each model's driver is told that the job encodes only: the manual
@@ -439,11 +439,11 @@ TEST_F(PrintFixture, LaserModeKeepsTheDesign) {
     int offered = 0, printed = 0;
     frame.offerSave = [&] { ++offered; return false; };
     frame.printAndContinue = [&] { ++printed; };
-    view->OnCommand(57607);
+    view->OnCommand(ID_FILE_PRINT);
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(printed, 0) << "Cancel prints nothing";
     frame.offerSave = [&] { ++offered; return true; };
-    view->OnCommand(57607);
+    view->OnCommand(ID_FILE_PRINT);
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(doc.IsModified());
 }
@@ -457,7 +457,7 @@ TEST_F(PrintFixture, LaserModuleWithoutALaserChangesNothing) {
     g_ProgramFolder = QString::fromStdString(brelo::testing::BinDir() + "/");
     doc.SetModifiedFlag(false);
     const DocDevBlock before = Block();
-    view->OnCommand(1316);
+    view->OnCommand(ID_LASER_MODULE);
     EXPECT_EQ(g_BreloDB.m_laser_on, 0);
     EXPECT_FALSE(doc.IsModified());
     const DocDevBlock after = Block();
@@ -468,7 +468,7 @@ TEST_F(PrintFixture, LaserModuleSwitchesToTheLaserPrinter) {
     Bind(u"Vantro BRELO-N Card Printer", "laser-module");
     g_ProgramFolder = QString::fromStdString(brelo::testing::BinDir() + "/");
     doc.SetModifiedFlag(false);
-    view->OnCommand(1316);
+    view->OnCommand(ID_LASER_MODULE);
     EXPECT_EQ(g_BreloDB.m_laser_on, 1);
     EXPECT_TRUE(doc.IsModified());
     DocDevBlock defaults = Block();
@@ -479,7 +479,7 @@ TEST_F(PrintFixture, LaserModuleSwitchesToTheLaserPrinter) {
     EXPECT_EQ(doc.GetLayerEnabled(2, 2), 1);
     EXPECT_EQ(doc.GetLayerEnabled(2, 1), 0);
     bool enabled = false, checked = false;
-    view->OnUpdateCommand(1316, enabled, checked);
+    view->OnUpdateCommand(ID_LASER_MODULE, enabled, checked);
     EXPECT_TRUE(checked);
 }
 

@@ -32,8 +32,9 @@ struct SideFixture : EditFixture {
 
 TEST_F(SideFixture, ZoomSteps) {
     struct Case { int start; bool fit; int id; int zoom; };
-    for (const Case c : {Case{87, true, 1485, 90}, Case{87, true, 1486, 80}, Case{495, false, 1485, 500},
-                         Case{25, false, 1486, 20}, Case{100, false, 1485, 110}}) {
+    for (const Case c :
+         {Case{87, true, ID_ZOOM_IN, 90}, Case{87, true, ID_ZOOM_OUT, 80}, Case{495, false, ID_ZOOM_IN, 500},
+          Case{25, false, ID_ZOOM_OUT, 20}, Case{100, false, ID_ZOOM_IN, 110}}) {
         view->SetZoom(c.start, c.fit ? -1 : c.start);
         ViewGlobals().zoomMode = c.fit ? -1 : c.start;
         frame.zoomShown = 0;
@@ -53,7 +54,7 @@ TEST_F(SideFixture, AMissingPackGreysItsLanguage) {
     pack.close();
     frame.languageId = 1232;
     bool checked = false;
-    EXPECT_TRUE(Enabled(1228, &checked));
+    EXPECT_TRUE(Enabled(ID_LANGUAGE_ENGLISH, &checked));
     EXPECT_FALSE(checked);
     EXPECT_TRUE(Enabled(1232, &checked));
     EXPECT_TRUE(checked);
@@ -72,20 +73,20 @@ TEST_F(SideFixture, BackgroundPictureEditing) {
     img.save(path);
     brelo::testing::ScriptedDialogs dialogs;
     dialogs.AnswerFileDialog({path});
-    view->OnCommand(1313);
+    view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_TRUE(view->GetFrameValue(0));
     CWObj* bg = SideBackgroundPicture(0);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetGraphic()->GetRect(), (RectRecord{0, 0, 1012, 636}));
     EXPECT_EQ(GetFirstSelected(), bg);
     EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGSET);
-    view->OnCommand(1313);
+    view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_FALSE(view->GetFrameValue(0));
     EXPECT_EQ(SideBackgroundPicture(0), bg) << "the picture stays";
-    view->OnCommand(1313);  // loaded already: no file dialog
+    view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);  // loaded already: no file dialog
     EXPECT_TRUE(view->GetFrameValue(0));
     EXPECT_EQ(dialogs.FileDialogs().size(), 1u);
-    view->OnCommand(1319);  // hiding the background ends editing
+    view->OnCommand(ID_SHOW_BACKGROUND);  // hiding the background ends editing
     EXPECT_FALSE(view->GetFrameValue(0));
     EXPECT_FALSE(view->GetSideBackground(0));
 }
@@ -95,14 +96,14 @@ TEST_F(SideFixture, SideColourIsOneDataStep) {
         return brelo::ColorDialogResult{true, QColor(0x11, 0x22, 0x33)};
     });
     const uint32_t before = SideBackgroundColor(0);
-    view->OnCommand(1311);
+    view->OnCommand(ID_SIDE_BACK_COLOR);
     EXPECT_EQ(SideBackgroundColor(0), 0x332211u);
     EXPECT_EQ(g_Undo.LastUndo()->type, UA_SIDECOLOR);
     g_Undo.UndoRedo(1);
     EXPECT_EQ(SideBackgroundColor(0), before);
     brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
     g_Undo.Clear();
-    view->OnCommand(1311);
+    view->OnCommand(ID_SIDE_BACK_COLOR);
     EXPECT_EQ(g_Undo.UndoCount(), 0u);
     brelo::SetColorDialogHandler(old);
 }
@@ -120,29 +121,29 @@ TEST_F(SideFixture, InversionRendersThePicturesOfEverySide) {
     std::vector<QImage> before;
     for (CWObj* p : pictures) before.push_back(G<CGImg>(p)->SourcePicture());
     const int flag = g_InvertBlack;
-    view->OnCommand(1458);
+    view->OnCommand(ID_INVERT_BLACK);
     EXPECT_NE(g_InvertBlack, flag);
     for (std::size_t i = 0; i < pictures.size(); ++i)
         EXPECT_NE(G<CGImg>(pictures[i])->SourcePicture(), before[i]) << "side " << i;
-    view->OnCommand(1458);
+    view->OnCommand(ID_INVERT_BLACK);
 }
 
 TEST_F(SideFixture, ToolChoices) {
-    view->OnCommand(1441);
+    view->OnCommand(ID_TOOL_TEXT);
     EXPECT_EQ(ViewGlobals().currentTool, &DrawTool());
     EXPECT_EQ(DrawTool().GetType(), 5);
     bool checked = false;
-    Enabled(1441, &checked);
+    Enabled(ID_TOOL_TEXT, &checked);
     EXPECT_TRUE(checked);
-    frame.chosenTool = 1441;
-    view->OnCommand(1161);  // the current tool again: back to selection
+    frame.chosenTool = ID_TOOL_TEXT;
+    view->OnCommand(ID_TOOL_GALLERY);  // the current tool again: back to selection
     EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
-    frame.chosenTool = 1426;
-    view->OnCommand(1161);
+    frame.chosenTool = ID_TOOL_2D_BARCODE;
+    view->OnCommand(ID_TOOL_GALLERY);
     EXPECT_EQ(DrawTool().GetType(), 7);
     view->SetBackgroundEdit(0, 1);
-    EXPECT_FALSE(Enabled(1438));
-    EXPECT_TRUE(Enabled(1440));
+    EXPECT_FALSE(Enabled(ID_TOOL_RECTANGLE));
+    EXPECT_TRUE(Enabled(ID_TOOL_SELECT));
 }
 
 }  // namespace
@@ -161,10 +162,10 @@ TEST_F(SideFixture, AMissingManualIsTold) {
     res[2282] = "%s_Manual_That_Is_Not_There.pdf";
     const QString path = GetUserManualPath();
     ASSERT_FALSE(QFileInfo(path).isFile()) << path.toStdString();
-    EXPECT_TRUE(Enabled(1163));
+    EXPECT_TRUE(Enabled(ID_USER_MANUAL));
     brelo::testing::ScriptedDialogs dialogs;
     dialogs.AnswerMessageBox(brelo::IDOK, u"no manual at ");
-    view->OnCommand(1163);
+    view->OnCommand(ID_USER_MANUAL);
     const auto boxes = dialogs.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, u"INFO");

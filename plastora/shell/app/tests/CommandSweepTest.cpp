@@ -249,20 +249,20 @@ QString BlockChanges(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
 // What each command names, by its id; a command not listed names nothing
 // in the design (views, panes, dialogs that were cancelled, printing).
 unsigned Names(int id) {
-    if (id >= 40000 && id < 50000) return kBinding | kText | kData;
-    if (id >= 1135 && id <= 1145) return kBinding | kText | kData;
-    if (id >= 1189 && id <= 1209) return kPicture | kGeometry;
-    if (id >= 1002 && id <= 1010) return kTextLook;
-    if (id >= 1012 && id <= 1013) return kGeometry;
-    if (id >= 1014 && id <= 1017) return kOrder;
-    if (id >= 1020 && id <= 1030) return kGeometry;
-    if (id >= 1253 && id <= 1256) return kFill;
-    if (id >= 1260 && id <= 1265) return kLine;
-    if (id >= 1276 && id <= 1278) return kTextLook;
-    if (id >= 1291 && id <= 1297) return kLayer | kOrder;  // move to another panel
-    if (id >= 1281 && id <= 1283) return kGeometry | kPicture;
-    if (id >= 1090 && id <= 1094) return kPicture;
-    if (id >= 1213 && id <= 1215) return kPicture | kGeometry;
+    if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) return kBinding | kText | kData;
+    if (id >= ID_UNBIND_FIELD_FIRST && id <= ID_UNBIND_FIELD) return kBinding | kText | kData;
+    if (id >= ID_CONTRAST_UP_10 && id <= ID_PICTURE_DOWN_LARGE) return kPicture | kGeometry;
+    if (id >= ID_TEXT_ALIGN_LEFT && id <= ID_TEXT_NO_ALIGN) return kTextLook;
+    if (id >= ID_CENTRE_HORIZONTALLY && id <= ID_CENTRE_VERTICALLY) return kGeometry;
+    if (id >= ID_SEND_BACKWARD && id <= ID_BRING_TO_FRONT) return kOrder;
+    if (id >= ID_SAME_HEIGHT && id <= ID_ALIGN_TOP) return kGeometry;
+    if (id >= ID_FILL_GALLERY && id <= ID_FILL_COLOR_DIALOG) return kFill;
+    if (id >= ID_LINE_COLOR && id <= ID_LINE_WIDTH) return kLine;
+    if (id >= ID_TEXT_BOLD && id <= ID_TEXT_UNDERLINE) return kTextLook;
+    if (id >= ID_MOVE_TO_GREY && id <= ID_MOVE_TO_OVERLAY) return kLayer | kOrder;  // move to another panel
+    if (id >= ID_TURN_180 && id <= ID_TURN_90) return kGeometry | kPicture;
+    if (id >= ID_PICTURE_STRETCH && id <= ID_PICTURE_KEEP_SCALE) return kPicture;
+    if (id >= ID_PICTURE_TURN_180 && id <= ID_PICTURE_TURN_90) return kPicture | kGeometry;
     switch (id) {
     case 57635: case 1086: return kOrder;             // cut, delete
     case 57637: case 1099: return kOrder;             // paste, paste here
@@ -424,7 +424,7 @@ protected:
     }
     void Save() {
         phase_ = Phase::Save;
-        frame_->OnCommand(57603);
+        frame_->OnCommand(ID_FILE_SAVE);
         Idle();
         phase_ = Phase::Command;
     }
@@ -470,9 +470,10 @@ protected:
         // A greyed ribbon command cannot be given: it is not run.
         if (ribbon) {
             const auto controls = Ribbon()->FindControls(id);
-            const bool greyed = controls.empty() ? !Ribbon()->IsEnabled(1161) && id != 1440
-                                                 : std::none_of(controls.begin(), controls.end(),
-                                                                [](const brelo::ribbon::Control* c) { return c->enabled; });
+            const bool greyed = controls.empty()
+                                    ? !Ribbon()->IsEnabled(ID_TOOL_GALLERY) && id != ID_TOOL_SELECT
+                                    : std::none_of(controls.begin(), controls.end(),
+                                                   [](const brelo::ribbon::Control* c) { return c->enabled; });
             if (greyed) {
                 ++greyed_;
                 return;
@@ -534,7 +535,7 @@ protected:
             auto known = KnownFaults().find(f.id);
             // Binding a field (the project's fields, 40000 on) to the logo
             // picture: one entry for them all.
-            if (f.id >= 40000 && f.id < 50000) known = KnownFaults().find(40000);
+            if (f.id >= ID_BIND_FIELD_FIRST && f.id < ID_BIND_FIELD_LAST) known = KnownFaults().find(40000);
             const QString line = f.what + QStringLiteral(" [") + f.selection + QStringLiteral("]");
             if (known != KnownFaults().end() && f.aspects && !(f.aspects & ~known->second.aspects)) {
                 known_ << QString::number(f.id) + QStringLiteral(": ") + line + QStringLiteral(" -- known: ") +
@@ -693,7 +694,7 @@ TEST_F(CommandSweep, GalleryItemsChangeOnlyWhatTheyName) {
             // Every item once with an element that takes it (the band, or
             // the title for the font colour); the first item with each
             // element and with none.
-            const std::vector<int> some = {id == 1279 ? 2 : 0};
+            const std::vector<int> some = {id == ID_TEXT_COLOR ? 2 : 0};
             for (int pick : i == 1 ? picks_ : some)
                 RunCase(id, QStringLiteral("%1 item %2").arg(QString::fromLatin1(g.name)).arg(i), pick,
                         [&g, i] { g.gallery()->ExecuteItem(i); });
@@ -834,21 +835,21 @@ TEST_F(CommandSweep, RibbonShowsTheCheckStates) {
     ASSERT_TRUE(text->m_style & 1) << "the demo's Name is bold";
     ASSERT_EQ(text->m_align & 0x0F, 1) << "the demo's Name is centred";
     Pick(name);
-    EXPECT_TRUE(shown(1276)) << "B";
-    EXPECT_FALSE(shown(1277)) << "I";
-    EXPECT_TRUE(shown(1004)) << "centre";
-    EXPECT_FALSE(shown(1002)) << "left";
+    EXPECT_TRUE(shown(ID_TEXT_BOLD)) << "B";
+    EXPECT_FALSE(shown(ID_TEXT_ITALIC)) << "I";
+    EXPECT_TRUE(shown(ID_TEXT_ALIGN_CENTRE)) << "centre";
+    EXPECT_FALSE(shown(ID_TEXT_ALIGN_LEFT)) << "left";
     // Bold taken off with the ribbon's button: B shows it at once.
-    QTest::mouseClick(qobject_cast<QToolButton*>(frame_->RibbonWidget()->WidgetOf(Ribbon()->FindControl(1276))),
+    QTest::mouseClick(qobject_cast<QToolButton*>(frame_->RibbonWidget()->WidgetOf(Ribbon()->FindControl(ID_TEXT_BOLD))),
                       Qt::LeftButton);
     Idle();
     EXPECT_FALSE(text->m_style & 1);
-    EXPECT_FALSE(shown(1276)) << "B after the click";
+    EXPECT_FALSE(shown(ID_TEXT_BOLD)) << "B after the click";
     Pick(-1);
-    EXPECT_FALSE(shown(1004)) << "nothing selected";
+    EXPECT_FALSE(shown(ID_TEXT_ALIGN_CENTRE)) << "nothing selected";
     // The rectangle tool from the tool gallery, a rectangle drawn: the
     // tool's button goes out with the tool.
-    QWidget* gallery = frame_->RibbonWidget()->WidgetOf(Ribbon()->FindControl(1161));
+    QWidget* gallery = frame_->RibbonWidget()->WidgetOf(Ribbon()->FindControl(ID_TOOL_GALLERY));
     ASSERT_NE(gallery, nullptr);
     auto* rect = gallery->findChild<QToolButton*>(QStringLiteral("item1438"));
     ASSERT_NE(rect, nullptr);
@@ -864,7 +865,7 @@ TEST_F(CommandSweep, RibbonShowsTheCheckStates) {
     QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
     Idle();
     ASSERT_EQ(Live().size(), demo.size() + 1) << "no rectangle was drawn";
-    EXPECT_EQ(View()->CurrentToolCommand(), 1440);
+    EXPECT_EQ(View()->CurrentToolCommand(), ID_TOOL_SELECT);
     EXPECT_FALSE(rect->isChecked()) << "the tool's button after the drawing";
 }
 

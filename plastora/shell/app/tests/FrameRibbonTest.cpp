@@ -230,7 +230,7 @@ TEST_F(FrameRibbonTest, EditCardEditsTheRecordShown) {
 TEST_F(FrameRibbonTest, ArabicMirrorsRulersStatusBarAndPanes) {
     QWidget* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
     ASSERT_NE(view, nullptr);
-    for (const int language : {1222, 1228}) {
+    for (const int language : {ID_LANGUAGE_ARABIC, ID_LANGUAGE_ENGLISH}) {
         const bool rtl = language == 1222;
         ASSERT_TRUE(frame_->SetLanguage(language));
         Pump();

@@ -205,7 +205,7 @@ protected:
     void DeleteFirstElement() {
         ASSERT_GT(LiveElements(), 0);
         SelectOnly(ElementLists.sides[0].main.front());
-        frame_->OnCommand(1086);
+        frame_->OnCommand(ID_EDIT_DELETE);
         ASSERT_TRUE(Doc()->IsModified());
     }
     std::unique_ptr<CMainFrame> frame_;
@@ -423,7 +423,7 @@ TEST_F(WorkTest, DesignAloneSaveQuestionAnsweredEachWay) {
 // the program ends.
 TEST_F(WorkTest, FreeDesignExitQuestionAnsweredEachWay) {
     ASSERT_EQ(g_BreloDB.m_open_state, 1);
-    frame_->OnCommand(1458);  // invert the black panel: a change of the design
+    frame_->OnCommand(ID_INVERT_BLACK);  // invert the black panel: a change of the design
     ASSERT_TRUE(frame_->IsDesignModified());
 
     dialogs_->AnswerMessageBox(brelo::IDCANCEL, Msg("M0162"));
@@ -450,7 +450,7 @@ TEST_F(WorkTest, FreeDesignExitQuestionAnsweredEachWay) {
 // opens nothing, from the open command and from a recent file alike.
 TEST_F(WorkTest, OpeningOverAModifiedFreeDesignAsksFirst) {
     const QString cbp = Demo(QStringLiteral("Open"));
-    frame_->OnCommand(1458);
+    frame_->OnCommand(ID_INVERT_BLACK);
     ASSERT_TRUE(frame_->IsDesignModified());
     dialogs_->AnswerMessageBox(brelo::IDCANCEL, Msg("M0045"));
     frame_->OnCommand(1178);
@@ -610,13 +610,13 @@ TEST_F(WorkTest, BackgroundPictureChooserCancelledLeavesEverything) {
     const QImage shown = view->viewport()->grab().toImage();
     const Files before = Files::Now();
     dialogs_->CancelFileDialog();
-    frame_->OnCommand(1313);
+    frame_->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_EQ(dialogs_->FileDialogs().size(), 1u);
     EXPECT_FALSE(view->IsBackgroundEditMode());
     EXPECT_TRUE(ElementLists.sides[0].background.empty());
     EXPECT_FALSE(Doc()->IsModified());
     bool enabled = false, checked = false;
-    ASSERT_TRUE(view->OnUpdateCommand(1318, enabled, checked));
+    ASSERT_TRUE(view->OnUpdateCommand(ID_MAGNETIC_SETUP, enabled, checked));
     EXPECT_TRUE(enabled);  // the magnetic set-up is not greyed
     EXPECT_EQ(view->viewport()->grab().toImage(), shown);
     frame_->OnCommand(1179);  // nothing to save
@@ -628,21 +628,21 @@ TEST_F(WorkTest, BackgroundPictureChooserCancelledLeavesEverything) {
     pic.fill(QColor(200, 230, 255));
     ASSERT_TRUE(pic.save(png));
     dialogs_->AnswerFileDialog({png});
-    frame_->OnCommand(1313);
+    frame_->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_TRUE(view->IsBackgroundEditMode());
     ASSERT_EQ(ElementLists.sides[0].background.size(), 1u);
     EXPECT_EQ(ElementLists.sides[0].background.front()->GetGraphic()->m_penStyle, 255);
     EXPECT_TRUE(Doc()->IsModified());
     // Leaving the mode changes nothing more.
     Doc()->SetModifiedFlag(false);
-    frame_->OnCommand(1313);
+    frame_->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_FALSE(view->IsBackgroundEditMode());
     EXPECT_FALSE(Doc()->IsModified());
     // Entering again with the picture loaded asks for nothing.
-    frame_->OnCommand(1313);
+    frame_->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_EQ(dialogs_->FileDialogs().size(), 2u);
     EXPECT_FALSE(Doc()->IsModified());
-    frame_->OnCommand(1313);
+    frame_->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
 }
 
 // The print queue window open at exit: the frame closes and the program's
@@ -670,7 +670,7 @@ TEST_F(WorkTest, PrintingLeavesTheDesignUnmodified) {
     const Files before = Files::Now();
     int printed = 0;
     auto old = AcceptPrintDialog(&printed);
-    frame_->OnCommand(57607);
+    frame_->OnCommand(ID_FILE_PRINT);
     brelo::SetPrintDialogHandler(old);
     EXPECT_EQ(printed, 1);
     EXPECT_FALSE(Doc()->IsModified());
@@ -778,7 +778,7 @@ TEST_F(WorkTest, PrintSetupToTheOtherPrinterAndBackKeepsTheDesign) {
     const QStringList cardsBefore = CardsPrinted(cards);
     int printed = 0;
     auto oldPrint = AcceptPrintDialog(&printed);
-    frame_->OnCommand(57607);
+    frame_->OnCommand(ID_FILE_PRINT);
     brelo::SetPrintDialogHandler(oldPrint);
     EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return CardsPrinted(cards) != cardsBefore; }, 20000))
         << "no card printed";
@@ -825,7 +825,7 @@ TEST_F(WorkTest, AddNewFieldBindsTheSelectionAndKeepsEveryOtherElement) {
 
     bool typed = false;
     AnswerAddNewField(QStringLiteral("Title"), &typed);
-    frame_->OnCommand(1146);
+    frame_->OnCommand(ID_ADD_FIELD);
     ASSERT_TRUE(typed) << "no Add New Field dialog";
     const CGFld* field = FindFieldByName(u"Title");
     ASSERT_NE(field, nullptr);
@@ -869,7 +869,7 @@ TEST_F(WorkTest, ADesignBegunWithoutAFilePrintsPageOneAndDraws) {
     frame_->SetWorkspace(true);
     QCoreApplication::processEvents();
     const QImage blank = View()->RenderSideImage(0);
-    frame_->OnCommand(1438);
+    frame_->OnCommand(ID_TOOL_RECTANGLE);
     QWidget* vp = View()->viewport();
     View()->grab();
     const QPoint a = View()->DesignToWindow({300, 200}), b = View()->DesignToWindow({600, 400});
@@ -880,9 +880,9 @@ TEST_F(WorkTest, ADesignBegunWithoutAFilePrintsPageOneAndDraws) {
     ASSERT_EQ(LiveElements(), 1);
     EXPECT_NE(View()->RenderSideImage(0), blank) << "the rectangle is not drawn";
     // Page 1 Back shows the back; Front brings the rectangle back.
-    frame_->OnCommand(1444);
+    frame_->OnCommand(ID_SHOW_SIDE_1);
     EXPECT_EQ(View()->GetCurrentSide(), 1);
-    frame_->OnCommand(1449);
+    frame_->OnCommand(ID_SHOW_SIDE_0);
     EXPECT_EQ(View()->GetCurrentSide(), 0);
 }
 
@@ -901,6 +901,6 @@ TEST_F(WorkTest, SideButtonsWorkRightAfterAnOpen) {
     EXPECT_EQ(View()->geometry(), placed) << "the layout moved at the first selection";
     ClearSelection();
     RefreshSelectionState();
-    frame_->OnCommand(1444);
+    frame_->OnCommand(ID_SHOW_SIDE_1);
     EXPECT_EQ(View()->GetCurrentSide(), 1);
 }

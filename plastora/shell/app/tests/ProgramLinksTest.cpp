@@ -152,11 +152,11 @@ TEST_F(ProgramLinksTest, ToolGalleryFollowsTheViewsTool) {
     // The gallery's chosen drawing tool becomes the view's tool, and the
     // gallery shows it checked; choosing it again returns to selection.
     frame_->UpdateToolButtons(1, 2);
-    frame_->OnCommand(1161);
-    EXPECT_EQ(view->CurrentToolCommand(), 1429);
+    frame_->OnCommand(ID_TOOL_GALLERY);
+    EXPECT_EQ(view->CurrentToolCommand(), ID_TOOL_ELLIPSE);
     EXPECT_EQ(frame_->GetDrawToolCommand(), 1429);
-    frame_->OnCommand(1161);
-    EXPECT_EQ(view->CurrentToolCommand(), 1440);
+    frame_->OnCommand(ID_TOOL_GALLERY);
+    EXPECT_EQ(view->CurrentToolCommand(), ID_TOOL_SELECT);
     EXPECT_EQ(frame_->GetDrawToolCommand(), 1440);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ProgramLinksTest, RulerSwitchAndSidePanesEntry) {
         bool enabled = false, checked = false;
         ASSERT_TRUE(view->OnUpdateSideCommand(1461, enabled, checked));
         EXPECT_EQ(checked, round == 0) << "round " << round;
-        frame_->OnCommand(1461);
+        frame_->OnCommand(ID_SIDE_PANES);
         EXPECT_EQ(frame_->AreRulersVisible(), round == 1) << "round " << round;
         EXPECT_EQ(frame_->IsPaneVisible(), panes);
     }

@@ -108,7 +108,7 @@ protected:
         ClearSelection();
         SelectElement(ElementLists.sides[0].main.front(), 0);
         RefreshSelectionState();
-        frame_->OnCommand(1086);
+        frame_->OnCommand(ID_EDIT_DELETE);
         ASSERT_TRUE(Doc()->IsModified());
     }
     // The boxes whose text contains `part`.
@@ -173,7 +173,7 @@ TEST_F(SafetyTest, AFieldCommandsFailedProjectWriteIsTold) {
     AnswerAddNewField(QStringLiteral("Title"), &typed);
     {
         HookScope fail(&FailProjectFile);
-        frame_->OnCommand(1146);
+        frame_->OnCommand(ID_ADD_FIELD);
     }
     ASSERT_TRUE(typed) << "no Add New Field dialog";
     // The command writes the project file twice (the field list, then the

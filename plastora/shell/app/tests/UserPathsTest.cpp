@@ -265,27 +265,27 @@ TEST_F(UserPathsTest, TextStyleKeysInTheView) {
 TEST_F(UserPathsTest, EditTabAndQuickAccessReachTheDesignView) {
     OpenDemoDesign();
     const std::vector<Place> demo = Places(Live());
-    EXPECT_FALSE(Enabled(57644));
-    Press(57642, false);
+    EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+    Press(ID_EDIT_SELECT_ALL, false);
     EXPECT_EQ(GetSelList().size(), size_t(kDemoElements));
-    EXPECT_TRUE(Enabled(57634));
-    Press(57634, false);
-    Press(57637, false);
+    EXPECT_TRUE(Enabled(ID_EDIT_COPY));
+    Press(ID_EDIT_COPY, false);
+    Press(ID_EDIT_PASTE, false);
     ASSERT_EQ(Live().size(), 12u);
-    Press(57643, true);
+    Press(ID_EDIT_UNDO, true);
     EXPECT_EQ(Live().size(), 6u);
-    EXPECT_TRUE(Enabled(57644)) << "Redo stays greyed after an undo";
-    Press(57644, true);
+    EXPECT_TRUE(Enabled(ID_EDIT_REDO)) << "Redo stays greyed after an undo";
+    Press(ID_EDIT_REDO, true);
     EXPECT_EQ(Live().size(), 12u);
-    EXPECT_FALSE(Enabled(57644));
-    Press(57643, false);
+    EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+    Press(ID_EDIT_UNDO, false);
     EXPECT_EQ(Live().size(), 6u);
-    Press(57644, false);
+    Press(ID_EDIT_REDO, false);
     const std::vector<CWObj*> live = Live();
     ASSERT_EQ(live.size(), 12u);
     EXPECT_EQ(Places({live.begin() + kDemoElements, live.end()}), Moved(demo, 8));
     // The pasted group is selected: Cut takes it away again.
-    Press(57635, false);
+    Press(ID_EDIT_CUT, false);
     EXPECT_EQ(Places(Live()), demo);
 }
 
@@ -301,11 +301,11 @@ TEST_F(UserPathsTest, DragThenUndoAndRedo) {
     ASSERT_NE(moved, before);
     for (int i = 0; i < 5; ++i) Key(View(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Places({name})[0], before);
-    EXPECT_TRUE(Enabled(57644));
-    EXPECT_FALSE(Enabled(57643));
-    Press(57644, true);
+    EXPECT_TRUE(Enabled(ID_EDIT_REDO));
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    Press(ID_EDIT_REDO, true);
     EXPECT_EQ(Places({name})[0], moved);
-    EXPECT_TRUE(Enabled(57643));
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
 }
 
 // The ribbon's states and the property pane follow the selection and the
@@ -338,7 +338,7 @@ TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
     ASSERT_NE(Places({demo[2]})[0].x, 190);
     const QString nudgedX = Pane()->GetItemValue(kPaneX);
     EXPECT_NE(nudgedX, titleX);
-    frame_->OnCommand(57643);
+    frame_->OnCommand(ID_EDIT_UNDO);
     Idle();
     EXPECT_EQ(Pane()->GetItemValue(kPaneX), titleX);
     // A drag: the pane shows where the text went.
@@ -352,7 +352,7 @@ TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
     // The rectangle tool: the new element is selected and shown.
     Click(900, 520);
     EXPECT_FALSE(Enabled(kFillColour));
-    frame_->OnCommand(1438);
+    frame_->OnCommand(ID_TOOL_RECTANGLE);
     Drag({780, 430}, {960, 560});
     ASSERT_EQ(Live().size(), size_t(kDemoElements + 1));
     EXPECT_EQ(GetFirstSelected(), Live().back());
@@ -473,11 +473,11 @@ TEST_F(UserPathsTest, FontBoxesFollowTheSelection) {
     OpenDemoDesign();
     Click(500, 345);  // the department text, size 14
     ASSERT_EQ(GetFirstSelected(), Live()[4]);
-    EXPECT_TRUE(Ribbon()->IsEnabled(1271));
+    EXPECT_TRUE(Ribbon()->IsEnabled(ID_FONT_FACE));
     EXPECT_EQ(Ribbon()->Text(1274), QStringLiteral("14"));
     // A face chosen in the box goes to the text and stays shown.
     Ribbon()->SetText(1271, QStringLiteral("DejaVu Serif"));
-    frame_->OnCommand(1271);
+    frame_->OnCommand(ID_FONT_FACE);
     Idle();
     EXPECT_EQ(dynamic_cast<CGTxt*>(Live()[4]->GetGraphic())->GetFace(), QStringLiteral("DejaVu Serif"));
     Click(585, 75);  // the title, size 22
@@ -492,14 +492,14 @@ TEST_F(UserPathsTest, FontBoxesFollowTheSelection) {
     EXPECT_EQ(Ribbon()->Text(1271), QString::fromUtf16(bar->GetSymbologyName()));
     // Nothing selected: the boxes are greyed and show the defaults.
     Click(900, 520);
-    EXPECT_FALSE(Ribbon()->IsEnabled(1271));
-    EXPECT_FALSE(Ribbon()->IsEnabled(1274));
+    EXPECT_FALSE(Ribbon()->IsEnabled(ID_FONT_FACE));
+    EXPECT_FALSE(Ribbon()->IsEnabled(ID_FONT_SIZE));
     EXPECT_EQ(Ribbon()->Text(1274), QStringLiteral("12"));
     // The text tool: the boxes open for the next text.
-    frame_->OnCommand(1441);
+    frame_->OnCommand(ID_TOOL_TEXT);
     Idle();
-    EXPECT_TRUE(Ribbon()->IsEnabled(1271));
-    EXPECT_TRUE(Ribbon()->IsEnabled(1274));
+    EXPECT_TRUE(Ribbon()->IsEnabled(ID_FONT_FACE));
+    EXPECT_TRUE(Ribbon()->IsEnabled(ID_FONT_SIZE));
 }
 
 // "Paste Here" pastes at the right-click point; Ctrl+V later pastes where
@@ -599,19 +599,19 @@ TEST_F(UserPathsTest, EditCommandsBelongToTheDesignWorkspace) {
     Key(View(), Qt::Key_A, Qt::ControlModifier);
     Key(View(), Qt::Key_Delete);
     ASSERT_TRUE(Live().empty());
-    EXPECT_TRUE(Enabled(57643));
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
     frame_->SetWorkspace(false);
     Idle();
-    EXPECT_FALSE(Enabled(57643));
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     SpreadList* grid = FrameDataView(*frame_)->MainView()->Grid();
     grid->setFocus();
     Key(grid, Qt::Key_Z, Qt::ControlModifier);
-    frame_->OnCommand(57643);
+    frame_->OnCommand(ID_EDIT_UNDO);
     Idle();
     EXPECT_TRUE(Live().empty()) << "an undo in the data workspace changed the design";
     frame_->SetWorkspace(true);
     Idle();
-    EXPECT_TRUE(Enabled(57643));
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
     View()->setFocus();
     Key(View(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Live().size(), elements);
@@ -666,7 +666,7 @@ TEST_F(UserPathsTest, PanelCaptionsFollowThePageAndTheOpenedDesign) {
     frame_->RefreshRibbonCaptions();
     const QString path = OpenDemoDesign();
     EXPECT_TRUE(frame_->DataView());
-    auto caption = [&] { return Ribbon()->FindControl(1458)->caption; };
+    auto caption = [&] { return Ribbon()->FindControl(ID_INVERT_BLACK)->caption; };
     EXPECT_EQ(caption(), "Invert Black");
     // Page 1 set to print on a UV panel: the next side switch shows it, and
     // the switch after the setting went back shows that too.
@@ -676,12 +676,12 @@ TEST_F(UserPathsTest, PanelCaptionsFollowThePageAndTheOpenedDesign) {
     frame_->DesignView()->Document()->SetDocDev(block);
     EXPECT_EQ(caption(), "Invert Black");
     g_Document->SetPrintedSides(1, 1, 0, 0);  // the card has a back
-    frame_->DesignView()->OnCommand(1444);
+    frame_->DesignView()->OnCommand(ID_SHOW_SIDE_1);
     EXPECT_EQ(View()->m_currentSide, 1);
     EXPECT_EQ(caption(), "Invert UV");
     block[368] = 0;
     frame_->DesignView()->Document()->SetDocDev(block);
-    frame_->DesignView()->OnCommand(1449);
+    frame_->DesignView()->OnCommand(ID_SHOW_SIDE_0);
     EXPECT_EQ(View()->m_currentSide, 0);
     EXPECT_EQ(caption(), "Invert Black");
     // A design saved with a UV page 1 reads so as soon as it is open, after one first update.
@@ -714,7 +714,7 @@ TEST_F(UserPathsTest, FieldManagerFollowsUndoRedoAndAnotherDesign) {
     ASSERT_TRUE(frame_->OpenProject(CopyDemo()));
     frame_->SetWorkspace(true);
     Idle();
-    frame_->OnCommand(1314);
+    frame_->OnCommand(ID_FIELD_MANAGER);
     Idle();
     QList<CFieldDlg*> dialogs;
     for (CFieldDlg* d : frame_->findChildren<CFieldDlg*>())
@@ -743,21 +743,21 @@ TEST_F(UserPathsTest, FieldManagerFollowsUndoRedoAndAnotherDesign) {
     ClearSelection();
     for (CWObj* e : ElementLists.sides[0].main) SelectElement(e, 0);
     RefreshSelectionState();
-    frame_->OnCommand(1086);
+    frame_->OnCommand(ID_EDIT_DELETE);
     const std::vector<int> deleted = usages();
     ASSERT_NE(deleted, used);
     EXPECT_EQ(deleted, fresh());
-    frame_->OnCommand(57643);
+    frame_->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(usages(), used);
     EXPECT_EQ(usages(), fresh());
-    frame_->OnCommand(57644);
+    frame_->OnCommand(ID_EDIT_REDO);
     EXPECT_EQ(usages(), deleted);
-    frame_->OnCommand(57643);
+    frame_->OnCommand(ID_EDIT_UNDO);
     // The bound elements of the front moved to the black panel.
     ClearSelection();
     for (CWObj* e : ElementLists.sides[0].main) SelectElement(e, 0);
     RefreshSelectionState();
-    frame_->OnCommand(1293);
+    frame_->OnCommand(ID_MOVE_TO_COLOR);
     EXPECT_EQ(usages(), fresh());
     // Another design: the manager lists its fields.
     dialogs_->AnswerMessageBox(brelo::IDNO);  // the changed demo design is not saved

@@ -143,11 +143,11 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
             Pump(100);
         }
         // The line popup's style and width galleries beside it.
-        if (brelo::ribbon::Control* line = frame->Ribbon()->FindControl(1260)) {
+        if (brelo::ribbon::Control* line = frame->Ribbon()->FindControl(ID_LINE_COLOR)) {
             QWidget* w = frame->RibbonWidget()->WidgetOf(line);
             line->dropdown->Popup(w->mapToGlobal(QPoint(0, w->height())));
             Pump(200);
-            for (int sub : {1264, 1265}) {
+            for (int sub : {ID_LINE_STYLE, ID_LINE_WIDTH}) {
                 QWidget* b = line->dropdown->ControlOf(sub);
                 line->dropdown->SubBar(sub)->Popup(b->mapToGlobal(QPoint(b->width(), 0)));
                 Pump(300);
@@ -158,7 +158,7 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
         }
         frame->SelectRibbonTab(4);
         Pump(200);
-        if (brelo::ribbon::Control* lang = frame->Ribbon()->FindControl(1315)) {
+        if (brelo::ribbon::Control* lang = frame->Ribbon()->FindControl(ID_LANGUAGE_POPUP)) {
             QWidget* w = frame->RibbonWidget()->WidgetOf(lang);
             lang->dropdown->Popup(w->mapToGlobal(QPoint(0, w->height())));
             Pump(300);

@@ -143,10 +143,10 @@ protected:
         bar->EnsureBuilt();
         auto centre = [](QWidget* w) { return w ? w->mapToGlobal(w->rect().center()) : QPoint(); };
         for (const auto& c : frame->Ribbon()->QuickAccess()) {
-            if (c->id == 57643) s.quickUndo = centre(bar->WidgetOf(c.get()));
-            if (c->id == 57644) s.quickRedo = centre(bar->WidgetOf(c.get()));
+            if (c->id == ID_EDIT_UNDO) s.quickUndo = centre(bar->WidgetOf(c.get()));
+            if (c->id == ID_EDIT_REDO) s.quickRedo = centre(bar->WidgetOf(c.get()));
         }
-        if (brelo::ribbon::Control* gallery = frame->Ribbon()->FindControl(1161))
+        if (brelo::ribbon::Control* gallery = frame->Ribbon()->FindControl(ID_TOOL_GALLERY))
             if (QWidget* g = bar->WidgetOf(gallery))
                 s.rectangleTool = centre(g->findChild<QToolButton*>(QStringLiteral("item1438")));
         auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
@@ -157,7 +157,7 @@ protected:
             s.band = view->viewport()->mapToGlobal(view->DesignToWindow({600, 135}));
         }
         // The Fill Colour popup as a click opens it, and where its "Red" is.
-        if (brelo::ribbon::Control* fill = frame->Ribbon()->FindControl(1254))
+        if (brelo::ribbon::Control* fill = frame->Ribbon()->FindControl(ID_FILL_COLOR))
             if (QWidget* b = bar->WidgetOf(fill)) {
                 s.fillButton = centre(b);
                 brelo::ribbon::GalleryControl* g = frame->BackColorPopup()->ColorGallery();

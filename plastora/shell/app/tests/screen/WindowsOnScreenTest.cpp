@@ -418,7 +418,8 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
                                              "picture",   "text",              "barcode"};
         const int type = e->GetType();
         const QString kind = type >= 0 && type < kElementTypeCount ? QLatin1String(kKinds[type]) : QString::number(type);
-        Check(Capture({{QStringLiteral("properties_") + kind, {}}}, [this] { frame_->OnCommand(1100); }));
+        Check(
+            Capture({{QStringLiteral("properties_") + kind, {}}}, [this] { frame_->OnCommand(ID_OBJECT_PROPERTIES); }));
     }
     EXPECT_GE(kinds.size(), 3) << "the demo card has texts, a picture and a barcode";
     // The kinds the demo card lacks, each drawn with its tool; its dialog
@@ -449,7 +450,7 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
         Pump(100);
         ASSERT_EQ(ElementLists.sides[0].main.size(), before + 1) << name << " not drawn";
         Check(Capture({{QStringLiteral("properties_%1").arg(QLatin1String(name)), {}}},
-                      [this] { frame_->OnCommand(1100); }));
+                      [this] { frame_->OnCommand(ID_OBJECT_PROPERTIES); }));
     }
     // The new-project wizard, page by page.
     auto next = [](QWidget* w) {
