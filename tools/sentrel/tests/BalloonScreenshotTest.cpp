@@ -33,21 +33,26 @@ int CountColour(const QImage& img, const QRect& area, const QColor& c) {
     return n;
 }
 
+// The balloon in its always-shown mode, slid up and painted.
+void ShowAlways(CSentrelDlg& dlg) {
+    brelo::reg::SetDword(kDisplayModeKey, u"B_OFF", 0);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_POPUP", 0);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_ALWAYS", 1);
+    ASSERT_TRUE(dlg.Create());
+    CTBalloon& b = dlg.Balloon();
+    brelo::PumpMessagesUntil([&] { return b.SlideStateValue() == kShown && b.isVisible(); }, 5000);
+    brelo::PumpMessagesUntil([] { return false; }, 500);
+}
+
 TEST(SentrelScreenshot, BalloonWithTwoPanels) {
     constexpr char kN[] = "Vantro BRELO-N Card Printer";
     Spooler sp({{"BRELO-N Front desk", kN}, {"BRELO-N Back office", kN}});
     Publish("BRELO-N Front desk", "N", "1.2.3", Kind3Block(0x200, 0, 500, 30));  // printing, ribbon low
     Publish("BRELO-N Back office", "N", "1.2.3", Kind3Block(0x20000, 0, 500, 400));  // cover open
     brelo::reg::SetDword(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vantro", u"SentrelRibbonWarnCnt", 50);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_OFF", 0);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_POPUP", 0);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_ALWAYS", 1);
-
     CSentrelDlg dlg;
-    ASSERT_TRUE(dlg.Create());
+    ShowAlways(dlg);
     CTBalloon& b = dlg.Balloon();
-    brelo::PumpMessagesUntil([&] { return b.SlideStateValue() == kShown && b.isVisible(); }, 5000);
-    brelo::PumpMessagesUntil([] { return false; }, 500);
     ASSERT_EQ(b.WindowRect().size(), QSize(246, 180));
 
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -76,15 +81,9 @@ TEST(SentrelScreenshot, BalloonPanelsKeepTheirLinesApart) {
     Spooler sp({{"BRELO-N Front desk", kN}, {"BRELO-N Back office", kN}, {"BRELO-N Gate", kN}});
     for (const char* q : {"BRELO-N Front desk", "BRELO-N Back office", "BRELO-N Gate"})
         Publish(q, "N", "1.2.3", Kind3Block(0x20000, 0, 500, 400));  // cover open: "Please close top cover"
-    brelo::reg::SetDword(kDisplayModeKey, u"B_OFF", 0);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_POPUP", 0);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_ALWAYS", 1);
-
     CSentrelDlg dlg;
-    ASSERT_TRUE(dlg.Create());
+    ShowAlways(dlg);
     CTBalloon& b = dlg.Balloon();
-    brelo::PumpMessagesUntil([&] { return b.SlideStateValue() == kShown && b.isVisible(); }, 5000);
-    brelo::PumpMessagesUntil([] { return false; }, 500);
     ASSERT_EQ(b.Table().count, 3u);
     EXPECT_TRUE(b.WorkArea().contains(b.WindowRect()));
 
