@@ -111,6 +111,18 @@ click_in() {
         "$(awk -v o="$oy" -v v="$y" -v s="$scale" 'BEGIN {printf "%d", o + v * s}')" click 1
 }
 
+# Clicks at a point given in dialog units of a window whose client area is
+# <cx> x <cy> dialog units: the point follows the window's font, also when
+# the window was made smaller to fit the screen.
+click_dlu() {
+    local id=$1 x=$2 y=$3 cx=$4 cy=$5 rect w h ox oy
+    rect=$(window_rect "$id")
+    w=${rect%%x*}; h=${rect#*x}; h=${h%%+*}
+    ox=${rect#*+}; oy=${ox#*+}; ox=${ox%+*}
+    xdotool mousemove "$(awk -v o="$ox" -v v="$x" -v n="$w" -v c="$cx" 'BEGIN {printf "%d", o + v * n / c}')" \
+        "$(awk -v o="$oy" -v v="$y" -v n="$h" -v c="$cy" 'BEGIN {printf "%d", o + v * n / c}')" click 1
+}
+
 # Waits until the program (its X class) shows at least <count> windows.
 wait_windows() {
     local class=$1 count=$2 tries=${3:-40}

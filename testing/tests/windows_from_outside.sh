@@ -41,11 +41,12 @@ unset PCSCLITE_CSOCK_NAME
 # Travik.
 if start Travik '^Travik v'; then
     check_program_windows Travik "$ART/travik_main" > /dev/null
-    click_in "$MAIN" 385 22   # Connect
+    # Travik's window is 662 x 473 dialog units.
+    click_dlu "$MAIN" 257 15 662 473   # Connect
     sleep 1.5
-    click_in "$MAIN" 479 28   # Request
+    click_dlu "$MAIN" 320 19 662 473   # Request
     sleep 1
-    click_in "$MAIN" 479 28   # Request again
+    click_dlu "$MAIN" 320 19 662 473   # Request again
     if wait_windows Travik 2; then
         check_program_windows Travik "$ART/travik_preempted" > /dev/null
         xdotool key Return
@@ -53,7 +54,7 @@ if start Travik '^Travik v'; then
         fail "Travik: no \"Already Preempted !!!\" box"
     fi
     sleep 1
-    click_in "$MAIN" 138 24   # the printer list
+    click_dlu "$MAIN" 92 14 662 473   # the printer list
     if wait_windows Travik 2; then
         check_program_windows Travik "$ART/travik_dropdown" > /dev/null
     else

@@ -27,6 +27,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.scale(panel_->Scale(), panel_->Scale());
         panel_->PaintTo(p);
     }
 
@@ -78,30 +80,38 @@ bool CBackDlg::OnInitDialog() {
     return true;
 }
 
+double PanelScale(const QWidget* panel) {
+    const double scale = panel && panel->parentWidget() ? panel->window()->property("brelo_font_scale").toDouble() : 0;
+    return scale > 0 && scale < 1 ? scale : 1.0;
+}
+
 void CBackDlg::Setup(int left, int top, int right, int bottom, ModuleType address, std::uint16_t placeholder) {
-    width_ = right - left;
-    height_ = bottom - top;
     QDialog* d = widget();
+    // A main window made smaller for the screen gives its panels less room
+    // than their drawing's fixed sizes need: the panel is laid out and drawn
+    // at the size it would have had, and shown shrunk by the window's scale.
+    scale_ = PanelScale(d);
+    width_ = Design(right - left);
+    height_ = Design(bottom - top);
     if (d != nullptr) {
-        d->setFixedSize(width_, height_);
-        if (canvas_) canvas_->setGeometry(0, 0, width_, height_);
+        d->setFixedSize(right - left, bottom - top);
+        if (canvas_) canvas_->setGeometry(0, 0, right - left, bottom - top);
     }
     labelFont_ = DialogFont(u"Consolas", 8);
     labelFont_.setPixelSize(LabelFontSize(width_));
     arrowFont_ = DialogFont(u"MS Shell Dlg", 8);
     arrowFont_.setPixelSize(15);
     for (int id : LabelIds()) {
-        if (QWidget* w = GetDlgItem(id)) w->setFont(labelFont_);
+        if (QWidget* w = GetDlgItem(id)) w->setFont(Shown(labelFont_));
         // One line, centred; a caption wider than its column is cut at both ends.
         if (auto* l = Item<QLabel>(id)) l->setWordWrap(false);
     }
     for (int id : ArrowIds())
-        if (QWidget* w = GetDlgItem(id)) w->setFont(arrowFont_);
+        if (QWidget* w = GetDlgItem(id)) w->setFont(Shown(arrowFont_));
     Place(IDC_STATUS_BOX, kMargin, kMargin, width_ - 2 * kMargin, kStatusHeight);
     // Left 5, top 5, right w - 10, bottom 242, as the status painter uses it.
     statusRect_ = QRect(QPoint(kMargin, kMargin), QPoint(width_ - 2 * kMargin - 1, kStatusHeight - 1));
-    statusImage_ = QImage(std::max(1, width_), std::max(1, height_), QImage::Format_RGB32);
-    statusImage_.fill(Qt::white);
+    statusImage_ = StatusCanvas();
     address_ = address;
     placeholder_ = placeholder;
     lines_.clear();
@@ -128,11 +138,11 @@ QRect CBackDlg::FillRect() const {
 void CBackDlg::DrawStatus(std::uint8_t state, ModuleStatusWord word, const std::optional<RibbonInfo>& ribbon) {
     lines_ = StatusAreaLines(kind_, address_, state, word, ribbon);
     if (statusImage_.isNull()) return;
-    // Built off screen in an image of the panel's size and copied at once.
-    QImage image(statusImage_.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    // Built off screen in an image of the area's size and copied at once.
+    QImage image = StatusCanvas();
     QPainter p(&image);
     const QRect fill = FillRect();
+    p.translate(-fill.topLeft());
     p.setClipRect(fill);
     const int left = StatusTextLeft();
     int y = statusRect_.top() + 16;
@@ -226,6 +236,23 @@ void FitLabel(QLabel* label) {
     if (needed > label->height()) label->resize(label->width(), needed);
 }
 
+QImage CBackDlg::StatusCanvas() const {
+    // As many pixels as the screen shows of the area, so its text is drawn
+    // sharp at any scale.
+    const QRect fill = FillRect();
+    const double ratio = scale_ * (widget() ? widget()->devicePixelRatioF() : 1.0);
+    QImage image(std::max(1, int(fill.width() * ratio + 0.999)), std::max(1, int(fill.height() * ratio + 0.999)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    return image;
+}
+
+QFont CBackDlg::Shown(QFont f) const {
+    if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(f.pixelSize() * scale_ + 0.5)));
+    return f;
+}
+
 void CBackDlg::Redraw() {
     if (canvas_) canvas_->update();
     if (widget()) widget()->update();
@@ -234,7 +261,7 @@ void CBackDlg::Redraw() {
 void CBackDlg::PaintTo(QPainter& p) const {
     p.fillRect(QRect(0, 0, width_, height_), Qt::white);
     const QRect fill = FillRect();
-    if (!statusImage_.isNull()) p.drawImage(fill.topLeft(), statusImage_, fill);
+    if (!statusImage_.isNull()) p.drawImage(fill.topLeft(), statusImage_);
     p.save();
     PaintSections(p);
     p.restore();
@@ -261,12 +288,18 @@ std::int32_t CBackDlg::SendRelay(UINT msg, ModuleCommand& cmd, const PanelComman
 }
 
 void CBackDlg::Place(int id, int x, int y, int w, int h) {
-    if (QWidget* item = GetDlgItem(id)) item->setGeometry(x, y, std::max(0, w), std::max(0, h));
+    const auto shown = [this](int v) { return static_cast<int>(v * scale_ + 0.5); };
+    if (QWidget* item = GetDlgItem(id))
+        item->setGeometry(QRect(QPoint(shown(x), shown(y)), QPoint(shown(x + std::max(0, w)), shown(y + std::max(0, h))) -
+                                                                 QPoint(1, 1)));
 }
 
 QRect CBackDlg::ItemRect(int id) const {
     QWidget* item = GetDlgItem(id);
-    return item ? item->geometry() : QRect();
+    if (item == nullptr) return QRect();
+    const QRect g = item->geometry();
+    return QRect(QPoint(Design(g.left()), Design(g.top())), QPoint(Design(g.right() + 1), Design(g.bottom() + 1)) -
+                                                                QPoint(1, 1));
 }
 
 QRect CBackDlg::Interior(int boxId) const { return ItemRect(boxId).adjusted(5, 15, -5, -15); }

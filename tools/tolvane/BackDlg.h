@@ -85,6 +85,10 @@ public:
     const std::vector<StatusLine>& Lines() const { return lines_; }
     const std::vector<bool>& Lamps() const { return lamps_; }
     int LabelFontPixels() const { return labelFont_.pixelSize(); }
+    // The panel's drawing and places are in the pixels of a window at its
+    // own size; the panel shows them multiplied by this (1 unless the window
+    // was made smaller for the screen).
+    double Scale() const { return scale_; }
     QRect StatusRect() const { return statusRect_; }
     // The status lines as drawn (wrapped and fitted to the area).
     std::vector<DrawnStatusLine> DrawnLines() const;
@@ -119,7 +123,12 @@ protected:
     std::int32_t SendRelay(brelo::UINT msg, const PanelCommand& c);
     std::int32_t SendRelay(brelo::UINT msg, ModuleCommand& cmd, const PanelCommandDesc& desc);
 
+    // Places are in the panel's own pixels (see Scale).
     void Place(int id, int x, int y, int w, int h);
+    // A length on the screen in the panel's own pixels, and a font of the
+    // panel's own pixels as the screen shows it.
+    int Design(int shown) const { return static_cast<int>(shown / scale_ + 0.5); }
+    QFont Shown(QFont f) const;
     QRect ItemRect(int id) const;
     // A box's interior: its rectangle shrunk by 5 at the sides and 15 at top and bottom.
     QRect Interior(int boxId) const;
@@ -134,6 +143,8 @@ protected:
     std::vector<bool> lamps_;
     std::vector<StatusLine> lines_;
     QRect statusRect_;
+    QImage StatusCanvas() const;
+    double scale_ = 1.0;
     QImage statusImage_;
     QFont labelFont_, arrowFont_;
     QWidget* canvas_ = nullptr;

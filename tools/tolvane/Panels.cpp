@@ -728,12 +728,11 @@ CPrintDlg::CPrintDlg(HWND owner, WorkerPool* pool, QWidget* parent)
                owner, pool, parent) {}
 
 void CPrintDlg::Setup(int left, int top, int right, int bottom, ModuleType address, std::uint16_t placeholder) {
-    const int w = right - left;
     valueFont_ = DialogFont(u"Consolas", 8);
-    valueFont_.setPixelSize(ValueFontSize(w));
+    valueFont_.setPixelSize(ValueFontSize(Design(right - left)));
     CBackDlg::Setup(left, top, right, bottom, address, placeholder);
     for (int id : {IDC_B, IDC_G})
-        if (QWidget* e = GetDlgItem(id)) e->setFont(valueFont_);
+        if (QWidget* e = GetDlgItem(id)) e->setFont(Shown(valueFont_));
     EnableDlgItem(IDC_WINDER_STOP, false);
     EnableDlgItem(IDC_STOP, false);
     ribbonType_ = ribbonRemain_ = 0;
@@ -750,6 +749,8 @@ void CPrintDlg::LayoutSections() {
     const QRect cell = Deflate(Squared(Edges(wa.left() + 2 * q, wa.top(), wa.left() + 3 * q, wa.bottom())), 3, 5);
     // Each row at least as high as its letter, the second below the first,
     // when the cell is too small for them.
+    // (Widgets' metrics are the screen's: in the panel's own pixels they are
+    // divided by its scale.)
     const QWidget* letter = GetDlgItem(1012);
     const QFontMetrics fm = letter ? letter->fontMetrics() : QFontMetrics(QFont());
     // The value boxes are at least as large as a three-digit value in their
@@ -757,10 +758,11 @@ void CPrintDlg::LayoutSections() {
     // on it.
     const QFontMetrics vm(valueFont_);
     int frame = 2;
-    if (const QWidget* box = GetDlgItem(IDC_B)) frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    if (const QWidget* box = GetDlgItem(IDC_B))
+        frame = Design(box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box));
     const int boxW = vm.horizontalAdvance(QStringLiteral("000")) + 4 + 2 * frame;
     const int boxH = vm.height() + 2 + 2 * frame;
-    const int bh = std::max({cell.height() * 4 / 10, fm.height() + 2, boxH});
+    const int bh = std::max({cell.height() * 4 / 10, Design(fm.height()) + 2, boxH});
     // Rows that run below the cell move up, into the winder's area above it
     // and, when that is not enough, up to the top of the box's interior:
     // never onto the arrow buttons below the area.
@@ -772,7 +774,7 @@ void CPrintDlg::LayoutSections() {
         by -= up;
         gy -= up;
     }
-    const int lw = std::max(cell.width() / 3, fm.horizontalAdvance(QStringLiteral("W")) + 2);
+    const int lw = std::max(cell.width() / 3, Design(fm.horizontalAdvance(QStringLiteral("W"))) + 2);
     const int vw = std::max(cell.width() - lw, boxW);
     const int x = std::min(cell.left(), cell.center().x() - (lw + vw) / 2);
     Place(1012, x, by, lw, bh);

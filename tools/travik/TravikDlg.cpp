@@ -235,6 +235,21 @@ bool CTravikDlg::OnInitDialog() {
     });
 
     CreatePages();
+    // A page taller than the area below the tabs (the tabs' height follows
+    // the font) would cover the frame's bottom line: the frame grows down
+    // to hold the tallest page, as far as the test log below it allows.
+    // (The pages' controls end a few dialog units above their bottom.)
+    int tallest = 0;
+    for (CSubDlgBase* page : m_Pages)
+        if (page->widget()) tallest = std::max(tallest, page->widget()->height());
+    const QRect frame = m_pTabFrame->geometry();
+    const int room = GetDlgItem(IDC_TEST_LOG)->y() - 2 - frame.top();
+    if (tallest + 4 > frame.height()) m_pTabFrame->resize(frame.width(), std::min(tallest + 4, room));
+    // Where even that is too little (a window made smaller for the screen),
+    // a page gives up the blank strip below its lowest control.
+    const int inside = m_pTabFrame->height() - 4;
+    for (CSubDlgBase* page : m_Pages)
+        if (page->widget() && page->widget()->height() > inside) page->widget()->setFixedHeight(inside);
     {
         const QSignalBlocker block(m_pTabs);
         for (CSubDlgBase* page : m_Pages) {

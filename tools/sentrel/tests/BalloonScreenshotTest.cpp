@@ -33,21 +33,26 @@ int CountColour(const QImage& img, const QRect& area, const QColor& c) {
     return n;
 }
 
+// The balloon in its always-shown mode, slid up and painted.
+void ShowAlways(CSentrelDlg& dlg) {
+    brelo::reg::SetDword(kDisplayModeKey, u"B_OFF", 0);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_POPUP", 0);
+    brelo::reg::SetDword(kDisplayModeKey, u"B_ALWAYS", 1);
+    ASSERT_TRUE(dlg.Create());
+    CTBalloon& b = dlg.Balloon();
+    brelo::PumpMessagesUntil([&] { return b.SlideStateValue() == kShown && b.isVisible(); }, 5000);
+    brelo::PumpMessagesUntil([] { return false; }, 500);
+}
+
 TEST(SentrelScreenshot, BalloonWithTwoPanels) {
     constexpr char kN[] = "Vantro BRELO-N Card Printer";
     Spooler sp({{"BRELO-N Front desk", kN}, {"BRELO-N Back office", kN}});
     Publish("BRELO-N Front desk", "N", "1.2.3", Kind3Block(0x200, 0, 500, 30));  // printing, ribbon low
     Publish("BRELO-N Back office", "N", "1.2.3", Kind3Block(0x20000, 0, 500, 400));  // cover open
     brelo::reg::SetDword(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vantro", u"SentrelRibbonWarnCnt", 50);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_OFF", 0);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_POPUP", 0);
-    brelo::reg::SetDword(kDisplayModeKey, u"B_ALWAYS", 1);
-
     CSentrelDlg dlg;
-    ASSERT_TRUE(dlg.Create());
+    ShowAlways(dlg);
     CTBalloon& b = dlg.Balloon();
-    brelo::PumpMessagesUntil([&] { return b.SlideStateValue() == kShown && b.isVisible(); }, 5000);
-    brelo::PumpMessagesUntil([] { return false; }, 500);
     ASSERT_EQ(b.WindowRect().size(), QSize(246, 180));
 
     const QImage shot = brelo::testing::ScreenFromOutside();
@@ -65,6 +70,48 @@ TEST(SentrelScreenshot, BalloonWithTwoPanels) {
     EXPECT_GT(CountColour(shot, QRect(win.left(), win.top() + 26, win.width(), 38), Qt::white), 60);
     EXPECT_GT(CountColour(shot, QRect(win.left(), win.top() + 160, win.width(), 20), Qt::white), 30);
     EXPECT_EQ(shot.pixelColor(win.left() + 5, win.top() + 50), QColor(32, 32, 255));
+}
+
+// Three printers with a detail line each, at the scale the display runs:
+// on the screen every panel's detail line keeps clear of the next panel's
+// title bar, and the balloon stays on the work area.
+TEST(SentrelScreenshot, BalloonPanelsKeepTheirLinesApart) {
+    constexpr char kN[] = "Vantro BRELO-N Card Printer";
+    Spooler sp({{"BRELO-N Front desk", kN}, {"BRELO-N Back office", kN}, {"BRELO-N Gate", kN}});
+    for (const char* q : {"BRELO-N Front desk", "BRELO-N Back office", "BRELO-N Gate"})
+        Publish(q, "N", "1.2.3", Kind3Block(0x20000, 0, 500, 400));  // cover open: "Please close top cover"
+    CSentrelDlg dlg;
+    ShowAlways(dlg);
+    CTBalloon& b = dlg.Balloon();
+    ASSERT_EQ(b.Table().count, 3u);
+    EXPECT_TRUE(b.WorkArea().contains(b.WindowRect()));
+
+    const QImage shot = brelo::testing::ScreenFromOutside();
+    ASSERT_FALSE(shot.isNull());
+    const char* dir = std::getenv("BRELO_ARTIFACT_DIR");
+    brelo::MakeFolders(std::string(dir ? dir : "."));
+    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(dir ? dir : ".") + "/sentrel-balloon-three.png")));
+    // The screen's pixels of a row of the balloon's own pixels.
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QRect win = b.WindowRect();
+    const int left = int(win.left() * ratio), right = int((win.right() + 1) * ratio) - 1;
+    const auto whiteIn = [&](int row) {
+        for (int x = left; x <= right; ++x)
+            if (shot.pixelColor(x, row) == Qt::white) return true;
+        return false;
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const int top = win.top() + kPanelHeight * i;
+        // The detail line's lowest row of text, and the next title bar's top.
+        int lowest = -1;
+        for (int row = int((top + 70) * ratio); row < int((top + kPanelHeight) * ratio); ++row)
+            if (whiteIn(row)) lowest = row;
+        ASSERT_GE(lowest, 0) << "no detail line drawn";
+        const int nextTitle = int((top + kPanelHeight) * ratio);
+        EXPECT_EQ(shot.pixelColor(left + 2, nextTitle + 3), QColor(0, 0, 255));
+        EXPECT_LT(lowest, nextTitle - 2) << "the detail line touches the next title";
+    }
 }
 
 // A bare X display has no notification area: the menu window shows on the

@@ -2,7 +2,8 @@
 # Sentrel with a real notification area (trayer) on a virtual X display,
 # driven with xdotool as a user drives it:
 #  1. the icon goes into the notification area; a right click on it opens
-#     the menu, drawn on the screen;
+#     the menu, drawn on the screen, and its Display submenu opens on the
+#     screen too;
 #  2. the notification area ends: the window that stands in for it comes
 #     back, its Menu button opens the same menu;
 #  3. Close Sentrel in that menu ends the program with status 0.
@@ -62,6 +63,19 @@ before=$(sentrel_windows)
 xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) click 3
 if menu=$(wait_new_window "$before"); then
     check_window "$menu" "$ART/sentrel_tray_icon_menu.png"
+    # The Display submenu (the second item, below the title) opens beside
+    # the menu, wholly on the screen although the icon sits in its corner.
+    r=$(window_rect "$menu")
+    mw=${r%%x*}; mh=${r#*x}; mh=${mh%%+*}; mx=${r#*+}; my=${mx#*+}; mx=${mx%%+*}
+    before=$(sentrel_windows)
+    xdotool mousemove $((mx + mw / 3)) $((my + mh * 3 / 10))
+    if sub=$(wait_new_window "$before"); then
+        check_window "$sub" "$ART/sentrel_tray_display_menu.png"
+    else
+        fail "the Display item opened no submenu"
+    fi
+    xdotool key Escape
+    sleep 0.2
     xdotool key Escape
 else
     fail "a right click on the icon opened no menu"

@@ -59,6 +59,10 @@ TEST_F(Screenshot, MainWindowWithSixPanelKinds) {
             }
         EXPECT_GT(lit, 20);
         EXPECT_GT(dark, 20);
+        // A window made smaller for the screen shrinks its panels' drawing
+        // with it: the status area keeps its share of the panel, and the
+        // sections below it the room for their pictures.
+        EXPECT_LT(p->StatusRect().height() * p->Scale(), area.height() * 0.42) << "scale " << p->Scale();
     }
     // The About box from the dialog's context menu.
     CAboutDlg about(d.widget());

@@ -147,6 +147,26 @@ TEST_F(TravikTest, ModuleStripAndStateArea) {
     ASSERT_TRUE(WaitFor([&] { return (d.Entries()[1].status & 0x8000) != 0; }));
 }
 
+// Each page lies inside the frame under the tabs, its lines left whole, and
+// the frame above the test log.
+TEST_F(TravikTest, PagesLieInsideTheirFrame) {
+    CTravikDlg& d = Connected();
+    const QWidget* log = d.GetDlgItem(IDC_TEST_LOG);
+    const QWidget* frame = nullptr;
+    for (QWidget* w : d.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (std::string(w->metaObject()->className()) == "QFrame") frame = w;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LT(frame->geometry().bottom(), log->geometry().top());
+    for (int i = 0; i < d.Tabs()->count(); ++i) {
+        d.Tabs()->setCurrentIndex(i);
+        const QWidget* page = d.GetSelectedPage()->widget();
+        SCOPED_TRACE(d.Tabs()->tabText(i).toStdString());
+        // Inside the frame's line (a pixel wide) on every side.
+        EXPECT_TRUE(frame->geometry().adjusted(1, 1, -1, -1).contains(page->geometry()))
+            << "page " << page->geometry().height() << " high, frame " << frame->geometry().height();
+    }
+}
+
 TEST_F(TravikTest, APrinterThatVanishesIsShownGone) {
     CTravikDlg& d = Connected();
     ASSERT_TRUE(WaitFor([&] { return !d.StatusImage().isNull(); }));
