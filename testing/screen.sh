@@ -111,6 +111,20 @@ click_in() {
         "$(awk -v o="$oy" -v v="$y" -v s="$scale" 'BEGIN {printf "%d", o + v * s}')" click 1
 }
 
+# Clicks at a point of a window laid out as <width>x<height> pixels (the
+# window's size at a scale of 1): the point moves in proportion to the
+# window's size on the screen, so it holds for a window the program made
+# smaller to fit the screen at a larger scale as well.
+click_in_layout() {  # <id> <x> <y> <width> <height>
+    local rect
+    rect=$(window_rect "$1")
+    echo "$rect $2 $3 $4 $5" | awk '{split($1, r, /[x+]/)
+        printf "%d %d\n", r[3] + $2 * r[1] / $4, r[4] + $3 * r[2] / $5}' | {
+        read -r x y
+        xdotool mousemove "$x" "$y" click 1
+    }
+}
+
 # Waits until the program (its X class) shows at least <count> windows.
 wait_windows() {
     local class=$1 count=$2 tries=${3:-40}

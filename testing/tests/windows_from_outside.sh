@@ -32,11 +32,12 @@ unset PCSCLITE_CSOCK_NAME
 # Travik.
 if start Travik '^Travik v'; then
     check_program_windows Travik "$ART/travik_main" > /dev/null
-    click_in "$MAIN" 385 22   # Connect
+    # Its controls in its 993x710 window at a scale of 1.
+    click_in_layout "$MAIN" 385 22 993 710   # Connect
     sleep 1.5
-    click_in "$MAIN" 479 28   # Request
+    click_in_layout "$MAIN" 479 28 993 710   # Request
     sleep 1
-    click_in "$MAIN" 479 28   # Request again
+    click_in_layout "$MAIN" 479 28 993 710   # Request again
     if wait_windows Travik 2; then
         check_program_windows Travik "$ART/travik_preempted" > /dev/null
         xdotool key Return
@@ -44,7 +45,7 @@ if start Travik '^Travik v'; then
         fail "Travik: no \"Already Preempted !!!\" box"
     fi
     sleep 1
-    click_in "$MAIN" 138 24   # the printer list
+    click_in_layout "$MAIN" 138 24 993 710   # the printer list
     if wait_windows Travik 2; then
         check_program_windows Travik "$ART/travik_dropdown" > /dev/null
     else
