@@ -41,6 +41,17 @@ keys() {  # <window id> <key>...
     done
 }
 
+# The first window of Pendor on the screen that is none of those given.
+other_window() {  # <window id>...
+    local id
+    for id in $(xdotool search --onlyvisible --class Pendor 2>/dev/null); do
+        case "$(window_rect "$id")" in 1x1+*|3x3+*|"") continue ;; esac
+        case " $* " in *" $id "*) continue ;; esac
+        echo "$id"
+        return 0
+    done
+}
+
 # The window named <title regex>, checked as <name>_<n>.png with every
 # other window of Pendor then on the screen.
 shows() {  # <title regex> <name>
@@ -61,6 +72,12 @@ opens() {  # <window count before> <name>
         fail "Pendor: no window opened ($2)"
     fi
 }
+
+# No module on any port: the main window alone, and what it says.
+if start; then
+    check_program_windows Pendor "$ART/pendor_no_modules" > /dev/null
+    stop
+fi
 
 modules "[Input hopper]
 Type=1
@@ -87,16 +104,22 @@ if start; then
 fi
 
 # The firmware download page from the setup page's last button (the module
-# tabs, the page tabs, then Get Config ... Firmware Download), and the box
-# its Download gives without a file.
+# tabs, the page tabs, then Get Config ... Firmware Download), its file
+# dialog, and the box its Download gives without a file.
 if start; then
     keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab space
     shows '^Firmware Download$' pendor_firmware
     FIRM=$(window_id '^Firmware Download$')
     if [ -n "$FIRM" ]; then
-        keys "$FIRM" Tab Tab space
+        # Browse (after the path): the file dialog for the image.
+        keys "$FIRM" Tab space
+        opens 2 pendor_firmware_browse
+        keys "$(other_window "$MAIN" "$FIRM")" Escape
+        sleep 0.5
+        # Download (after Browse).
+        keys "$FIRM" Tab space
         opens 2 pendor_firmware_message
-        keys "$(window_id '^Pendor$')" Return
+        keys "$(other_window "$MAIN" "$FIRM")" Return
         sleep 0.5
         keys "$FIRM" Escape
     fi
@@ -111,11 +134,12 @@ if start; then
     stop
 fi
 
-# The second module's setup and test pages: the next module tab, then the
-# page tabs.
-second_module() {  # <setup picture name> <test picture name>
+# A later module's setup and test pages: the module tabs, Right <n>
+# times, then the page tabs.
+later_module() {  # <n> <setup picture name> <test picture name>
     start || return
-    keys "$MAIN" Right
+    for _ in $(seq "$1"); do keys "$MAIN" Right; done
+    shift
     sleep 1.5
     check_program_windows Pendor "$ART/$1" > /dev/null
     keys "$MAIN" Tab Right
@@ -124,7 +148,7 @@ second_module() {  # <setup picture name> <test picture name>
     stop
 }
 
-second_module pendor_laminator_setup pendor_laminator_test
+later_module 1 pendor_laminator_setup pendor_laminator_test
 
 modules "[Multi hopper]
 Type=2
@@ -138,10 +162,16 @@ Hopper3=84 01 00 02 00 00 00 00
 Type=6
 Port=7
 Version=FL V1.00
-Status=45 20 02 03 00 00 00 00" 2
+Status=45 20 02 03 00 00 00 00
+[Output hopper]
+Type=7
+Port=8
+Version=OH V1.00
+Status=82 00 00 06 00 00 00 00" 3
 
 # The multi-input hopper's three pages, the Diagnostic page's hopper list
-# dropped down (the page tabs, Dispense, the list), and the flipper's pages.
+# dropped down (the page tabs, Dispense, the list), and the flipper's and
+# the output hopper's pages.
 if start; then
     check_program_windows Pendor "$ART/pendor_multi_setup" > /dev/null
     keys "$MAIN" Tab Right
@@ -155,7 +185,8 @@ if start; then
     keys "$MAIN" Escape
     stop
 fi
-second_module pendor_flipper_setup pendor_flipper_test
+later_module 1 pendor_flipper_setup pendor_flipper_test
+later_module 2 pendor_stacker_setup pendor_stacker_test
 
 [ "$FAILS" -eq 0 ] && echo "all passed"
 exit "$FAILS"
