@@ -134,3 +134,20 @@ wait_windows() {
     done
     return 1
 }
+
+# start_program <program> <title regex> [settle seconds]: starts the
+# program from the work folder (its output in WORK/<program>.log), adds it
+# to PIDS and waits for its main window: PID and MAIN are set. Fails (and
+# returns 1) when the window does not come up.
+start_program() {
+    (cd "$WORK" && exec "$BIN/$1" >> "$WORK/$1.log" 2>&1) &
+    PID=$!
+    PIDS="$PIDS $PID"
+    MAIN=$(wait_window "$2" 80) || { fail "$1: its main window did not come up"; return 1; }
+    sleep "${3:-1}"
+}
+# Ends the program start_program started last.
+stop_program() {
+    kill "$PID" 2>/dev/null
+    wait "$PID" 2>/dev/null
+}

@@ -321,7 +321,9 @@ bool TextShowsWhole(QWidget* w) {
         opt.initFrom(c);
         opt.currentText = c->currentText();
         const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        return fits(c->currentText(), room, false);
+        // The entry is drawn a pixel in from each side of the field and
+        // clipped there.
+        return fm.horizontalAdvance(c->currentText()) + 2 <= room.width() && fm.height() <= room.height() + 1;
     }
     auto* b = qobject_cast<QAbstractButton*>(w);
     if (!b || b->text().isEmpty()) return true;

@@ -202,7 +202,12 @@ void CheckCombo(std::vector<std::string>& out, const QComboBox* c) {
     const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
     const int icon = c->itemIcon(c->currentIndex()).isNull() ? 0 : c->iconSize().width() + 4;
     const QFontMetrics fm = c->fontMetrics();
-    Check(out, c, c->currentText(), QSize(fm.horizontalAdvance(c->currentText()) + icon, fm.height()), field.size());
+    // The entry is drawn a pixel in from each side of the edit field and
+    // clipped there: a text that fills the field loses its last letter's
+    // right side, so here no pixel of rounding is forgiven.
+    const QSize needs(fm.horizontalAdvance(c->currentText()) + icon + 2, fm.height());
+    if (needs.width() > field.width() || needs.height() > field.height() + kSlack)
+        out.push_back(Describe(c, c->currentText(), needs, field.size()));
 }
 
 // An edit the user types in scrolls a long text sideways; a read-only one

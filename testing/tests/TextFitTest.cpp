@@ -12,6 +12,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -77,6 +79,22 @@ void ValueBox(QWidget* p, int width, int height, bool readOnly) {
     Place(e, width, height);
 }
 
+// A combo box showing "Auto" whose edit field is `extra` pixels wider
+// than the text.
+void AutoCombo(QWidget* p, int extra) {
+    auto* c = new QComboBox(p);
+    c->addItem(QStringLiteral("Auto"));
+    const int text = c->fontMetrics().horizontalAdvance(QStringLiteral("Auto"));
+    for (int width = 10; width < 400; ++width) {
+        Place(c, width, c->sizeHint().height());
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.currentText = c->currentText();
+        if (c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width() >= text + extra)
+            return;
+    }
+}
+
 const Case kCases[] = {
     {"value box at its own size", [](QWidget* p) { ValueBox(p, 80, QLineEdit().sizeHint().height(), true); }, false},
     {"read-only value box too narrow for its value", [](QWidget* p) { ValueBox(p, 8, 30, true); }, true},
@@ -119,6 +137,9 @@ const Case kCases[] = {
     {"group title too wide",
      [](QWidget* p) { auto* g = new QGroupBox(QStringLiteral("Contactless encoding settings"), p); Place(g, 50, 60); },
      true},
+    // The entry is drawn a pixel in from each side of its field.
+    {"combo entry filling its field", [](QWidget* p) { AutoCombo(p, 1); }, true},
+    {"combo entry with a pixel beside it", [](QWidget* p) { AutoCombo(p, 2); }, false},
     {"combo entry too wide",
      [](QWidget* p) {
          auto* c = new QComboBox(p);

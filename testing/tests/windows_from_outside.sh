@@ -15,17 +15,8 @@ set -u
 screen_test_begin "$@"
 first_start
 
-start() {  # <program> <title regex>
-    (cd "$WORK" && exec "$BIN/$1" >> "$WORK/$1.log" 2>&1) &
-    PID=$!
-    PIDS="$PIDS $PID"
-    MAIN=$(wait_window "$2" 80) || { fail "$1: its main window did not come up"; return 1; }
-    sleep 1
-}
-stop() {
-    kill "$PID" 2>/dev/null
-    wait "$PID" 2>/dev/null
-}
+start() { start_program "$@"; }
+stop() { stop_program; }
 
 # Kordel: the box comes up over the main window at start. It is the box
 # about a smart-card service that does not answer: Kordel is pointed at a

@@ -187,8 +187,14 @@ std::uint8_t CDlgMulti_Dispenser_Diag::DispenseParameter(int hopperChoice, bool 
 }
 
 QRect CDlgMulti_Dispenser_Diag::PanelArea(int entry) const {
-    QWidget* g = GetDlgItem(IDC_DG_CONTROLLER + entry);
-    return g ? g->geometry().adjusted(4, 16, -4, -4) : QRect();
+    const QRect drawn = DrawnPanelArea(entry);
+    const double k = PixelScale();
+    return QRectF(drawn.x() * k, drawn.y() * k, drawn.width() * k, drawn.height() * k).toAlignedRect();
+}
+
+QRect CDlgMulti_Dispenser_Diag::DrawnPanelArea(int entry) const {
+    const QRect g = PictureRect(IDC_DG_CONTROLLER + entry);
+    return g.isNull() ? QRect() : g.adjusted(4, 16, -4, -4);
 }
 
 void CDlgMulti_Dispenser_Diag::Refresh() {
@@ -226,21 +232,27 @@ void CDlgMulti_Dispenser_Diag::LayoutFor(int hoppers) {
     const QRect c = controller->geometry();
     // The columns with their gaps end inside the page, as far from its right
     // edge as the first one starts from its left.
-    const int room = (widget()->width() - 2 * std::max(0, c.left()) - 4 * hoppers) / (hoppers + 1);
-    const int width = std::max(1, std::min(ColumnWidthFor(widget()->width(), hoppers), room));
+    // The widest column and the gaps are pixels of the page's own size.
+    const double k = PixelScale();
+    const int gap = std::max(1, static_cast<int>(4 * k + 0.5));
+    const int room = (widget()->width() - 2 * std::max(0, c.left()) - gap * hoppers) / (hoppers + 1);
+    const int widest = static_cast<int>(ColumnWidthFor(static_cast<int>(widget()->width() / k), hoppers) * k);
+    const int width = std::max(1, std::min(widest, room));
     for (int i = 0; i <= hoppers; ++i)
-        GetDlgItem(IDC_DG_CONTROLLER + i)->setGeometry(c.left() + i * (width + 4), c.top(), width, c.height());
+        GetDlgItem(IDC_DG_CONTROLLER + i)->setGeometry(c.left() + i * (width + gap), c.top(), width, c.height());
     if (auto* list = Item<QComboBox>(IDC_DG_HOPPER)) {
         list->clear();
         list->addItem(QStringLiteral("Auto"));
         for (int i = 1; i <= hoppers; ++i) list->addItem(QString::number(i));
         list->setCurrentIndex(0);
+        WidenToEntries(list);
     }
     if (auto* pos = Item<QComboBox>(IDC_DG_POS)) {
         static const int k[7] = {0, 1, 2, 3, 4, 4, 4};
         pos->clear();
         for (int i = 0; i < k[std::clamp(hoppers, 0, 6)]; ++i) pos->addItem(QString(QChar(u'A' + i)));
         pos->setCurrentIndex(0);
+        WidenToEntries(pos);
     }
     if (m_pCanvas) m_pCanvas->update();
 }
@@ -318,14 +330,21 @@ QStringList CDlgMulti_Dispenser_Diag::HopperLines(std::uint32_t a, std::uint32_t
 
 void CDlgMulti_Dispenser_Diag::PaintPanels(QPainter& screen, const QRect& dirty) {
     if (widget()->isMinimized()) return;
-    // Each panel is composed off screen and copied in one block.
+    // Each panel is composed off screen, at the screen's resolution, and
+    // copied in one block. It is drawn in the page's own pixels, scaled to
+    // the page's size.
+    const double k = PixelScale();
+    const qreal ratio = m_pCanvas ? m_pCanvas->devicePixelRatioF() : 1.0;
     for (int e = 0; e <= m_nLaidOut; ++e) {
-        const QRect area = PanelArea(e);
-        if (area.isEmpty() || !area.intersects(dirty)) continue;
-        QPixmap buffer(area.size());
+        const QRect onPage = PanelArea(e);
+        const QRect area = DrawnPanelArea(e);
+        if (onPage.isEmpty() || !onPage.intersects(dirty)) continue;
+        QPixmap buffer((QSizeF(onPage.size()) * ratio).toSize());
+        buffer.setDevicePixelRatio(ratio);
         buffer.fill(widget()->palette().color(QPalette::Button));
         {
             QPainter p(&buffer);
+            p.scale(k, k);
             p.translate(-area.topLeft());
             const std::uint32_t a = m_words[e][0], b = m_words[e][1];
             const QStringList lines = e == 0 ? ControllerLines(a, b, m_nLaidOut) : HopperLines(a, b);
@@ -352,7 +371,7 @@ void CDlgMulti_Dispenser_Diag::PaintPanels(QPainter& screen, const QRect& dirty)
             if (e == 0) DrawController(p, rest);
             else DrawHopper(p, rest, e);
         }
-        screen.drawPixmap(area.topLeft(), buffer);
+        screen.drawPixmap(onPage.topLeft(), buffer);
     }
 }
 

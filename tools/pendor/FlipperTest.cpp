@@ -491,9 +491,10 @@ bool CDlgFlipper_Test::OnCommand(int id, int code) {
 }
 
 void CDlgFlipper_Test::Paint(QPainter& p) {
+    p.scale(PixelScale(), PixelScale());
     auto work = [this](int id) {
-        QWidget* g = GetDlgItem(id);
-        return g ? g->geometry().adjusted(5, 35, -5, -15) : QRect();
+        const QRect g = PictureRect(id);
+        return g.isNull() ? QRect() : g.adjusted(5, 35, -5, -15);
     };
     // ETC: open lock, cartridge lock, card full.
     const QRect etc = work(IDC_FT_GRP_ETC);

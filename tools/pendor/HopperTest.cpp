@@ -393,10 +393,8 @@ LRESULT CHopperTestPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CHopperTestPage::Paint(QPainter& p) {
-    auto groupRect = [this](int id) {
-        QWidget* g = GetDlgItem(id);
-        return g ? g->geometry() : QRect();
-    };
+    p.scale(PixelScale(), PixelScale());
+    auto groupRect = [this](int id) { return PictureRect(id); };
     const bool in = m_spec.autoCardOut;
     auto halves = [&](int id, QRect& left, QRect& right) {
         const QRect work = InsetWithin(groupRect(id), 5, 35, 5, 15);

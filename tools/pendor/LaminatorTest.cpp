@@ -213,10 +213,8 @@ bool CDlgLaminator_Test::OnCommand(int id, int code) {
 }
 
 void CDlgLaminator_Test::Paint(QPainter& p) {
-    auto group = [this](int id) {
-        QWidget* g = GetDlgItem(id);
-        return g ? g->geometry() : QRect();
-    };
+    p.scale(PixelScale(), PixelScale());
+    auto group = [this](int id) { return PictureRect(id); };
     // ETC: pan, cartridge lock, key lock.
     const QRect etc = group(IDC_LT_GRP_ETC).adjusted(5, 35, -5, -15);
     const int cw = etc.width() / 3;

@@ -3,9 +3,12 @@
 // errors, decimal reading, group texts, proposed file names, range clamps.
 #include "ModulePages.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cstring>
 
@@ -128,6 +131,34 @@ void CTestPage::StopRealTime() {
     if (m_idRealTimeStatus) CheckDlgButton(m_idRealTimeStatus, BST_UNCHECKED);
 }
 
+double CModulePage::PixelScale() const {
+    const DialogTemplate& t = Template();
+    const DialogBaseUnits own = BaseUnitsOf(DialogFont(t.fontName ? t.fontName : u"MS Shell Dlg", t.fontPoints));
+    const DialogBaseUnits now = BaseUnits();
+    if (own.x <= 0 || own.y <= 0 || now.x <= 0 || now.y <= 0) return 1.0;
+    return std::min({1.0, double(now.x) / own.x, double(now.y) / own.y});
+}
+
+QRect CModulePage::PictureRect(int id) const {
+    QWidget* w = GetDlgItem(id);
+    if (!w) return QRect();
+    const double k = PixelScale();
+    const QRect g = w->geometry();
+    return QRectF(g.x() / k, g.y() / k, g.width() / k, g.height() / k).toRect();
+}
+
+void WidenToEntries(QComboBox* list) {
+    if (!list) return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list);
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    const int lacks = widest + 2 - field.width();
+    if (lacks > 0) list->resize(list->width() + lacks, list->height());
+}
+
 CPageCanvas::CPageCanvas(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -140,17 +171,17 @@ void CPageCanvas::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// Shows a bit's name label at `y` across the box `r` (the next one goes 13
-// pixels lower), or hides it.
-void StackLabel(QLabel* l, bool show, const QRect& r, int& y) {
+// Shows a bit's name label at `y` across the box `r` (the next one goes
+// `row` pixels lower), or hides it.
+void StackLabel(QLabel* l, bool show, const QRect& r, int& y, int row) {
     if (!show) {
         l->hide();
         return;
     }
-    l->setGeometry(r.left(), y, r.width(), 13);
+    l->setGeometry(r.left(), y, r.width(), row);
     l->show();
     l->raise();
-    y += 13;
+    y += row;
 }
 
 }  // namespace
@@ -175,7 +206,7 @@ void CTestPage::BuildBitLabels(const char16_t* statusSection, bool translucent) 
     // The label builder: Tahoma at 11 pixels, hidden until a bit shows it.
     m_labelFont = m_normalFont;
     m_labelFont.setFamily(QStringLiteral("Tahoma"));
-    m_labelFont.setPixelSize(11);
+    m_labelFont.setPixelSize(std::max(6, static_cast<int>(11 * PixelScale() + 0.5)));
     auto makeLabel = [this, translucent](const QString& text) {
         auto* l = new QLabel(text, widget());
         l->setFont(m_labelFont);
@@ -193,8 +224,9 @@ void CTestPage::LayoutEchoLabels(int idEchoBox, std::uint8_t flags) {
     QWidget* box = GetDlgItem(idEchoBox);
     if (!box) return;
     const QRect r = box->geometry();
-    int y = r.top() + 5;
-    for (int bit = 0; bit < 7; ++bit) StackLabel(m_echoLabels[static_cast<std::size_t>(bit + 1)], flags & (1u << bit), r, y);
+    int y = r.top() + Scaled(5);
+    for (int bit = 0; bit < 7; ++bit)
+        StackLabel(m_echoLabels[static_cast<std::size_t>(bit + 1)], flags & (1u << bit), r, y, LabelRow());
 }
 
 void CTestPage::LayoutStatusLabels(int idStatusBox, const std::function<bool(int n, bool set)>& shown) {
@@ -202,10 +234,16 @@ void CTestPage::LayoutStatusLabels(int idStatusBox, const std::function<bool(int
     QWidget* box = GetDlgItem(idStatusBox);
     if (!box) return;
     const QRect r = box->geometry();
-    int y = r.bottom() + 1 + 10;
+    int y = r.bottom() + 1 + Scaled(10);
     for (int n = 1; n <= 64; ++n)
-        StackLabel(m_statusLabels[static_cast<std::size_t>(n)], shown(n, (m_nLastStatus >> (n - 1)) & 1u), r, y);
+        StackLabel(m_statusLabels[static_cast<std::size_t>(n)], shown(n, (m_nLastStatus >> (n - 1)) & 1u), r, y,
+                   LabelRow());
 }
+
+int CTestPage::Scaled(int px) const { return static_cast<int>(px * PixelScale() + 0.5); }
+
+// 13 pixels of the page's own size, never lower than a line of the labels.
+int CTestPage::LabelRow() const { return std::max(Scaled(13), QFontMetrics(m_labelFont).height()); }
 
 QString CTestPage::RequestErrorText(std::int32_t code) {
     return QString::fromStdU16String(Format(u"*** Error (%08X (=%d)) ***", static_cast<std::uint32_t>(code), code));

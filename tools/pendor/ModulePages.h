@@ -19,6 +19,7 @@
 
 #include "SubDlgBase.h"
 
+class QComboBox;
 class QLabel;
 class QPaintEvent;
 class QPainter;
@@ -29,6 +30,11 @@ namespace pendor {
 // and never turned inside out: insets made for a larger box shrink in
 // proportion and leave a quarter of it (the test pages' pictures).
 QRect InsetWithin(const QRect& r, int left, int top, int right, int bottom);
+
+// Widens a drop-down list whose entries are wider than its field, to the
+// right, so each one shows whole (the entry is drawn a pixel in from each
+// side of the field); a list wide enough keeps its size.
+void WidenToEntries(QComboBox* list);
 
 class CTestButton;
 
@@ -42,6 +48,15 @@ public:
     void GetLastEcho(std::uint8_t header[12]) override;
     // The container hides the page: forget the last echo, close the link.
     virtual void Detach();
+
+    // How much smaller the page is laid out than in its own font: 1, or
+    // less where the window was given a smaller font to fit the screen.
+    // What the page draws in pixels (pictures, bit lists, their fonts)
+    // shrinks by it as well, so it keeps its place in its boxes.
+    double PixelScale() const;
+    // The control's rectangle in the pixels the page's pictures are drawn
+    // in: a painter scaled by PixelScale() draws it at the control.
+    QRect PictureRect(int id) const;
 
 protected:
     // "*** Error (%08X (=%d)) ***" with the warning icon.
@@ -257,6 +272,10 @@ protected:
     void LayoutStatusLabels(int idStatusBox, const std::function<bool(int n, bool set)>& shown);
     // The box text of a failed request.
     static QString RequestErrorText(std::int32_t code);
+    // `px` pixels of the page's own size (PixelScale).
+    int Scaled(int px) const;
+    // The height of a bit name's row.
+    int LabelRow() const;
 
     int m_idRealTimeEcho = 0;
     int m_idRealTimeStatus = 0;
@@ -563,6 +582,8 @@ protected:
     bool OnCommand(int id, int code) override;
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
     void PaintPanels(QPainter& screen, const QRect& dirty);
+    // PanelArea in the pixels the panels are drawn in (PictureRect).
+    QRect DrawnPanelArea(int entry) const;
     void DrawController(QPainter& p, const QRect& area);
     void DrawHopper(QPainter& p, const QRect& area, int entry);
 

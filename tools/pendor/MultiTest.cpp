@@ -95,10 +95,11 @@ DialogTemplate MultiTestTemplate(const HopperTestSpec& s) {
 // A hopper's list of set status bits, in an etched frame.
 class HopperBits : public QFrame {
 public:
-    HopperBits() {
+    // `px`: the height of its font.
+    explicit HopperBits(int px) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         font_.setFamily(QStringLiteral("Consolas"));
-        font_.setPixelSize(13);
+        font_.setPixelSize(px);
     }
     void SetNames(QStringList names) {
         names_ = std::move(names);
@@ -138,13 +139,14 @@ bool CDlgMulti_Dispenser_Test::OnInitDialog() {
         m_hopperNames[n - 1] = QString::fromStdU16String(
             PendorIniString(u"DISPENSER STATUS", Format(u"StatusBit%02d", n), Format(u"Status-%02d", n)));
     for (int n = 0; n < 6; ++n) {
-        auto* list = new HopperBits();
+        auto* list = new HopperBits(std::max(6, Scaled(13)));
         ReplaceControl(IDC_MT_HOPPER_FRAME1 + n, list);
         m_hopperLists[n] = list;
     }
     if (auto* c = Item<QComboBox>(IDC_MT_HOPPER)) {
         for (int n = 1; n <= 6; ++n) c->addItem(QString::number(n));
         c->setCurrentIndex(0);
+        WidenToEntries(c);
     }
     SetDlgItemText(IDC_MT_POSITION, QStringLiteral("150"));
     return true;

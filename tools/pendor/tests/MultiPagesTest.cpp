@@ -5,6 +5,7 @@
 #include "ModulePages.h"
 #include "PageFixture.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/TextFit.h"
 
 namespace pendor {
 namespace {
@@ -134,6 +135,28 @@ TEST(DiagLayout, ColumnsAndDispenseParameters) {
     EXPECT_EQ(CDlgMulti_Dispenser_Diag::DispenseParameter(0, false, false), 0x01);
     EXPECT_EQ(CDlgMulti_Dispenser_Diag::DispenseParameter(3, false, true), 0x39);
     EXPECT_EQ(CDlgMulti_Dispenser_Diag::DispenseParameter(3, true, true), 0xF9);
+}
+
+// A drop-down list narrower than its entries grows to the right until each
+// one shows whole; one wide enough keeps its place and size.
+TEST(DiagLayout, DropDownListsWidenToTheirEntries) {
+    for (const int width : {20, 40, 200}) {
+        QWidget window;
+        window.resize(400, 100);
+        auto* list = new QComboBox(&window);
+        list->addItems({QStringLiteral("1"), QStringLiteral("Auto"), QStringLiteral("2")});
+        list->setGeometry(10, 10, width, list->sizeHint().height());
+        window.show();
+        WidenToEntries(list);
+        EXPECT_EQ(list->pos(), QPoint(10, 10));
+        EXPECT_GE(list->width(), width);
+        if (width == 200) EXPECT_EQ(list->width(), 200);
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            const auto cut = brelo::testing::ClippedTexts(&window);
+            EXPECT_TRUE(cut.empty()) << width << ": " << cut.front();
+        }
+    }
 }
 
 TEST(DiagLayout, ControllerLinesAreFilteredForTheLaidOutHoppers) {
