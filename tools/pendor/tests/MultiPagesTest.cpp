@@ -150,7 +150,9 @@ TEST(DiagLayout, DropDownListsWidenToTheirEntries) {
         WidenToEntries(list);
         EXPECT_EQ(list->pos(), QPoint(10, 10));
         EXPECT_GE(list->width(), width);
-        if (width == 200) EXPECT_EQ(list->width(), 200);
+        if (width == 200) {
+            EXPECT_EQ(list->width(), 200);
+        }
         for (int i = 0; i < list->count(); ++i) {
             list->setCurrentIndex(i);
             const auto cut = brelo::testing::ClippedTexts(&window);
