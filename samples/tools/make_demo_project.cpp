@@ -198,6 +198,9 @@ bool SetTrack(CDDoc& doc, int cardNoField) {
     track->SetDensity(75);
     const std::u16string text = track->GetText();
     CopyTerminatedText(s.strEncInTrack2, 1024, text.c_str(), int(text.size()));
+    // The cells hold the characters the set-up's text gives them, as a
+    // design read back has them.
+    track->SetChars(text.c_str());
     return true;
 }
 
