@@ -183,8 +183,24 @@ bool SetTrack(CDDoc& doc, int cardNoField) {
     track->m_linkedFields.push_back(*field);
     PrintSettings& s = doc.Block().settings;
     s.dwEncUse = 1;
+    // The formats and densities the BRELO-P fixes for its stripe (tracks 1,
+    // 2, 3 and JIS: IATA, ABA, MINS, JIS II at 210, 75, 210 and 210 bits
+    // per inch): the design carries what its printer opens it with.
+    s.dwEncFormat1 = 0;
+    s.dwEncFormat2 = 1;
+    s.dwEncFormat3 = 2;
+    s.dwEncFormatJ = 3;
+    s.dwEncDensity1 = 210;
+    s.dwEncDensity2 = 75;
+    s.dwEncDensity3 = 210;
+    s.dwEncDensityJ = 210;
+    track->SetFormat(1);
+    track->SetDensity(75);
     const std::u16string text = track->GetText();
     CopyTerminatedText(s.strEncInTrack2, 1024, text.c_str(), int(text.size()));
+    // The cells hold the characters the set-up's text gives them, as a
+    // design read back has them.
+    track->SetChars(text.c_str());
     return true;
 }
 

@@ -87,15 +87,16 @@ bool CDesignView::FindAndLoadPrinter(std::u16string& name, std::u16string& port)
         if (LoadPrinterDevMode(&dm, full) && dm) {
             DocDevBlock block = InstalledBlock();
             if (doc && !doc->m_newDesign) {
-                DocDevBlock merged = block;
                 if (dm->publicPart) {
                     // The design's paper and colour choices go to the driver first.
                     for (int off : {DevModeOffsets::kOrientation, DevModeOffsets::kPaperLength, DevModeOffsets::kPaperWidth})
                         std::memcpy(dm->publicPart + off, block.devmode + off, 2);
                     std::memcpy(dm->publicPart + DevModeOffsets::kICMMethod, block.devmode + DevModeOffsets::kICMMethod, 4);
-                    std::memcpy(merged.devmode, dm->publicPart, kDevModePublicSize);
                 }
-                dm->FromSettings(merged);
+                // Then the design's whole set-up, public part included: an
+                // opened design keeps the set-up it was read with, and only
+                // the driver's conversion of its settings record applies.
+                dm->FromSettings(block);
             }
             dm->ToSettings(block);
             g_BreloDB.m_model_code = dm->modelType;

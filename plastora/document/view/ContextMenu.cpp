@@ -249,7 +249,10 @@ void CDesignView::BindFieldToSelection(const QString& name) {
     g_Undo.AddUndo(1, UA_BINDFIELD, e, &GetSelList());
     SetFieldIndex(e, index);
     QString value;
-    if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) value = QString::fromStdU16String(img->GetName());
+    // A picture gives the path it was loaded from (none for a picture read
+    // with its design): its bare name would not load again, and the re-read
+    // below would leave it without its picture.
+    if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) value = QString::fromStdString(img->GetFullPath());
     else if (auto* t = dynamic_cast<CGTxt*>(e->GetGraphic())) value = t->GetText();
     else if (auto* b = dynamic_cast<CGBar*>(e->GetGraphic()))
         value = b->m_data ? QString::fromUtf16(b->m_data.get(), b->m_dataLength) : QString();

@@ -692,6 +692,46 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
 }
 
+// Binding a picture to a field changes its binding, not its picture: one
+// read with its design (no file behind it) keeps the picture it holds and
+// leaves the field's value alone; one loaded from a file gives the field
+// that file's path and shows the same picture.
+TEST_F(FieldsFixture, BindingAPictureKeepsItsPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("Logo.png");
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(file, "PNG"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    struct Case {
+        const char* what;
+        const char16_t* field;
+        bool fromFile;
+    };
+    for (const Case& c : {Case{"read with its design", u"FIRST", false}, Case{"loaded from a file", u"SECOND", true}}) {
+        SCOPED_TRACE(c.what);
+        CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
+        auto* img = static_cast<CGImg*>(p->GetGraphic());
+        ASSERT_TRUE(c.fromFile ? img->LoadImageFile(file.toStdString()) : img->LoadImageData(bytes.data(), size_t(bytes.size())));
+        const int32_t length = img->m_pictureLength;
+        ASSERT_GT(length, 0);
+        ClearSelection();
+        SelectElement(p, 1);
+        view->BindFieldToSelection(QString::fromStdU16String(c.field));
+        const CGFld* bound = nullptr;
+        for (const CGFld* fld : GetFieldList())
+            if (fld->GetName() == QString::fromStdU16String(c.field)) bound = fld;
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(img->m_fieldIndex, bound->m_index);
+        EXPECT_EQ(img->m_pictureLength, length);
+        EXPECT_EQ(bound->GetValue().toStdString(), c.fromFile ? file.toStdString() : std::string());
+    }
+    ClearSelection();
+}
+
 }  // namespace
 
 namespace {

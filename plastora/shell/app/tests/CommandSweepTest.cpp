@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
 #include "document/DesignFile.h"
+#include "document/DocDevBlock.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "framework/Gallery.h"
@@ -66,14 +68,21 @@ enum Aspect : unsigned {
     kLayer = 1u << 11,
     kPrinter = 1u << 12,   // the printer set-up block
     kOther = 1u << 13,     // side and background records, fields
+    kStripe = 1u << 14,    // the stripe's track texts in the printer set-up block
 };
+
+// Where the printer set-up block keeps the texts of tracks 1, 2, 3 and JIS:
+// what the tracks' cells hold, fixed characters and the values of the
+// fields they read.
+constexpr size_t kStripeFrom = offsetof(DocDevBlock, settings) + offsetof(PrintSettings, strEncInTrack1);
+constexpr size_t kStripeTo = offsetof(DocDevBlock, settings) + offsetof(PrintSettings, abEncInReserved);
 
 QString AspectNames(unsigned bits) {
     static const char* const kNames[] = {"order", "text", "data", "binding", "geometry", "fill", "line",
                                          "text colour", "text look", "barcode", "picture", "layer",
-                                         "printer set-up", "other"};
+                                         "printer set-up", "other", "stripe texts"};
     QStringList out;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 15; ++i)
         if (bits & (1u << i)) out << QString::fromLatin1(kNames[i]);
     return out.join(QStringLiteral(", "));
 }
@@ -91,9 +100,6 @@ struct DesignRecord {
     bool read = false;
     std::vector<std::vector<ElementRecord>> sides;  // per side, in list order
     std::vector<uint8_t> printer;
-    // A baseline's second acceptable printer set-up block (the one the
-    // open's printer binding writes), empty for none.
-    std::vector<uint8_t> otherPrinter;
 };
 
 ElementRecord RecordOf(const CWObj* e) {
@@ -175,7 +181,10 @@ QString Serialised(const ElementRecord& r) {
 // The aspects in which two designs differ.
 unsigned Differences(const DesignRecord& a, const DesignRecord& b) {
     unsigned out = 0;
-    if (a.printer != b.printer && (a.otherPrinter.empty() || a.otherPrinter != b.printer)) out |= kPrinter;
+    if (a.printer.size() != b.printer.size()) out |= kPrinter;
+    else
+        for (size_t i = 0; i < a.printer.size(); ++i)
+            if (a.printer[i] != b.printer[i]) out |= i >= kStripeFrom && i < kStripeTo ? kStripe : kPrinter;
     if (a.sides.size() != b.sides.size()) return out | kOrder;
     for (size_t s = 0; s < a.sides.size(); ++s) {
         const auto& x = a.sides[s];
@@ -249,7 +258,9 @@ QString BlockChanges(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
 // What each command names, by its id; a command not listed names nothing
 // in the design (views, panes, dialogs that were cancelled, printing).
 unsigned Names(int id) {
-    if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) return kBinding | kText | kData;
+    // A field bound: the field takes the element's text or data as its
+    // value, and a track that reads the field holds that value.
+    if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) return kBinding | kText | kData | kStripe;
     if (id >= ID_UNBIND_FIELD_FIRST && id <= ID_UNBIND_FIELD) return kBinding | kText | kData;
     if (id >= ID_CONTRAST_UP_10 && id <= ID_PICTURE_DOWN_LARGE) return kPicture | kGeometry;
     if (id >= ID_TEXT_ALIGN_LEFT && id <= ID_TEXT_NO_ALIGN) return kTextLook;
@@ -293,15 +304,8 @@ struct Known {
     const char* fault;
 };
 const std::map<int, Known>& KnownFaults() {
-    static const std::map<int, Known> kKnown = {
-        // Entry 0: the save itself, before any command.
-        {0, {kPrinter, "the design first opened is saved with the printer set-up block its printer binding "
-                       "made (the settings record's fields), not the one it was read with; the print set-up "
-                       "conversion is mended apart"}},
-        {40000, {kPicture | kPrinter,
-                 "binding the logo picture to a field of the demo project also changes its picture record, "
-                 "and such a save may carry the printer binding's set-up block (above); left for review"}},
-    };
+    // None at present.
+    static const std::map<int, Known> kKnown;
     return kKnown;
 }
 
@@ -524,7 +528,7 @@ protected:
         if (diff)
             findings_.push_back({id, sel,
                                  QStringLiteral("changed ") + AspectNames(diff) + " (" + label + ")" +
-                                     ((diff & kPrinter) ? " bytes " + BlockChanges(baseline_.printer, after.printer)
+                                     ((diff & (kPrinter | kStripe)) ? " bytes " + BlockChanges(baseline_.printer, after.printer)
                                                         : QString()),
                                  diff});
     }
@@ -572,10 +576,8 @@ protected:
     EXPECT_EQ(Differences(ReadDesign(DemoDesign()), baseline_),
               0u)
         << "a save without a command changed the design";
-    // The printer set-up block as any save of a changed design writes it:
-    // the open binds the design to the installed printer's settings, and
-    // the next save of a change writes them. Each command's block is
-    // compared with this one; the rewrite itself is reported once.
+    // A save of a changed design writes the printer set-up block it was
+    // read with: the open's printer binding changes nothing in it.
     ASSERT_TRUE(OpenFresh());
     ASSERT_NE(g_Document, nullptr);
     g_Document->SetModifiedFlag(true);
@@ -588,7 +590,6 @@ protected:
                              QStringLiteral("the save of a changed design rewrites the printer set-up block: ") +
                                  BlockChanges(baseline_.printer, touched.printer),
                              kPrinter});
-        baseline_.otherPrinter = touched.printer;
     }
     ASSERT_TRUE(OpenFresh());
     const std::vector<CWObj*> demo = Live();
@@ -810,6 +811,45 @@ TEST_F(CommandSweep, GalleryChoicesApplyTheChosenValue) {
         // Nothing else changed.
         for (size_t i = 0; i < after.sides[0].size(); ++i)
             if (int(i) != c.pick) { EXPECT_EQ(Serialised(after.sides[0][i]), Serialised(before.sides[0][i])) << i; }
+    }
+}
+
+// A design opened and saved keeps the printer set-up block it was read
+// with, byte for byte: the open binds the design to its installed printer
+// without rewriting the set-up. Opened alone and in the demo project, saved
+// as it is and after an edit that leaves the set-up alone (the band
+// brought to the front).
+TEST_F(CommandSweep, OpenAndSaveKeepThePrinterSetUp) {
+    const DesignRecord read = ReadDesign(DemoDesign());
+    ASSERT_TRUE(read.read);
+    ASSERT_EQ(read.printer.size(), sizeof(DocDevBlock));
+    struct Case {
+        const char* what;
+        bool project, edited;
+    };
+    const std::vector<Case> cases = {
+        {"alone", false, false},
+        {"alone, edited", false, true},
+        {"project", true, false},
+        {"project, edited", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project_ = c.project;
+        ASSERT_TRUE(OpenFresh());
+        if (c.edited) {
+            Pick(0);
+            View()->OnCommand(1017);
+            Idle();
+            ASSERT_TRUE(g_Document->IsModified());
+        }
+        Save();
+        const DesignRecord saved = ReadDesign(Demo());
+        ASSERT_TRUE(saved.read);
+        if (c.edited) {
+            EXPECT_EQ(Differences(read, saved), unsigned(kOrder));
+        }
+        EXPECT_TRUE(saved.printer == read.printer) << BlockChanges(read.printer, saved.printer).toStdString();
     }
 }
 

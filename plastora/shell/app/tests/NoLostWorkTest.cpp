@@ -760,7 +760,8 @@ TEST_F(WorkTest, PrintSetupToTheOtherPrinterAndBackKeepsTheDesign) {
     EXPECT_EQ(DesignRows(), design) << RowDiff(design, DesignRows());
     // The set-up comes back, but for what the other family's driver has no
     // place for: the page-2 print values of a page that is not printed,
-    // and the colour management the set-up hands to the device.
+    // and the fields of the public part the set-up takes from the device
+    // (its colour management among them).
     DocDevBlock was{}, now{};
     const QByteArray back = Doc()->GetDocDev();
     ASSERT_EQ(back.size(), qsizetype(sizeof was));
@@ -769,7 +770,12 @@ TEST_F(WorkTest, PrintSetupToTheOtherPrinterAndBackKeepsTheDesign) {
     EXPECT_EQ(was.settings.dwPrtUse2, 0u);
     for (DocDevBlock* b : {&was, &now}) {
         b->settings.dwPrtQuality2 = b->settings.dwPrtHeatControl2 = b->settings.dwPrtDither2 = 0;
-        std::memset(b->devmode + DevModeOffsets::kICMMethod, 0, 4);
+        for (int at : {DevModeOffsets::kFields, DevModeOffsets::kICMMethod, DevModeOffsets::kICMIntent,
+                       DevModeOffsets::kMediaType, DevModeOffsets::kDitherType, DevModeOffsets::kNup})
+            std::memset(b->devmode + at, 0, 4);
+        for (int at : {DevModeOffsets::kDefaultSource, DevModeOffsets::kDuplex, DevModeOffsets::kTTOption,
+                       DevModeOffsets::kCollate})
+            std::memset(b->devmode + at, 0, 2);
     }
     EXPECT_EQ(std::memcmp(&was, &now, sizeof was), 0) << "the set-up did not come back";
 

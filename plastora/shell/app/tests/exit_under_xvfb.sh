@@ -51,9 +51,12 @@ file_exit() {
     sleep 1.5
 }
 change_design() {
-    # Select the name field and move it three steps.
+    # A click into the card, everything selected and moved three steps (a
+    # save of an unchanged design writes the file as it was).
     xdotool mousemove 500 520 click 1
     sleep 0.5
+    xdotool key ctrl+a
+    sleep 0.3
     xdotool key Right Right Right
     sleep 0.5
 }
