@@ -1,3 +1,5 @@
+// Turns a packed device-independent bitmap (24 or 32 bits, either row
+// order) from the printer libraries into a picture for the previews.
 #include "core/PackedDib.h"
 
 #include <cstdint>

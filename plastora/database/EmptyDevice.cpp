@@ -1,3 +1,5 @@
+// Opens the printer libraries without a device for work on a design alone
+// (no printer at hand) and closes them again.
 #include "database/EmptyDevice.h"
 
 #include "database/CBreloDB.h"
