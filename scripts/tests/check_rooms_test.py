@@ -23,13 +23,13 @@ SOURCE, CMAKE, CXX, AR = sys.argv[1:5]
 CHECK = os.path.join(SOURCE, "scripts", "check-rooms.py")
 
 # The clean tree: each room's file includes only its own room and the ones
-# below; the program room sits inside the shell's folder.
+# below; the program room sits on top.
 CLEAN = {
     "core/Core.h": "int CoreValue();\n",
     "core/Core.cpp": '#include "Core.h"\n#include <vector>\nint CoreValue() { return 1; }\n',
     "shell/Frame.h": '#include "core/Core.h"\n#include <QString>\n',
     "shell/MainFrame.h": '#include "Frame.h"\n',
-    "shell/app/Links.h": '#include "shell/MainFrame.h"\n#include <properties/Page.h>\n',
+    "app/Links.h": '#include "shell/MainFrame.h"\n#include <properties/Page.h>\n',
     "document/Doc.h": '#include <core/Core.h>\n',
     "document/view/View.cpp": '#include "document/Doc.h"\n#include "../Doc.h"\n',
     "properties/Page.h": '#include "shell/Frame.h"\n#include "document/Doc.h"\n',
@@ -45,9 +45,9 @@ INCLUDES = [
     ("shell/Up.h", '  #  include   "properties/Page.h"\n',
      "shell/Up.h includes properties/Page.h, of the room properties that shell may not use"),
     ("document/view/Up.cpp", '#include "app/Links.h"\n',
-     "document/view/Up.cpp includes shell/app/Links.h, of the room program that document may not use"),
+     "document/view/Up.cpp includes app/Links.h, of the room program that document may not use"),
     ("shell/Up.cpp", "#include <app/Links.h>\n",
-     "shell/Up.cpp includes shell/app/Links.h, of the room program that shell may not use"),
+     "shell/Up.cpp includes app/Links.h, of the room program that shell may not use"),
     ("document/view/Up.cpp", '#include "shell/MainFrame.h"\n',
      "document/view/Up.cpp includes shell/MainFrame.h, of the room shell that document may not use"),
     ("model/Up.cpp", '#include "Nowhere.h"\n',
@@ -241,9 +241,9 @@ class Links(unittest.TestCase):
                 "plastora/shell/CMakeLists.txt": "add_library(plastora_shell STATIC ../../x.cpp)\n"
                                                  "target_link_libraries(plastora_shell PUBLIC plastora_core)\n"
                                                  + "".join(line + "\n" for line in shell_links),
-                "plastora/shell/app/CMakeLists.txt": "add_library(plastora_program STATIC ../../../x.cpp)\n"
-                                                     "target_link_libraries(plastora_program PUBLIC plastora_shell"
-                                                     " props_plain)\n",
+                "plastora/app/CMakeLists.txt": "add_library(plastora_program STATIC ../../x.cpp)\n"
+                                               "target_link_libraries(plastora_program PUBLIC plastora_shell"
+                                               " props_plain)\n",
                 "plastora/properties/CMakeLists.txt":
                     "".join(f"add_library({t} STATIC ../../x.cpp)\n"
                             f"target_link_libraries({t} PUBLIC plastora_shell plastora_core)\n" for t in UPPER)

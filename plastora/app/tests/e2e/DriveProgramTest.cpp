@@ -120,7 +120,7 @@ protected:
         const QString dir = QString::fromStdString(root_.path()) + QLatin1Char('/') + folder;
         QDir().mkpath(dir);
         const QString path = dir + QStringLiteral("/Card.cbd");
-        QFile::copy(QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/plastora/shell/app/tests/data/SixElements.cbd"),
+        QFile::copy(QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/plastora/app/tests/data/SixElements.cbd"),
                     path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return path;

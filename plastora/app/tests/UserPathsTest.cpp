@@ -88,7 +88,7 @@ protected:
         QDir().mkpath(dir);
         const QString path = dir + QStringLiteral("/Card.cbd");
         QFile::remove(path);
-        QFile::copy(QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/plastora/shell/app/tests/data/SixElements.cbd"),
+        QFile::copy(QString::fromStdString(brelo::testing::SourceDir()) + QStringLiteral("/plastora/app/tests/data/SixElements.cbd"),
                     path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         dialogs_->AnswerMessageBox(brelo::IDOK);  // the design is opened alone
