@@ -168,6 +168,9 @@ int RunLumark(int argc, char** argv) {
         return -1;
     }
 
+    // Ready for an ending signal before the window is published: whoever
+    // finds the window may send one at once; the loop serves it when it runs.
+    EndSignals endSignals;
     CLumark lumark;
     int exitCode = 0;
     brelo::HWND hwnd = nullptr;
@@ -209,7 +212,6 @@ int RunLumark(int argc, char** argv) {
             brelo::U16FromFixed(rec.PrivateBuild, 256));
 
     lumark.Init(hwnd);
-    EndSignals endSignals;
     exitCode = app.exec();
 
     // Ending: no more commands, then the shared block and the controller.

@@ -256,7 +256,11 @@ TEST_F(ProcessTest, InterruptAndTerminateEndItCleanly) {
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
         Start();
-        int fd = ::shm_open(kShare, O_RDONLY, 0);
+        // The block follows the window by a moment.
+        int fd = -1;
+        QElapsedTimer t;
+        t.start();
+        while ((fd = ::shm_open(kShare, O_RDONLY, 0)) < 0 && t.elapsed() < 10000) std::this_thread::sleep_for(20ms);
         ASSERT_GE(fd, 0);
         ::close(fd);
         ASSERT_EQ(::kill(static_cast<pid_t>(lumark_.processId()), sig), 0);
