@@ -6,22 +6,15 @@
 #include "app/ProgramDataDialogs.h"
 #include "app/RecordCaptureHooks.h"
 
-#include <iterator>
-
 #include "database/CBreloDB.h"
 #include "dataio/ImportDialogBase.h"
-#include "document/DocFrameLinks.h"
 #include "framework/DialogServices.h"
 #include "shell/MainFrame.h"
 #ifdef BRELO_HAVE_DESIGN_VIEW
 #include <QTimer>
 
 #include "dataviews/ViewHooks.h"
-#include "document/PrinterLookup.h"
-#include "document/view/DesignView.h"
-#include "dataio/fields/FieldDlg.h"
 #include "properties/ImageEditDlg.h"
-#include "properties/MagEditDlg.h"
 #include "app/ShellDesignView.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING

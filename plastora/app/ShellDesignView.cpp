@@ -31,6 +31,9 @@
 
 namespace {
 
+// The frame's active view when it is a design view.
+CDesignView* ActiveDesignView() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+
 // The view's one field manager: opening it again closes the old one and
 // reuses its place.
 QPointer<CFieldDlg> g_fieldDlg;
@@ -53,7 +56,7 @@ void RebuildFieldDialogOf() {
 }
 
 void ShowFieldDialogOf(int mode) {
-    auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+    CDesignView* view = ActiveDesignView();
     if (!view) return;
     QPoint at;
     const bool had = g_fieldDlg;
@@ -218,21 +221,18 @@ constexpr int kDrawTools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELL
 class ActiveDesignForNewField : public INewFieldDesign {
 public:
     void RefreshAfterFieldChange() override {
-        if (CDesignView* v = View()) v->OnRefreshAfterFieldChange();
+        if (CDesignView* v = ActiveDesignView()) v->OnRefreshAfterFieldChange();
     }
     void BindFieldToSelection(const QString& name) override {
-        if (CDesignView* v = View()) v->BindFieldToSelection(name);
+        if (CDesignView* v = ActiveDesignView()) v->BindFieldToSelection(name);
     }
     bool SaveDesign() override {
-        CDesignView* v = View();
+        CDesignView* v = ActiveDesignView();
         return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
     }
     void CheckCBDInfo() override {
-        if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
+        if (Frame()) Frame()->CheckCBDInfo();
     }
-
-private:
-    static CDesignView* View() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
 };
 
 // The project's printer as the magnetic set-up dialog reads it; its
@@ -267,7 +267,7 @@ public:
     // The tool gallery follows the view's current tool: its drawing tool
     // checked, nothing checked for the selection tool.
     void UpdateToolButtons() override {
-        CDesignView* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+        CDesignView* view = ActiveDesignView();
         if (!Frame() || !view) return;
         const int tool = view->CurrentToolCommand();
         for (int i = 0; i < int(std::size(kDrawTools)); ++i)
