@@ -194,6 +194,12 @@ QString CImportExcelDlg::RawCellText(int r, int c) const {
         case T::Boolean: return cell.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         case T::Empty:
         case T::Error: return {};
+        case T::Date: return FromUtf8(wb::PlainDecimal(cell.serial1900()));
+        case T::Number:
+            // The format step reads days in the 1900 system, whichever the
+            // workbook counts in.
+            return FromUtf8(wb::IsDateFormat(cell.number_format()) ? wb::PlainDecimal(cell.serial1900())
+                                                                   : cell.to_string());
         default: return FromUtf8(cell.to_string());
         }
     }

@@ -239,15 +239,21 @@ namespace {
 // A text of a BIFF8 record at `at` with `count` characters and its option
 // byte before it: one byte a character (the low bytes of UTF-16) or two.
 // CONTINUE records carry on a text that runs past its record, each with an
-// option byte of its own; `pieces` are the record's data and its
-// continuations. False when the text runs past them.
+// option byte of its own, except where a continuation holds exactly the
+// rest of the text in the width so far (as some writers store it); `pieces`
+// are the record's data and its continuations. False when the text runs
+// past them.
 bool BiffText(const std::vector<std::string_view>& pieces, std::size_t at, std::size_t count, std::string& out) {
     std::u16string text;
+    bool wide = false;
     for (std::size_t piece = 0; piece < pieces.size() && text.size() < count; ++piece, at = 0) {
         const std::string_view d = pieces[piece];
         if (at >= d.size()) return false;
-        const bool wide = (std::uint8_t(d[at]) & 0x01) != 0;
-        for (std::size_t i = at + 1; text.size() < count && i + (wide ? 1 : 0) < d.size(); i += wide ? 2 : 1)
+        std::size_t from = at + 1;
+        if (piece > 0 && d.size() == (count - text.size()) * (wide ? 2 : 1))
+            from = 0;  // no option byte: the width goes on
+        else wide = (std::uint8_t(d[at]) & 0x01) != 0;
+        for (std::size_t i = from; text.size() < count && i + (wide ? 1 : 0) < d.size(); i += wide ? 2 : 1)
             text += wide ? static_cast<char16_t>(std::uint8_t(d[i]) | std::uint8_t(d[i + 1]) << 8)
                          : static_cast<char16_t>(std::uint8_t(d[i]));
     }
