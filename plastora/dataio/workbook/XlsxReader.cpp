@@ -263,11 +263,14 @@ bool ResolveTarget(const std::string& base, const std::string& target, std::stri
     return !out.empty();
 }
 
-// Value of an ISO date ("2012-03-14" or "2012-03-14T13:30:00") as a serial.
-bool IsoToSerial(const std::string& s, double& serial) {
+// Value of an ISO date ("2012-03-14" or "2012-03-14T13:30:00") as a serial;
+// `day` tells whether it names a day (a time alone does not).
+bool IsoToSerial(const std::string& s, double& serial, bool& day) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     double sec = 0;
+    day = false;
     if (std::sscanf(s.c_str(), "%d-%d-%d", &y, &mo, &d) == 3) {
+        day = true;
         const size_t t = s.find('T');
         if (t != std::string::npos) std::sscanf(s.c_str() + t + 1, "%d:%d:%lf", &h, &mi, &sec);
         return SerialFromDateTime(y, mo, d, h, mi, sec, serial);
@@ -783,9 +786,11 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
             } else if (type_ == "d") {
                 if (!seenV_) return;
                 cell.type = CellType::Date;
-                if (!IsoToSerial(vt, cell.number)) return Stop(Here() + " holds a bad date \"" + vt + "\"");
-                // Kept in the workbook's own date system, as its numbers are.
-                if (book_.date1904_) cell.number -= kDays1904;
+                bool day = false;
+                if (!IsoToSerial(vt, cell.number, day)) return Stop(Here() + " holds a bad date \"" + vt + "\"");
+                // Kept in the workbook's own date system, as its numbers are;
+                // a time alone is the same in both.
+                if (book_.date1904_ && day) cell.number -= kDays1904;
             } else {
                 if (!seenV_ || !*vt) return;
                 cell.type = CellType::Number;

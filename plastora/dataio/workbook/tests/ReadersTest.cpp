@@ -190,6 +190,8 @@ TEST(WorkbookDates, The1904System) {
     ASSERT_EQ(iso.sheet_by_index(0)->cell(2, 2).data_type(), wb::CellType::Date);
     EXPECT_EQ(iso.sheet_by_index(0)->cell(2, 2).formatted(), "2001-02-03 13:30");
     EXPECT_DOUBLE_EQ(iso.sheet_by_index(0)->cell(2, 2).serial1900(), 36925.5625);
+    ASSERT_EQ(iso.sheet_by_index(0)->cell(3, 2).data_type(), wb::CellType::Date);
+    EXPECT_EQ(iso.sheet_by_index(0)->cell(3, 2).formatted(), "13:30");
     // A workbook of the 1900 system is read as before.
     wb::XlsxWorkbook plain;
     ASSERT_TRUE(plain.load(fx.File("formulas.xlsx"))) << plain.error();

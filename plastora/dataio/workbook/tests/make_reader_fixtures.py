@@ -126,9 +126,10 @@ wb = openpyxl.Workbook()
 wb.epoch = CALENDAR_MAC_1904
 wb.iso_dates = True
 ws = wb.active
-ws.append(['Name', 'Born'])
-ws.append(['Ann', datetime.datetime(2001, 2, 3, 13, 30)])
+ws.append(['Name', 'Born', 'At'])
+ws.append(['Ann', datetime.datetime(2001, 2, 3, 13, 30), datetime.time(13, 30)])
 ws['B2'].number_format = 'yyyy-mm-dd hh:mm'
+ws['C2'].number_format = 'h:mm'
 wb.save(path('iso1904.xlsx'))
 
 # ---------------------------------------------------------------- hand-built packages
