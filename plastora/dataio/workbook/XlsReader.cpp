@@ -321,6 +321,8 @@ struct XlsWorkbook::Biff {
         std::uint8_t type = 0;     // 0 worksheet, 2 chart, 6 macro module
     };
     std::string stream;
+    // BIFF8 (Excel 97 on); the older BIFF5 keeps its texts in a code page.
+    bool biff8 = true;
     std::vector<Sheet> sheets;
     unsigned activeTab = 0;
     bool date1904 = false;
@@ -334,7 +336,7 @@ struct XlsWorkbook::Biff {
         int depth = 0;
         while (records.Next(r)) {
             const std::string_view d = r.data;
-            if (r.type == 0x0809) ++depth;
+            if (r.type == 0x0809 && depth++ == 0 && d.size() >= 2) biff8 = Le16(d, 0) == 0x0600;
             if (r.type == 0x000A && --depth <= 0) break;
             if (r.type == 0x0085 && d.size() >= 6) {
                 sheets.push_back(
@@ -345,11 +347,20 @@ struct XlsWorkbook::Biff {
                 date1904 = Le16(d, 0) == 1;
             } else if (r.type == 0x041E && d.size() >= 5) {
                 std::string code;
-                if (BiffText({d}, 4, Le16(d, 2), code)) formats.emplace_back(Le16(d, 0), code);
+                if (biff8 ? BiffText({d}, 4, Le16(d, 2), code) : OldText(d, 3, std::uint8_t(d[2]), code))
+                    formats.emplace_back(Le16(d, 0), code);
             } else if (r.type == 0x00E0 && d.size() >= 4) {
                 xfFormats.push_back(Le16(d, 2));
             }
         }
+    }
+
+    // A BIFF5 text: one byte a character in the workbook's code page, read
+    // here when it is plain ASCII (false otherwise).
+    static bool OldText(std::string_view d, std::size_t at, std::size_t count, std::string& out) {
+        if (at + count > d.size()) return false;
+        out.assign(d.substr(at, count));
+        return std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
     bool IsDateStyle(unsigned xf) const {
@@ -387,8 +398,13 @@ struct XlsWorkbook::Biff {
                 std::vector<std::string_view> pieces{d};
                 Record more;
                 while (records.PeekType() == 0x003C && records.Next(more)) pieces.push_back(more.data);
-                if (d.size() >= 2 && (Le16(d, 0) == 0 || BiffText(pieces, 2, Le16(d, 0), cell.text)))
-                    cells.emplace_back(key(wRow, wCol), std::move(cell));
+                std::string joined;  // BIFF5 continues a text byte for byte
+                if (!biff8)
+                    for (const std::string_view piece : pieces) joined.append(piece);
+                const bool read =
+                    d.size() >= 2 && (Le16(d, 0) == 0 || (biff8 ? BiffText(pieces, 2, Le16(d, 0), cell.text)
+                                                                : OldText(joined, 2, Le16(d, 0), cell.text)));
+                if (read) cells.emplace_back(key(wRow, wCol), std::move(cell));
                 else unread.emplace_back(wRow, wCol);
                 continue;
             }

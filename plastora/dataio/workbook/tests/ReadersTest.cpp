@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "testing/TempDir.h"
@@ -63,6 +64,8 @@ std::string RunPython(const std::string& code) {
     return ss.str();
 }
 
+void CheckAgainstXlrd(const std::string& path, const std::string& answer);
+
 #define REQUIRE_SSCONVERT()                                                                         \
     if (!HaveSsconvert())                                                                           \
     GTEST_SKIP() << "Gnumeric's ssconvert is not installed (scripts/install-deps.sh installs it): " \
@@ -73,16 +76,25 @@ std::string RunPython(const std::string& code) {
 // Every cell of the sheet Data of the Gnumeric workbook as xlrd reads it:
 // formula cells give their stored results (text, number, date serial,
 // truth value, error, empty text, a text of 4,000 characters), as the value
-// cells beside them do.
+// cells beside them do; the same workbook in the older BIFF5 format too.
 TEST(XlsFormulas, ResultsAsTheFileStoresThem) {
     REQUIRE_SSCONVERT();
     const auto& fx = ReaderFixtures::Get();
     ASSERT_TRUE(fx.ok);
+    for (const char* name : {"formulas.xls", "formulas5.xls"}) {
+        SCOPED_TRACE(name);
+        CheckAgainstXlrd(fx.File(name), fx.File("formulas.tsv"));
+    }
+}
+
+namespace {
+
+void CheckAgainstXlrd(const std::string& path, const std::string& answer) {
     wb::XlsWorkbook book;
-    ASSERT_TRUE(book.load(fx.File("formulas.xls"))) << book.error();
+    ASSERT_TRUE(book.load(path)) << book.error();
     ASSERT_TRUE(book.select_sheet("Data"));
     EXPECT_TRUE(book.unread_formulas().empty());
-    const auto cells = ReadTsv(fx.File("formulas.tsv"));
+    const auto cells = ReadTsv(answer);
     ASSERT_EQ(cells.size(), 30u);
     int formulas = 0;
     for (const auto& f : cells) {
@@ -111,6 +123,8 @@ TEST(XlsFormulas, ResultsAsTheFileStoresThem) {
     EXPECT_EQ(book.cell(1, 9).text.size(), 4000u);
 }
 
+}  // namespace
+
 // A text result that runs on into a CONTINUE record (10,000 characters),
 // and a text result whose record is gone: that cell comes back empty and
 // is listed as unread.
@@ -135,6 +149,48 @@ TEST(XlsFormulas, LongTextsAndUnreadResults) {
     // Another sheet has its own list.
     ASSERT_TRUE(unread.select_sheet("Other"));
     EXPECT_TRUE(unread.unread_formulas().empty());
+}
+
+// Damaged copies of the Gnumeric workbook (bytes changed in its workbook
+// stream: record types, lengths, formula results, the sheet list): every
+// one loads or is refused, and a loaded one reads throughout.
+TEST(XlsFormulas, DamagedWorkbooksNeverCrash) {
+    REQUIRE_SSCONVERT();
+    const auto& fx = ReaderFixtures::Get();
+    ASSERT_TRUE(fx.ok);
+    std::ifstream in(fx.File("formulas.xls"), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string seed = bytes.str();
+    // From the workbook stream's first record (its globals) to the end of
+    // the file: the header is left whole so that the changes reach the
+    // records.
+    const std::size_t from = seed.find(std::string("\x09\x08\x10\x00\x00\x06", 6));
+    ASSERT_NE(from, std::string::npos);
+    TempDir d;
+    std::mt19937 rng(4321);
+    int loaded = 0;
+    for (int i = 0; i < 150; ++i) {
+        std::string m = seed;
+        const int edits = 1 + static_cast<int>(rng() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = from + rng() % (m.size() - from);
+            m[at] = rng() % 3 == 0 ? '\xFF' : static_cast<char>(rng());
+        }
+        wb::XlsWorkbook book;
+        if (!book.load(d.Write("m.xls", m))) {
+            EXPECT_FALSE(book.error().empty());
+            continue;
+        }
+        ++loaded;
+        for (int s = 0; s < book.sheet_count(); ++s) {
+            if (!book.select_sheet(s)) continue;
+            for (std::uint32_t r = 0; r < std::min<std::uint32_t>(book.total_rows(), 50); ++r)
+                for (std::uint32_t c = 0; c < std::min<std::uint32_t>(book.total_cols(), 50); ++c)
+                    (void)book.cell(r, c);
+        }
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 // Sheets hidden as xlrd sees them, and the sheet the workbook opens on (its

@@ -10,6 +10,7 @@ answer. The ssconvert files are written only when ssconvert is installed.
 formulas.xlsx / formulas.xls   a hidden first sheet "Hidden", the active
                                sheet "Data" with formula cells of every
                                kind of result, a third sheet "Other"
+formulas5.xls                  the same in the older BIFF5 format (Excel 95)
 formulas.tsv                   xlrd's reading of formulas.xls, sheet Data:
                                row, column, kind, value (one cell a line)
 sheets.tsv                     xlrd's reading of the sheets: name, hidden
@@ -72,14 +73,15 @@ wb.save(path('long.xlsx'))
 ssconvert = shutil.which('ssconvert')
 
 
-def convert(src, dst):
-    subprocess.run([ssconvert, path(src), path(dst)], check=True, stdout=subprocess.DEVNULL,
+def convert(src, dst, *options):
+    subprocess.run([ssconvert, *options, path(src), path(dst)], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
 
 
 if ssconvert:
     import xlrd
     convert('formulas.xlsx', 'formulas.xls')
+    convert('formulas.xlsx', 'formulas5.xls', '-T', 'Gnumeric_Excel:excel_biff7')
     convert('long.xlsx', 'long.xls')
     book = xlrd.open_workbook(path('formulas.xls'))
     with open(path('sheets.tsv'), 'w', encoding='utf-8') as f:
