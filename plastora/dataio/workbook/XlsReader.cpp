@@ -486,14 +486,22 @@ void LeaveCrashesToTheKernel() {
 // others). A child process opens the workbook and selects every sheet
 // first, where the library does its parsing; the workbook is read here only
 // when the child came through. The wait is bounded (30 s, then the child is
-// stopped and the file refused).
-bool SurvivesReading(const std::string& path) {
+// stopped and the file refused). The child also tells how the library's
+// open went: a workbook it cannot open is refused on that answer, never
+// opened here (the library loses memory on the way out of a failed open).
+// kNoAnswer when the child died, was stopped, or could not be had.
+constexpr int kNoAnswer = 1;
+constexpr int kChildFailed = -1000;
+int SurvivesReading(const std::string& path) {
     const pid_t pid = ::fork();
-    if (pid < 0) return true;  // no child to be had: read it as before
+    if (pid < 0) return kNoAnswer;  // no child to be had: read it as before
     if (pid == 0) {
         LeaveCrashesToTheKernel();
         const void* h = nullptr;
-        if (freexl_open(path.c_str(), &h) == FREEXL_OK && h) {
+        const int opened = freexl_open(path.c_str(), &h);
+        // The library's codes run from -1 to -26; the status carries them.
+        if (opened != FREEXL_OK) ::_exit(opened < 0 && opened > -200 ? -opened : 255);
+        if (h) {
             unsigned int count = 0;
             if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK && count <= 65535) {
                 for (unsigned i = 0; i < count; ++i) {
@@ -510,12 +518,12 @@ bool SurvivesReading(const std::string& path) {
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0) return false;
+        if (done == pid) return WIFEXITED(status) ? -WEXITSTATUS(status) : kChildFailed;
+        if (done < 0) return kChildFailed;
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            return false;
+            return kChildFailed;
         }
         ::usleep(2000);
     }
@@ -584,8 +592,12 @@ bool XlsWorkbook::load(const std::string& path) {
         error_ = scan.why;
         return false;
     }
-    if (!SurvivesReading(path)) {
+    // FREEXL_OK, a code of the library's, or no answer (then the open here tells).
+    if (const int answer = SurvivesReading(path); answer == kChildFailed) {
         error_ = "the workbook's records are damaged: the reader cannot get through them";
+        return false;
+    } else if (answer != FREEXL_OK && answer != kNoAnswer) {
+        error_ = OpenWhy(answer);
         return false;
     }
     if (const int code = freexl_open(path.c_str(), &h); code != FREEXL_OK) {
