@@ -489,7 +489,8 @@ void LeaveCrashesToTheKernel() {
 // stopped and the file refused). The child also tells how the library's
 // open went: a workbook it cannot open is refused on that answer, never
 // opened here (the library loses memory on the way out of a failed open).
-// kNoAnswer when the child died, was stopped, or could not be had.
+// The answer: FREEXL_OK, one of the library's codes, kChildFailed when the
+// child died or was stopped, kNoAnswer when no child could be had.
 constexpr int kNoAnswer = 1;
 constexpr int kChildFailed = -1000;
 int SurvivesReading(const std::string& path) {
