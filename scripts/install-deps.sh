@@ -21,6 +21,8 @@ PACKAGES=(
   libcups2-dev cups cups-client cups-filters
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl python3-xlwt python3-xlrd
+  # Gnumeric's ssconvert: .xls fixtures whose formula cells keep their results
+  gnumeric
   imagemagick
   # the fuzz preset: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for its reports
   clang libclang-rt-dev llvm

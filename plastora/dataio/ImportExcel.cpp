@@ -119,6 +119,7 @@ int CImportExcelDlg::SetInfo(const QString& path) {
     }
     if (ok) {
         m_sheetNames.chop(1);
+        m_curSheet = StartSheet();
         return 1;
     }
     WriteTraceLog(u"CImportExcelDlg::SetInfo", u"FAILED..OPEN EXCEL");
@@ -135,7 +136,9 @@ int CImportExcelDlg::SetInfo(const QString& path) {
                                        large.bytes ? amount(large.size) : LookupMsgTextF("M0180", amount(large.limit)),
                                        amount(large.limit)));
     else
-        ShowErrorMsgBox(LookupMsgText("M0099"));
+        // What the reader found: the part missing, the format, the damage.
+        ShowErrorMsgBox(LookupMsgTextF("M0181", QDir::toNativeSeparators(path),
+                                       FromUtf8(m_xlsxMode ? m_book.error() : m_kit.error())));
     return 0;
 }
 
@@ -191,6 +194,12 @@ QString CImportExcelDlg::RawCellText(int r, int c) const {
         case T::Boolean: return cell.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         case T::Empty:
         case T::Error: return {};
+        case T::Date: return FromUtf8(wb::PlainDecimal(cell.serial1900()));
+        case T::Number:
+            // The format step reads days in the 1900 system, whichever the
+            // workbook counts in.
+            return FromUtf8(wb::IsDateFormat(cell.number_format()) ? wb::PlainDecimal(cell.serial1900())
+                                                                   : cell.to_string());
         default: return FromUtf8(cell.to_string());
         }
     }
@@ -217,6 +226,7 @@ int CImportExcelDlg::LoadExcel() {
         if (!m_kit.select_sheet(m_curSheet - 1)) return 0;
         m_rowCount = static_cast<int>(m_kit.total_rows());
         m_colCount = static_cast<int>(m_kit.total_cols());
+        TellUnreadFormulas();
     }
     m_preview.SetMaxRows(std::max(0, m_rowCount - 1));
     m_preview.SetMaxCols(m_colCount);
@@ -233,6 +243,19 @@ int CImportExcelDlg::LoadExcel() {
     }
     if (m_xlsxMode) m_preview.SetTextSource(std::make_shared<SheetCells>(m_sheet), m_colCount, std::max(0, m_rowCount - 1));
     return 1;
+}
+
+void CImportExcelDlg::TellUnreadFormulas() const {
+    const auto& cells = m_kit.unread_formulas();
+    if (cells.empty()) return;
+    // A few cells by name, the rest counted.
+    constexpr std::size_t kNamed = 10;
+    QStringList names;
+    for (std::size_t i = 0; i < cells.size() && i < kNamed; ++i)
+        names << FromUtf8(wb::CellReference(cells[i].second + 1, cells[i].first + 1));
+    QString list = names.join(QStringLiteral(", "));
+    if (cells.size() > kNamed) list = LookupMsgTextF("M0183", list, QString::number(cells.size() - kNamed));
+    ShowErrorMsgBox(LookupMsgTextF("M0184", list, m_sheetNames.split(u'|').value(m_curSheet - 1)));
 }
 
 int CImportExcelDlg::LoadSpread_IMPORT() {
@@ -313,15 +336,30 @@ void CImportExcelDlg::OnBnClickedChkTempTitle() {
     LoadSpread_RECORD(1);
 }
 
+int CImportExcelDlg::StartSheet() const {
+    const int index = m_xlsxMode ? static_cast<int>(m_book.active_index()) : m_kit.active_sheet();
+    return index >= 0 && index < m_sheetCount ? index + 1 : 1;
+}
+
+bool CImportExcelDlg::SheetHidden(int sheet) const {
+    if (m_xlsxMode) {
+        const wb::Worksheet* ws = m_book.sheet_by_index(static_cast<size_t>(sheet - 1));
+        return ws && ws->hidden();
+    }
+    return m_kit.sheet_hidden(sheet - 1);
+}
 
 bool CImportExcelDlg::OnInitDialog() {
     AttachControls(IDC_PREVIEW, IDC_BINDING, IDC_RECORD, IDC_BAR);
+    // The window opens on the sheet SetInfo chose, the one the workbook's
+    // user sees; hidden sheets are listed as such.
     if (auto* sheets = Item<QComboBox>(IDC_SHEET)) {
         sheets->clear();
-        sheets->addItems(m_sheetNames.split(u'|'));
-        sheets->setCurrentIndex(0);
+        const QStringList names = m_sheetNames.split(u'|');
+        for (int i = 0; i < names.size(); ++i)
+            sheets->addItem(SheetHidden(i + 1) ? LookupMsgTextF("M0182", names[i]) : names[i]);
+        sheets->setCurrentIndex(m_curSheet - 1);
     }
-    m_curSheet = 1;
     InitGrids();
     FinishInit();
     return true;

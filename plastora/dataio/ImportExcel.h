@@ -50,6 +50,10 @@ public:
     QString RawCellText(int sheetRow, int sheetCol) const;
     // CellText of a cell of a given sheet of a workbook (.xlsx).
     static QString XlsxCellText(const wb::Worksheet& sheet, int sheetRow, int sheetCol);
+    // The sheet the window opens on (1-based): the workbook's active one,
+    // or its first visible one.
+    int StartSheet() const;
+    bool SheetHidden(int sheet) const;  // 1-based
     class SheetCells;
 
 protected:
@@ -59,6 +63,8 @@ protected:
     void OnCloseBox() override;
 
 private:
+    // Names the .xls cells whose formula results could not be read.
+    void TellUnreadFormulas() const;
     wb::XlsxWorkbook m_book;
     wb::XlsWorkbook m_kit;
     const wb::Worksheet* m_sheet = nullptr;

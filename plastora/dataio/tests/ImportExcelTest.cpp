@@ -140,7 +140,7 @@ TEST(ImportExcel, OpensAndBuildsTheGrids) {
 TEST(ImportExcel, PasswordProtectedWorkbooksAreToldAsSuch) {
     ImportFixture fx;
     g_BreloDB.m_msg_maps[0]["M0177"] = QStringLiteral("protected: %s");
-    g_BreloDB.m_msg_maps[0]["M0099"] = QStringLiteral("M0099");
+    g_BreloDB.m_msg_maps[0]["M0181"] = QStringLiteral("unreadable %s: %s");
     const std::string script = fx.dir.Write("protect.py", R"PY(
 import struct, sys, os
 def cfb(path, streams):
@@ -190,14 +190,17 @@ cfb(out + '/protected.xls', [('Workbook', book)])
         ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
         EXPECT_EQ(QString::fromStdU16String(dialogs.MessageBoxes()[0].text), "protected: " + QDir::toNativeSeparators(path));
     }
-    // The same container without a password is still not a workbook.
+    // A file that is no workbook is refused with what it is.
     {
         ScriptedDialogs dialogs;
         dialogs.AllowUnexpected(true);
         CImportExcelDlg d;
-        EXPECT_EQ(d.SetInfo(QString::fromStdString(fx.dir.Write("plain.xlsx", "PK not a package"))), 0);
+        const QString path = QString::fromStdString(fx.dir.Write("plain.xlsx", "PK not a package"));
+        EXPECT_EQ(d.SetInfo(path), 0);
         ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
-        EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"M0099");
+        EXPECT_EQ(
+            QString::fromStdU16String(dialogs.MessageBoxes()[0].text),
+            "unreadable " + QDir::toNativeSeparators(path) + ": the file is not an .xlsx package (Not a zip archive)");
     }
 }
 

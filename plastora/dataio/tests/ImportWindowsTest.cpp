@@ -39,7 +39,8 @@ void Shot(QWidget* w, const char* name) {
 // Message texts named by their keys, so the scripted answers can check them.
 void KeyTexts() {
     g_BreloDB.m_language = 0;
-    for (const char* k : {"M0007", "M0008", "M0009", "M0059", "M0069", "M0099"}) g_BreloDB.m_msg_maps[0][k] = QString::fromLatin1(k);
+    for (const char* k : {"M0007", "M0008", "M0009", "M0059", "M0069", "M0181"})
+        g_BreloDB.m_msg_maps[0][k] = QString::fromLatin1(k);
 }
 
 // A project with the card fields NAME and CITY, and workbooks beside it:
@@ -227,7 +228,7 @@ TEST(ImportExcelWindow, RunCommand) {
     dialogs.CancelFileDialog();
     EXPECT_EQ(RunImportExcel(), brelo::IDCANCEL);
     dialogs.AnswerFileDialog({QString::fromStdString(fx.dir.Write("bad.xlsx", "not a zip"))});
-    dialogs.AnswerMessageBox(1, u"M0099");
+    dialogs.AnswerMessageBox(1, u"M0181");
     EXPECT_EQ(RunImportExcel(), brelo::IDCANCEL);
     EXPECT_EQ(dialogs.PendingAnswers(), 0);
     EXPECT_EQ(dialogs.UnexpectedCount(), 0);

@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "Workbook.h"
 
@@ -162,10 +163,18 @@ std::string Two(int v) {
     return b;
 }
 
-// Date and time sections.
-std::string FormatDate(const std::string& sec, double value) {
+// What a date or time section shows for a value outside the dates the
+// spreadsheets know (before 1900 or after 9999, negative times): their
+// overflow mark, in place of a number the user never sees there.
+const char* const kOverflow = "###";
+
+// Date and time sections. In the 1904 date system day 0 is 1 January 1904,
+// 1,462 days after the 1900 system's; times and elapsed durations do not
+// move.
+std::string FormatDate(const std::string& sec, double value, bool date1904) {
     DateTimeParts p;
-    if (!DateTimeFromSerial(value, p)) return PlainDecimal(value);
+    const double serial = date1904 ? value + kDays1904 : value;
+    if (!(value >= 0) || !DateTimeFromSerial(serial, p)) return kOverflow;
     const bool ampm = [&] {
         for (size_t i = 0; i + 1 < sec.size(); ++i)
             if ((Lower(sec[i]) == 'a' && (sec.compare(i, 5, "AM/PM") == 0 || sec.compare(i, 5, "am/pm") == 0)) ||
@@ -178,7 +187,7 @@ std::string FormatDate(const std::string& sec, double value) {
     bool lastWasHour = false;
     long long weekday = 0;
     {
-        const long long serialDays = static_cast<long long>(std::floor(value));
+        const long long serialDays = static_cast<long long>(std::floor(serial));
         weekday = ((serialDays + 6) % 7 + 7) % 7;  // serial 1 (1900-01-01) is Sunday in the 1900 system
     }
     for (size_t i = 0; i < sec.size();) {
@@ -281,21 +290,50 @@ std::string FormatDate(const std::string& sec, double value) {
     return out;
 }
 
-// `v` with `decimals` places, halves rounded away from zero as the
-// spreadsheets show them (printf rounds the binary value, so 1.25 would
-// show as 1.2).
+// `v` with `decimals` places as the spreadsheets show it: from the 15
+// significant digits a double holds (123456789012345678 shows as
+// 123456789012346000, no digits invented below them), halves rounded away
+// from zero (printf rounds the binary value, so 1.25 would show as 1.2).
 std::string Fixed(double v, int decimals) {
-    double shown = v;
-    const double scale = std::pow(10.0, decimals);
-    if (std::isfinite(v) && std::fabs(v) * scale < 1e15) {
-        // The value as its 15 significant digits say, then rounded.
-        char exact[64];
-        std::snprintf(exact, sizeof exact, "%.15g", std::fabs(v) * scale);
-        shown = std::copysign(std::floor(std::atof(exact) + 0.5) / scale, v);
+    if (!std::isfinite(v) || v == 0) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.*f", decimals, std::isfinite(v) ? 0.0 : v);
+        return b;
     }
-    char b[400];
-    std::snprintf(b, sizeof b, "%.*f", decimals, shown);
-    return b;
+    char e[32];
+    std::snprintf(e, sizeof e, "%.14e", std::fabs(v));  // d.dddddddddddddde+XX
+    std::string digits(1, e[0]);
+    digits.append(e + 2, 14);
+    // The decimal point lies after `point` digits.
+    int point = std::atoi(std::strchr(e, 'e') + 1) + 1;
+    if (point < 1) {
+        digits.insert(0, static_cast<size_t>(1 - point), '0');
+        point = 1;
+    }
+    const size_t keep = static_cast<size_t>(point + decimals);
+    if (keep < digits.size()) {
+        const bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        for (size_t k = keep; up; --k) {
+            if (k == 0) {
+                digits.insert(0, 1, '1');
+                ++point;
+                break;
+            }
+            if (digits[k - 1] == '9') {
+                digits[k - 1] = '0';
+                continue;
+            }
+            ++digits[k - 1];
+            break;
+        }
+    } else {
+        digits.append(keep - digits.size(), '0');
+    }
+    std::string out = v < 0 ? "-" : "";
+    out += digits.substr(0, static_cast<size_t>(point));
+    if (decimals > 0) out += "." + digits.substr(static_cast<size_t>(point));
+    return out;
 }
 
 // A fraction section ("# ?/?", "# ??/??", "?/8", "0 #/##"): the placeholders
@@ -609,6 +647,17 @@ std::string General(double v) {
     return s;
 }
 
+// A text section: an unquoted, unescaped @ (the cell's text) in it.
+bool SectionIsText(const std::string& sec) {
+    bool quoted = false;
+    for (size_t i = 0; i < sec.size(); ++i) {
+        if (sec[i] == '"') quoted = !quoted;
+        else if (!quoted && sec[i] == '\\') ++i;
+        else if (!quoted && sec[i] == '@') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsDateFormat(const std::string& code) {
@@ -616,9 +665,18 @@ bool IsDateFormat(const std::string& code) {
     return SectionIsDate(Sections(code).front());
 }
 
-std::string FormatNumber(const std::string& code, double value) {
+std::string FormatNumber(const std::string& code, double value, bool date1904) {
     if (code.empty() || code == "General" || code == "@") return General(value);
-    std::vector<std::string> secs = Sections(code);
+    // Numbers take the first three sections that are not for text (a
+    // section with @, or the fourth); "mmmm yyyy;@" is one section for every
+    // number. A code of text sections alone shows numbers as General does.
+    std::vector<std::string> secs;
+    {
+        const std::vector<std::string> all = Sections(code);
+        for (size_t k = 0; k < all.size() && k < 3; ++k)
+            if (!SectionIsText(all[k])) secs.push_back(all[k]);
+    }
+    if (secs.empty()) return General(value);
     // Bracketed conditions are rare in card data; sections follow the sign.
     const std::string* sec = &secs[0];
     bool negSection = false;
@@ -629,7 +687,7 @@ std::string FormatNumber(const std::string& code, double value) {
         sec = &secs[2];
     }
     if (*sec == "General") return General(value);
-    if (SectionIsDate(*sec)) return FormatDate(*sec, value);
+    if (SectionIsDate(*sec)) return FormatDate(*sec, value, date1904);
     return FormatNumeric(*sec, value, negSection);
 }
 

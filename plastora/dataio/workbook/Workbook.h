@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wb {
@@ -40,9 +41,18 @@ enum class CellType : std::uint8_t {
 // 40982.5625 stays "40982.5625", 12 is "12", 1e20 is "100000000000000000000".
 std::string PlainDecimal(double v);
 
-// Applies an .xlsx number format code to a value in the 1900 date system.
-// "General" and the empty code give PlainDecimal-like general output.
-std::string FormatNumber(const std::string& code, double value);
+// "AB12" of column 28, row 12 (both 1-based).
+std::string CellReference(std::uint32_t column, std::uint32_t row);
+
+// Serial day numbers of a workbook in the 1904 date system count from
+// 1 January 1904, which is day 1462 of the 1900 system.
+constexpr double kDays1904 = 1462;
+
+// Applies an .xlsx number format code to a value, a date in the 1900 date
+// system or, with `date1904`, in the 1904 system. "General" and the empty
+// code give PlainDecimal-like general output; a date or time out of the
+// spreadsheets' range shows "###".
+std::string FormatNumber(const std::string& code, double value, bool date1904 = false);
 // True when the code shows a date or a time (y, m, d, h or s outside quotes).
 bool IsDateFormat(const std::string& code);
 // Code of a built-in number format id; empty when the id has none.
@@ -76,8 +86,12 @@ public:
     bool has_number_format() const;
     // The number format code of the cell's style ("General" when none).
     std::string number_format() const;
-    // The cell's number format applied to its value (1900 system).
+    // The cell's number format applied to its value in the workbook's date
+    // system.
     std::string formatted() const;
+    // The value as a serial day of the 1900 date system (1,462 days more
+    // than it holds in a workbook of the 1904 system).
+    double serial1900() const;
 
 private:
     friend class Worksheet;
@@ -92,6 +106,8 @@ private:
 class Worksheet {
 public:
     const std::string& title() const { return title_; }
+    // The workbook hides the sheet (hidden or very hidden).
+    bool hidden() const { return hidden_; }
     // Used range from A1: the last row and column holding a cell.
     std::uint32_t row_count() const { return rows_; }
     std::uint32_t column_count() const { return cols_; }
@@ -118,6 +134,7 @@ private:
     const XlsxWorkbook* book_ = nullptr;
     std::string title_;
     std::string part_;
+    bool hidden_ = false;
     std::uint32_t rows_ = 0;
     std::uint32_t cols_ = 0;
     // The cells row by row, each row's in rising column order; row r's
@@ -151,12 +168,15 @@ public:
     const SizeLimit& too_large() const { return too_large_; }
 
     bool has_view() const { return has_view_; }
+    // Serial day numbers count from 1904 (the workbook's date1904 setting).
+    bool date1904() const { return date1904_; }
     std::size_t sheet_count() const { return sheets_.size(); }
     std::vector<std::string> sheet_titles() const;
     // Null outside the range or for an unknown title.
     const Worksheet* sheet_by_index(std::size_t index) const;
     const Worksheet* sheet_by_title(const std::string& title) const;
-    // The sheet the workbook view names; the first sheet without a view.
+    // The sheet the workbook opens on: the one its view names (the first
+    // without a view), or the first visible sheet when that one is hidden.
     const Worksheet* active_sheet() const;
     std::size_t active_index() const { return active_; }
 
@@ -180,6 +200,7 @@ private:
     SizeLimit too_large_;
     void TooLarge(const std::string& why, std::uint64_t size);
     bool has_view_ = false;
+    bool date1904_ = false;
     std::size_t active_ = 0;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     // Shared strings: string i is sst_text_[sst_at_[i] .. sst_at_[i + 1]).
@@ -187,6 +208,7 @@ private:
     std::vector<std::uint32_t> sst_at_;
     std::vector<std::string> style_formats_;  // per cellXfs entry
     std::string shared_part_, styles_part_;
+    bool shared_missing_ = false;  // named by the relationships, absent from the package
     std::string general_ = "General";
 };
 
@@ -216,6 +238,11 @@ public:
 
     int sheet_count() const { return static_cast<int>(names_.size()); }
     const std::vector<std::string>& sheet_names() const { return names_; }
+    // The workbook hides the sheet (hidden or very hidden).
+    bool sheet_hidden(int index) const;
+    // The sheet the workbook opens on: the one its window shows, or the
+    // first visible sheet when that one is hidden.
+    int active_sheet() const { return active_; }
     // Selects a sheet by index or name; false when there is none.
     bool select_sheet(int index);
     bool select_sheet(const std::string& name);
@@ -223,14 +250,29 @@ public:
     std::uint32_t total_rows() const { return rows_; }
     std::uint32_t total_cols() const { return cols_; }
     // Cell of the selected sheet (0-based). A date that the reader gives as
-    // text comes back as a Double holding its serial day number.
+    // text comes back as a Double holding its serial day number (of the
+    // 1900 system). A formula cell gives the result the file stores: a
+    // number or a date as a Double, a text or an error ("#DIV/0!") as a
+    // String, a truth value as an Int 1 or 0.
     XlsCell cell(std::uint32_t row, std::uint32_t col) const;
+    // The formula cells of the selected sheet whose stored result cannot be
+    // read (row, column; 0-based, in order): they come back Empty.
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& unread_formulas() const { return unread_; }
 
 private:
+    struct Biff;
+    void ReadSheetList(std::string stream);
     const void* handle_ = nullptr;
     std::string error_;
     bool password_protected_ = false;
     std::vector<std::string> names_;
+    std::vector<bool> hidden_;
+    std::vector<int> sheet_at_;  // each sheet's place in the stream's sheet list; -1 unknown
+    int active_ = 0;
+    std::unique_ptr<Biff> biff_;
+    // The selected sheet's formula results by row << 16 | column, in order.
+    std::vector<std::pair<std::uint64_t, XlsCell>> formulas_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> unread_;
     int current_ = -1;
     std::uint32_t rows_ = 0;
     std::uint32_t cols_ = 0;

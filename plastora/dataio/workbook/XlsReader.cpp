@@ -5,14 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "Workbook.h"
+#include "platform/Text.h"
 
 namespace wb {
 
@@ -46,27 +50,42 @@ public:
     // package, or a workbook stream with a file-password record); known
     // once Sound has run.
     bool Protected() const { return protected_; }
+    // Why Sound said no.
+    const std::string& Why() const { return why_; }
+    // The workbook stream, once Sound said yes (empty without one).
+    std::string& Workbook() { return workbook_; }
 
     bool Sound() {
-        if (f_.size() < 512 || f_.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) return false;
+        if (f_.size() >= 4 && f_.compare(0, 4, "PK\x03\x04") == 0)
+            return Bad("the file is an .xlsx workbook package, not an .xls workbook");
+        if (f_.size() < 512 || f_.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0)
+            return Bad("the file is not an .xls workbook (it does not begin as a compound document does)");
         const unsigned shift = Le16(f_, 0x1E), miniShift = Le16(f_, 0x20);
-        if ((shift != 9 && shift != 12) || miniShift >= shift) return false;
+        if ((shift != 9 && shift != 12) || miniShift >= shift)
+            return Bad("the compound document's sector sizes (2^" + std::to_string(shift) + " and 2^" +
+                       std::to_string(miniShift) + " bytes) are none the format knows");
         sector_ = std::size_t(1) << shift;
         mini_ = std::size_t(1) << miniShift;
         sectors_ = (f_.size() - 512 + sector_ - 1) / sector_;
-        if (!ReadFat()) return false;
+        if (!ReadFat()) return Bad("the compound document's allocation table lies outside the file");
         std::string dir;
-        if (!Chain(Le32(f_, 0x30), dir) || dir.empty()) return false;
-        std::string minifat, ministream, workbook;
-        if (Le32(f_, 0x40) != 0 && !Chain(Le32(f_, 0x3C), minifat)) return false;
+        if (!Chain(Le32(f_, 0x30), dir) || dir.empty())
+            return Bad("the compound document's directory lies outside the file");
+        std::string minifat, ministream;
+        std::string& workbook = workbook_;
+        if (Le32(f_, 0x40) != 0 && !Chain(Le32(f_, 0x3C), minifat))
+            return Bad("the compound document's small-stream allocation table lies outside the file");
         bool haveWorkbook = false;
         for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
             const unsigned nameLength = Le16(dir, at + 64);
-            if (nameLength > 64) return false;
+            if (nameLength > 64)
+                return Bad("a directory entry of the compound document gives its name " + std::to_string(nameLength) +
+                           " bytes, where an entry holds 64");
             const std::uint8_t type = std::uint8_t(dir[at + 66]);
             const std::uint32_t start = Le32(dir, at + 116), size = Le32(dir, at + 120);
             // The root holds the mini stream: its size must fit the sectors it has.
-            if (type == 5 && (!Chain(start, ministream) || size > ministream.size())) return false;
+            if (type == 5 && (!Chain(start, ministream) || size > ministream.size()))
+                return Bad("the compound document's small-stream container runs past the file");
             const std::string name = Ascii(dir, at, nameLength);
             // The streams of a package encrypted with a password.
             if (type == 2 && (name == "EncryptedPackage" || name == "EncryptionInfo")) protected_ = true;
@@ -78,15 +97,25 @@ public:
         }
         if (!haveWorkbook) return true;  // the reader says what it lacks
         if (workbookSize_ < Le32(f_, 0x38)) {
-            if (!MiniChain(workbookStart_, minifat, ministream, workbook)) return false;
+            if (!MiniChain(workbookStart_, minifat, ministream, workbook))
+                return Bad("the workbook stream lies outside the file");
         } else if (!Chain(workbookStart_, workbook)) {
-            return false;
+            return Bad("the workbook stream lies outside the file");
         }
-        if (workbookSize_ > workbook.size()) return false;
-        return RecordsSound(workbook.substr(0, workbookSize_));
+        if (workbookSize_ > workbook.size())
+            return Bad("the workbook stream claims " + std::to_string(workbookSize_) +
+                       " bytes, where its sectors hold " + std::to_string(workbook.size()));
+        workbook.resize(workbookSize_);
+        return RecordsSound(workbook);
     }
 
 private:
+    bool Bad(const std::string& why) {
+        why_ = why;
+        workbook_.clear();
+        return false;
+    }
+
     std::size_t OffsetOf(std::uint32_t s) const { return 512 + std::size_t(s) * sector_; }
     bool Whole(std::uint32_t s) const { return s < sectors_ && OffsetOf(s) + sector_ <= f_.size(); }
 
@@ -142,7 +171,7 @@ private:
     // BIFF records: type, length, data; a worksheet runs from its BOF to its EOF.
     bool RecordsSound(const std::string& w) {
         bool inSheet = false;
-        int dimensions = 0;
+        int dimensions = 0, sheet = 0;
         for (std::size_t at = 0; at + 4 <= w.size();) {
             const unsigned type = Le16(w, at), length = Le16(w, at + 2);
             const std::size_t data = at + 4;
@@ -150,14 +179,18 @@ private:
             if (type == 0x002F) protected_ = true;  // FILEPASS: the records after it are encrypted
             if (type == 0x0809 && length >= 4) {
                 inSheet = Le16(w, data + 2) == 0x0010;
+                sheet += inSheet;
                 dimensions = 0;
             } else if (type == 0x000A) {
                 inSheet = false;
             } else if (type == 0x0200 && inSheet && length >= 12) {
                 const std::uint32_t firstRow = Le32(w, data), endRow = Le32(w, data + 4);
                 const unsigned firstCol = Le16(w, data + 8), endCol = Le16(w, data + 10);
-                if (++dimensions > 1 || firstRow > endRow || endRow > 65536 || firstCol > endCol || endCol > 256)
-                    return false;
+                if (++dimensions > 1) return Bad("worksheet " + std::to_string(sheet) + " gives its size twice");
+                if (firstRow > endRow || endRow > 65536 || firstCol > endCol || endCol > 256)
+                    return Bad("worksheet " + std::to_string(sheet) + " claims rows " + std::to_string(firstRow) +
+                               " to " + std::to_string(endRow) + " and columns " + std::to_string(firstCol) + " to " +
+                               std::to_string(endCol) + ", where the format holds 65536 rows and 256 columns");
             }
             at = data + length;
         }
@@ -169,25 +202,263 @@ private:
     std::vector<std::uint32_t> fat_;
     std::uint32_t workbookStart_ = 0, workbookSize_ = 0;
     bool protected_ = false;
+    std::string why_, workbook_;
 };
 
-// Whether the compound file at `path` is sound, and whether a password
-// protects it.
-bool CompoundFileSound(const std::string& path, bool& passwordProtected) {
+// What the check found in the compound file at `path`.
+struct CompoundScan {
+    bool sound = false;
+    bool passwordProtected = false;
+    std::string why;       // when not sound
+    std::string workbook;  // the workbook stream when sound
+};
+
+CompoundScan ScanCompoundFile(const std::string& path) {
+    CompoundScan scan;
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        scan.why = std::string("the file cannot be opened (") + std::strerror(errno) + ")";
+        return scan;
+    }
     CompoundCheck check(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    const bool sound = check.Sound();
-    passwordProtected = check.Protected();
-    return sound;
+    scan.sound = check.Sound();
+    scan.passwordProtected = check.Protected();
+    scan.why = check.Why();
+    scan.workbook = std::move(check.Workbook());
+    return scan;
 }
 
 }  // namespace
 
-bool CompoundFileProtected(const std::string& path) {
-    bool passwordProtected = false;
-    CompoundFileSound(path, passwordProtected);
-    return passwordProtected;
+bool CompoundFileProtected(const std::string& path) { return ScanCompoundFile(path).passwordProtected; }
+
+// ---------------------------------------------------------------- the workbook stream
+
+namespace {
+
+// A text of a BIFF8 record at `at` with `count` characters and its option
+// byte before it: one byte a character (the low bytes of UTF-16) or two.
+// CONTINUE records carry on a text that runs past its record, each with an
+// option byte of its own, except where a continuation holds exactly the
+// rest of the text in the width so far (as some writers store it); `pieces`
+// are the record's data and its continuations. False when the text runs
+// past them.
+bool BiffText(const std::vector<std::string_view>& pieces, std::size_t at, std::size_t count, std::string& out) {
+    std::u16string text;
+    bool wide = false;
+    for (std::size_t piece = 0; piece < pieces.size() && text.size() < count; ++piece, at = 0) {
+        const std::string_view d = pieces[piece];
+        if (at >= d.size()) return false;
+        std::size_t from = at + 1;
+        if (piece > 0 && d.size() == (count - text.size()) * (wide ? 2 : 1))
+            from = 0;  // no option byte: the width goes on
+        else wide = (std::uint8_t(d[at]) & 0x01) != 0;
+        for (std::size_t i = from; text.size() < count && i + (wide ? 1 : 0) < d.size(); i += wide ? 2 : 1)
+            text += wide ? static_cast<char16_t>(std::uint8_t(d[i]) | std::uint8_t(d[i + 1]) << 8)
+                         : static_cast<char16_t>(std::uint8_t(d[i]));
+    }
+    if (text.size() < count) return false;
+    out = brelo::U16ToUtf8(text);
+    return true;
 }
+
+// The texts a spreadsheet shows for the error codes of a cell.
+const char* ErrorText(unsigned code) {
+    switch (code) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    case 0x2B: return "#GETTING_DATA";
+    default: return nullptr;
+    }
+}
+
+// One record of the stream: type, data.
+struct Record {
+    unsigned type = 0;
+    std::string_view data;
+};
+
+// The records of the stream from `at` on, in order; false at its end.
+class Records {
+public:
+    Records(const std::string& stream, std::size_t at) : s_(stream), at_(at) {}
+    bool Next(Record& r) {
+        if (at_ + 4 > s_.size()) return false;
+        const unsigned length = Le16(s_, at_ + 2);
+        if (at_ + 4 + length > s_.size()) return false;
+        r.type = Le16(s_, at_);
+        r.data = std::string_view(s_).substr(at_ + 4, length);
+        at_ += 4 + length;
+        return true;
+    }
+    // The next record's type without taking it; 0 at the end.
+    unsigned PeekType() const { return at_ + 4 <= s_.size() ? Le16(s_, at_) : 0; }
+
+private:
+    const std::string& s_;
+    std::size_t at_;
+};
+
+std::uint16_t Le16(std::string_view b, std::size_t at) {
+    return static_cast<std::uint16_t>(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+std::uint32_t Le32(std::string_view b, std::size_t at) { return Le16(b, at) | std::uint32_t(Le16(b, at + 2)) << 16; }
+
+}  // namespace
+
+// What the workbook stream tells beyond what the reader library gives: each
+// sheet's state, the sheet the workbook opens on, its date system, and the
+// stored results of formula cells (which the library gives as empty).
+struct XlsWorkbook::Biff {
+    struct Sheet {
+        std::uint32_t offset = 0;  // of its BOF record in the stream
+        std::uint8_t state = 0;    // 0 visible, 1 hidden, 2 very hidden
+        std::uint8_t type = 0;     // 0 worksheet, 2 chart, 6 macro module
+    };
+    std::string stream;
+    // BIFF8 (Excel 97 on); the older BIFF5 keeps its texts in a code page.
+    bool biff8 = true;
+    std::vector<Sheet> sheets;
+    unsigned activeTab = 0;
+    bool date1904 = false;
+    std::vector<std::pair<unsigned, std::string>> formats;  // custom number formats: id, code
+    std::vector<unsigned> xfFormats;                        // the number format id of each cell style
+
+    // The globals: sheets, window, date system, formats and styles.
+    void ReadGlobals() {
+        Records records(stream, 0);
+        Record r;
+        int depth = 0;
+        while (records.Next(r)) {
+            const std::string_view d = r.data;
+            if (r.type == 0x0809 && depth++ == 0 && d.size() >= 2) biff8 = Le16(d, 0) == 0x0600;
+            if (r.type == 0x000A && --depth <= 0) break;
+            if (r.type == 0x0085 && d.size() >= 6) {
+                sheets.push_back(
+                    {Le32(d, 0), static_cast<std::uint8_t>(std::uint8_t(d[4]) & 0x03), std::uint8_t(d[5])});
+            } else if (r.type == 0x003D && d.size() >= 12) {
+                activeTab = Le16(d, 10);
+            } else if (r.type == 0x0022 && d.size() >= 2) {
+                date1904 = Le16(d, 0) == 1;
+            } else if (r.type == 0x041E && d.size() >= 5) {
+                std::string code;
+                if (biff8 ? BiffText({d}, 4, Le16(d, 2), code) : OldText(d, 3, std::uint8_t(d[2]), code))
+                    formats.emplace_back(Le16(d, 0), code);
+            } else if (r.type == 0x00E0 && d.size() >= 4) {
+                xfFormats.push_back(Le16(d, 2));
+            }
+        }
+    }
+
+    // A BIFF5 text: one byte a character in the workbook's code page, read
+    // here when it is plain ASCII (false otherwise).
+    static bool OldText(std::string_view d, std::size_t at, std::size_t count, std::string& out) {
+        if (at + count > d.size()) return false;
+        out.assign(d.substr(at, count));
+        return std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    bool IsDateStyle(unsigned xf) const {
+        if (xf >= xfFormats.size()) return false;
+        const unsigned id = xfFormats[xf];
+        std::string code = BuiltinFormat(static_cast<int>(id));
+        for (const auto& [fid, fcode] : formats)
+            if (fid == id) code = fcode;
+        return !code.empty() && IsDateFormat(code);
+    }
+
+    // The stored results of the formula cells of the sheet whose BOF is at
+    // `offset`, in row and column order, and the cells whose result could
+    // not be read.
+    void ReadFormulas(std::uint32_t offset, std::vector<std::pair<std::uint64_t, XlsCell>>& cells,
+                      std::vector<std::pair<std::uint32_t, std::uint32_t>>& unread) const {
+        cells.clear();
+        unread.clear();
+        if (offset >= stream.size()) return;
+        Records records(stream, offset);
+        Record r;
+        int depth = 0;
+        // A formula whose result is a text: the STRING record after it holds that.
+        bool waiting = false;
+        std::uint32_t wRow = 0, wCol = 0;
+        const auto key = [](std::uint32_t row, std::uint32_t col) { return std::uint64_t(row) << 16 | col; };
+        while (records.Next(r)) {
+            const std::string_view d = r.data;
+            if (r.type == 0x0809) ++depth;
+            if (r.type == 0x000A && --depth <= 0) break;
+            if (r.type == 0x0207 && waiting) {
+                waiting = false;
+                XlsCell cell;
+                cell.kind = XlsKind::String;
+                std::vector<std::string_view> pieces{d};
+                Record more;
+                while (records.PeekType() == 0x003C && records.Next(more)) pieces.push_back(more.data);
+                std::string joined;  // BIFF5 continues a text byte for byte
+                if (!biff8)
+                    for (const std::string_view piece : pieces) joined.append(piece);
+                const bool read =
+                    d.size() >= 2 && (Le16(d, 0) == 0 || (biff8 ? BiffText(pieces, 2, Le16(d, 0), cell.text)
+                                                                : OldText(joined, 2, Le16(d, 0), cell.text)));
+                if (read) cells.emplace_back(key(wRow, wCol), std::move(cell));
+                else unread.emplace_back(wRow, wCol);
+                continue;
+            }
+            // Shared and array formulas and tables may stand between a
+            // formula and its text; any other record ends the wait.
+            if (waiting && r.type != 0x04BC && r.type != 0x0221 && r.type != 0x0236) {
+                waiting = false;
+                unread.emplace_back(wRow, wCol);
+            }
+            if (r.type != 0x0006 || d.size() < 14) continue;
+            const std::uint32_t row = Le16(d, 0), col = Le16(d, 2);
+            const unsigned xf = Le16(d, 4);
+            XlsCell cell;
+            if (Le16(d, 12) == 0xFFFF) {
+                // Not a number: the first byte tells the kind of result.
+                switch (std::uint8_t(d[6])) {
+                case 0:
+                    waiting = true;
+                    wRow = row, wCol = col;
+                    continue;
+                case 1:
+                    cell.kind = XlsKind::Int;
+                    cell.integer = std::uint8_t(d[8]) != 0;
+                    break;
+                case 2:
+                    if (const char* e = ErrorText(std::uint8_t(d[8]))) {
+                        cell.kind = XlsKind::String;
+                        cell.text = e;
+                    } else {
+                        unread.emplace_back(row, col);
+                        continue;
+                    }
+                    break;
+                case 3:
+                    cell.kind = XlsKind::String;  // an empty text
+                    break;
+                default: unread.emplace_back(row, col); continue;
+                }
+            } else {
+                const std::uint64_t bits = Le32(d, 6) | std::uint64_t(Le32(d, 10)) << 32;
+                double v = 0;
+                std::memcpy(&v, &bits, sizeof v);
+                cell.kind = XlsKind::Double;
+                // Dates come back as serial days of the 1900 system, as the
+                // date cells the library reads do.
+                cell.number = date1904 && IsDateStyle(xf) ? v + kDays1904 : v;
+            }
+            cells.emplace_back(key(row, col), std::move(cell));
+        }
+        if (waiting) unread.emplace_back(wRow, wCol);
+        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(unread.begin(), unread.end());
+    }
+};
 
 namespace {
 
@@ -215,14 +486,23 @@ void LeaveCrashesToTheKernel() {
 // others). A child process opens the workbook and selects every sheet
 // first, where the library does its parsing; the workbook is read here only
 // when the child came through. The wait is bounded (30 s, then the child is
-// stopped and the file refused).
-bool SurvivesReading(const std::string& path) {
+// stopped and the file refused). The child also tells how the library's
+// open went: a workbook it cannot open is refused on that answer, never
+// opened here (the library loses memory on the way out of a failed open).
+// The answer: FREEXL_OK, one of the library's codes, kChildFailed when the
+// child died or was stopped, kNoAnswer when no child could be had.
+constexpr int kNoAnswer = 1;
+constexpr int kChildFailed = -1000;
+int SurvivesReading(const std::string& path) {
     const pid_t pid = ::fork();
-    if (pid < 0) return true;  // no child to be had: read it as before
+    if (pid < 0) return kNoAnswer;  // no child to be had: read it as before
     if (pid == 0) {
         LeaveCrashesToTheKernel();
         const void* h = nullptr;
-        if (freexl_open(path.c_str(), &h) == FREEXL_OK && h) {
+        const int opened = freexl_open(path.c_str(), &h);
+        // The library's codes run from -1 to -26; the status carries them.
+        if (opened != FREEXL_OK) ::_exit(opened < 0 && opened > -200 ? -opened : 255);
+        if (h) {
             unsigned int count = 0;
             if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK && count <= 65535) {
                 for (unsigned i = 0; i < count; ++i) {
@@ -239,12 +519,12 @@ bool SurvivesReading(const std::string& path) {
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0) return false;
+        if (done == pid) return WIFEXITED(status) ? -WEXITSTATUS(status) : kChildFailed;
+        if (done < 0) return kChildFailed;
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            return false;
+            return kChildFailed;
         }
         ::usleep(2000);
     }
@@ -260,52 +540,129 @@ void XlsWorkbook::close() {
     if (handle_) freexl_close(handle_);
     handle_ = nullptr;
     names_.clear();
+    hidden_.clear();
+    sheet_at_.clear();
+    biff_.reset();
+    formulas_.clear();
+    unread_.clear();
+    active_ = 0;
     current_ = -1;
     rows_ = cols_ = 0;
 }
+
+namespace {
+
+// What the reader library's result codes mean to the user.
+std::string OpenWhy(int code) {
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND: return "the file cannot be opened";
+    case FREEXL_INSUFFICIENT_MEMORY: return "there is not enough memory to read it";
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE: return "the file does not begin as an .xls workbook's compound document does";
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR: return "the file ends before its compound document does";
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY: return "the compound document's allocation table is damaged";
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY: return "the compound document's small streams are damaged";
+    case FREEXL_BIFF_INVALID_BOF: return "the workbook stream does not begin as a workbook does";
+    case FREEXL_BIFF_INVALID_SST: return "the workbook's table of shared texts is damaged";
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "the file holds no workbook stream";
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET: return "a text of the workbook is not in the character set it declares";
+    case FREEXL_ILLEGAL_RK_VALUE: return "a number of the workbook is damaged";
+    case FREEXL_CRAFTED_FILE: return "the workbook's records are damaged beyond reading";
+    default: return "the workbook cannot be read (code " + std::to_string(code) + ")";
+    }
+}
+
+}  // namespace
 
 bool XlsWorkbook::load(const std::string& path) {
     close();
     error_.clear();
     const void* h = nullptr;
-    bool passwordProtected = false;
-    const bool sound = CompoundFileSound(path, passwordProtected);
-    if (passwordProtected) {
+    CompoundScan scan = ScanCompoundFile(path);
+    if (scan.passwordProtected) {
         password_protected_ = true;
         error_ = "protected by a password";
         return false;
     }
-    if (!sound || !SurvivesReading(path)) {
-        error_ = "damaged workbook";
+    if (!scan.sound) {
+        error_ = scan.why;
         return false;
     }
-    if (freexl_open(path.c_str(), &h) != FREEXL_OK) {
+    // FREEXL_OK, a code of the library's, or no answer (then the open here tells).
+    if (const int answer = SurvivesReading(path); answer == kChildFailed) {
+        error_ = "the workbook's records are damaged: the reader cannot get through them";
+        return false;
+    } else if (answer != FREEXL_OK && answer != kNoAnswer) {
+        error_ = OpenWhy(answer);
+        return false;
+    }
+    if (const int code = freexl_open(path.c_str(), &h); code != FREEXL_OK) {
         if (h) freexl_close(h);
-        error_ = "cannot read the workbook";
+        error_ = OpenWhy(code);
         return false;
     }
     handle_ = h;
     unsigned int count = 0;
     if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count > 65535) {
         close();
-        error_ = "damaged workbook";
+        error_ = "the workbook's sheet list is damaged";
         return false;
     }
     for (unsigned i = 0; i < count; ++i) {
         const char* name = nullptr;
         if (freexl_get_worksheet_name(h, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name) {
             close();
-            error_ = "damaged sheet list";
+            error_ = "the name of sheet " + std::to_string(i + 1) + " is damaged";
             return false;
         }
         names_.emplace_back(name);
     }
     if (names_.empty()) {
         close();
-        error_ = "no sheets";
+        error_ = "the workbook has no worksheets";
         return false;
     }
+    ReadSheetList(std::move(scan.workbook));
     return select_sheet(0);
+}
+
+void XlsWorkbook::ReadSheetList(std::string stream) {
+    biff_ = std::make_unique<Biff>();
+    biff_->stream = std::move(stream);
+    biff_->ReadGlobals();
+    const auto& all = biff_->sheets;
+    // The library lists the sheets the stream lists, or its worksheets
+    // alone: the count tells which.
+    std::vector<int> worksheets;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].type == 0) worksheets.push_back(static_cast<int>(i));
+    sheet_at_.assign(names_.size(), -1);
+    if (all.size() == names_.size()) {
+        for (std::size_t i = 0; i < all.size(); ++i) sheet_at_[i] = static_cast<int>(i);
+    } else if (worksheets.size() == names_.size()) {
+        sheet_at_.assign(worksheets.begin(), worksheets.end());
+    }
+    hidden_.assign(names_.size(), false);
+    active_ = 0;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (sheet_at_[i] < 0) continue;
+        hidden_[i] = all[static_cast<std::size_t>(sheet_at_[i])].state != 0;
+        if (static_cast<unsigned>(sheet_at_[i]) == biff_->activeTab) active_ = static_cast<int>(i);
+    }
+    // The user sees a hidden sheet nowhere: the first visible one stands in.
+    if (hidden_[static_cast<std::size_t>(active_)]) {
+        const auto visible = std::find(hidden_.begin(), hidden_.end(), false);
+        if (visible != hidden_.end()) active_ = static_cast<int>(visible - hidden_.begin());
+    }
+}
+
+bool XlsWorkbook::sheet_hidden(int index) const {
+    return index >= 0 && index < sheet_count() && hidden_[static_cast<std::size_t>(index)];
 }
 
 bool XlsWorkbook::select_sheet(int index) {
@@ -314,6 +671,11 @@ bool XlsWorkbook::select_sheet(int index) {
     unsigned int rows = 0;
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK) return false;
+    formulas_.clear();
+    unread_.clear();
+    if (biff_ && sheet_at_[static_cast<std::size_t>(index)] >= 0)
+        biff_->ReadFormulas(biff_->sheets[static_cast<std::size_t>(sheet_at_[static_cast<std::size_t>(index)])].offset,
+                            formulas_, unread_);
     current_ = index;
     rows_ = rows > kMaxXlsRows ? kMaxXlsRows : rows;
     cols_ = cols > kMaxXlsCols ? kMaxXlsCols : cols;
@@ -331,6 +693,14 @@ XlsCell XlsWorkbook::cell(std::uint32_t row, std::uint32_t col) const {
     if (!handle_ || row >= rows_ || col >= cols_) return out;
     FreeXL_CellValue v;
     if (freexl_get_cell_value(handle_, row, static_cast<unsigned short>(col), &v) != FREEXL_OK) return out;
+    if (v.type == FREEXL_CELL_NULL) {
+        // The library keeps no formula's result: the one the file stores.
+        const std::uint64_t key = std::uint64_t(row) << 16 | col;
+        const auto it = std::lower_bound(formulas_.begin(), formulas_.end(), key,
+                                         [](const auto& f, std::uint64_t k) { return f.first < k; });
+        if (it != formulas_.end() && it->first == key) return it->second;
+        return out;
+    }
     switch (v.type) {
     case FREEXL_CELL_INT:
         out.kind = XlsKind::Int;

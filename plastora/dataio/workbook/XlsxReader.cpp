@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ constexpr std::size_t kMaxStrings = 16u << 20;
 constexpr std::size_t kMaxStyles = 65536;
 // Cells held in memory for one workbook (a 1M x 16k sheet is never dense).
 constexpr std::uint64_t kMaxCells = 64ull << 20;
+const std::string kTooManyCells = "the sheets hold more than " + std::to_string(kMaxCells) + " cells";
 
 bool ParseUInt(const char* s, std::uint32_t& out) {
     if (!s || !*s) return false;
@@ -45,6 +47,11 @@ bool ParseRef(const char* s, std::uint32_t& col, std::uint32_t& row) {
     if (letters == 0 || col > kMaxCols) return false;
     if (!ParseUInt(s, row)) return false;
     return row >= 1 && row <= kMaxRows;
+}
+
+// Why a small part's XML was refused: the part, what is wrong, and where.
+std::string XmlWhy(const std::string& what, const pugi::xml_parse_result& r) {
+    return what + " is not well-formed XML (" + r.description() + " at byte " + std::to_string(r.offset) + ")";
 }
 
 // A part of the package: its entry and its unpacked size.
@@ -117,16 +124,18 @@ void XMLCALL OnText(void* user, const XML_Char* text, int len) {
 
 // Parts of a workbook declare no document type: one that does is refused,
 // so no entity it declares is ever expanded.
+const char* const kDoctype = "document type";
 void XMLCALL OnDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<XmlStream*>(user)->Stop(std::string());
+    static_cast<XmlStream*>(user)->Stop(kDoctype);
 }
 
 // Reads a part through `stream` in pieces, never holding it whole. "" on
-// success, else the reason (`damaged` for a part that is not well-formed).
+// success, else the reason (`damaged` names the part when it is not
+// well-formed).
 std::string StreamPart(zip_t* z, const std::string& name, const PartInfo& part, XmlStream& stream,
                        const std::string& damaged) {
     zip_file_t* f = zip_fopen_index(z, part.index, 0);
-    if (!f) return "cannot open part " + name;
+    if (!f) return "the part " + name + " cannot be unpacked";
     XML_Parser p = XML_ParserCreate(nullptr);
     if (!p) {
         zip_fclose(f);
@@ -152,12 +161,17 @@ std::string StreamPart(zip_t* z, const std::string& name, const PartInfo& part, 
         // The stored size is the true size: no more and no less comes.
         if (n < 0 || got + static_cast<zip_uint64_t>(std::max<zip_int64_t>(n, 0)) > part.size ||
             (n == 0 && got != part.size)) {
-            why = "damaged part " + name;
+            why = "the part " + name + " is damaged: it does not unpack to its stated size";
             break;
         }
         got += static_cast<zip_uint64_t>(n);
         if (XML_ParseBuffer(p, static_cast<int>(n), n == 0 ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
-            why = stream.error.empty() || stream.error == "stopped" ? damaged : stream.error;
+            if (stream.error == kDoctype)
+                why = "the part " + name + " declares a document type, which workbook parts never do";
+            else if (stream.error.empty() || stream.error == "stopped")
+                why = damaged + " is not well-formed XML (" + XML_ErrorString(XML_GetErrorCode(p)) + " at line " +
+                      std::to_string(XML_GetCurrentLineNumber(p)) + ")";
+            else why = stream.error;
             break;
         }
         if (n == 0) break;
@@ -249,11 +263,14 @@ bool ResolveTarget(const std::string& base, const std::string& target, std::stri
     return !out.empty();
 }
 
-// Value of an ISO date ("2012-03-14" or "2012-03-14T13:30:00") as a serial.
-bool IsoToSerial(const std::string& s, double& serial) {
+// Value of an ISO date ("2012-03-14" or "2012-03-14T13:30:00") as a serial;
+// `day` tells whether it names a day (a time alone does not).
+bool IsoToSerial(const std::string& s, double& serial, bool& day) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     double sec = 0;
+    day = false;
     if (std::sscanf(s.c_str(), "%d-%d-%d", &y, &mo, &d) == 3) {
+        day = true;
         const size_t t = s.find('T');
         if (t != std::string::npos) std::sscanf(s.c_str() + t + 1, "%d:%d:%lf", &h, &mi, &sec);
         return SerialFromDateTime(y, mo, d, h, mi, sec, serial);
@@ -268,6 +285,13 @@ bool IsoToSerial(const std::string& s, double& serial) {
 }  // namespace
 
 // ---------------------------------------------------------------- Cell
+
+std::string CellReference(std::uint32_t column, std::uint32_t row) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters + std::to_string(row);
+}
 
 std::string Cell::to_string() const {
     switch (type_) {
@@ -295,7 +319,9 @@ std::string Cell::number_format() const {
     return f.empty() ? std::string("General") : f;
 }
 
-std::string Cell::formatted() const { return FormatNumber(number_format(), number_); }
+std::string Cell::formatted() const { return FormatNumber(number_format(), number_, book_ && book_->date1904()); }
+
+double Cell::serial1900() const { return book_ && book_->date1904() ? number_ + kDays1904 : number_; }
 
 Cell Worksheet::cell(std::uint32_t column, std::uint32_t row) const {
     Cell out;
@@ -343,6 +369,7 @@ bool XlsxWorkbook::Fail(const std::string& why) {
     sst_at_.clear();
     style_formats_.clear();
     has_view_ = false;
+    date1904_ = false;
     active_ = 0;
     return false;
 }
@@ -389,12 +416,12 @@ bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out,
         return false;
     }
     if (!part.found) {
-        if (required) error_ = "missing part " + name;
+        if (required) error_ = "the part " + name + " is missing";
         return !required;
     }
     zip_file_t* f = zip_fopen_index(zip.z, part.index, 0);
     if (!f) {
-        error_ = "cannot open part " + name;
+        error_ = "the part " + name + " cannot be unpacked";
         return false;
     }
     out.resize(static_cast<size_t>(part.size));
@@ -409,7 +436,7 @@ bool XlsxWorkbook::ReadPart(Zip& zip, const std::string& name, std::string& out,
     const bool tooLong = got == part.size && zip_fread(f, &extra, 1) > 0;
     zip_fclose(f);
     if (got != part.size || tooLong) {
-        error_ = "damaged part " + name;
+        error_ = "the part " + name + " is damaged: it does not unpack to its stated size";
         return false;
     }
     return true;
@@ -421,7 +448,7 @@ bool XlsxWorkbook::load(const std::string& path) {
     too_large_ = {};
     // The package is read from the file as its parts are needed.
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Fail("cannot open " + path);
+    if (!f) return Fail(std::string("the file cannot be opened (") + std::strerror(errno) + ")");
     // A package saved with a password is an encrypted package inside a
     // compound file, not a zip.
     char magic[8] = {};
@@ -432,18 +459,29 @@ bool XlsxWorkbook::load(const std::string& path) {
         password_protected_ = true;
         return Fail("protected by a password");
     }
+    if (compound) {
+        std::fclose(f);
+        return Fail("the file is a compound document (the container of .xls workbooks), not an .xlsx package");
+    }
     const bool sized = std::fseek(f, 0, SEEK_END) == 0;
     const long size = sized ? std::ftell(f) : -1;
     std::fclose(f);
-    if (size < 0) return Fail("cannot read " + path);
+    if (size < 0) return Fail("the file cannot be read");
     if (static_cast<zip_uint64_t>(size) > kMaxPartSize) {
         too_large_ = {true, static_cast<std::uint64_t>(size), kMaxPartSize};
-        return Fail("file too large");
+        return Fail("the file is larger than " + std::to_string(kMaxPartSize >> 20) + " MB");
     }
     Zip zip;
     int code = 0;
     zip.z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip.z) return Fail(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? "cannot read " + path : "not a workbook package");
+    if (!zip.z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        const std::string detail = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        return Fail(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? "the file cannot be read (" + detail + ")"
+                                                               : "the file is not an .xlsx package (" + detail + ")");
+    }
     return LoadZip(zip);
 }
 
@@ -453,12 +491,13 @@ bool XlsxWorkbook::load_bytes(const std::string& bytes) {
     zip_error_t ze;
     zip_error_init(&ze);
     zip.src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-    if (!zip.src) return Fail("not a workbook package");
+    if (!zip.src) return Fail("the file is not an .xlsx package");
     zip.z = zip_open_from_source(zip.src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
     if (!zip.z) {
         zip_source_free(zip.src);
+        const std::string detail = zip_error_strerror(&ze);
         zip_error_fini(&ze);
-        return Fail("not a workbook package");
+        return Fail("the file is not an .xlsx package (" + detail + ")");
     }
     zip_error_fini(&ze);
     return LoadZip(zip);
@@ -466,7 +505,7 @@ bool XlsxWorkbook::load_bytes(const std::string& bytes) {
 
 bool XlsxWorkbook::LoadZip(Zip& zip) {
     if (zip_get_num_entries(zip.z, 0) < 0 || static_cast<size_t>(zip_get_num_entries(zip.z, 0)) > kMaxEntries)
-        return Fail("too many parts");
+        return Fail("the package has more than " + std::to_string(kMaxEntries) + " parts");
     if (!ParseWorkbook(zip) || !ParseSharedStrings(zip) || !ParseStyles(zip)) return Fail(error_);
     std::uint64_t cells = 0;
     for (auto& s : sheets_)
@@ -480,11 +519,12 @@ bool XlsxWorkbook::ParseWorkbook(Zip& zip) {
     if (!ReadPart(zip, "_rels/.rels", rels, false)) return false;
     if (!rels.empty()) {
         pugi::xml_document d;
-        if (!d.load_buffer(rels.data(), rels.size())) return Fail("damaged package relationships");
+        if (const auto r = d.load_buffer(rels.data(), rels.size()); !r) return Fail(XmlWhy("the part _rels/.rels", r));
         for (pugi::xml_node r = d.child("Relationships").child("Relationship"); r; r = r.next_sibling("Relationship")) {
             const std::string type = r.attribute("Type").as_string();
             if (type.size() >= 15 && type.compare(type.size() - 15, 15, "/officeDocument") == 0) {
-                if (!ResolveTarget("", r.attribute("Target").as_string(), main)) return Fail("bad main part name");
+                if (!ResolveTarget("", r.attribute("Target").as_string(), main))
+                    return Fail("the package names its workbook part outside the package");
                 break;
             }
         }
@@ -492,15 +532,15 @@ bool XlsxWorkbook::ParseWorkbook(Zip& zip) {
     std::string text;
     if (!ReadPart(zip, main, text, true)) return false;
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) return Fail("damaged workbook part");
+    if (const auto r = doc.load_buffer(text.data(), text.size()); !r) return Fail(XmlWhy("the part " + main, r));
     pugi::xml_node wbk = doc.child("workbook");
-    if (!wbk) return Fail("no workbook element");
+    if (!wbk) return Fail("the part " + main + " holds no workbook");
 
     std::string wbRels;
     const std::string relsName = Dir(main) + "_rels/" + main.substr(Dir(main).size()) + ".rels";
     if (!ReadPart(zip, relsName, wbRels, true)) return false;
     pugi::xml_document rd;
-    if (!rd.load_buffer(wbRels.data(), wbRels.size())) return Fail("damaged workbook relationships");
+    if (const auto r = rd.load_buffer(wbRels.data(), wbRels.size()); !r) return Fail(XmlWhy("the part " + relsName, r));
 
     auto target = [&](const std::string& id, std::string& out) {
         for (pugi::xml_node r = rd.child("Relationships").child("Relationship"); r; r = r.next_sibling("Relationship"))
@@ -516,15 +556,22 @@ bool XlsxWorkbook::ParseWorkbook(Zip& zip) {
     }
 
     for (pugi::xml_node s = wbk.child("sheets").child("sheet"); s; s = s.next_sibling("sheet")) {
-        if (sheets_.size() >= kMaxSheets) return Fail("too many sheets");
+        if (sheets_.size() >= kMaxSheets)
+            return Fail("the workbook has more than " + std::to_string(kMaxSheets) + " sheets");
         auto ws = std::make_unique<Worksheet>();
         ws->book_ = this;
         ws->title_ = s.attribute("name").as_string();
+        const std::string state = s.attribute("state").as_string();
+        ws->hidden_ = state == "hidden" || state == "veryHidden";
         const pugi::xml_attribute rid = s.attribute("r:id");
-        if (!rid || !target(rid.as_string(), ws->part_)) return Fail("sheet without a part: " + ws->title_);
+        if (!rid || !target(rid.as_string(), ws->part_))
+            return Fail("the sheet " + ws->title_ + " names no part of the package");
         sheets_.push_back(std::move(ws));
     }
-    if (sheets_.empty()) return Fail("no sheets");
+    if (sheets_.empty()) return Fail("the workbook has no sheets");
+    // Serial day numbers count from 1904 when the workbook says so.
+    const pugi::xml_attribute d1904 = wbk.child("workbookPr").attribute("date1904");
+    date1904_ = d1904.as_bool(false);
     pugi::xml_node view = wbk.child("bookViews").child("workbookView");
     has_view_ = static_cast<bool>(view);
     active_ = 0;
@@ -532,14 +579,24 @@ bool XlsxWorkbook::ParseWorkbook(Zip& zip) {
         const unsigned tab = view.attribute("activeTab").as_uint(0);
         if (tab < sheets_.size()) active_ = tab;
     }
+    // The user sees a hidden sheet nowhere: the first visible one stands in.
+    if (sheets_[active_]->hidden_)
+        for (std::size_t i = 0; i < sheets_.size(); ++i)
+            if (!sheets_[i]->hidden_) {
+                active_ = i;
+                break;
+            }
     return true;
 }
 
 bool XlsxWorkbook::ParseSharedStrings(Zip& zip) {
     sst_at_.assign(1, 0);
+    shared_missing_ = false;
     if (shared_part_.empty()) return true;
     PartInfo part;
     if (const std::string why = StatPart(zip.z, shared_part_, part); !why.empty()) return TooLarge(why, part.size), Fail(why);
+    // A missing part matters only to a cell that names one of its strings.
+    shared_missing_ = !part.found;
     if (!part.found || part.size == 0) return true;
 
     // <sst><si>..</si>..</sst>: each item's text goes straight to the one
@@ -551,7 +608,8 @@ bool XlsxWorkbook::ParseSharedStrings(Zip& zip) {
             if (depth == 1) {
                 root_ = name == "sst";
             } else if (depth == 2 && root_ && name == "si") {
-                if (book_.sst_at_.size() > kMaxStrings) return Stop("too many shared strings");
+                if (book_.sst_at_.size() > kMaxStrings)
+                    return Stop("the shared strings part has more than " + std::to_string(kMaxStrings) + " strings");
                 item_.Begin(&book_.sst_text_, depth);
             } else {
                 item_.Start(name, depth);
@@ -573,7 +631,7 @@ bool XlsxWorkbook::ParseSharedStrings(Zip& zip) {
     // the tables never move while they fill.
     sst_text_.reserve(static_cast<size_t>(part.size));
     sst_at_.reserve(static_cast<size_t>(std::min<zip_uint64_t>(part.size / 5, kMaxStrings)) + 1);
-    const std::string why = StreamPart(zip.z, shared_part_, part, reader, "damaged shared strings");
+    const std::string why = StreamPart(zip.z, shared_part_, part, reader, "the shared strings part " + shared_part_);
     if (!why.empty()) return Fail(why);
     return true;
 }
@@ -584,15 +642,18 @@ bool XlsxWorkbook::ParseStyles(Zip& zip) {
     if (!ReadPart(zip, styles_part_, text, false)) return false;
     if (text.empty()) return true;
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) return Fail("damaged styles");
+    if (const auto r = doc.load_buffer(text.data(), text.size()); !r)
+        return Fail(XmlWhy("the styles part " + styles_part_, r));
     pugi::xml_node ss = doc.child("styleSheet");
     std::vector<std::pair<unsigned, std::string>> custom;
     for (pugi::xml_node f = ss.child("numFmts").child("numFmt"); f; f = f.next_sibling("numFmt")) {
-        if (custom.size() >= kMaxStyles) return Fail("too many number formats");
+        if (custom.size() >= kMaxStyles)
+            return Fail("the styles part has more than " + std::to_string(kMaxStyles) + " number formats");
         custom.emplace_back(f.attribute("numFmtId").as_uint(), f.attribute("formatCode").as_string());
     }
     for (pugi::xml_node xf = ss.child("cellXfs").child("xf"); xf; xf = xf.next_sibling("xf")) {
-        if (style_formats_.size() >= kMaxStyles) return Fail("too many cell styles");
+        if (style_formats_.size() >= kMaxStyles)
+            return Fail("the styles part has more than " + std::to_string(kMaxStyles) + " cell styles");
         const unsigned id = xf.attribute("numFmtId").as_uint(0);
         std::string code = BuiltinFormat(static_cast<int>(id));
         for (const auto& [cid, ccode] : custom)
@@ -606,7 +667,7 @@ bool XlsxWorkbook::ParseStyles(Zip& zip) {
 bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar) {
     PartInfo part;
     if (const std::string why = StatPart(zip.z, ws.part_, part); !why.empty()) return TooLarge(why, part.size), Fail(why);
-    if (!part.found) return Fail("missing part " + ws.part_);
+    if (!part.found) return Fail("the part " + ws.part_ + " of the sheet " + ws.title_ + " is missing");
 
     // <worksheet><sheetData><row><c><v/> | <is/></c></row></sheetData>: each
     // cell is checked and stored as it streams by; only the first sheetData
@@ -656,7 +717,10 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
             if (const char* a = Attr(atts, "r")) {
                 if (!ParseUInt(a, r)) r = 0;
             }
-            if (r < 1 || r > kMaxRows) return Stop("bad row number in " + ws_.title_);
+            if (r < 1 || r > kMaxRows)
+                return Stop("the sheet " + ws_.title_ + " has a row numbered \"" +
+                            std::string(Attr(atts, "r") ? Attr(atts, "r") : "") + "\", where rows run from 1 to " +
+                            std::to_string(kMaxRows));
             nextRow_ = r + 1;
             nextCol_ = 1;
             row_ = r;
@@ -668,16 +732,21 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
         void StartCell(const char** atts) {
             std::uint32_t col = nextCol_, cr = row_;
             if (const char* a = Attr(atts, "r")) {
-                if (!ParseRef(a, col, cr) || cr != row_) return Stop("bad cell reference in " + ws_.title_);
+                if (!ParseRef(a, col, cr) || cr != row_)
+                    return Stop("the sheet " + ws_.title_ + " has a cell \"" + a + "\" that is no cell of its row " +
+                                std::to_string(row_));
             } else if (col > kMaxCols) {
-                return Stop("too many columns in " + ws_.title_);
+                return Stop("row " + std::to_string(row_) + " of the sheet " + ws_.title_ + " has more than " +
+                            std::to_string(kMaxCols) + " columns");
             }
             nextCol_ = col + 1;
             col_ = col;
             style_ = -1;
             if (const char* a = Attr(atts, "s")) {
                 std::uint32_t si;
-                if (!ParseUInt(a, si) || si >= kMaxStyles) return Stop("bad style index in " + ws_.title_);
+                if (!ParseUInt(a, si) || si >= kMaxStyles)
+                    return Stop("cell " + CellReference(col, cr) + " of the sheet " + ws_.title_ +
+                                " has a bad style number \"" + a + "\"");
                 style_ = static_cast<std::int32_t>(si);
             }
             const char* t = Attr(atts, "t");
@@ -700,7 +769,7 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
                 if (!seenV_) return;
                 std::uint32_t idx;
                 if (!ParseUInt(vt, idx) || static_cast<size_t>(idx) + 1 >= book_.sst_at_.size())
-                    return Stop("bad shared string index in " + ws_.title_);
+                    return Stop(SharedStringWhy(vt));
                 cell.type = CellType::SharedString;
                 cell.span = {idx, 0};
             } else if (type_ == "inlineStr") {
@@ -717,20 +786,35 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
             } else if (type_ == "d") {
                 if (!seenV_) return;
                 cell.type = CellType::Date;
-                if (!IsoToSerial(vt, cell.number)) return Stop("bad date in " + ws_.title_);
+                bool day = false;
+                if (!IsoToSerial(vt, cell.number, day)) return Stop(Here() + " holds a bad date \"" + vt + "\"");
+                // Kept in the workbook's own date system, as its numbers are;
+                // a time alone is the same in both.
+                if (book_.date1904_ && day) cell.number -= kDays1904;
             } else {
                 if (!seenV_ || !*vt) return;
                 cell.type = CellType::Number;
                 char* end = nullptr;
                 cell.number = std::strtod(vt, &end);
-                if (!end || *end) return Stop("bad number in " + ws_.title_);
+                if (!end || *end) return Stop(Here() + " holds a bad number \"" + vt + "\"");
             }
-            if (++total_ > kMaxCells) return Stop("too many cells");
+            if (++total_ > kMaxCells) return Stop(kTooManyCells);
             if (col_ <= lastColInRow_) ordered_ = false;
             lastColInRow_ = col_;
             ws_.cells_.push_back(cell);
             lastRow_ = std::max(lastRow_, row_);
             lastCol_ = std::max(lastCol_, col_);
+        }
+        // The cell being read, as a reason names it.
+        std::string Here() const { return "cell " + CellReference(col_, row_) + " of the sheet " + ws_.title_; }
+        std::string SharedStringWhy(const char* v) const {
+            const std::size_t count = book_.sst_at_.size() - 1;
+            if (book_.shared_missing_)
+                return Here() + " names a shared string, and the shared strings part " + book_.shared_part_ +
+                       " is missing";
+            if (count == 0) return Here() + " names a shared string, and the workbook has no shared strings";
+            return Here() + " names shared string \"" + v + "\", where the workbook has " + std::to_string(count) +
+                   " (0 to " + std::to_string(count - 1) + ")";
         }
         std::uint32_t Keep(std::string_view text) {
             const std::size_t at = ws_.texts_.size();
@@ -808,8 +892,8 @@ bool XlsxWorkbook::ParseSheet(Zip& zip, Worksheet& ws, std::uint64_t& cellsSoFar
     // A stored cell takes at least 10 bytes of the part ("<c t='e'/>"); a
     // sheet's cells usually take twice that.
     ws.cells_.reserve(static_cast<size_t>(std::min<zip_uint64_t>(part.size / 20, kMaxCells)));
-    const std::string why = StreamPart(zip.z, ws.part_, part, reader, "damaged sheet " + ws.title_);
-    if (why == "too many cells") too_large_ = {false, kMaxCells + 1, kMaxCells};
+    const std::string why = StreamPart(zip.z, ws.part_, part, reader, "the sheet " + ws.title_ + " (" + ws.part_ + ")");
+    if (why == kTooManyCells) too_large_ = {false, kMaxCells + 1, kMaxCells};
     if (!why.empty()) return Fail(why);
     reader.Finish();
     return true;

@@ -394,13 +394,29 @@ TEST(XlsReader, BrokenDirectoryIsRefused) {
     ASSERT_NE(dims, std::string::npos);
     hugeSheet.replace(dims + 8, 4, std::string("\x02\x00\xFF\x00", 4));
     TempDir d;
-    for (const auto& [name, bytes] : {std::pair{"long-name.xls", longName}, {"second-name.xls", secondName},
-                                      {"chain-out.xls", chainOut}, {"header-only.xls", header},
-                                      {"huge-sheet.xls", hugeSheet}}) {
+    // Each refusal says what is wrong, with the sizes it found.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"long-name.xls", longName,
+         "a directory entry of the compound document gives its name 65535 bytes, where an entry holds 64"},
+        {"second-name.xls", secondName,
+         "a directory entry of the compound document gives its name 66 bytes, where an entry holds 64"},
+        {"chain-out.xls", chainOut, "the compound document's directory lies outside the file"},
+        {"header-only.xls", header, "the compound document's allocation table lies outside the file"},
+        {"huge-sheet.xls", hugeSheet,
+         "worksheet 1 claims rows 0 to 16711682 and columns 0 to 3, where the format holds 65536 rows and 256 columns"},
+        {"text.xls", std::string(2048, 'x'),
+         "the file is not an .xls workbook (it does not begin as a compound document does)"},
+        {"package.xls", ReadAll(fx.File("cells.xlsx")), "the file is an .xlsx workbook package, not an .xls workbook"},
+    };
+    for (const auto& c : cases) {
         wb::XlsWorkbook book;
-        EXPECT_FALSE(book.load(d.Write(name, bytes))) << name;
-        EXPECT_EQ(book.error(), "damaged workbook") << name;
-        EXPECT_EQ(book.sheet_count(), 0) << name;
+        EXPECT_FALSE(book.load(d.Write(c.name, c.bytes))) << c.name;
+        EXPECT_EQ(book.error(), c.why) << c.name;
+        EXPECT_EQ(book.sheet_count(), 0) << c.name;
     }
     wb::XlsWorkbook book;
     EXPECT_TRUE(book.load(d.Write("good.xls", good))) << book.error();
