@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# What a user meets on the way, through the built program's own windows on
+# a virtual X display, on the demo project of a first start:
+#   1. Add Data Field on the selected title: the property pane's Data Field
+#      row shows the field at once and the card table has its column;
+#   2. record 1 marked printed, then Database > Edit Record on it and
+#      Modify & Print: the first record not printed yet (record 2) comes out
+#      (cards.log) and is marked in the card table (sqlite3);
+#   3. File > Database > TXT, CSV: the file dialog opens in the project
+#      folder (a bare file name typed there is found), and the import's
+#      percentage is dark on its grey and pink bar;
+#   4. a design opened alone: its greyed Database tab shows no white text.
+# The program is started from another folder than the project's. The
+# screenshots go to build/artifacts/on-the-way.
+#   on_the_way_test.sh <source folder> <build folder>
+set -uo pipefail
+SRC=$1
+BUILD=$2
+. "$SRC/samples/tests/xdo.sh"
+fresh_home "$BUILD" on-the-way
+DEMO="$HOME/Documents/Brelo/Demo"
+CARDS="$HOME/Documents/Brelo/Cards"
+# Where the frame (1280 x 1024 at 0,0) and its dialogs show what is clicked.
+TITLE_TEXT="595 342"
+INSERT_ITEM="640 510"       # in the title's context menu
+INSERT_TO_SUBMENU="760 512"
+ADD_DATA_FIELD="805 643"
+PANE_DATA_FIELD="110x14+1175+781"  # the Data Field row's value in the pane
+DATABASE_TAB="424 14"
+DATABASE_TAB_TEXT="70x16+390+6"
+ROW1_HEADER="14 242"
+MARK_PRINTED="553 70"
+EDIT_RECORD="1010 66"
+MODIFY_PRINT="481 246"      # in the Edit Card dialog
+RUN_PRINT="146 264"         # the run window's Print button
+FILE_TAB="30 14"
+BACKSTAGE_DATABASE="55 427"
+IMPORT_TEXT="518 386"
+TEXT_BINDING_LOAD="614 403" # in the Import Text dialog
+TEXT_IMPORT="736 403"
+TEXT_PROGRESS="330x12+100+396"
+FAILED=0
+sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
+# Waits up to 30 s for a shell condition.
+wait_for() {
+  for _ in $(seq 150); do
+    eval "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The share of dark pixels in a part of a screenshot, in thousandths.
+dark_in() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 35% -format '%[fx:int(1000*(1-mean))]' info: 2>/dev/null || echo 0; }
+# Pixels of nearly pure white in a part of a screenshot.
+white_in() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 96% -format '%[fx:int(w*h*mean)]' info: 2>/dev/null || echo 0; }
+
+"$SRC/scripts/first-start.sh" "$BUILD/demo" || { echo "FAILED: first-start.sh"; exit 1; }
+cp "$DEMO/Demo.cbd" "$HOME/Documents/Alone.cbd"
+printf 'Name,Department,CardNo\r\nZoe,Legal,20000001\r\n' > "$DEMO/staff.csv"
+printf '\xEF\xBB\xBFName\r\nDepartment\r\nCardNo\r\n' > "$DEMO/Demo.Text.bnd"
+cd "$HOME"
+"$BUILD/bin/Plastora" "$DEMO/Demo.cbp" > "$SHOTS/plastora.log" 2>&1 &
+PID=$!
+FRAME=$(window "Demo.cbp - Brelo Plastora") || { echo "FAILED: no main window"; exit 1; }
+sleep 2
+
+# 1. Add Data Field: the pane's row and the card table follow.
+click_in "$FRAME" $TITLE_TEXT
+sleep 0.5
+shot 1-title-selected
+xdotool mousemove $TITLE_TEXT click 3
+sleep 0.7
+xdotool mousemove $INSERT_ITEM
+sleep 0.7
+xdotool mousemove $INSERT_TO_SUBMENU
+sleep 0.3
+xdotool mousemove $ADD_DATA_FIELD click 1
+window "Add New Field" >/dev/null || fail "no Add New Field dialog"
+xdotool type --delay 30 "TITLE"
+xdotool key Return
+wait_for '[ -z "$(xdotool search --onlyvisible --name "^Add New Field$" 2>/dev/null)" ]' || fail "Add New Field stayed open"
+wait_for 'sql "SELECT name FROM pragma_table_info('"'"'Demo_tbl'"'"');" | grep -qx TITLE' ||
+  fail "the card table has no TITLE column"
+sleep 0.5
+shot 1-field-added
+[ "$(dark_in "$SHOTS/1-field-added.png" $PANE_DATA_FIELD)" -gt 0 ] || fail "the pane's Data Field row is empty after Add Data Field"
+[ "$(dark_in "$SHOTS/1-title-selected.png" $PANE_DATA_FIELD)" -eq 0 ] || fail "the Data Field row was not empty before"
+
+# 2. Modify & Print on a printed record prints the next one not printed.
+click_in "$FRAME" $DATABASE_TAB
+sleep 1
+click_in "$FRAME" $ROW1_HEADER
+sleep 0.5
+click_in "$FRAME" $MARK_PRINTED
+window "INFO" >/dev/null || fail "no question before marking"
+xdotool key Return
+wait_for '[ "$(sql "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_ = 1;")" = "*" ]' || fail "record 1 was not marked printed"
+sleep 0.5
+click_in "$FRAME" $ROW1_HEADER
+sleep 0.5
+click_in "$FRAME" $EDIT_RECORD
+EDIT=$(window "Edit Card") || fail "no Edit Card dialog"
+if [ -n "${EDIT:-}" ]; then
+  sleep 0.5
+  click_in "$EDIT" $MODIFY_PRINT
+  SEL=$(window "Select Printer") || fail "Modify & Print on a printed record: no printer selection"
+  sleep 0.5
+  shot 2-select-printer
+  if [ -n "${SEL:-}" ]; then
+    xdotool key Return
+    window "Print & Continue" >/dev/null || fail "no Print & Continue"
+    sleep 0.5
+    xdotool key Return
+    RUN=$(window "BRELO-P Virtual USB") || fail "no run window"
+    sleep 1
+    shot 2-run-window
+    [ -n "${RUN:-}" ] && click_in "$RUN" $RUN_PRINT
+    wait_lines "$CARDS/cards.log" 1 || fail "Modify & Print wrote no card"
+    grep -q "values=Name=Bruno Okafor|.*outcome=delivered" "$CARDS/cards.log" ||
+      fail "Modify & Print: $(cat "$CARDS/cards.log" 2>/dev/null)"
+    wait_for '[ "$(sql "SELECT group_concat(INDEX_ || PRTMARK) FROM Demo_tbl WHERE PRTMARK = '"'"'*'"'"';")" = "1*,2*" ]' ||
+      fail "card table marks: $(sql "SELECT INDEX_, PRTMARK FROM Demo_tbl;" | tr '\n' ' ')"
+    [ -n "${RUN:-}" ] && xdotool windowclose "$RUN" 2>/dev/null
+  fi
+  sleep 0.5
+  xdotool key Escape
+fi
+sleep 1
+
+# 3. The CSV dialog opens in the project folder; the import's percentage
+#    reads dark.
+click_in "$FRAME" $FILE_TAB
+sleep 1.5
+click_in "$FRAME" $BACKSTAGE_DATABASE
+sleep 1.5
+click_in "$FRAME" $IMPORT_TEXT
+sleep 1.5
+shot 3-csv-dialog
+xdotool type --delay 20 "staff.csv"
+xdotool key Return
+TX=$(window "Import Text") || fail "the CSV dialog did not open in the project folder"
+if [ -n "${TX:-}" ]; then
+  sleep 0.5
+  click_in "$TX" $TEXT_BINDING_LOAD
+  sleep 1
+  click_in "$TX" $TEXT_IMPORT
+  window "INFO" >/dev/null && xdotool key Return  # the number of records to import
+  wait_for '[ "$(sql "SELECT count(*) FROM Demo_tbl WHERE CardNo = '"'"'20000001'"'"';")" = 1 ]' || fail "the CSV was not imported"
+  sleep 0.5
+  shot 3-imported
+  eval "$(xdotool getwindowgeometry --shell "$TX")"
+  crop="${TEXT_PROGRESS%%+*}+$((X + $(echo "$TEXT_PROGRESS" | cut -d+ -f2)))+$((Y + $(echo "$TEXT_PROGRESS" | cut -d+ -f3)))"
+  [ "$(dark_in "$SHOTS/3-imported.png" "$crop")" -gt 0 ] || fail "the import's percentage is not dark"
+  [ "$(white_in "$SHOTS/3-imported.png" "$crop")" -eq 0 ] || fail "the import's percentage shows white"
+  xdotool key Return  # imported
+fi
+kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+
+# 4. A design alone: the Database tab is greyed.
+"$BUILD/bin/Plastora" "$HOME/Documents/Alone.cbd" > "$SHOTS/plastora-alone.log" 2>&1 &
+PID=$!
+window "INFO" >/dev/null && xdotool key Return  # the design is opened alone
+ALONE=$(window "Alone.cbd - Brelo Plastora") || fail "no window for the design alone"
+sleep 1.5
+shot 4-design-alone
+[ "$(white_in "$SHOTS/4-design-alone.png" $DATABASE_TAB_TEXT)" -eq 0 ] || fail "the design's Database tab looks enabled"
+
+[ "$FAILED" = 0 ] && echo "on the way: all passed"
+exit "$FAILED"
