@@ -3,13 +3,15 @@
 # a virtual X display, on the demo project of a first start:
 #   1. Add Data Field on the selected title: the property pane's Data Field
 #      row shows the field at once and the card table has its column;
-#   2. record 1 marked printed, then Database > Edit Record on it and
+#   2. Add Card: the Photo row's file dialog opens in the project folder and
+#      Capture is offered once a picture is chosen;
+#   3. record 1 marked printed, then Database > Edit Record on it and
 #      Modify & Print: the first record not printed yet (record 2) comes out
 #      (cards.log) and is marked in the card table (sqlite3);
-#   3. File > Database > TXT, CSV: the file dialog opens in the project
+#   4. File > Database > TXT, CSV: the file dialog opens in the project
 #      folder (a bare file name typed there is found), and the import's
 #      percentage is dark on its grey and pink bar;
-#   4. a design opened alone: its greyed Database tab shows no white text.
+#   5. a design opened alone: its greyed Database tab shows no white text.
 # The program is started from another folder than the project's. The
 # screenshots go to build/artifacts/on-the-way.
 #   on_the_way_test.sh <source folder> <build folder>
@@ -28,6 +30,8 @@ ADD_DATA_FIELD="805 643"
 PANE_DATA_FIELD="110x14+1175+781"  # the Data Field row's value in the pane
 DATABASE_TAB="424 14"
 DATABASE_TAB_TEXT="70x16+390+6"
+ADD_RECORD="1020 41"
+PHOTO_BUTTON="351 123"      # the Photo row's "..." in the Add Card dialog
 ROW1_HEADER="14 242"
 MARK_PRINTED="553 70"
 EDIT_RECORD="1010 66"
@@ -57,6 +61,7 @@ white_in() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 96% -fo
 "$SRC/scripts/first-start.sh" "$BUILD/demo" || { echo "FAILED: first-start.sh"; exit 1; }
 cp "$DEMO/Demo.cbd" "$HOME/Documents/Alone.cbd"
 printf 'Name,Department,CardNo\r\nZoe,Legal,20000001\r\n' > "$DEMO/staff.csv"
+convert -size 60x80 xc:orange "$DEMO/face.png"
 printf '\xEF\xBB\xBFName\r\nDepartment\r\nCardNo\r\n' > "$DEMO/Demo.Text.bnd"
 cd "$HOME"
 "$BUILD/bin/Plastora" "$DEMO/Demo.cbp" > "$SHOTS/plastora.log" 2>&1 &
@@ -86,7 +91,33 @@ shot 1-field-added
 [ "$(dark_in "$SHOTS/1-field-added.png" $PANE_DATA_FIELD)" -gt 0 ] || fail "the pane's Data Field row is empty after Add Data Field"
 [ "$(dark_in "$SHOTS/1-title-selected.png" $PANE_DATA_FIELD)" -eq 0 ] || fail "the Data Field row was not empty before"
 
-# 2. Modify & Print on a printed record prints the next one not printed.
+# 2. Add Card: the Photo row's "..." opens in the project folder (a bare
+#    name typed there is found); once the picture is chosen the capture
+#    buttons are offered.
+click_in "$FRAME" $DATABASE_TAB
+sleep 1
+click_in "$FRAME" $ADD_RECORD
+ADD=$(window "Add Card") || fail "no Add Card dialog"
+if [ -n "${ADD:-}" ]; then
+  sleep 0.5
+  shot 2-add-card
+  eval "$(xdotool getwindowgeometry --shell "$ADD")"
+  capture="120x12+$((X + 421))+$((Y + 42))"
+  [ "$(dark_in "$SHOTS/2-add-card.png" "$capture")" -eq 0 ] || fail "Capture was offered before a picture"
+  click_in "$ADD" $PHOTO_BUTTON
+  window "Open" >/dev/null || fail "no picture file dialog"
+  sleep 0.5
+  xdotool type --delay 20 "face.png"
+  xdotool key Return
+  wait_for '[ -z "$(xdotool search --onlyvisible --name "^Open$" 2>/dev/null)" ]' || fail "the picture was not found in the project folder"
+  sleep 0.5
+  shot 2-picture-chosen
+  [ "$(dark_in "$SHOTS/2-picture-chosen.png" "$capture")" -gt 0 ] || fail "Capture is greyed after a picture was chosen"
+  xdotool key Escape
+  wait_for '[ -z "$(xdotool search --onlyvisible --name "^Add Card$" 2>/dev/null)" ]' || fail "Add Card stayed open"
+fi
+
+# 3. Modify & Print on a printed record prints the next one not printed.
 click_in "$FRAME" $DATABASE_TAB
 sleep 1
 click_in "$FRAME" $ROW1_HEADER
@@ -105,7 +136,7 @@ if [ -n "${EDIT:-}" ]; then
   click_in "$EDIT" $MODIFY_PRINT
   SEL=$(window "Select Printer") || fail "Modify & Print on a printed record: no printer selection"
   sleep 0.5
-  shot 2-select-printer
+  shot 3-select-printer
   if [ -n "${SEL:-}" ]; then
     xdotool key Return
     window "Print & Continue" >/dev/null || fail "no Print & Continue"
@@ -113,7 +144,7 @@ if [ -n "${EDIT:-}" ]; then
     xdotool key Return
     RUN=$(window "BRELO-P Virtual USB") || fail "no run window"
     sleep 1
-    shot 2-run-window
+    shot 3-run-window
     [ -n "${RUN:-}" ] && click_in "$RUN" $RUN_PRINT
     wait_lines "$CARDS/cards.log" 1 || fail "Modify & Print wrote no card"
     grep -q "values=Name=Bruno Okafor|.*outcome=delivered" "$CARDS/cards.log" ||
@@ -127,7 +158,7 @@ if [ -n "${EDIT:-}" ]; then
 fi
 sleep 1
 
-# 3. The CSV dialog opens in the project folder; the import's percentage
+# 4. The CSV dialog opens in the project folder; the import's percentage
 #    reads dark.
 click_in "$FRAME" $FILE_TAB
 sleep 1.5
@@ -135,7 +166,7 @@ click_in "$FRAME" $BACKSTAGE_DATABASE
 sleep 1.5
 click_in "$FRAME" $IMPORT_TEXT
 sleep 1.5
-shot 3-csv-dialog
+shot 4-csv-dialog
 xdotool type --delay 20 "staff.csv"
 xdotool key Return
 TX=$(window "Import Text") || fail "the CSV dialog did not open in the project folder"
@@ -147,23 +178,23 @@ if [ -n "${TX:-}" ]; then
   window "INFO" >/dev/null && xdotool key Return  # the number of records to import
   wait_for '[ "$(sql "SELECT count(*) FROM Demo_tbl WHERE CardNo = '"'"'20000001'"'"';")" = 1 ]' || fail "the CSV was not imported"
   sleep 0.5
-  shot 3-imported
+  shot 4-imported
   eval "$(xdotool getwindowgeometry --shell "$TX")"
   crop="${TEXT_PROGRESS%%+*}+$((X + $(echo "$TEXT_PROGRESS" | cut -d+ -f2)))+$((Y + $(echo "$TEXT_PROGRESS" | cut -d+ -f3)))"
-  [ "$(dark_in "$SHOTS/3-imported.png" "$crop")" -gt 0 ] || fail "the import's percentage is not dark"
-  [ "$(white_in "$SHOTS/3-imported.png" "$crop")" -eq 0 ] || fail "the import's percentage shows white"
+  [ "$(dark_in "$SHOTS/4-imported.png" "$crop")" -gt 0 ] || fail "the import's percentage is not dark"
+  [ "$(white_in "$SHOTS/4-imported.png" "$crop")" -eq 0 ] || fail "the import's percentage shows white"
   xdotool key Return  # imported
 fi
 kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
 
-# 4. A design alone: the Database tab is greyed.
+# 5. A design alone: the Database tab is greyed.
 "$BUILD/bin/Plastora" "$HOME/Documents/Alone.cbd" > "$SHOTS/plastora-alone.log" 2>&1 &
 PID=$!
 window "INFO" >/dev/null && xdotool key Return  # the design is opened alone
 ALONE=$(window "Alone.cbd - Brelo Plastora") || fail "no window for the design alone"
 sleep 1.5
-shot 4-design-alone
-[ "$(white_in "$SHOTS/4-design-alone.png" $DATABASE_TAB_TEXT)" -eq 0 ] || fail "the design's Database tab looks enabled"
+shot 5-design-alone
+[ "$(white_in "$SHOTS/5-design-alone.png" $DATABASE_TAB_TEXT)" -eq 0 ] || fail "the design's Database tab looks enabled"
 
 [ "$FAILED" = 0 ] && echo "on the way: all passed"
 exit "$FAILED"
