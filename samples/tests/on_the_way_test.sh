@@ -53,6 +53,26 @@ wait_for() {
   done
   return 1
 }
+# Types a bare file name into the shown file dialog of that title and takes
+# it; a Return that only closed the name completer's list is given again.
+# False when the dialog is still open after 30 s.
+choose_name() {
+  xdotool type --delay 20 "$2"
+  sleep 0.3
+  xdotool key Return
+  local gone=0
+  for i in $(seq 150); do
+    if [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; then
+      gone=$((gone + 1))
+      [ "$gone" -ge 3 ] && return 0
+    else
+      gone=0
+      [ $((i % 10)) = 0 ] && xdotool key Return
+    fi
+    sleep 0.2
+  done
+  return 1
+}
 # The share of dark pixels in a part of a screenshot, in thousandths.
 dark_in() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 35% -format '%[fx:int(1000*(1-mean))]' info: 2>/dev/null || echo 0; }
 # Pixels of nearly pure white in a part of a screenshot.
@@ -107,9 +127,7 @@ if [ -n "${ADD:-}" ]; then
   click_in "$ADD" $PHOTO_BUTTON
   window "Open" >/dev/null || fail "no picture file dialog"
   sleep 0.5
-  xdotool type --delay 20 "face.png"
-  xdotool key Return
-  wait_for '[ -z "$(xdotool search --onlyvisible --name "^Open$" 2>/dev/null)" ]' || fail "the picture was not found in the project folder"
+  choose_name "Open" "face.png" || fail "the picture was not found in the project folder"
   sleep 0.5
   shot 2-picture-chosen
   [ "$(dark_in "$SHOTS/2-picture-chosen.png" "$capture")" -gt 0 ] || fail "Capture is greyed after a picture was chosen"
@@ -167,9 +185,9 @@ sleep 1.5
 click_in "$FRAME" $IMPORT_TEXT
 sleep 1.5
 shot 4-csv-dialog
-xdotool type --delay 20 "staff.csv"
-xdotool key Return
-TX=$(window "Import Text") || fail "the CSV dialog did not open in the project folder"
+window "Open" >/dev/null || fail "no CSV file dialog"
+choose_name "Open" "staff.csv" || fail "the CSV was not found in the project folder"
+TX=$(window "Import Text") || fail "no Import Text dialog"
 if [ -n "${TX:-}" ]; then
   sleep 0.5
   click_in "$TX" $TEXT_BINDING_LOAD

@@ -48,7 +48,8 @@ protected:
     static QStringList TableColumns() {
         QProcess p;
         p.start(QString::fromLatin1(BRELO_SQLITE3),
-                {g_BreloDB.m_db_path.str(), QStringLiteral("SELECT name FROM pragma_table_info('%1');").arg(g_BreloDB.m_tbl_name.str())});
+                {g_BreloDB.m_db_path.str(),
+                 QStringLiteral("SELECT name FROM pragma_table_info('%1');").arg(g_BreloDB.m_tbl_name.str())});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
