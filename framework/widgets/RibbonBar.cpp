@@ -47,7 +47,8 @@ QWidget#ribbonCaptionRow QToolButton#ribbonSystemButton:hover { background: #285
 QTabBar#ribbonTabs { background: transparent; }
 QTabBar#ribbonTabs::tab { color: white; background: transparent; padding: 5px 14px; border: none; margin-top: 3px; }
 QTabBar#ribbonTabs::tab:selected { color: #1f3f60; background: #f3f4f6; }
-QTabBar#ribbonTabs::tab:hover:!selected { background: #3f72a6; }
+QTabBar#ribbonTabs::tab:hover:!selected:!disabled { background: #3f72a6; }
+QTabBar#ribbonTabs::tab:disabled { color: #8aa5c1; }
 QStackedWidget#ribbonPages { background: #f3f4f6; border-bottom: 1px solid #c8ccd2; }
 QWidget#ribbonGroup QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 1px; }
 QWidget#ribbonGroup QToolButton:hover { background: #dde8f4; border-color: #a9c4e2; }

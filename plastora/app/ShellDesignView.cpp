@@ -309,6 +309,11 @@ public:
     std::intptr_t PropertyConstraintData(int id, const QString& text) override {
         return CObjPropertiesPane::GetConstraintData(id, text);
     }
+    // Only an opened design or project has a design file to check; a free
+    // design has none yet.
+    void CheckCBDInfo() override {
+        if (Frame() && g_BreloDB.m_open_state == 2) Frame()->CheckCBDInfo();
+    }
 
     void ShowFieldDialog(int mode) override { ShowFieldDialogOf(mode); }
     void RefreshFieldDialog() override { RefreshFieldDialogOf(); }

@@ -3,8 +3,11 @@
 // removal of the scratch files.
 #include "database/ProjectUtils.h"
 
+#include <QFileInfo>
+
 #include "database/CBreloDB.h"
 #include "database/SQLiteWrapper.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "core/Utils.h"
 
@@ -13,6 +16,18 @@ QString GetImageTmpFolder() {
     if (project.isEmpty()) return QString();
     if (!project.endsWith(u'/')) project += u'/';
     return project + QStringLiteral("ImageTmp/");
+}
+
+QString FileDialogStartFolder() {
+    QString folder = g_BreloDB.m_project_dir.str();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(brelo::DocumentsFolder());
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
+QString FileDialogStartPath(const QString& nameOrPath) {
+    if (!nameOrPath.isEmpty() && QFileInfo(nameOrPath).isAbsolute()) return nameOrPath;
+    return FileDialogStartFolder() + nameOrPath;
 }
 
 int GetIndexColumnValue(int row) {

@@ -516,7 +516,12 @@ void CAddCardDlg::OnGridClick(int col, int row) {
     if (row <= field_rows_ && !m_grid.IsEditModeOn()) m_grid.edit(m_grid.model()->index(row - 1, col - 1));
 }
 
-void CAddCardDlg::OnGridCellChange(int col, int row) { EnableCapture(col == 3 && row >= 1 && IsImageRow(row)); }
+// The grid tells of the click on a cell button after the button's own step:
+// the "..." cell of a picture row counts as that row's picture cell, so the
+// capture buttons ChoosePicture enabled stay enabled.
+void CAddCardDlg::OnGridCellChange(int col, int row) {
+    EnableCapture((col == 3 || col == 4) && row >= 1 && IsImageRow(row));
+}
 
 bool CAddCardDlg::HandleKey(QKeyEvent* k) {
     if (k->key() == Qt::Key_Escape) {

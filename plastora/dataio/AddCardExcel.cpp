@@ -101,6 +101,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardExcelAdd() {
     }
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Open;
+    req.initialPath = FileDialogStartFolder();
     req.defaultExt = QStringLiteral("xlsx;xls");
     req.filter = QStringLiteral("Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||");
     req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;

@@ -19,9 +19,9 @@
 #include "framework/DialogServices.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
+#include "database/ProjectUtils.h"
 #include "core/TraceLog.h"
 #include "workbook/Workbook.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -276,11 +276,7 @@ int CExpRecordsDlg::OnBnClickedExport() {
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Save;
     req.flags = brelo::OFN_HIDEREADONLY | brelo::OFN_OVERWRITEPROMPT;
-    // The dialog opens in the project's folder (the documents folder without
-    // one), never in whatever folder the program was started from.
-    QString folder = g_BreloDB.m_project_dir.str();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(brelo::DocumentsFolder());
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+    const QString folder = FileDialogStartFolder();
     if (m_nTarget == 1) {
         req.initialPath = folder + QString(g_BreloDB.m_project_name) + QStringLiteral(".xlsx");
         req.defaultExt = QStringLiteral("xlsx;xls");

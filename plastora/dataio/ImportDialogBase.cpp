@@ -16,6 +16,7 @@
 #include "dataio/DialogKeys.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
+#include "database/ProjectUtils.h"
 #include "core/TraceLog.h"
 
 namespace {
@@ -557,7 +558,7 @@ QString ChooseImportSource(const QString& defaultExt, const QString& initialPath
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Open;
     req.defaultExt = defaultExt;
-    req.initialPath = initialPath;
+    req.initialPath = FileDialogStartPath(initialPath);
     req.filter = filter;
     req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
     const brelo::FileDialogResult res = brelo::ShowFileDialog(req);

@@ -45,6 +45,7 @@ QString RecordCaptureFolder() {
 QString ChooseRowPicture(SpreadList& grid, int row) {
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Open;
+    req.initialPath = FileDialogStartFolder();
     req.filter = QString::fromLatin1(kImageFilter);
     req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_PATHMUSTEXIST;
     const brelo::FileDialogResult r = brelo::ShowFileDialog(req);

@@ -191,13 +191,11 @@ int CSelPrinterDlg::InitCheck(RecordGrid* gridIn) {
             else add(j);
         }
     } else {
-        bool anySelected = false;
-        for (int r = grid->GetNextSelRow(0); r > 0 && r <= rows && m_nRowCnt < rows; r = grid->GetNextSelRow(r)) {
-            anySelected = true;
+        for (int r = grid->GetNextSelRow(0); r > 0 && r <= rows && m_nRowCnt < rows; r = grid->GetNextSelRow(r))
             if (!NotPrintedAgain(RowColour(*grid, r))) add(r);
-        }
-        if (!anySelected) {
-            // Without a selection the record the record view shows (the
+        if (m_nRowCnt == 0) {
+            // Without a selected row left to print (none selected, or every
+            // selected one printed): the record the record view shows (the
             // grid's active row, one more than GetActiveRow gives; the cell
             // cursor of GetRow moves with every cell written), or the first
             // row below it not printed yet; never a row past the last.

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "core/CommandIds.h"
 #include "database/CBreloDB.h"
@@ -18,6 +19,7 @@
 #include "shell/RecentFiles.h"
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
+#include "database/ProjectUtils.h"
 #include "core/TraceLog.h"
 
 using namespace backstage_ids;
@@ -55,7 +57,7 @@ QString OpenFile(const QString& ext, const QString& name, const QString& filter)
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Open;
     req.defaultExt = ext;
-    req.initialPath = name;
+    req.initialPath = FileDialogStartPath(name);
     req.filter = filter;
     req.flags = brelo::OFN_FILEMUSTEXIST | brelo::OFN_HIDEREADONLY;
     const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
@@ -478,10 +480,15 @@ void CBackStageRecent::BuildItems() {
     QListWidget* list = List();
     list->clear();
     const CRecentFileList& recent = RecentFiles();
-    for (int i = 0; i < recent.GetSize() && i < kRecentFileCommandCount; ++i) {
+    const int count = std::min(recent.GetSize(), kRecentFileCommandCount);
+    QStringList shown;
+    for (int i = 0; i < count; ++i) shown << recent.GetDisplayName(i);
+    for (int i = 0; i < count; ++i) {
         if (recent[i].isEmpty()) continue;
         const QFileInfo info(recent[i]);
-        auto* item = new QListWidgetItem(info.fileName() + QStringLiteral("\n") + recent.GetDisplayName(i), list);
+        // Two entries that shorten alike show their whole paths.
+        const QString where = shown.count(shown[i]) > 1 ? recent[i] : shown[i];
+        auto* item = new QListWidgetItem(info.fileName() + QStringLiteral("\n") + where, list);
         item->setToolTip(recent[i]);
         item->setData(Qt::UserRole, kFirstRecentFileCommand + i);
     }

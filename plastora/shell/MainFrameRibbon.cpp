@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "core/CommandIds.h"
@@ -669,11 +670,15 @@ int CMainFrame::SetRibbonState(int state) {
         if (rule == '-') continue;
         const bool on = rule == 'y' || (rule == 'A' && g_BreloDB.m_db_type == 1);
         for (int id : row.ids) {
+            // A plug-in chooser that the plug-in scan left empty has nothing
+            // to choose: it stays greyed.
+            bool items = row.type != ControlType::Popup;
             for (Control* c : ribbon_->FindControls(id)) {
                 if (c->type != row.type) continue;
                 c->flags |= FlagManualUpdate;
+                if (c->popup && !c->popup->actions().isEmpty()) items = true;
             }
-            ribbon_->SetEnabled(id, on);
+            ribbon_->SetEnabled(id, on && items);
         }
     }
     return 1;

@@ -46,13 +46,27 @@ void CRecentFileList::Remove(int index) {
     if (index >= 0 && index < entries_.size()) entries_.removeAt(index);
 }
 
+// A long path keeps its first folder and as many of the folders nearest the
+// file as fit ("/home/.../Brelo/Demo/Demo.cbp"): projects of one name in
+// different folders differ in the folders just above them.
 QString CRecentFileList::GetDisplayName(int index) const {
     const QString path = entries_.value(index);
     if (path.size() <= kDisplayLength) return path;
-    const QString name = QFileInfo(path).fileName();
+    const QStringList parts = path.split(u'/');
+    const QString name = parts.last();
     if (name.size() + 4 >= kDisplayLength) return name.left(kDisplayLength);
-    const int keep = kDisplayLength - name.size() - 4;
-    return path.left(keep) + QStringLiteral(".../") + name;
+    const QString gap = QStringLiteral(".../");
+    // The first folder with its slashes ("/home/"); none when even the file
+    // and one folder above it would not fit beside it.
+    QString head = parts.size() > 2 ? parts[0] + u'/' + parts[1] + u'/' : QString();
+    if (head.size() + gap.size() + name.size() > kDisplayLength) head.clear();
+    QString tail = name;
+    for (qsizetype i = parts.size() - 2; i >= 2; --i) {
+        const QString longer = parts[i] + u'/' + tail;
+        if (head.size() + gap.size() + longer.size() > kDisplayLength) break;
+        tail = longer;
+    }
+    return head + gap + tail;
 }
 
 QString CRecentFileList::FindLastProject() const {

@@ -3,6 +3,7 @@
 // over the bar, and the marquee block's run to and fro.
 #include "shell/TextProgressCtrl.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <algorithm>
@@ -25,8 +26,10 @@ CTextProgressCtrl::CTextProgressCtrl(QWidget* parent) : QWidget(parent) {
     connect(&marquee_, &QTimer::timeout, this, [this] { MarqueeStep(); });
 }
 
+// Unset colours are the system's (the application palette), not what a
+// styled parent (the backstage's white text) hands down to the control.
 QColor CTextProgressCtrl::Effective(COLORREF32 c, QPalette::ColorRole role) const {
-    return c == kColorUnset ? palette().color(role) : FromRef(c);
+    return c == kColorUnset ? QGuiApplication::palette().color(role) : FromRef(c);
 }
 
 int CTextProgressCtrl::MarqueeLimit() const {
@@ -177,8 +180,8 @@ void CTextProgressCtrl::paintEvent(QPaintEvent*) {
     // Over the bar the text keeps to a colour it can be read on: dark on a
     // light bar (a pale pink), light on a dark one, unless one was set.
     QColor textBar = m_text_bar_color != kColorUnset ? FromRef(m_text_bar_color)
-                     : bar.lightnessF() > 0.6           ? palette().color(QPalette::WindowText)
-                                                        : palette().color(QPalette::Base);
+                     : bar.lightnessF() > 0.6        ? QGuiApplication::palette().color(QPalette::WindowText)
+                                                     : QGuiApplication::palette().color(QPalette::Base);
     // Flat sunken edge.
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -36,6 +36,7 @@ struct ForwardingViewFrame : IDesignViewFrame {
     void SyncRulers() override { inner.SyncRulers(); }
     void RefreshPropertiesPane() override { inner.RefreshPropertiesPane(); }
     void IdleRefreshPropertiesPane() override { inner.IdleRefreshPropertiesPane(); }
+    void CheckCBDInfo() override { inner.CheckCBDInfo(); }
     std::intptr_t PropertyConstraintData(int id, const QString& text) override {
         return inner.PropertyConstraintData(id, text);
     }

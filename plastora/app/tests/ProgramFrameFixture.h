@@ -2,6 +2,7 @@
 // installed (its start-up step), then the real frame created; released
 // again after each test.
 #pragma once
+#include <QApplication>
 #include <memory>
 
 #include "FrameFixture.h"
@@ -21,4 +22,19 @@ protected:
         FrameTest::TearDown();
     }
     std::unique_ptr<CMainFrame> frame_;
+};
+
+// The same frame shown and active, as a user meets it; Idle lets the queued
+// work of a step run.
+class ShownProgramFrameTest : public ProgramFrameTest {
+protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        frame_->show();
+        QApplication::setActiveWindow(frame_.get());
+        Idle();
+    }
+    static void Idle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
 };

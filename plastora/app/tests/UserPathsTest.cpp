@@ -65,18 +65,8 @@ struct Place {
     bool operator==(const Place&) const = default;
 };
 
-class UserPathsTest : public ProgramFrameTest {
+class UserPathsTest : public ShownProgramFrameTest {
 protected:
-    void SetUp() override {
-        ProgramFrameTest::SetUp();
-        frame_->show();
-        QApplication::setActiveWindow(frame_.get());
-        Idle();
-    }
-
-    static void Idle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
     CDesignView* View() const { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
     CObjPropertiesPane* Pane() const { return FramePropertiesPane(*frame_); }
     brelo::ribbon::RibbonModel* Ribbon() const { return frame_->Ribbon(); }

@@ -342,6 +342,24 @@ TEST_F(AddCard, PictureButtonOpensTheFileDialogOnAClick) {
     EXPECT_EQ(dialogs_->PendingAnswers(), 0);
     EXPECT_TRUE(IsPicture(d->m_grid, 2));
     EXPECT_EQ(ColumnValue("PHOTO"), d->m_strPicturePath);
+    // The dialog started in the project's folder; once a picture is chosen
+    // the captures are offered, also when the choice is cancelled.
+    ASSERT_FALSE(dialogs_->FileDialogs().empty());
+    EXPECT_EQ(dialogs_->FileDialogs().back().initialPath, g_BreloDB.m_project_dir.str());
+    auto captures = [&] {
+        return std::make_pair(d->GetDlgItem(CAddCardDlg::IDC_CAPTURE)->isEnabled(),
+                              d->GetDlgItem(CAddCardDlg::IDC_CAPTURE_PLUGIN)->isEnabled());
+    };
+    EXPECT_EQ(captures(), std::make_pair(true, true));
+    // A click on the NAME row's name greys them; the "..." button again,
+    // cancelled, offers them.
+    QTest::mouseClick(d->m_grid.viewport(), Qt::LeftButton, {},
+                      d->m_grid.visualRect(d->m_grid.model()->index(0, 0)).center());
+    EXPECT_EQ(captures(), std::make_pair(false, false));
+    dialogs_->CancelFileDialog();
+    QTest::mouseClick(d->m_grid.viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(dialogs_->PendingAnswers(), 0);
+    EXPECT_EQ(captures(), std::make_pair(true, true));
     // The NAME row's "SEQ" button by a click.
     DbViews().seq_dialog = [](QWidget*, QString& formula) {
         formula = QStringLiteral("=SEQ(1,5,1,0)");
@@ -350,4 +368,5 @@ TEST_F(AddCard, PictureButtonOpensTheFileDialogOnAClick) {
     QTest::mouseClick(d->m_grid.viewport(), Qt::LeftButton, {},
                       d->m_grid.visualRect(d->m_grid.model()->index(0, 3)).center());
     EXPECT_EQ(d->m_grid.GetCellText(3, 1), QStringLiteral("=SEQ(1,5,1,0)"));
+    EXPECT_EQ(captures(), std::make_pair(false, false));
 }

@@ -68,6 +68,9 @@ public:
     virtual void RefreshPropertiesPane() = 0;
     virtual void IdleRefreshPropertiesPane() = 0;
     virtual std::intptr_t PropertyConstraintData(int id, const QString& text) = 0;
+    // The design's data fields checked against the project's card table
+    // (the table follows a changed field list), after a field change.
+    virtual void CheckCBDInfo() = 0;
 
     // The field manager: opened in a mode, its list refreshed, rebuilt for
     // the design now in the view, and ended; the Add New Field dialog.
@@ -136,6 +139,7 @@ public:
     void RefreshPropertiesPane() override {}
     void IdleRefreshPropertiesPane() override {}
     std::intptr_t PropertyConstraintData(int, const QString&) override { return -1; }
+    void CheckCBDInfo() override {}
     void ShowFieldDialog(int) override {}
     void RefreshFieldDialog() override {}
     void RebuildFieldDialog() override {}

@@ -385,7 +385,12 @@ void CDesignView::EnsureEncodingFields(int withMagnetic) {
     if (withMagnetic) OnRefreshAfterFieldChange();
 }
 
+// After a data field was added, renamed, revalued or deleted: the card
+// table follows the design's fields, the property pane is rebuilt (its Data
+// Field choices are the field list), the design is modified and redrawn.
 void CDesignView::OnRefreshAfterFieldChange() {
+    Frame().CheckCBDInfo();
+    Frame().RefreshPropertiesPane();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     InvalidateDesign();
 }

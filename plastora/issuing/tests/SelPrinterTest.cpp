@@ -97,7 +97,9 @@ TEST_F(SelPrinter, CollectsTheRowsToPrint) {
         {"no selection, printed to the last row: nothing past it", 5, {4, 5}, {}, 4, 3, {}},
         {"all selected and all printed", 3, {1, 2, 3}, {1, 2, 3}, 1, 4, {}},
         {"all selected, printed ones left out", 4, {2}, {1, 2, 3, 4}, 1, 0, {1, 3, 4}},
-        {"selected rows all printed", 5, {2}, {2}, 1, 3, {}},
+        {"the selected row printed: the first row not printed from the current one", 5, {2}, {2}, 2, 0, {3}},
+        {"selected rows printed, the current record not", 5, {2, 4}, {2, 4}, 1, 0, {1}},
+        {"the selected rows printed to the last row: nothing past it", 5, {4, 5}, {4, 5}, 4, 3, {}},
         {"empty grid", 0, {}, {}, 1, 3, {}},
     };
     for (const Case& c : cases) {

@@ -168,7 +168,9 @@ TEST_F(BackstageTest, ImportFromADatabaseFile) {
     EXPECT_TRUE(d.fake.calls.isEmpty());
     const brelo::FileDialogRequest req = dialogs_->FileDialogs().back();
     EXPECT_EQ(req.defaultExt, QStringLiteral("db"));
-    EXPECT_EQ(req.initialPath, QStringLiteral("*.db"));
+    // The dialog starts in the project's folder, whatever folder the
+    // program runs in.
+    EXPECT_EQ(req.initialPath, QFileInfo(own).absolutePath() + QStringLiteral("/*.db"));
     EXPECT_EQ(req.filter, QStringLiteral("Microsoft Access(*.db)|*.db|"));
     EXPECT_TRUE(req.flags & brelo::OFN_FILEMUSTEXIST);
     EXPECT_TRUE(req.flags & brelo::OFN_HIDEREADONLY);
@@ -220,7 +222,8 @@ TEST_F(BackstageTest, ImportFromWorkbookAndTextFile) {
     p->OnTextButton();
     EXPECT_EQ(d.fake.calls, (QStringList{QStringLiteral("text path /tmp/list.csv"), QStringLiteral("text run")}));
     EXPECT_EQ(dialogs_->FileDialogs().back().filter, QStringLiteral("CSV, sTXT Files (*.csv;*.txt)|*.csv;*.txt|"));
-    EXPECT_EQ(dialogs_->FileDialogs().back().initialPath, QStringLiteral("*.csv;*.txt"));
+    EXPECT_EQ(dialogs_->FileDialogs().back().initialPath,
+              g_BreloDB.m_project_dir.str() + QStringLiteral("*.csv;*.txt"));
 }
 
 TEST_F(BackstageTest, ExportNeedsRecords) {

@@ -215,6 +215,31 @@ TEST(TextProgress, CaptionChangesColourWhereTheBarEnds) {
         }
     EXPECT_GT(whiteOnBar, 0);
     EXPECT_GT(blackOnRest, 0);
+    // The import's colours (grey, pale pink) inside a parent whose text is
+    // white (the backstage's style): the percentage stays dark on both parts.
+    QWidget styled;
+    styled.setStyleSheet(QStringLiteral("QWidget { color: white; }"));
+    QPalette whiteText = styled.palette();
+    whiteText.setColor(QPalette::WindowText, Qt::white);
+    styled.setPalette(whiteText);
+    CTextProgressCtrl import(&styled);
+    import.resize(202, 22);
+    import.SetBkColor(0xC0C0C0);
+    import.SetBarColor(0xD3D6FF);
+    import.SetShowPercent(true);
+    for (int pos : {0, 50}) {
+        import.SetPos(pos);
+        const QImage shot = import.grab().toImage();
+        int dark = 0, white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 1; x < shot.width() - 1; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.lightness() < 90) ++dark;
+                if (c.lightness() > 245) ++white;
+            }
+        EXPECT_GT(dark, 0) << pos;
+        EXPECT_EQ(white, 0) << pos;
+    }
     CTextProgressCtrl empty;
     empty.resize(100, 20);
     empty.SetRange(5, 5);

@@ -278,16 +278,27 @@ TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
     // The check and the dialog share one reading of each device list.
     EXPECT_EQ(DeviceListReads(), 2);
 
-    // Every selected row being printed: nothing is left to print (M0050);
-    // all rows selected and printed or printing: M0001.
+    // The selected row being printed: the first record below it not
+    // printed yet; every row from there to the last printed: nothing is
+    // left to print (M0050); all rows selected and printed or printing: M0001.
     grid->SelectSingleRow(2);
+    grid->SetActiveCell(1, 2);
     grid->SetRow(2);
+    grid->SetRowColor(0x0000FF00);
+    CancelSelectionWhenShown(seen);
+    EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
+    EXPECT_EQ(seen.runs, 2);
+    EXPECT_EQ(seen.cards, "1");
+    const int last = grid->GetMaxRows();
+    grid->SelectSingleRow(last);
+    grid->SetActiveCell(1, last);
+    grid->SetRow(last);
     grid->SetRowColor(0x0000FF00);
     CancelSelectionWhenShown(seen);
     EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
     QCoreApplication::processEvents();
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0050"), 2);
-    EXPECT_EQ(seen.runs, 1);
+    EXPECT_EQ(seen.runs, 2);
 
     // No local printer (device-list result 2) but network printers in the
     // settings file: the dialog runs and offers them, with the rows the
@@ -299,7 +310,7 @@ TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
     VirtualPrinter::Instance().InjectResult("BreloP_GetDeviceList", 2);
     CancelSelectionWhenShown(seen);
     EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
-    EXPECT_EQ(seen.runs, 2);
+    EXPECT_EQ(seen.runs, 3);
     EXPECT_EQ(seen.printers, QStringList({"10.0.0.5", "10.0.0.6"}));
     EXPECT_EQ(seen.cards, "1");
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0035"), 0);
@@ -311,7 +322,7 @@ TEST_F(FrameTest, PrinterCheckGathersRowsAndPrinters) {
     EXPECT_EQ(frame->SelectPrinterForPrint(), 2);
     QCoreApplication::processEvents();
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0035"), 1);
-    EXPECT_EQ(seen.runs, 2);
+    EXPECT_EQ(seen.runs, 3);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
     QFile::remove(printers);
     VirtualPrinter::Instance().Configure();

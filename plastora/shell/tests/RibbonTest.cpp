@@ -2,6 +2,7 @@
 // comma rule of captions, the state table, the accessors and the workspace
 // tab branches.
 #include <QFileInfo>
+#include <QMenu>
 #include <QTableWidget>
 
 #include "FrameFixture.h"
@@ -146,10 +147,25 @@ TEST_F(FrameTest, RibbonStatesEnableTheProjectCommandsInBulk) {
     // State 2: field management and save.
     frame->SetRibbonState(2);
     EXPECT_EQ(States(*frame), AllBut(false, {{1070, true}, {1179, true}}));
-    // State 3 with the SQLite database: all on but 1070, 1414 and 1077.
+    // State 3 with the SQLite database: all on but 1070, 1414 and 1077, and
+    // the plug-in choosers, which the plug-in scan left empty here.
     g_BreloDB.m_db_type = 2;
     frame->SetRibbonState(3);
-    EXPECT_EQ(States(*frame), AllBut(true, {{1070, false}, {1414, false}, {1077, false}}));
+    EXPECT_EQ(States(*frame),
+              AllBut(true, {{1070, false}, {1414, false}, {1077, false}, {2208, false}, {2209, false}, {2211, false}}));
+    // A chooser with a plug-in to choose comes on with state 3.
+    brelo::ribbon::Control* capture = nullptr;
+    for (brelo::ribbon::Control* c : frame->Ribbon()->FindControls(2211))
+        if (c->type == brelo::ribbon::ControlType::Popup && c->popup) capture = c;
+    ASSERT_NE(capture, nullptr);
+    QAction* item = capture->popup->addAction(QStringLiteral("Camera"));
+    frame->SetRibbonState(3);
+    EXPECT_EQ(States(*frame),
+              AllBut(true, {{1070, false}, {1414, false}, {1077, false}, {2208, false}, {2209, false}}));
+    capture->popup->removeAction(item);
+    delete item;
+    frame->SetRibbonState(3);
+    EXPECT_FALSE(frame->Ribbon()->IsEnabled(2211));
     // State 3 with only the older Access file enables reloading it.
     g_BreloDB.m_db_type = 1;
     frame->SetRibbonState(3);

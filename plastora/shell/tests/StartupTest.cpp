@@ -267,6 +267,23 @@ TEST(RecentFileList, LastProjectKeepsAtMost32AndShortensNames) {
     EXPECT_EQ(list[0], QStringLiteral("/some/rather/long/folder/name/card39.cbp"));
     EXPECT_LE(list.GetDisplayName(0).size(), 30);
     EXPECT_TRUE(list.GetDisplayName(0).endsWith(QStringLiteral("card39.cbp")));
+    // Projects of one name in different folders show the folders nearest
+    // them, each within the length.
+    CRecentFileList demos;
+    const QStringList paths = {QStringLiteral("/home/someone/Documents/Brelo/Demo/Demo.cbp"),
+                               QStringLiteral("/home/someone/Documents/Brelo/Demo2/Demo.cbp"),
+                               QStringLiteral("/home/someone/Documents/Old/Demo/Demo.cbp"),
+                               QStringLiteral("/home/someone/Documents/Brelo/Copies/Demo/Demo.cbp")};
+    for (const QString& p : paths) demos.Add(p);
+    QStringList shown;
+    for (int i = 0; i < demos.GetSize(); ++i) shown << demos.GetDisplayName(i);
+    EXPECT_EQ(shown, (QStringList{"/home/.../Copies/Demo/Demo.cbp", "/home/.../Old/Demo/Demo.cbp",
+                                  "/home/.../Brelo/Demo2/Demo.cbp", "/home/.../Brelo/Demo/Demo.cbp"}));
+    CRecentFileList deep;
+    deep.Add(QStringLiteral("/a-very-long-first-folder/x/Demo.cbp"));
+    deep.Add(QStringLiteral("/r/a-folder-name-too-long-to-keep/Demo.cbp"));
+    EXPECT_EQ(deep.GetDisplayName(0), QStringLiteral("/r/.../Demo.cbp"));
+    EXPECT_EQ(deep.GetDisplayName(1), QStringLiteral(".../x/Demo.cbp"));
     list.WriteList();
     CRecentFileList again;
     again.ReadList();
