@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -357,6 +358,15 @@ void FitControlText(QWidget* w) {
     while (!TextShowsWhole(w) && f.pixelSize() > smallest) {
         f.setPixelSize(f.pixelSize() - 1);
         w->setFont(f);
+    }
+    // A label exactly one line high loses the lowest row of its descenders
+    // on a screen scaled by a fraction (the line is rounded to the screen's
+    // pixels there): it gets one pixel more below, once.
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->property("brelo_label_room").isValid()) {
+        l->setProperty("brelo_label_room", true);
+        const qreal ratio = l->devicePixelRatioF();
+        if (ratio != std::floor(ratio) && l->height() <= QFontMetrics(l->font()).height() && !l->text().isEmpty())
+            l->resize(l->width(), l->height() + 1);
     }
 }
 

@@ -143,8 +143,10 @@ void Sensor(QPainter& p, const QRect& r, bool on, bool vertical = true) {
 // the box.
 QRect InsetWithin(const QRect& r, int l, int t, int rr, int b) {
     auto fit = [](int size, int& a, int& z) {
+        // Insets that leave a pixel or more stay as given; larger ones are
+        // cut down to leave a quarter of the size.
+        if (a + z < size) return;
         const int room = size - std::max(1, size / 4);
-        if (a + z <= room) return;
         if (room <= 0 || a + z <= 0) {
             a = z = 0;
             return;
@@ -393,8 +395,8 @@ LRESULT CHopperTestPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CHopperTestPage::Paint(QPainter& p) {
-    p.scale(PixelScale(), PixelScale());
-    auto groupRect = [this](int id) { return PictureRect(id); };
+    p.scale(SchematicScale().width(), SchematicScale().height());
+    auto groupRect = [this](int id) { return SchematicRect(id); };
     const bool in = m_spec.autoCardOut;
     auto halves = [&](int id, QRect& left, QRect& right) {
         const QRect work = InsetWithin(groupRect(id), 5, 35, 5, 15);

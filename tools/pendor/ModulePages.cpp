@@ -147,6 +147,20 @@ QRect CModulePage::PictureRect(int id) const {
     return QRectF(g.x() / k, g.y() / k, g.width() / k, g.height() / k).toRect();
 }
 
+QSizeF CModulePage::SchematicScale() const {
+    const DialogBaseUnits now = BaseUnits();
+    if (now.x <= 0 || now.y <= 0) return QSizeF(1.0, 1.0);
+    return QSizeF(now.x / 6.0, now.y / 13.0);
+}
+
+QRect CModulePage::SchematicRect(int id) const {
+    QWidget* w = GetDlgItem(id);
+    if (!w) return QRect();
+    const QSizeF k = SchematicScale();
+    const QRect g = w->geometry();
+    return QRectF(g.x() / k.width(), g.y() / k.height(), g.width() / k.width(), g.height() / k.height()).toRect();
+}
+
 void WidenToEntries(QComboBox* list) {
     if (!list) return;
     QStyleOptionComboBox opt;

@@ -5,6 +5,7 @@
 // firmware download; test pages drive the module and show what it reports.
 #pragma once
 #include <QFont>
+#include <QSizeF>
 #include <QWidget>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,14 @@ public:
     // The control's rectangle in the pixels the page's pictures are drawn
     // in: a painter scaled by PixelScale() draws it at the control.
     QRect PictureRect(int id) const;
+    // The schematics of the module pictures are measured in the pixels of
+    // the page at 96 dpi in its 8-point dialog font (dialog base units 6 by
+    // 13); this font is lower, so drawn in the page's own pixels they come
+    // out squashed. A painter scaled by SchematicScale() draws those pixels
+    // onto the page as laid out, and SchematicRect gives a control's
+    // rectangle in them.
+    QSizeF SchematicScale() const;
+    QRect SchematicRect(int id) const;
 
 protected:
     // "*** Error (%08X (=%d)) ***" with the warning icon.

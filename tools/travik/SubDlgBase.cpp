@@ -67,18 +67,26 @@ void CSubDlgBase::SetDeviceInfo(const BreloPModuleList& list) { m_ModuleList = l
 
 void CSubDlgBase::StopWorker() { m_pWorker.Stop(); }
 
-void CSubDlgBase::AppendLog(std::uint32_t flags, const QString& text) {
+void CSubDlgBase::AppendLog(std::uint32_t flags, const QString& text) { Report(flags, text, m_bPrompt && !m_bDriven); }
+
+void CSubDlgBase::AppendRunLog(std::uint32_t flags, const QString& text, bool prompt) { Report(flags, text, prompt); }
+
+void CSubDlgBase::ShowFailure(const QString& text, std::uint32_t style) {
+    if (!m_bDriven) ShowBox(text, style);
+}
+
+void CSubDlgBase::Report(std::uint32_t flags, const QString& text, bool prompt) {
     if (!brelo::IsWindowOnCurrentThread(GetSafeHwnd()) && GetSafeHwnd() != nullptr) {
         // The collected text belongs to the page's thread; a box asked for
         // from a worker is shown there while the worker waits.
-        brelo::CallOnWindowThread(GetSafeHwnd(), [this, flags, text] {
-            AppendLog(flags, text);
+        brelo::CallOnWindowThread(GetSafeHwnd(), [this, flags, text, prompt] {
+            Report(flags, text, prompt);
             return brelo::LRESULT(0);
         });
         return;
     }
     if (flags & kLogNewMessage) m_strMessage.clear();
-    if (m_bPrompt) {
+    if (prompt) {
         if (!m_strMessage.isEmpty()) m_strMessage += u'\n';
         m_strMessage += text;
         const QString shown = m_strMessage;

@@ -48,6 +48,9 @@ public:
     // Reports a message: shown at once while prompting, else collected or
     // dropped by the flags. Safe from any thread.
     void AppendLog(std::uint32_t flags, const QString& text);
+    // A batch run's report of one of its failed steps: shown only when the
+    // run prompts for errors, collected or dropped as AppendLog otherwise.
+    void AppendRunLog(std::uint32_t flags, const QString& text, bool prompt);
     void AppendInfo(const QString& text);
     // The module address of the module combo's selection; 0xFF for none.
     std::uint8_t GetSelectedModule() const;
@@ -63,6 +66,9 @@ public:
     QString m_strMessage;
     std::atomic<int> m_bBatch{0};
     std::atomic<int> m_bPrompt{1};
+    // Set while a batch run drives the page's commands: the run reports each
+    // failed step once, so the page's own boxes are held back meanwhile.
+    std::atomic<int> m_bDriven{0};
     QComboBox* m_pModuleCombo = nullptr;
     QString m_strTitle;
     BreloPModuleList m_ModuleList{};
@@ -70,6 +76,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // A failed command's message box, unless a batch run drives the page.
+    void ShowFailure(const QString& text, std::uint32_t style);
     // Enter and Escape do not close a page.
     void OnOK() override {}
     void OnCancel() override {}
@@ -87,6 +95,9 @@ protected:
     // False, after the "Preemption, First..." box and a result of -1, while
     // the main dialog holds no preemption.
     bool CheckPreemption();
+
+private:
+    void Report(std::uint32_t flags, const QString& text, bool prompt);
 };
 
 }  // namespace travik

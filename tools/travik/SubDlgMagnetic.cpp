@@ -152,6 +152,10 @@ void CSubDlgMagnetic::SetDeviceInfo(const BreloPModuleList& list) {
 
 void CSubDlgMagnetic::UpdateControls() {
     if (m_pModuleCombo == nullptr) return;
+    // Without a printer every command of the page would only fail.
+    const bool connected = Connected();
+    for (int id : ModuleControls()) EnableDlgItem(id, connected && m_pModuleCombo->count() > 0);
+    for (int id : {IDC_MAG_MOVE, IDC_MAG_AUTO_WRITE, IDC_MAG_AUTO_READ}) EnableDlgItem(id, connected);
     EnableDlgItem(IDC_MAG_USER_CURRENT, Combo(IDC_MAG_COERCIVITY)->currentIndex() == 3);
 }
 

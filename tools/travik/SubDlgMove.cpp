@@ -187,7 +187,9 @@ void CSubDlgMove::SetDeviceInfo(const BreloPModuleList& list) {
                    IDC_MOVE_ERROR_BIN, IDC_MOVE_GIVE_TO})
         if (Combo(id)->count() > 0) Combo(id)->setCurrentIndex(0);
     if (QComboBox* lines = Combo(IDC_MOVE_EJECT_LINE); lines->count() > 0) lines->setCurrentIndex(lines->count() - 1);
-    SetCurrentModule(RestingModule());
+    // A card left inside from before is where the page starts.
+    const std::uint8_t holder = CardHolder();
+    SetCurrentModule(holder != kOut ? holder : RestingModule());
     for (int id : {IDC_MOVE_LINE_LABEL, IDC_MOVE_EJECT_LINE, IDC_MOVE_SIDE_LABEL, IDC_MOVE_EJECT_SIDE})
         ShowDlgItem(id, false);
     UpdateControls();
@@ -201,6 +203,24 @@ std::uint8_t CSubDlgMove::RestingModule() const {
         if (kind == mt::kKindInputHopper || kind == mt::kKindMultiInputHopper) return static_cast<std::uint8_t>(second);
     }
     return c != nullptr && c->count() >= 1 ? static_cast<std::uint8_t>(c->itemData(0).toUInt()) : kOut;
+}
+
+std::uint8_t CSubDlgMove::CardHolder() {
+    if (!Connected()) return kOut;
+    const int count = std::clamp(m_ModuleList.count, 0, 32);
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t m = static_cast<std::uint8_t>(m_ModuleList.modules[i] & 0xFF);
+        std::uint8_t state = 0;
+        if (Printer().GetModuleState(m, &state) == 0 && (state & mt::kStateDetectCard)) return m;
+    }
+    return kOut;
+}
+
+void CSubDlgMove::FollowCard() {
+    // A failed move can still have carried the card on: the module that
+    // reports it becomes the current one, else the selection stays.
+    const std::uint8_t holder = CardHolder();
+    if (holder != kOut) SetCurrentModule(holder);
 }
 
 void CSubDlgMove::SetCurrentModule(std::uint8_t module) {
@@ -289,7 +309,7 @@ std::uint8_t CSubDlgMove::OptionBits() const {
     return bits;
 }
 
-void CSubDlgMove::Fail(const QString& text) { ShowBox(text, MB_ICONWARNING); }
+void CSubDlgMove::Fail(const QString& text) { ShowFailure(text, MB_ICONWARNING); }
 
 bool CSubDlgMove::HavePreemption() {
     if (m_pOwner->GetPreemptionId() != 0xFFFF) return true;
@@ -311,8 +331,12 @@ void CSubDlgMove::OnCardMove() {
     }
     const std::int32_t r = Printer().CardMove2(m, line, to, std::uint8_t{0}, std::int32_t{0});
     m_nLastResult = r;
-    if (r == 0) SetCurrentModule(to);
-    else Fail(QFormat(QStringLiteral("Error while CardMove... (error=0x%08X)"), r));
+    if (r == 0) {
+        SetCurrentModule(to);
+        return;
+    }
+    FollowCard();
+    Fail(QFormat(QStringLiteral("Error while CardMove... (error=0x%08X)"), r));
 }
 
 void CSubDlgMove::OnCardEject() {
@@ -349,8 +373,12 @@ void CSubDlgMove::OnCardEject() {
         r = Printer().CardEject2(m, std::int32_t{0}, dest, param);
         m_nLastResult = r;
     }
-    if (r == 0) SetCurrentModule(RestingModule());
-    else Fail(QFormat(QStringLiteral("Error while CardEject... (error=0x%08X)"), r));
+    if (r == 0) {
+        SetCurrentModule(RestingModule());
+        return;
+    }
+    FollowCard();
+    Fail(QFormat(QStringLiteral("Error while CardEject... (error=0x%08X)"), r));
 }
 
 void CSubDlgMove::OnCardIn() {

@@ -61,6 +61,8 @@ public:
 
     // The module that holds the card after an eject.
     std::uint8_t RestingModule() const;
+    // The listed module whose state says it holds a card; 0xFF for none.
+    std::uint8_t CardHolder();
     std::uint8_t CurrentModule() const { return GetSelectedModule(); }
     bool PositioningTestRunning() const { return m_PositionTest.Running(); }
     void StopPositioningTest();
@@ -82,6 +84,7 @@ protected:
 
 private:
     void SetCurrentModule(std::uint8_t module);
+    void FollowCard();
     void OnEjectDestinationChanged();
     void OnOptionClicked(int id);
     bool HavePreemption();

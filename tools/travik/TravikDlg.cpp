@@ -444,7 +444,8 @@ void CTravikDlg::OnBnClickedConnect() {
         SetDlgItemText(IDC_PREEMPT_ID, QStringLiteral("FFFF"));
     } else {
         const std::u16string name = Combo(IDC_DEVICE_LIST)->currentText().toStdU16String();
-        if (m_Printer.DCLOpenDevice(name.c_str(), std::int32_t{1}, std::int32_t{2}) == 0) {
+        const std::int32_t opened = m_Printer.DCLOpenDevice(name.c_str(), std::int32_t{1}, std::int32_t{2});
+        if (opened == 0) {
             m_strDeviceName = QString::fromStdU16String(name);
             for (CSubDlgBase* page : m_Pages) page->OnDeviceOpened(m_strDeviceName);
             m_Printer.GetConnectedDevices(&m_ModuleList);
@@ -454,8 +455,17 @@ void CTravikDlg::OnBnClickedConnect() {
             StopStatusThread();
             StartStatusThread();
             SetDlgItemText(IDC_CONNECT, QStringLiteral("Disconnect"));
+        } else {
+            // Nothing was opened; the user is told why instead of seeing the
+            // button stay as it was.
+            const std::uint32_t error = static_cast<std::uint32_t>(opened);
+            AppendTestLog(QFormat(QStringLiteral("Failed to connect %s (error=0x%08X).\r\n"), name, error));
+            ShowBox(QFormat(QStringLiteral("Failed to Connect... (error=0x%08X)"), error), MB_ICONWARNING);
         }
     }
+    // The pages' commands follow the connection at once, not only at the
+    // next tab change.
+    for (CSubDlgBase* page : m_Pages) page->UpdateControls();
     UpdateBatchControls();
 }
 

@@ -82,6 +82,10 @@ void CTravikDlg::StartIteration() {
     page->m_bBatch = 1;
     page->m_bPrompt = m_Iteration.prompt ? 1 : 0;
     if (!own) {
+        // The run reports each failed step of the pages it drives once, and
+        // only when asked to: their own boxes wait until it ends.
+        for (int id : {IDD_PAGE_MOVE, IDD_PAGE_MAGNETIC})
+            if (CSubDlgBase* driven = FindPage(id)) driven->m_bDriven = 1;
         const IterationState state = m_Iteration;
         if (!m_IterThread.Start([this, state](const std::atomic<bool>& stop) { RunIterationTest(state, stop); }))
             StopIteration();
@@ -93,6 +97,7 @@ void CTravikDlg::StopIteration() {
     for (CSubDlgBase* page : m_Pages) {
         page->StopWorker();
         page->m_bBatch = 0;
+        page->m_bDriven = 0;
     }
 }
 
@@ -127,7 +132,7 @@ void CTravikDlg::RunIterationTest(IterationState state, const std::atomic<bool>&
         log(QStringLiteral("  "));
         log(text);
         log(QStringLiteral("\r\n"));
-        page->AppendLog(0x80000030u, text);
+        page->AppendRunLog(0x80000030u, text, state.prompt);
     };
 
     log(QStringLiteral("----------------------------------\r\n"));
@@ -151,7 +156,7 @@ void CTravikDlg::RunIterationTest(IterationState state, const std::atomic<bool>&
         const QString text = QFormat(QStringLiteral("Failed to Set Mag. Coercivity : 0x%08X"), r);
         log(text);
         log(QStringLiteral("\r\n"));
-        move->AppendLog(0x80000030u, text);
+        move->AppendRunLog(0x80000030u, text, state.prompt);
     }
 
     for (std::int32_t i = 1; i <= state.total; ++i) {
@@ -232,7 +237,7 @@ void CTravikDlg::RunIterationTest(IterationState state, const std::atomic<bool>&
                     if (boxes.write[t]) log(QFormat(QStringLiteral("    %sWrite = [%s]\r\n"), name, texts.written[t]));
                     if (boxes.read[t]) log(QFormat(QStringLiteral("    %sRead  = [%s]\r\n"), name, texts.read[t]));
                 }
-                mag->AppendLog(0x80000030u, QStringLiteral("Mag Write & Read Data is Different"));
+                mag->AppendRunLog(0x80000030u, QStringLiteral("Mag Write & Read Data is Different"), state.prompt);
             }
         }
         if (writeError || readError || different) bump(IDC_ITER_ERRORS);

@@ -320,6 +320,27 @@ TEST(DialogFit, ControlTextGetsAFontItFitsIn) {
     dlg.EndDialog(IDOK);
 }
 
+// A label one line high keeps a pixel below its line for the descenders,
+// which a screen scaled by a fraction rounds away; later texts do not make
+// it grow again.
+TEST(DialogFit, ALabelOneLineHighHasRoomForItsDescenders) {
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 40;
+    t.controls = {{Ctl::Static, 1002, u"Tag Reader Type :", 4, 4, 120, 8}};
+    Dialog dlg(t);
+    ASSERT_TRUE(dlg.Create());
+    auto* label = dlg.Item<QLabel>(1002);
+    const int line = QFontMetrics(label->font()).height();
+    // Whole pixels round nothing away: the label keeps its place exactly.
+    const qreal ratio = label->devicePixelRatioF();
+    const int room = ratio != std::floor(ratio) ? 1 : 0;
+    EXPECT_EQ(label->height(), line + room) << "scale " << ratio;
+    dlg.SetDlgItemText(1002, QStringLiteral("Head Motor Torque :"));
+    EXPECT_EQ(label->height(), line + room);
+    dlg.EndDialog(IDOK);
+}
+
 }  // namespace
 
 namespace brelo {

@@ -225,6 +225,22 @@ TEST_F(HopperTest, StatusShowsLabelsIndicatorsAndDrawingFlags) {
     EXPECT_TRUE(page->IndicatorLit(221));
 }
 
+// The input hopper's conveyor shows its card as a narrow black block with
+// a small triangle at its top, left of the path's middle sensor.
+TEST_F(HopperTest, TheConveyorCardIsANarrowBlock) {
+    auto m = Module(1, 0, 4);
+    auto page = OpenPage<CDlgDispenser_Test>(1);
+    const QImage img = page->widget()->grab().toImage();
+    const QRect group = page->GetDlgItem(716)->geometry();
+    QRect black;
+    for (int y = group.top(); y <= group.bottom(); ++y)
+        for (int x = group.left(); x <= group.right(); ++x)
+            if (img.pixelColor(x, y) == QColor(Qt::black)) black |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(black.isEmpty());
+    EXPECT_LE(black.width() * 8, group.width()) << black.width() << " of " << group.width();
+    EXPECT_LT(black.right(), group.left() + group.width() / 3);
+}
+
 TEST_F(HopperTest, EchoLabelsFollowTheFlags) {
     auto m = Module(7, 0, 4);
     auto page = OpenPage<CDlgStacker_Test>(7);
@@ -358,6 +374,7 @@ TEST(TestPagePictures, InsetsNeverLeaveTheBox) {
         QRect want;  // empty: only inside the box and not empty
     } cases[] = {
         {QRect(0, 0, 400, 200), 30, 15, 30, 15, QRect(30, 15, 340, 170)},  // insets that fit stay as they are
+        {QRect(0, 0, 264, 90), 123, 23, 123, 23, QRect(123, 23, 18, 44)},  // however little they leave
         {QRect(10, 10, 300, 100), 180, 25, 180, 25, QRect()},             // wider than the box
         {QRect(0, 0, 200, 60), 140, 42, 140, 42, QRect()},                 // wider and taller
         {QRect(0, 0, 4, 4), 10, 10, 10, 10, QRect()},

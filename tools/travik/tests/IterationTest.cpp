@@ -69,7 +69,7 @@ TEST_F(IterationTest, FailuresAtChosenCycles) {
         const char* errors;
         const char* retries;
         std::size_t finished, reads;
-        std::vector<std::string> boxes;  // the card move page prompts on its own
+        std::vector<std::string> boxes;  // none: "Prompt Error Message" is off
     };
     const Case cases[] = {
         {"insert fails on cycle 3 of 10",
@@ -78,7 +78,7 @@ TEST_F(IterationTest, FailuresAtChosenCycles) {
          {"ITER [1/10].", "ITER [2/10].", "ITER [3/10].", "  Card Move Error [10 to 40] : 0x80000351",
           "Finish ITERATION."},
          "3", "0", "0", 2, 2,
-         {"Error while CardMove... (error=0x80000351)", "Card Move Error [10 to 40] : 0x80000351"}},
+         {}},
         {"write fails twice on cycle 2",
          [] { vp().InjectResult("BreloP_WriteEncoder", BL_F_MAGRW, 2, 1); },
          "3",
@@ -99,7 +99,7 @@ TEST_F(IterationTest, FailuresAtChosenCycles) {
          "5",
          {"ITER [1/5].", "ITER [2/5].", "  Card Eject Error [40 to 70] : 0x8000000A", "Finish ITERATION."},
          "2", "0", "0", 1, 2,
-         {"Error while CardEject... (error=0x8000000A)", "Card Eject Error [40 to 70] : 0x8000000A"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +120,7 @@ TEST_F(IterationTest, FailuresAtChosenCycles) {
         EXPECT_EQ(Text(IDC_PREEMPT_ID), "FFFF");
         // A write error skips the read of its cycle.
         EXPECT_EQ(Count("BreloP_ReadEncoder"), c.reads);
-        EXPECT_EQ(BoxTexts(), c.boxes);  // the magnetic page does not prompt
+        EXPECT_EQ(BoxTexts(), c.boxes);
         ClearBoxes();
     }
 }
@@ -197,15 +197,32 @@ TEST_F(IterationTest, TerminatedRunKeepsItsPreemption) {
     EXPECT_FALSE(dlg_->GetDlgItem(IDC_BATCH)->isEnabled());
 }
 
-TEST_F(IterationTest, PromptShowsTheReportsFromTheWorker) {
+TEST_F(IterationTest, PromptShowsEachFailedStepOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"write fails", [] { vp().InjectResult("BreloP_WriteEncoder", BL_F_MAGRW, 2); },
+         {"Mag Write Error : 0x80000018"}},
+        {"insert fails", [] { vp().InjectResult("BreloP_CardMove2", BL_F_CARDMOVE); },
+         {"Card Move Error [10 to 40] : 0x80000351"}},
+    };
     dlg_->CheckDlgButton(IDC_ITER_PROMPT, brelo::BST_CHECKED);
-    vp().InjectResult("BreloP_WriteEncoder", BL_F_MAGRW, 2);
-    Run("1");
-    const auto boxes = BoxTexts();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Mag Write Error : 0x80000018");
-    EXPECT_EQ(Mag().m_bPrompt, 1);
-    EXPECT_EQ(Text(IDC_ITER_ERRORS), "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.inject();
+        Run("1");
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(Mag().m_bPrompt, 1);
+        EXPECT_EQ(Text(IDC_ITER_ERRORS), std::string(c.name) == "write fails" ? "1" : "0");
+        ClearBoxes();
+    }
+    // After the run the pages show their own failures again.
+    vp().InjectResult("BreloP_CardMove2", BL_F_CARDMOVE);
+    Move().OnCardMove();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error while CardMove... (error=0x80000351)"}));
 }
 
 TEST_F(IterationTest, DisconnectStopsTheRunFirst) {

@@ -159,6 +159,30 @@ TEST_F(MovePageTest, MoveEjectAndTheirFailures) {
     EXPECT_EQ(vp().FinishedCards().size(), 1u);
 }
 
+TEST_F(MovePageTest, TheCurrentModuleFollowsTheCard) {
+    CTravikDlg& d = Connected();
+    Select(IDC_MOVE_TO, 0x40);
+    Move().OnCardMove();
+    ASSERT_EQ(CardModule(), 0x40);
+    // Connected again with the card still in the printer: the page starts
+    // where the card is, not at the input hopper.
+    d.OnBnClickedConnect();
+    d.OnBnClickedConnect();
+    ASSERT_TRUE(d.IsConnected());
+    brelo::PumpMessages();
+    EXPECT_EQ(Move().CurrentModule(), 0x40);
+    // A move from the hopper fails while the card is inside; the page goes
+    // on showing the module that holds it.
+    SetCurrent(0x10);
+    Select(IDC_MOVE_TO, 0x40);
+    Move().OnCardMove();
+    brelo::PumpMessages();
+    EXPECT_NE(Move().m_nLastResult, 0);
+    EXPECT_EQ(Move().CurrentModule(), 0x40);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.rfind("Error while CardMove... (error=0x8", 0), 0u) << Boxes()[0].text;
+}
+
 TEST_F(MovePageTest, RecordingMovesNothing) {
     Connected();
     dlg_->SetMacroRecorder(std::make_unique<MacroMoveList>());

@@ -102,7 +102,13 @@ TEST_F(TravikTest, ConnectAndDisconnectInOrder) {
     EXPECT_EQ(log[1].entry, "BreloP_GetDeviceInfo");
     EXPECT_EQ(log[2].entry, "BreloP_GetDeviceInfo");
     EXPECT_EQ(log[3].entry, "BreloP_GetConnectedDevices");
-    EXPECT_EQ(log[4].entry, "BreloP_GetStatus");
+    // The move page asks each of the five modules whether it holds a card
+    // left from before, then the magnetic page asks for its encoder.
+    std::size_t next = 4;
+    while (next < log.size() && log[next].entry == "BreloP_GetModuleState") ++next;
+    EXPECT_EQ(next, 9u);
+    ASSERT_LT(next, log.size());
+    EXPECT_EQ(log[next].entry, "BreloP_GetStatus");
     EXPECT_EQ(d.GetDlgItemText(IDC_CONNECT), "Disconnect");
     EXPECT_TRUE(d.StatusThreadRunning());
     EXPECT_EQ(Move().CurrentModule(), 0x10);  // the resting module: the input hopper
@@ -182,6 +188,32 @@ TEST_F(TravikTest, APrinterThatVanishesIsShownGone) {
     EXPECT_EQ(d.Strip().types[0], 0);
     EXPECT_TRUE(Log().contains("Device lost: BRELO-P USB 0001 no longer answers (error=0x")) << Log().toStdString();
     EXPECT_TRUE(Boxes().empty());
+    // The pages' commands went with the printer.
+    EXPECT_FALSE(Move().GetDlgItem(IDC_MOVE_CARD_MOVE)->isEnabled());
+    EXPECT_FALSE(Mag().GetDlgItem(IDC_MAG_AUTO_WRITE)->isEnabled());
+    // Connecting again to the printer that is gone is told, once.
+    d.OnBnClickedConnect();
+    EXPECT_FALSE(d.IsConnected());
+    EXPECT_EQ(d.GetDlgItemText(IDC_CONNECT), "Connect");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.rfind("Failed to Connect... (error=0x8", 0), 0u) << Boxes()[0].text;
+    EXPECT_TRUE(Log().contains("Failed to connect BRELO-P USB 0001 (error=0x8")) << Log().toStdString();
+}
+
+TEST_F(TravikTest, PageCommandsFollowTheConnection) {
+    CTravikDlg& d = Connected();
+    const auto enabled = [&] {
+        return std::vector<bool>{
+            Move().GetDlgItem(IDC_MOVE_CARD_MOVE)->isEnabled(), Move().GetDlgItem(IDC_MOVE_CARD_EJECT)->isEnabled(),
+            Mag().GetDlgItem(IDC_MAG_AUTO_WRITE)->isEnabled(), Mag().GetDlgItem(IDC_MAG_MOVE)->isEnabled(),
+            Mag().GetDlgItem(IDC_MAG_SET_COERCIVITY)->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), std::vector<bool>(5, true));
+    // No tab change in between: the buttons follow the connection at once.
+    d.OnBnClickedConnect();
+    EXPECT_EQ(enabled(), std::vector<bool>(5, false));
+    d.OnBnClickedConnect();
+    EXPECT_EQ(enabled(), std::vector<bool>(5, true));
 }
 
 TEST_F(TravikTest, PreemptionButtons) {
