@@ -24,6 +24,10 @@ PACKAGES=(
   # Gnumeric's ssconvert: .xls fixtures whose formula cells keep their results
   gnumeric
   imagemagick
+  # the style check of the lines a change touches (scripts/check-format.sh)
+  clang-format
+  # load beside the screen and timing tests, to see them hold on a busy machine
+  stress-ng
   # the fuzz preset: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for its reports
   clang libclang-rt-dev llvm
   # USB arrivals and removals; window screenshots under a virtual X server

@@ -3,11 +3,35 @@
 # the X server's picture of the whole screen) while the program under test
 # runs its own event loop. Source it; FAILS counts the failures.
 #   window_id <title regex>              first visible window with that title
-#   wait_window <title regex> [tries]    waits until it shows (0.25 s a try)
+#   wait_for <command...>                runs the command until it succeeds
+#   wait_window <title regex> [tries]    waits until it shows
 #   check_window <id> <picture path>     keeps the window's part of the screen
 #                                        and fails when it is black or blank
+# Every wait ends as soon as its condition holds; SCREEN_CEILING (seconds,
+# 30 unless set) is only the generous ceiling a busy machine may need. A
+# count of tries given to a wait (0.25 s each) can raise it, never lower it.
 FAILS=${FAILS:-0}
+SCREEN_CEILING=${SCREEN_CEILING:-30}
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+# The ceiling in seconds for a wait given <tries> of 0.25 s (or none).
+ceiling_for() {
+    local tries=${1:-0}
+    [ $((tries / 4)) -gt "$SCREEN_CEILING" ] && echo $((tries / 4)) || echo "$SCREEN_CEILING"
+}
+
+# wait_for [-t <seconds>] <command...>: runs the command every 0.1 s until it
+# succeeds (0) or the ceiling passes (1).
+wait_for() {
+    local limit=$SCREEN_CEILING
+    if [ "${1:-}" = -t ]; then limit=$2; shift 2; fi
+    local end=$((SECONDS + limit))
+    while :; do
+        "$@" && return 0
+        [ "$SECONDS" -ge "$end" ] && return 1
+        sleep 0.1
+    done
+}
 
 # screen_test_begin <program or program folder> <source folder> <artifacts folder>
 # sets BIN, SRC and ART, makes the artifacts folder and a fresh home and
@@ -31,14 +55,14 @@ first_start() { "$SRC/scripts/first-start.sh" "$BIN/../demo" > /dev/null; }
 window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
 wait_window() {
-    local tries=${2:-60} id=""
-    while [ "$tries" -gt 0 ]; do
+    local end id
+    end=$((SECONDS + $(ceiling_for "${2:-}")))
+    while :; do
         id=$(window_id "$1")
         [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.25
-        tries=$((tries - 1))
+        [ "$SECONDS" -ge "$end" ] && return 1
+        sleep 0.1
     done
-    return 1
 }
 
 # The window's outer rectangle on the screen (WxH+X+Y), from the X server.
@@ -61,14 +85,17 @@ off_screen() {
         exit !(r[3] < 0 || r[4] < 0 || r[3] + r[1] > s[1] || r[4] + r[2] > s[2])}'
 }
 
-check_window() {
+# One look at the window as check_window takes it: 0 when it is drawn,
+# else what is wrong in LOOK_FAULT, and 2 when the window is gone (it does
+# not come back), 1 otherwise.
+look_at_window() {
     local id=$1 out=$2 rect full stats mean spread
     rect=$(window_rect "$id")
-    [ -n "$rect" ] || { fail "$(basename "$out"): window $id is gone"; return 1; }
-    off_screen "$rect" && { fail "$(basename "$out"): the window ($rect) runs off the screen ($(screen_size))"; return 1; }
+    [ -n "$rect" ] || { LOOK_FAULT="window $id is gone"; return 2; }
+    off_screen "$rect" && { LOOK_FAULT="the window ($rect) runs off the screen ($(screen_size))"; return 1; }
     full="${out%.png}.screen.png"
-    import -window root "$full" 2>/dev/null || { fail "$(basename "$out"): import -window root failed"; return 1; }
-    convert "$full" -crop "$rect" +repage "$out" || { fail "$(basename "$out"): no picture"; return 1; }
+    import -window root "$full" 2>/dev/null || { LOOK_FAULT="import -window root failed"; return 1; }
+    convert "$full" -crop "$rect" +repage "$out" || { LOOK_FAULT="no picture"; rm -f "$full"; return 1; }
     rm -f "$full"
     # Mean and spread of the grey values, 0..1: black has a mean near 0, a
     # blank window (one colour) no spread.
@@ -76,14 +103,32 @@ check_window() {
     mean=${stats% *}
     spread=${stats#* }
     if awk -v m="$mean" 'BEGIN {exit !(m < 0.08)}'; then
-        fail "$(basename "$out"): the window ($rect) is black on the screen (mean $mean)"
+        LOOK_FAULT="the window ($rect) is black on the screen (mean $mean)"
         return 1
     fi
     if awk -v s="$spread" 'BEGIN {exit !(s < 0.01)}'; then
-        fail "$(basename "$out"): the window ($rect) is blank on the screen (spread $spread)"
+        LOOK_FAULT="the window ($rect) is blank on the screen (spread $spread)"
         return 1
     fi
     return 0
+}
+
+# The X server may draw a window some time after it is mapped, and a window
+# manager may still be placing it: the window is looked at again until it
+# is drawn, and fails only when it is not by the ceiling.
+check_window() {
+    local end=$((SECONDS + SCREEN_CEILING))
+    local rc
+    LOOK_FAULT=""
+    while :; do
+        look_at_window "$1" "$2" && return 0
+        rc=$?
+        if [ "$rc" -eq 2 ] || [ "$SECONDS" -ge "$end" ]; then
+            fail "$(basename "$2"): $LOOK_FAULT"
+            return 1
+        fi
+        sleep 0.2
+    done
 }
 
 # Every visible window of a program (its X class), each checked as
@@ -124,16 +169,11 @@ click_dlu() {
 }
 
 # Waits until the program (its X class) shows at least <count> windows.
-wait_windows() {
-    local class=$1 count=$2 tries=${3:-40}
-    while [ "$tries" -gt 0 ]; do
-        [ "$(xdotool search --onlyvisible --class "$class" 2>/dev/null | while read -r w; do window_rect "$w"; done |
-            grep -vc '^1x1+\|^3x3+')" -ge "$count" ] && return 0
-        sleep 0.25
-        tries=$((tries - 1))
-    done
-    return 1
+windows_shown() {
+    [ "$(xdotool search --onlyvisible --class "$1" 2>/dev/null | while read -r w; do window_rect "$w"; done |
+        grep -vc '^1x1+\|^3x3+')" -ge "$2" ]
 }
+wait_windows() { wait_for -t "$(ceiling_for "${3:-}")" windows_shown "$1" "$2"; }
 
 # start_program <program> <title regex> [settle seconds]: starts the
 # program from the work folder (its output in WORK/<program>.log), adds it

@@ -4,11 +4,11 @@
 # the window manager again. The command's exit code is returned.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-i=0
-while [ $i -lt 50 ]; do
+# A busy machine may take a while: up to 30 s.
+end=$(($(date +%s) + 30))
+while [ "$(date +%s)" -lt "$end" ]; do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
     sleep 0.1
-    i=$((i + 1))
 done
 "$@"
 rc=$?

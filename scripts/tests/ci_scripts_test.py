@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The checks of the integration run find what they are there to find:
 check-tree.py on a scratch repository, fuzz.sh on a copy of itself in a
-scratch tree whose fuzz target is a stand-in that plants faults, and the
-fuzz targets' dictionaries.
+scratch tree whose fuzz target is a stand-in that plants faults, the
+fuzz targets' dictionaries, and check-format.sh on a scratch repository
+with the tree's .clang-format.
 
 usage: ci_scripts_test.py <source folder>
 """
@@ -17,6 +18,7 @@ import unittest
 SOURCE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
 CHECK_TREE = os.path.join(SOURCE, "scripts", "check-tree.py")
 FUZZ_SH = os.path.join(SOURCE, "scripts", "fuzz.sh")
+CHECK_FORMAT = os.path.join(SOURCE, "scripts", "check-format.sh")
 
 # The stand-in target: what FAKE_ACTION says, with the arguments fuzz.sh gives.
 FAKE_TARGET = textwrap.dedent("""\
@@ -175,6 +177,86 @@ class FuzzScript(unittest.TestCase):
         os.utime(stale, (1, 1))
         code, err = self.run_fuzz("clean")
         self.assertEqual(code, 0, err)
+
+
+class CheckFormat(unittest.TestCase):
+    """The style check judges only what the commits since the recorded base
+    add or touch, from the commits themselves."""
+
+    # Laid out as .clang-format has it, and the same code laid out badly.
+    GOOD = "int Sum(int a, int b) { return a + b; }\n"
+    BAD = "int Sum( int a,int b ){return a+b;}\n"
+
+    def setUp(self):
+        if not shutil.which("clang-format-14") and not shutil.which("clang-format"):
+            self.skipTest("no clang-format")
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "repo")
+        os.makedirs(os.path.join(self.root, "scripts"))
+        shutil.copy(CHECK_FORMAT, os.path.join(self.root, "scripts"))
+        shutil.copy(os.path.join(SOURCE, ".clang-format"), self.root)
+        git(self.root, "init", "-q")
+        git(self.root, "config", "user.email", "dev@example.invalid")
+        git(self.root, "config", "user.name", "dev")
+        # Code from before the base, badly laid out: it stays as it is.
+        self.write("old.cpp", self.BAD)
+        self.base = self.commit("the base")
+        self.write("scripts/format-base", "# the base\n" + self.base + "\n")
+        self.commit("the base recorded")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write(self, path, text):
+        with open(os.path.join(self.root, path), "w") as f:
+            f.write(text)
+
+    def commit(self, message):
+        git(self.root, "add", "-A")
+        git(self.root, "commit", "-q", "-m", message)
+        return subprocess.run(["git", "-C", self.root, "rev-parse", "HEAD"], check=True, capture_output=True,
+                              text=True).stdout.strip()
+
+    def check(self, *args):
+        r = subprocess.run(["bash", os.path.join(self.root, "scripts", "check-format.sh"), *args],
+                           capture_output=True, text=True)
+        return r.returncode, r.stdout + r.stderr
+
+    def test_untouched_lines_and_well_laid_out_changes_pass(self):
+        self.write("new.cpp", self.GOOD)
+        self.write("old.cpp", self.BAD + "\n" + self.GOOD)
+        self.commit("a change laid out well")
+        code, out = self.check()
+        self.assertEqual(code, 0, out)
+
+    def test_a_badly_laid_out_line_fails_in_a_new_file_and_in_an_old_one(self):
+        for path, text in (("new.cpp", self.BAD), ("old.cpp", self.BAD + "\n" + self.BAD.replace("Sum", "Twice"))):
+            with self.subTest(path=path):
+                self.write(path, text)
+                self.commit("a bad line in " + path)
+                code, out = self.check()
+                self.assertEqual(code, 1, out)
+                self.assertIn(path, out)
+                git(self.root, "reset", "-q", "--hard", "HEAD~1")
+
+    def test_the_verdict_comes_from_the_commits_not_the_working_files(self):
+        self.write("new.cpp", self.GOOD)
+        self.commit("a good change")
+        self.write("new.cpp", self.BAD)  # not committed
+        code, out = self.check()
+        self.assertEqual(code, 0, out)
+
+    def test_other_files_are_left_alone(self):
+        self.write("notes.json", '{ "a":1,\n"b" :2}\n')
+        self.write("run.sh", "echo  x\n")
+        self.commit("no C++")
+        code, out = self.check()
+        self.assertEqual(code, 0, out)
+
+    def test_a_base_the_clone_lacks_is_an_error_not_a_pass(self):
+        code, out = self.check("0123456789abcdef0123456789abcdef01234567")
+        self.assertEqual(code, 2, out)
+        self.assertIn("not in this clone", out)
 
 
 if __name__ == "__main__":

@@ -49,6 +49,17 @@ QImage ScreenFromOutside() {
     return picture;
 }
 
+QImage ScreenFromOutsideUntil(const std::function<bool(const QImage&)>& drawn, int ceilingMs) {
+    QElapsedTimer waited;
+    waited.start();
+    QImage picture = ScreenFromOutside();
+    while (!picture.isNull() && !drawn(picture) && waited.elapsed() < ceilingMs) {
+        PumpFor(100);
+        picture = ScreenFromOutside();
+    }
+    return picture;
+}
+
 QImage GrabOnScreen(QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (QScreen* s = window->screen()) {
@@ -189,7 +200,16 @@ void Check(QWidget* w, const QString& name, QImage* out, int settleMs = 500) {
     KeepOnScreen(w);
     // A window that closed itself meanwhile is not in the picture.
     EXPECT_TRUE(w->isVisible()) << name.toStdString() << " closed before it was taken";
-    const QImage shot = GrabOnScreen(w);
+    // On a busy machine the X server may show the window some time after
+    // it was shown: until it is drawn the screen has it black or blank.
+    QImage shot = GrabOnScreen(w);
+    QElapsedTimer waited;
+    waited.start();
+    const bool onDisplay = QGuiApplication::platformName() == QLatin1String("xcb");
+    while (onDisplay && LooksBlackOrBlank(shot) && w->isVisible() && waited.elapsed() < kScreenWaitCeilingMs) {
+        PumpFor(100);
+        shot = GrabOnScreen(w);
+    }
     const QString path = ScreenArtifactsDir() + QLatin1Char('/') + name;
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
     EXPECT_FALSE(LooksBlackOrBlank(shot)) << name.toStdString() << " is black or blank";
@@ -226,7 +246,7 @@ void ExpectCleanModal(const std::function<void()>& open, const QString& name) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
-            if (waited.elapsed() > 5000) poll.stop();
+            if (waited.elapsed() > kScreenWaitCeilingMs) poll.stop();
             return;
         }
         poll.stop();

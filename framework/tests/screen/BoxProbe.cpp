@@ -1,8 +1,8 @@
 // A small program for the box test run from outside (box_answers.sh): a main
 // window and a modal dialog whose buttons ask questions through the
 // program's message-box service. Each answer is printed as "answer <id>";
-// the buttons' places on the screen are printed at start as
-// "button <name> <x> <y>".
+// the buttons' places in the dialog are printed at start as
+// "place <name> <x> <y>".
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -69,12 +69,14 @@ int main(int argc, char** argv) {
             made.push_back(button);
         }
         dlg.resize(300, 260);
-        // In device pixels, as xdotool takes them; once the window stands
-        // where a window manager put it.
-        QTimer::singleShot(1000, &dlg, [made] {
+        // In device pixels, as xdotool takes them: where each button stands
+        // in the dialog, from the dialog's top left corner inside its frame,
+        // so the test clicks it wherever a window manager puts the dialog
+        // and however late.
+        QTimer::singleShot(0, &dlg, [made, &dlg] {
             for (QPushButton* b : made) {
-                const QPointF c = QPointF(b->mapToGlobal(b->rect().center())) * b->devicePixelRatioF();
-                Print(QStringLiteral("button %1 %2 %3").arg(b->text()).arg(qRound(c.x())).arg(qRound(c.y())));
+                const QPointF c = QPointF(b->mapTo(&dlg, b->rect().center())) * b->devicePixelRatioF();
+                Print(QStringLiteral("place %1 %2 %3").arg(b->text()).arg(qRound(c.x())).arg(qRound(c.y())));
             }
         });
         dlg.exec();

@@ -16,25 +16,35 @@ LOG=$WORK/probe.log
 PID=$!
 PIDS="$PIDS $PID"
 
-for _ in $(seq 1 80); do grep -q '^button quit' "$LOG" && break; sleep 0.25; done
-grep -q '^button quit' "$LOG" || { fail "the probe's dialog did not come up"; cat "$WORK/err.log"; exit 1; }
-at() { grep "^button $1 " "$LOG" | tail -1 | cut -d' ' -f3-4; }
+placed() { grep -q '^place quit' "$LOG"; }
+wait_for placed && DIALOG=$(wait_window '^Probe Dialog$') ||
+    { fail "the probe's dialog did not come up"; cat "$WORK/err.log"; exit 1; }
+# Where the button <name> is on the screen now: the dialog's place as the X
+# server has it (a window manager may move it at any time after it shows)
+# and the button's place in it.
+at() {
+    local r x y
+    r=$(window_rect "$DIALOG")
+    x=${r#*+}; y=${x#*+}; x=${x%+*}
+    read -r dx dy <<< "$(grep "^place $1 " "$LOG" | tail -1 | cut -d' ' -f3-4)"
+    echo "$((x + dx)) $((y + dy))"
+}
 answers() { grep -c '^answer' "$LOG"; }
 last_answer() { grep '^answer' "$LOG" | tail -1 | cut -d' ' -f2; }
-wait_answers() {  # <count>
-    for _ in $(seq 1 40); do [ "$(answers)" -ge "$1" ] && return 0; sleep 0.25; done
-    return 1
-}
-
+answered() { [ "$(answers)" -ge "$1" ]; }
+wait_answers() { wait_for answered "$1"; }  # <count>
+box_gone() { [ -z "$(window_id '^Question$')" ]; }
 # <button> <picture> <key or "none"> <expected answer id> <answers so far>
 ask() {
     local button=$1 picture=$2 key=$3 want=$4 before=$5 box
+    # The box of the last question is gone before the next button is clicked.
+    wait_for box_gone || true
     read -r x y <<< "$(at "$button")"
     xdotool mousemove "$x" "$y" click 1
     if [ "$key" = none ]; then
         wait_answers $((before + 1)) || { fail "$button: the ended box gave no answer"; return; }
     else
-        box=$(wait_window '^Question$' 40) || { fail "$button: no box came up"; return; }
+        box=$(wait_window '^Question$') || { fail "$button: no box came up"; return; }
         check_window "$box" "$ART/$picture"
         # The box waits for its answer.
         sleep 1
@@ -52,7 +62,7 @@ ask ended unused.png none 7 2
 
 read -r x y <<< "$(at quit)"
 xdotool mousemove "$x" "$y" click 1
-for _ in $(seq 1 40); do kill -0 "$PID" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$PID" 2>/dev/null && fail "the probe did not end"
+probe_ended() { ! kill -0 "$PID" 2>/dev/null; }
+wait_for probe_ended || fail "the probe did not end"
 [ "$FAILS" -eq 0 ] && echo "all passed"
 exit "$FAILS"

@@ -657,7 +657,12 @@ TEST_F(WorkTest, ExitWithTheQueueWindowOpen) {
     ASSERT_NE(queue, nullptr);
     bool ended = false;
     QTimer::singleShot(0, [&] { frame_->OnCommand(57665); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    // The ceiling ends with the wait: left running, it would end the event
+    // loop of whatever a later test waits in.
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    QObject::connect(&ceiling, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    ceiling.start(60000);
     ended = QCoreApplication::exec() == 0;
     EXPECT_TRUE(ended);
     EXPECT_FALSE(frame_->isVisible());

@@ -1,5 +1,5 @@
-// What screenshot tests share: letting the event loop run a while, the
-// folder the pictures are kept in and the measures that tell a drawn
+// What screenshot tests share: letting the event loop run a while or until
+// a condition holds, the folder the pictures are kept in and the measures that tell a drawn
 // window from a black or blank one.
 #pragma once
 #include <QApplication>
@@ -10,14 +10,32 @@
 #include <QSet>
 #include <QString>
 #include <QThread>
+#include <functional>
 
 namespace brelo::testing {
+
+// The ceiling of a wait for what a test needs on the screen (a window
+// shown, placed and drawn, a box up, a menu open): generous, since a busy
+// machine may take seconds; each wait ends as soon as its condition holds.
+inline constexpr int kScreenWaitCeilingMs = 30000;
 
 // Runs the event loop for `ms` milliseconds.
 inline void PumpFor(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// Runs the event loop until `done` holds, at most `ceilingMs`; whether it held.
+inline bool PumpUntil(const std::function<bool()>& done, int ceilingMs = kScreenWaitCeilingMs) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (done()) return true;
+        if (t.elapsed() >= ceilingMs) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }

@@ -18,6 +18,12 @@ namespace brelo::testing {
 // (ImageMagick's import); a null picture, and a test failure, when that fails.
 QImage ScreenFromOutside();
 
+// The screen read as ScreenFromOutside reads it, again and again with the
+// event loop running between, until `drawn` takes the picture or
+// `ceilingMs` passes (a window the X server has not drawn yet shows black
+// or what lay below it); the last picture.
+QImage ScreenFromOutsideUntil(const std::function<bool(const QImage&)>& drawn, int ceilingMs = kScreenWaitCeilingMs);
+
 // The window's part of the screen (in device pixels, read as
 // ScreenFromOutside does) when running on a display, else the window's own
 // picture.
@@ -28,14 +34,15 @@ QImage GrabOnScreen(QWidget* window);
 // failure when it is black or blank, larger than the screen or partly off
 // it, or when ClippedTexts lists a cut text or a control its parent cuts.
 // Returns the picture. `settleMs` is the time it is given to paint (less
-// for a window that soon closes itself).
+// for a window that soon closes itself); a window still black or blank on
+// the screen then is looked at again until it is drawn, up to the ceiling.
 QImage ExpectCleanWindow(QWidget* window, const QString& name, int settleMs = 500);
 
 // Runs `open`, which opens a modal window (a message box, a dialog run with
 // exec()), there or from an event it posts; once the window is up, checks
 // it as ExpectCleanWindow does and closes it: a message box with No, Cancel
 // or its only button, another window with reject(). Fails when no modal
-// window opens within 5 s.
+// window opens before the ceiling (kScreenWaitCeilingMs).
 void ExpectCleanModal(const std::function<void()>& open, const QString& name);
 
 // How many pixels a control may stick out of its parent before the checks

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +21,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The ceiling of each wait: generous, for a busy machine; a wait ends as
+// soon as what it waits for is there.
+constexpr qint64 kCeilingMs = 30000;
 
 // A virtual X server of its own on a display number no other test uses.
 class OwnDisplay {
@@ -40,6 +45,15 @@ public:
     }
     ~OwnDisplay() { End(); }
     const std::string& Name() const { return name_; }
+    // The sockets the server holds open: its listening ones and one for
+    // each client connected.
+    int Sockets() const {
+        int n = 0;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(server_.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+            n += QFile::symLinkTarget(fds + QLatin1Char('/') + fd).contains(QLatin1String("socket:"));
+        return n;
+    }
     void End() {
         if (server_.state() == QProcess::NotRunning) return;
         server_.terminate();
@@ -71,12 +85,17 @@ TEST(SessionEnd, ThePointerThreadEndsWithItsDisplay) {
     ::setenv("DISPLAY", display.Name().c_str(), 1);
     watchClearLog();
     brelo::HWND w = brelo::RegisterWindow([](brelo::HWND, brelo::UINT, brelo::WPARAM, brelo::LPARAM) -> brelo::LRESULT { return 0; });
+    const int before = display.Sockets();
     ASSERT_EQ(setMyHook(w), 1);
-    std::this_thread::sleep_for(200ms);
-    display.End();
+    // The display ends once the pointer thread is connected to it (on a
+    // busy machine that may take a while).
     QElapsedTimer t;
     t.start();
-    while (CallLog().find("display lost") == std::string::npos && t.elapsed() < 5000) std::this_thread::sleep_for(20ms);
+    while (display.Sockets() <= before && t.elapsed() < kCeilingMs) std::this_thread::sleep_for(20ms);
+    display.End();
+    t.restart();
+    while (CallLog().find("display lost") == std::string::npos && t.elapsed() < kCeilingMs)
+        std::this_thread::sleep_for(20ms);
     EXPECT_NE(CallLog().find("display lost"), std::string::npos) << CallLog();
     EXPECT_EQ(clearMyHook(w), 1);
     brelo::UnregisterWindow(w);
@@ -98,13 +117,18 @@ TEST(SessionEnd, SentrelEndsWithStatusZeroWhenItsDisplayEnds) {
     sentrel.setProcessEnvironment(env);
     sentrel.setProgram(QString::fromStdString(brelo::testing::BinDir() + "/Sentrel"));
     sentrel.setStandardErrorFile(QString::fromStdString(root.path() + "/err"));
+    const int before = display.Sockets();
     sentrel.start();
-    ASSERT_TRUE(sentrel.waitForStarted(10000));
-    // Running: its tray window and the pointer thread are up.
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(sentrel.waitForStarted(kCeilingMs));
+    // Running: its tray window and the pointer thread are up, each with
+    // its connection to the display.
+    QElapsedTimer t;
+    t.start();
+    while (display.Sockets() < before + 2 && sentrel.state() == QProcess::Running && t.elapsed() < kCeilingMs)
+        std::this_thread::sleep_for(20ms);
     ASSERT_EQ(sentrel.state(), QProcess::Running);
     display.End();
-    ASSERT_TRUE(sentrel.waitForFinished(15000));
+    ASSERT_TRUE(sentrel.waitForFinished(kCeilingMs));
     std::string err;
     QFile f(QString::fromStdString(root.path() + "/err"));
     if (f.open(QIODevice::ReadOnly)) err = f.readAll().toStdString();

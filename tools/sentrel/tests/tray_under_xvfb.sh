@@ -16,7 +16,8 @@ first_start
 trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true > "$WORK/trayer.log" 2>&1 &
 TRAY=$!
 PIDS="$PIDS $TRAY"
-for _ in $(seq 1 40); do xprop -root 2>/dev/null | grep -q . && xwininfo -root -tree | grep -q '"panel"' && break; sleep 0.25; done
+panel_up() { xprop -root 2>/dev/null | grep -q . && xwininfo -root -tree | grep -q '"panel"'; }
+wait_for panel_up
 (cd "$WORK" && exec "$BIN/Sentrel" > "$WORK/sentrel.log" 2>&1) &
 PID=$!
 PIDS="$PIDS $PID"
@@ -29,16 +30,29 @@ sentrel_windows() {
         case "$(window_rect "$w")" in 1x1+*|3x3+*|"") ;; *) echo "$w" ;; esac
     done
 }
-# Waits for a window of Sentrel's that was not in the list given.
-wait_new_window() {
-    local before=$1 w
-    for _ in $(seq 1 40); do
-        for w in $(sentrel_windows); do
-            echo "$before" | grep -qx "$w" || { echo "$w"; return 0; }
-        done
-        sleep 0.25
+# The first window of Sentrel's that is not in the list given.
+new_window() {
+    local w
+    for w in $(sentrel_windows); do
+        echo "$1" | grep -qx "$w" || { echo "$w"; return 0; }
     done
     return 1
+}
+# Waits for a window of Sentrel's that was not in the list given (up to
+# <seconds>, the ceiling unless given).
+wait_new_window() { wait_for -t "${2:-$SCREEN_CEILING}" new_window "$1"; }
+# Clicks (xdotool's words after mousemove, e.g. "click 3") until a new
+# window of Sentrel's opens, as a user clicks again when the first click
+# came too early for the program; a new window is waited for a while
+# after each click, and again before each further click.
+click_until_new_window() {
+    local before=$1 end=$((SECONDS + SCREEN_CEILING)) x=$2 y=$3
+    shift 3
+    while :; do
+        xdotool mousemove "$x" "$y" "$@"
+        wait_new_window "$before" 3 && return 0
+        [ "$SECONDS" -ge "$end" ] && return 1
+    done
 }
 # Clicks the last item of the menu window <id> (Close Sentrel).
 click_last_item() {
@@ -50,18 +64,16 @@ click_last_item() {
 }
 
 # 1. The icon in the notification area (the panel grows by the icon).
-embedded=""
-for _ in $(seq 1 60); do
+icon_embedded() {
+    local r
     r=$(panel_rect)
-    [ -n "$r" ] && [ "${r%%x*}" -ge 16 ] && xwininfo -root -tree | grep -A4 '"panel"' | grep -q '"Sentrel"' && { embedded=1; break; }
-    sleep 0.25
-done
-[ -n "$embedded" ] || fail "the icon did not go into the notification area"
+    [ -n "$r" ] && [ "${r%%x*}" -ge 16 ] && xwininfo -root -tree | grep -A4 '"panel"' | grep -q '"Sentrel"'
+}
+wait_for icon_embedded || fail "the icon did not go into the notification area"
 r=$(panel_rect)
 pw=${r%%x*}; ph=${r#*x}; ph=${ph%%+*}; px=${r#*+}; py=${px#*+}; px=${px%%+*}
 before=$(sentrel_windows)
-xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) click 3
-if menu=$(wait_new_window "$before"); then
+if menu=$(click_until_new_window "$before" $((px + pw / 2)) $((py + ph / 2)) click 3); then
     check_window "$menu" "$ART/sentrel_tray_icon_menu.png"
     # The Display submenu (the second item, below the title) opens beside
     # the menu, wholly on the screen although the icon sits in its corner.
@@ -85,14 +97,16 @@ sleep 0.5
 # 2. The notification area ends: the window is back.
 kill "$TRAY"; wait "$TRAY" 2>/dev/null
 before=$(sentrel_windows)
-fallback=""
-for _ in $(seq 1 60); do
+# The window that stands in for the icon, when it is up.
+fallback_window() {
+    local w
     for w in $(sentrel_windows); do
-        [ "$(xdotool getwindowname "$w")" = "Sentrel" ] && [ "$(window_rect "$w" | cut -dx -f1)" -ge 200 ] && fallback=$w
+        [ "$(xdotool getwindowname "$w")" = "Sentrel" ] && [ "$(window_rect "$w" | cut -dx -f1)" -ge 200 ] &&
+            { echo "$w"; return 0; }
     done
-    [ -n "$fallback" ] && break
-    sleep 0.25
-done
+    return 1
+}
+fallback=$(wait_for fallback_window) || fallback=""
 if [ -z "$fallback" ]; then
     fail "without the notification area no window came back"
 else
@@ -103,9 +117,8 @@ else
     ww=${r%%x*}; wh=${r#*x}; wh=${wh%%+*}; wx=${r#*+}; wy=${wx#*+}; wx=${wx%%+*}
     before=$(sentrel_windows)
     s=${QT_SCALE_FACTOR:-1}
-    xdotool mousemove $((wx + ww - $(awk -v s="$s" 'BEGIN {printf "%d", 40 * s}'))) \
-        $((wy + wh - $(awk -v s="$s" 'BEGIN {printf "%d", 20 * s}'))) click 1
-    if menu=$(wait_new_window "$before"); then
+    if menu=$(click_until_new_window "$before" $((wx + ww - $(awk -v s="$s" 'BEGIN {printf "%d", 40 * s}'))) \
+        $((wy + wh - $(awk -v s="$s" 'BEGIN {printf "%d", 20 * s}'))) click 1); then
         check_window "$menu" "$ART/sentrel_window_menu.png"
         # 3. Close Sentrel ends the program.
         click_last_item "$menu"
@@ -114,10 +127,8 @@ else
     fi
 fi
 rc=""
-for _ in $(seq 1 40); do
-    kill -0 "$PID" 2>/dev/null || { wait "$PID"; rc=$?; break; }
-    sleep 0.25
-done
+ended() { ! kill -0 "$PID" 2>/dev/null; }
+if wait_for ended; then wait "$PID"; rc=$?; fi
 if [ -z "$rc" ]; then fail "Close Sentrel did not end the program"; else
     [ "$rc" -eq 0 ] || fail "Sentrel ended with status $rc"
 fi

@@ -63,7 +63,11 @@ QImage GrabScreen() {
 // A window's rectangle in the screen's picture (device pixels).
 QRect InPicture(const QWidget* w, const QImage& img) {
     const qreal ratio = img.devicePixelRatio() > 0 ? img.devicePixelRatio() : 1.0;
-    const QRect g = w->frameGeometry();
+    // While a window manager frames a window, the frame Qt knows may lag
+    // behind (not yet around the window): then the window's own rectangle.
+    QRect g = w->frameGeometry();
+    const QRect inner(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (!g.contains(inner)) g = inner;
     return QRect((QPointF(g.topLeft()) * ratio).toPoint(), (QSizeF(g.size()) * ratio).toSize()).intersected(img.rect());
 }
 
@@ -91,6 +95,12 @@ double ShownShare(const QImage& screen, QWidget* w) {
         }
     return all ? double(same) / double(all) : 0.0;
 }
+
+// A drawn window shows more colours than this, less of its area nearly
+// black than this share, and its own picture on more than this share.
+constexpr int kDrawnColours = 6;
+constexpr double kBlackShare = 0.5;
+constexpr double kShownShare = 0.8;
 
 // What was seen of one window.
 struct Seen {
@@ -155,11 +165,18 @@ Seen Look(QWidget* w, const QString& name) {
     s.title = w->windowTitle();
     s.size = w->size();
     s.cut = brelo::testing::ClippedTexts(w);
-    const QImage shot = GrabScreen();
+    // The X server may put the window's picture on the screen a while
+    // after the window is exposed (a busy machine): the screen is read
+    // again until it shows the window drawn, up to the ceiling.
+    const auto measure = [&](const QImage& shot) {
+        const QRect area = InPicture(w, shot);
+        s.colours = DistinctColours(shot, area);
+        s.dark = DarkShare(shot, area);
+        s.shownShare = ShownShare(shot, w);
+        return s.colours > kDrawnColours && s.dark < kBlackShare && s.shownShare > kShownShare;
+    };
+    const QImage shot = brelo::testing::ScreenFromOutsideUntil(measure);
     const QRect area = InPicture(w, shot);
-    s.colours = DistinctColours(shot, area);
-    s.dark = DarkShare(shot, area);
-    s.shownShare = ShownShare(shot, w);
     const QString file = ArtifactsDir() + QStringLiteral("/plastora_window_%1%2")
                                               .arg(name, UnderWindowManager() ? QStringLiteral("_openbox") : QString());
     shot.save(file + QStringLiteral(".png"));
@@ -171,8 +188,10 @@ Seen Look(QWidget* w, const QString& name) {
 // Runs `open` (which may stay in a modal loop) and, from the event loop,
 // captures the windows it brings up one after the other, leaving each as
 // its step says. Windows nobody expected are captured as extra steps and
-// cancelled, so the chain always ends.
-std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& open, int timeoutMs = 15000) {
+// cancelled, so the chain always ends. The wait for the next window ends
+// at `timeoutMs` after the last one was left.
+std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& open,
+                          int timeoutMs = brelo::testing::kScreenWaitCeilingMs) {
     std::vector<Seen> seen;
     QSet<const QWidget*> known;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -222,6 +241,7 @@ std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& 
         if (step.leave) step.leave(w);
         else Leave(w);
         if (step.sameWindow) known.remove(w);
+        total.restart();
     });
     poll.start();
     open();
@@ -247,9 +267,9 @@ std::vector<Seen> Capture(std::vector<Step> steps, const std::function<void()>& 
 void ExpectDrawnAndWhole(const Seen& s) {
     SCOPED_TRACE(s.name.toStdString() + " (\"" + s.title.toStdString() + "\")");
     ASSERT_TRUE(s.shown) << "the window did not come up";
-    EXPECT_GT(s.colours, 6) << "a blank window";
-    EXPECT_LT(s.dark, 0.5) << "a black window";
-    EXPECT_GT(s.shownShare, 0.8) << "the screen does not show the window's picture (not drawn, or covered)";
+    EXPECT_GT(s.colours, kDrawnColours) << "a blank window";
+    EXPECT_LT(s.dark, kBlackShare) << "a black window";
+    EXPECT_GT(s.shownShare, kShownShare) << "the screen does not show the window's picture (not drawn, or covered)";
     for (const std::string& cut : s.cut) ADD_FAILURE() << "cut text: " << cut;
 }
 
@@ -306,7 +326,11 @@ TEST_F(WindowsOnScreenTest, FrameAndRibbonTabs) {
         frame_->SelectRibbonTab(tab);
         Pump(tab == 5 ? 800 : 300);
         SCOPED_TRACE("tab " + std::to_string(tab));
-        const QImage shot = GrabScreen();
+        // The screen is read until it shows the frame drawn, up to the ceiling.
+        const QImage shot = brelo::testing::ScreenFromOutsideUntil([this](const QImage& picture) {
+            const QRect area = InPicture(frame_.get(), picture);
+            return DistinctColours(picture, area) > 40 && DarkShare(picture, area) < 0.5;
+        });
         EXPECT_TRUE(shot.save(ArtifactsDir() + QStringLiteral("/plastora_window_tab%1%2.png")
                                                    .arg(tab)
                                                    .arg(UnderWindowManager() ? QStringLiteral("_openbox") : QString())));

@@ -9,14 +9,15 @@ if ! command -v openbox >/dev/null 2>&1; then
 fi
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-i=0
-# The window manager announces itself on the root window.
-while [ $i -lt 100 ]; do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
-  i=$((i + 1))
+# The window manager announces itself on the root window; a busy machine
+# may take a while (up to 30 s).
+up=""
+end=$(($(date +%s) + 30))
+while [ "$(date +%s)" -lt "$end" ]; do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then up=1; break; fi
   sleep 0.05
 done
-if [ $i -ge 100 ]; then
+if [ -z "$up" ]; then
   echo "openbox did not start" >&2
   kill "$wm" 2>/dev/null
   exit 1
