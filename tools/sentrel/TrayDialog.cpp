@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -28,6 +29,24 @@ std::mutex g_sourceMutex;
 std::function<QPoint()> g_cursorSource;
 std::function<bool()> g_traySource;
 constexpr int kTrayRetryMs = 3000;
+
+// Turns the close of the window that stands in for the notification area
+// (a window manager may offer a close box although none is asked for)
+// into the end of the program: with the window gone the user would have
+// nothing left to reach Sentrel by.
+class CloseEndsProgram : public QObject {
+public:
+    CloseEndsProgram(QObject* parent, std::function<void()> onClose) : QObject(parent), onClose_(std::move(onClose)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) onClose_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onClose_;
+};
 
 std::uint64_t Pack(QPoint p) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) |
@@ -224,7 +243,8 @@ void CTrayDialog::ShowMenuWindow() {
     if (destroyed_) return;
     if (!menuWindow_) {
         // A small tool window: the icon, why it is there, and the menu
-        // behind one button. It has no close box: the menu ends the program.
+        // behind one button. It asks for no close box: the menu ends the
+        // program, and so does a close that the window manager offers.
         // Owned by the dialog, so the dialog's modal run lets it take input.
         menuWindow_ = new QWidget(widget(), Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                                                Qt::CustomizeWindowHint);
@@ -247,6 +267,9 @@ void CTrayDialog::ShowMenuWindow() {
             // The menu opens above the button, as above a tray icon.
             OnTrayMenuRequest(open->mapToGlobal(QPoint(0, 0)));
         });
+        menuWindow_->installEventFilter(new CloseEndsProgram(menuWindow_, [this] {
+            if (!destroyed_) PostMessage(brelo::WM_CLOSE);
+        }));
         menuWindow_->adjustSize();
         // Lower right of the screen, where a notification area would be,
         // left of the column kept clear for windows that come and go there.
