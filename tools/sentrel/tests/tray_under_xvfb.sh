@@ -10,6 +10,7 @@
 #   tray_under_xvfb.sh <program folder> <source folder> <artifacts folder>
 set -u
 . "$2/testing/screen.sh"
+. "$2/tools/sentrel/tests/sentrel_windows.sh"
 screen_test_begin "$@"
 first_start
 
@@ -23,23 +24,6 @@ PIDS="$PIDS $PID"
 
 # The panel's rectangle, as WxH+X+Y.
 panel_rect() { xwininfo -root -tree | awk '/"panel": \("panel"/ {print $(NF-1)}' | head -1; }
-# The Sentrel windows of at least <w>x<h> now on the screen, one id a line.
-sentrel_windows() {
-    for w in $(xdotool search --onlyvisible --class Sentrel 2>/dev/null); do
-        case "$(window_rect "$w")" in 1x1+*|3x3+*|"") ;; *) echo "$w" ;; esac
-    done
-}
-# Waits for a window of Sentrel's that was not in the list given.
-wait_new_window() {
-    local before=$1 w
-    for _ in $(seq 1 40); do
-        for w in $(sentrel_windows); do
-            echo "$before" | grep -qx "$w" || { echo "$w"; return 0; }
-        done
-        sleep 0.25
-    done
-    return 1
-}
 # Clicks the last item of the menu window <id> (Close Sentrel).
 click_last_item() {
     local rect w h x y
