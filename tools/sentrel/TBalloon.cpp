@@ -40,9 +40,11 @@ QFont CellFont() {
 
 }  // namespace
 
-QRect AreaClearOf(const QRect& work, const QRect& keepClear) {
+QRect AreaClearOf(const QRect& work, const QRect& keepClear, int width) {
     const QRect r = keepClear & work;
-    if (r.isEmpty()) return work;
+    // A panel away from the column the balloon slides in is no obstacle.
+    const QRect column(work.right() + 1 - width, work.top(), width, work.height());
+    if (r.isEmpty() || !r.intersects(column)) return work;
     QRect area = work;
     const bool lower = r.center().y() > work.center().y();
     const bool right = r.center().x() > work.center().x();
@@ -128,7 +130,7 @@ void CTBalloon::SetScreenWorkArea(const QRect& work) {
 }
 
 void CTBalloon::UpdateArea() {
-    const QRect area = AreaClearOf(screenWork_, keepClear_);
+    const QRect area = AreaClearOf(screenWork_, keepClear_, std::max(kPanelWidth, kPictureWidth));
     if (area == work_) return;
     // Whatever the slide is doing, it goes on from the new corner.
     rect_.translate(area.right() - work_.right(), area.bottom() - work_.bottom());

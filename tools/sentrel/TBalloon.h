@@ -23,10 +23,11 @@ enum SlideState : int { kIdle = 0, kSlidingUp = 1, kShown = 2, kSlidingDown = 3 
 // The settings file of the ribbon-low alarm.
 std::string DriverSetupIniPath();
 
-// The part of the work area left when the balloon keeps clear of a band of
-// the screen (the notification area): above a band along the bottom, left
-// of a column along the right edge, the whole work area otherwise.
-QRect AreaClearOf(const QRect& work, const QRect& keepClear);
+// The part of the work area left when the balloon, at most `width` wide,
+// keeps clear of a band of the screen (the notification area): above a band
+// along the bottom, left of a column along the right edge, the whole work
+// area when the band is elsewhere.
+QRect AreaClearOf(const QRect& work, const QRect& keepClear, int width);
 
 class CTBalloon : public QWidget, public brelo::MessageWindow {
 public:

@@ -81,8 +81,11 @@ TEST(SentrelBalloon, TheAreaLeftBesideTheNotificationArea) {
              {"a column along the left edge", QRect(0, 0, 40, 1024), work},
              {"off the work area", QRect(0, 1100, 1280, 26), work},
              {"a panel over a second screen's edge", QRect(0, 1000, 1280, 100), QRect(0, 0, 1280, 1000)},
+             {"a short panel at the lower left", QRect(0, 990, 200, 34), work},
+             {"a short panel just left of the column", QRect(880, 990, 60, 34), work},
+             {"a short panel just inside the column", QRect(920, 990, 40, 34), QRect(0, 0, 1280, 990)},
          })
-        EXPECT_EQ(AreaClearOf(work, c.keepClear), c.area) << c.what;
+        EXPECT_EQ(AreaClearOf(work, c.keepClear, 340), c.area) << c.what;
 }
 
 // The balloon keeps clear of the notification area, and moves out of its
