@@ -3,6 +3,7 @@
 
 #include "KordelDlg.h"
 #include "framework/DialogServices.h"
+#include "platform/Paths.h"
 
 namespace kordel {
 
@@ -13,7 +14,11 @@ public:
     int InitInstance(int argc, char** argv) {
         QApplication app(argc, argv);
         brelo::InstallQtDialogServices();
-        CKordelDlg dlg;
+        // The monthly log goes with the other trace files, not into
+        // whatever folder the program was started from.
+        const std::string logFolder = brelo::TraceFolder();
+        brelo::MakeFolders(logFolder, 0700);
+        CKordelDlg dlg(SystemPcsc(), logFolder);
         dlg.DoModal();
         return 0;
     }

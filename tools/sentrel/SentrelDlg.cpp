@@ -106,6 +106,7 @@ bool CSentrelDlg::OnInitDialog() {
     LoadDisplayMode();
     SetTimer(kStatusTimer, 500);
     balloon_.SetStayTime(2);
+    balloon_.SetKeepClear(TrayArea());
     balloon_.Create();
     setMyHook(GetSafeHwnd());
     return true;
@@ -160,6 +161,9 @@ void CSentrelDlg::LoadDisplayMode() {
 
 void CSentrelDlg::OnTimer(brelo::UINT_PTR id) {
     TickMenu();
+    // The notification area may come, go or grow (its icon embedded late):
+    // the balloon keeps clear of where it is now.
+    balloon_.SetKeepClear(TrayArea());
     DisplayMode& m = Mode();
     // The first status read turns a first run into Off: store that once.
     if ((m.off || m.popup) &&

@@ -40,12 +40,36 @@ QFont CellFont() {
 
 }  // namespace
 
+QRect AreaClearOf(const QRect& work, const QRect& keepClear, int width) {
+    const QRect r = keepClear & work;
+    // A panel away from the column the balloon slides in is no obstacle.
+    const QRect column(work.right() + 1 - width, work.top(), width, work.height());
+    if (r.isEmpty() || !r.intersects(column)) return work;
+    QRect area = work;
+    const bool lower = r.center().y() > work.center().y();
+    const bool right = r.center().x() > work.center().x();
+    if (r.height() > 2 * r.width()) {
+        // A column along the right edge: the balloon goes left of it.
+        if (right) area.setRight(r.left() - 1);
+    } else if (lower) {
+        // A band along the bottom (or only the icon near it): above it.
+        area.setBottom(r.top() - 1);
+    }
+    // A band at the top or the left leaves the bottom-right corner free.
+    return area.isValid() ? area : work;
+}
+
 std::string DriverSetupIniPath() { return brelo::JoinPath(brelo::BreloRoot(), "DrvOption/BreloDriverSetup.ini"); }
 
 CTBalloon::CTBalloon() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ArrowCursor);
-    if (QScreen* s = QGuiApplication::primaryScreen()) work_ = s->availableGeometry();
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        screenWork_ = s->availableGeometry();
+        QObject::connect(s, &QScreen::availableGeometryChanged, this,
+                         [this](const QRect& work) { SetScreenWorkArea(work); });
+    }
+    work_ = screenWork_;
     CreateHandle();
 }
 
@@ -91,6 +115,27 @@ void CTBalloon::SetPinned(bool pinned) {
         SetStayTime(2);
         Show();
     }
+}
+
+void CTBalloon::SetKeepClear(const QRect& keepClear) {
+    if (keepClear == keepClear_) return;
+    keepClear_ = keepClear;
+    UpdateArea();
+}
+
+void CTBalloon::SetScreenWorkArea(const QRect& work) {
+    if (work == screenWork_) return;
+    screenWork_ = work;
+    UpdateArea();
+}
+
+void CTBalloon::UpdateArea() {
+    const QRect area = AreaClearOf(screenWork_, keepClear_, std::max(kPanelWidth, kPictureWidth));
+    if (area == work_) return;
+    // Whatever the slide is doing, it goes on from the new corner.
+    rect_.translate(area.right() - work_.right(), area.bottom() - work_.bottom());
+    work_ = area;
+    if (isVisible()) MoveWindow();
 }
 
 void CTBalloon::SetStayTime(int seconds) {

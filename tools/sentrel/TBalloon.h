@@ -23,6 +23,12 @@ enum SlideState : int { kIdle = 0, kSlidingUp = 1, kShown = 2, kSlidingDown = 3 
 // The settings file of the ribbon-low alarm.
 std::string DriverSetupIniPath();
 
+// The part of the work area left when the balloon, at most `width` wide,
+// keeps clear of a band of the screen (the notification area): above a band
+// along the bottom, left of a column along the right edge, the whole work
+// area when the band is elsewhere.
+QRect AreaClearOf(const QRect& work, const QRect& keepClear, int width);
+
 class CTBalloon : public QWidget, public brelo::MessageWindow {
 public:
     CTBalloon();
@@ -41,9 +47,18 @@ public:
     // Timer 16.
     void OnTimer(brelo::UINT_PTR id);
 
+    // The part of the screen the balloon keeps clear of: the notification
+    // area with the tray icon (empty: none). The balloon's corner is that
+    // of the work area less this band; it moves when either changes.
+    void SetKeepClear(const QRect& keepClear);
+    QRect KeepClear() const { return keepClear_; }
+    // The screen's work area changed (a panel that reserves room came or went).
+    void SetScreenWorkArea(const QRect& work);
+
     // The watcher's view of the balloon.
     int SlideStateValue() const { return slide_; }
     QRect WindowRect() const { return rect_; }
+    // The area whose bottom-right corner the balloon sits in.
     QRect WorkArea() const { return work_; }
     bool Pinned() const { return pinned_; }
     int StayTime() const { return stayMs_; }
@@ -70,7 +85,10 @@ private:
     void PlaceFullHeight();
     void MoveWindow();
     void PaintTo(QPainter& p);
+    void UpdateArea();
 
+    QRect screenWork_;
+    QRect keepClear_;
     QRect work_;
     QRect rect_;
     int width_ = 0, height_ = 0;

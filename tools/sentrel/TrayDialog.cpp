@@ -3,8 +3,12 @@
 // has no notification area, retried every few seconds.
 #include "TrayDialog.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -18,6 +22,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "SentrelIds.h"
 
@@ -27,7 +32,53 @@ namespace {
 std::mutex g_sourceMutex;
 std::function<QPoint()> g_cursorSource;
 std::function<bool()> g_traySource;
+std::function<QRect()> g_areaSource;
 constexpr int kTrayRetryMs = 3000;
+
+// Turns the close of the window that stands in for the notification area
+// (a window manager may offer a close box although none is asked for)
+// into the end of the program: with the window gone the user would have
+// nothing left to reach Sentrel by.
+class CloseEndsProgram : public QObject {
+public:
+    CloseEndsProgram(QObject* parent, std::function<void()> onClose) : QObject(parent), onClose_(std::move(onClose)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) onClose_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onClose_;
+};
+
+// The top-level window that holds a window embedded in it (the tray
+// icon's window in the notification area's panel), in the X server's
+// pixels; empty when it cannot be told.
+QRect X11TopLevelOf(xcb_connection_t* c, xcb_window_t window) {
+    // Up to the child of the root window: the panel (or its frame).
+    xcb_window_t root = XCB_WINDOW_NONE;
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) return {};
+        root = tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        window = parent;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g) return {};
+    const int w = g->width, h = g->height;
+    std::free(g);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (!at) return {};
+    const QRect r(at->dst_x, at->dst_y, w, h);
+    std::free(at);
+    return r;
+}
 
 std::uint64_t Pack(QPoint p) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) |
@@ -58,6 +109,42 @@ bool CTrayDialog::TrayAvailable() {
         source = g_traySource;
     }
     return source ? source() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CTrayDialog::SetNotificationAreaSource(std::function<QRect()> source) {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_areaSource = std::move(source);
+}
+
+QRect CTrayDialog::NotificationAreaRect() {
+    std::function<QRect()> source;
+    {
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        source = g_areaSource;
+    }
+    if (source) return source();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return {};
+    // The icon is a window of its own that the notification area takes in:
+    // the panel is the top-level window that holds it.
+    xcb_window_t icon = XCB_WINDOW_NONE;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->internalWinId())
+            icon = static_cast<xcb_window_t>(w->internalWinId());
+    if (icon == XCB_WINDOW_NONE) return {};
+    const QRect device = X11TopLevelOf(x11->connection(), icon);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (device.isEmpty() || ratio <= 0) return device;
+    // In the program's own (scaled) pixels, rounded outwards.
+    const QRectF scaled(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio);
+    return scaled.toAlignedRect();
+}
+
+QRect CTrayDialog::TrayArea() const {
+    if (!iconShown_ || !tray_) return {};
+    const QRect panel = NotificationAreaRect();
+    return panel.isEmpty() ? tray_->geometry() : panel;
 }
 
 QString CTrayDialog::NoTrayText() {
@@ -224,7 +311,8 @@ void CTrayDialog::ShowMenuWindow() {
     if (destroyed_) return;
     if (!menuWindow_) {
         // A small tool window: the icon, why it is there, and the menu
-        // behind one button. It has no close box: the menu ends the program.
+        // behind one button. It asks for no close box: the menu ends the
+        // program, and so does a close that the window manager offers.
         // Owned by the dialog, so the dialog's modal run lets it take input.
         menuWindow_ = new QWidget(widget(), Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                                                Qt::CustomizeWindowHint);
@@ -247,6 +335,9 @@ void CTrayDialog::ShowMenuWindow() {
             // The menu opens above the button, as above a tray icon.
             OnTrayMenuRequest(open->mapToGlobal(QPoint(0, 0)));
         });
+        menuWindow_->installEventFilter(new CloseEndsProgram(menuWindow_, [this] {
+            if (!destroyed_) PostMessage(brelo::WM_CLOSE);
+        }));
         menuWindow_->adjustSize();
         // Lower right of the screen, where a notification area would be,
         // left of the column kept clear for windows that come and go there.

@@ -10,6 +10,7 @@
 #pragma once
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <atomic>
 #include <condition_variable>
@@ -50,6 +51,13 @@ public:
     // How wide a column at the screen's right edge the window keeps clear
     // (a balloon that shows there must not cover its Menu button).
     void SetMenuWindowClearance(int width);
+    // Where the notification area is on the screen while the icon is in
+    // it: the panel that holds it (from the X server), else the icon
+    // itself; empty while the icon is not shown.
+    QRect TrayArea() const;
+    // The panel's rectangle; tests put their own source in place.
+    static void SetNotificationAreaSource(std::function<QRect()> source);
+    static QRect NotificationAreaRect();
     // Whether a notification area exists; tests put their own answer in place.
     static void SetTrayAvailableSource(std::function<bool()> source);
     static bool TrayAvailable();

@@ -77,8 +77,15 @@ std::int32_t BreloP_GetRibbonInfo(BHANDLE h, std::uint8_t module, std::int32_t* 
         if (!d.HasModule(module)) return BL_F_NOTEXISTMODULE;
         if (type == nullptr || a == nullptr || b == nullptr) return BL_F_INVALIDPARAM;
         *type = d.cfg.ribbon;
-        *a = d.ribbonEmpty ? 0 : 100;
-        *b = 0;
+        // A counted ribbon answers the panels left and the panels of a full
+        // ribbon; a printer without a ribbon counter keeps its fixed answer.
+        if (d.cfg.ribbonCapacity > 0) {
+            *a = d.ribbonEmpty ? 0 : std::max<std::int32_t>(0, d.ribbonLeft);
+            *b = d.cfg.ribbonCapacity;
+        } else {
+            *a = d.ribbonEmpty ? 0 : 100;
+            *b = 0;
+        }
         return BL_OK;
     });
 }

@@ -443,6 +443,15 @@ std::int32_t Start(Model& m, BHANDLE h, std::int32_t backSide, std::int32_t* job
         const std::int32_t r = m.Feed(*d, hopper);
         if (r != BL_OK) return r;
     }
+    // The card printed goes through the printer, which uses its panels: a
+    // card that is not there yet (taken in here, or waiting at the encoder)
+    // meets the ribbon check now; one that was moved there was counted then.
+    if ((d->cardModule & 0xF0) != 0x40) {
+        if (const std::int32_t r = m.Arrive(*d, 0x40); r != BL_OK) {
+            d->lastPrintResult = r;
+            return r;
+        }
+    }
     auto p = std::make_shared<CardPrint>();
     p->jobId = d->nextJobId;
     d->nextJobId = d->nextJobId >= 0xFFFF ? 1 : d->nextJobId + 1;

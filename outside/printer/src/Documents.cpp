@@ -34,6 +34,10 @@ struct Field {
     std::u16string name;
     std::int32_t index = -1;
     std::u16string value;
+    // Whether the field holds a value for the card: set through the
+    // library, or stored with a value in the design. A field without one
+    // leaves its objects as the design shows them.
+    bool given = false;
 };
 
 struct Document {
@@ -100,17 +104,25 @@ Field* FindField(Document& d, const char16_t* name) {
     return nullptr;
 }
 
-// The design's fields take the values set for the card; every bound
-// object then reads its field.
+// The design's fields take the values set for the card; every object bound
+// to a field with a value then reads it. The others keep the text, barcode
+// or picture the design was saved with, as the design's own preview shows.
 void ApplyValues(const Document& d) {
     for (CGFld* f : GetFieldList()) {
         for (const Field& v : d.fields)
             if (v.index == f->m_index) f->SetValue(v.value.c_str());
     }
+    auto given = [&d](std::int32_t index) {
+        for (const Field& v : d.fields)
+            if (v.index == index) return v.given;
+        return false;
+    };
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < 4; ++i)
-            for (CWObj* e : *Lists(s, i))
-                if (e && e->GetGraphic() && e->GetGraphic()->GetFieldIndex() >= 0) e->GetGraphic()->RefreshFromField();
+            for (CWObj* e : *Lists(s, i)) {
+                CGBase* g = e ? e->GetGraphic() : nullptr;
+                if (g && g->GetFieldIndex() >= 0 && given(g->GetFieldIndex())) g->RefreshFromField();
+            }
 }
 
 // Calls `fn(unit id, element)` for every laid-out object that a unit
@@ -173,7 +185,7 @@ std::int32_t Open(Model& m, BHANDLE h, const char16_t* path) {
     for (const CGFld* f : GetFieldList()) {
         const QString name = f->GetName();
         const QString value = f->GetValue();
-        d.fields.push_back({name.toStdU16String(), f->m_index, value.toStdU16String()});
+        d.fields.push_back({name.toStdU16String(), f->m_index, value.toStdU16String(), !value.isEmpty()});
     }
     ClearDesignContent();
     Docs()[h] = std::move(d);
@@ -233,6 +245,7 @@ std::int32_t SetFieldValue(Model& m, BHANDLE h, const char16_t* name, const char
     std::u16string v = value ? std::u16string(value) : std::u16string();
     if (v.size() > 1023) v.resize(1023);  // a field holds at most 1023 characters
     f->value = v;
+    f->given = true;
     return BL_OK;
 }
 

@@ -349,7 +349,10 @@ std::int32_t PrintStart(Model& m, Device& d, std::uint8_t module, std::int32_t f
     ModuleJobs& mj = S().modules[{&d, module}];
     if (kind == 0x40 && !mj.job) return BL_F_PRINT;
     if (feed) {
-        const std::int32_t r = m.Feed(d, module);
+        // A card fed in for the print reaches the printer as a moved card
+        // does: it meets the ribbon check and uses its panel.
+        std::int32_t r = m.Feed(d, module);
+        if (r == BL_OK) r = m.Arrive(d, module);
         if (r != BL_OK) return r;
     }
     if (!d.card || d.cardModule != module) return BL_F_NOCARDISINSIDE;

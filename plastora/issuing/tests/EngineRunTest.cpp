@@ -217,6 +217,27 @@ TEST_F(RunTest, EachWorkerPrintsThreeCardsAndReportsThem) {
     }
 }
 
+// Every card a run prints uses a panel of a counted ribbon, whether the
+// printer takes the card in itself or it came through the encoder.
+TEST_F(RunTest, EachCardPrintedUsesAPanelOfTheRibbon) {
+    for (const char16_t* device : {u"BRELO-K USB 1", u"BRELO-P USB 2"}) {
+        SCOPED_TRACE(QString::fromStdU16String(device).toStdString());
+        Write(QStringLiteral("RibbonCapacity=20"), QStringLiteral("RibbonCapacity=20"));
+        PrintProcess e;
+        Prepare(e, device, false);
+        e.StartPrinting();
+        ASSERT_TRUE(WaitEnd(e));
+        EXPECT_EQ(States(e), (std::vector<int>{JOB_SUCCESS, JOB_SUCCESS, JOB_SUCCESS}));
+        const std::string name = brelo::U16ToUtf8(device);
+        const int left = VirtualPrinter::Instance().Locked([&](brelo::vprinter::Model& m) {
+            for (const auto& d : m.devices)
+                if (d->cfg.deviceName == name) return int(d->ribbonLeft);
+            return -1;
+        });
+        EXPECT_EQ(left, 17);
+    }
+}
+
 // Each program run numbers its jobs from 1 again: a later run's pictures
 // take new names and the earlier run's stay as they were.
 TEST_F(RunTest, ALaterRunKeepsTheEarlierRunsPictures) {

@@ -62,6 +62,72 @@ TEST(SentrelBalloon, OnePrinterReachesFullHeightOnThe19thTick) {
     EXPECT_EQ(r.bottom() + 1, work.y() + work.height());
 }
 
+// The corner the balloon sits in, beside a notification area on a
+// 1280x1024 work area.
+TEST(SentrelBalloon, TheAreaLeftBesideTheNotificationArea) {
+    const QRect work(0, 0, 1280, 1024);
+    struct Case {
+        const char* what;
+        QRect keepClear;
+        QRect area;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"none", QRect(), work},
+             {"a panel along the bottom", QRect(0, 998, 1280, 26), QRect(0, 0, 1280, 998)},
+             {"a short panel at the lower right", QRect(1200, 990, 80, 34), QRect(0, 0, 1280, 990)},
+             {"only the icon at the lower right", QRect(1257, 999, 22, 24), QRect(0, 0, 1280, 999)},
+             {"a column along the right edge", QRect(1240, 0, 40, 1024), QRect(0, 0, 1240, 1024)},
+             {"a panel along the top", QRect(0, 0, 1280, 26), work},
+             {"a column along the left edge", QRect(0, 0, 40, 1024), work},
+             {"off the work area", QRect(0, 1100, 1280, 26), work},
+             {"a panel over a second screen's edge", QRect(0, 1000, 1280, 100), QRect(0, 0, 1280, 1000)},
+             {"a short panel at the lower left", QRect(0, 990, 200, 34), work},
+             {"a short panel just left of the column", QRect(880, 990, 60, 34), work},
+             {"a short panel just inside the column", QRect(920, 990, 40, 34), QRect(0, 0, 1280, 990)},
+         })
+        EXPECT_EQ(AreaClearOf(work, c.keepClear, 340), c.area) << c.what;
+}
+
+// The balloon keeps clear of the notification area, and moves out of its
+// way when one comes later or the work area changes, whether shown or
+// sliding.
+TEST(SentrelBalloon, MovesWhenTheNotificationAreaOrTheWorkAreaChanges) {
+    Spooler sp(Queues(2));
+    PublishReady(2);
+    CTBalloon b;
+    b.Mode().always = true;
+    b.SetScreenWorkArea(QRect(0, 0, 1280, 1024));
+    b.Create();
+    Tick(b);
+    ASSERT_EQ(b.SlideStateValue(), kShown);
+    EXPECT_EQ(b.WindowRect(), QRect(1034, 844, 246, 180));
+    // A panel along the bottom comes.
+    b.SetKeepClear(QRect(0, 998, 1280, 26));
+    EXPECT_EQ(b.WindowRect(), QRect(1034, 818, 246, 180));
+    EXPECT_EQ(b.WorkArea(), QRect(0, 0, 1280, 998));
+    EXPECT_EQ(b.geometry(), b.WindowRect());
+    Tick(b, 30);
+    EXPECT_EQ(b.WindowRect(), QRect(1034, 818, 246, 180));
+    // The work area shrinks on the right (a panel that reserves room).
+    b.SetScreenWorkArea(QRect(0, 0, 1200, 1024));
+    EXPECT_EQ(b.WindowRect(), QRect(954, 818, 246, 180));
+    // The notification area goes: back to the work area's corner.
+    b.SetKeepClear(QRect());
+    EXPECT_EQ(b.WindowRect(), QRect(954, 844, 246, 180));
+
+    // Sliding up, it goes on from the new corner.
+    CTBalloon s;
+    s.Mode().popup = true;
+    s.SetScreenWorkArea(QRect(0, 0, 1280, 1024));
+    s.Show();
+    Tick(s, 10);
+    ASSERT_EQ(s.SlideStateValue(), kSlidingUp);
+    s.SetKeepClear(QRect(0, 998, 1280, 26));
+    Tick(s, 40);
+    EXPECT_EQ(s.SlideStateValue(), kShown);
+    EXPECT_EQ(s.WindowRect(), QRect(1034, 818, 246, 180));
+}
+
 TEST(SentrelBalloon, FourPrintersAndCreateAtFullHeight) {
     Spooler sp(Queues(4));
     PublishReady(4);

@@ -206,6 +206,49 @@ TEST_F(Watcher, WithoutANotificationAreaTheMenuHasAWindowUntilOneAppears) {
     CTrayDialog::SetTrayAvailableSource(nullptr);
 }
 
+// A window manager may give the window a close box all the same: closing
+// the window ends Sentrel as "Close Sentrel" does, rather than leaving it
+// running with nothing on the screen to reach it by.
+TEST_F(Watcher, ClosingTheMenuWindowEndsSentrel) {
+    CTrayDialog::SetTrayAvailableSource([] { return false; });
+    {
+        CSentrelDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        QWidget* window = dlg.MenuWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_FALSE(dlg.Closed());
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return dlg.Closed(); }, 2000));
+        EXPECT_FALSE(dlg.IsTrayIconShown());
+    }
+    CTrayDialog::SetTrayAvailableSource(nullptr);
+}
+
+// The balloon keeps clear of the notification area the icon is in, found
+// at start and followed on every status tick (a panel that comes late).
+TEST_F(Watcher, TheBalloonKeepsClearOfTheNotificationArea) {
+    QRect panel;
+    CTrayDialog::SetTrayAvailableSource([] { return true; });
+    CTrayDialog::SetNotificationAreaSource([&] { return panel; });
+    {
+        panel = QRect(0, 998, 1280, 26);
+        CSentrelDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        ASSERT_TRUE(dlg.IsTrayIconShown());
+        EXPECT_EQ(dlg.Balloon().KeepClear(), panel);
+        panel = QRect(1240, 0, 40, 1024);
+        dlg.OnTimer(kStatusTimer);
+        EXPECT_EQ(dlg.Balloon().KeepClear(), panel);
+        // Without the icon in it there is nothing to keep clear of.
+        dlg.RemoveTrayIcon();
+        dlg.OnTimer(kStatusTimer);
+        EXPECT_EQ(dlg.Balloon().KeepClear(), QRect());
+    }
+    CTrayDialog::SetNotificationAreaSource(nullptr);
+    CTrayDialog::SetTrayAvailableSource(nullptr);
+}
+
 // The balloon slides up at the screen's lower right corner, at its widest
 // in picture mode: the window that stands in for the notification area
 // stays left of it, so the balloon never covers its Menu button.

@@ -10,6 +10,7 @@
 #   tray_under_xvfb.sh <program folder> <source folder> <artifacts folder>
 set -u
 . "$2/testing/screen.sh"
+. "$2/tools/sentrel/tests/sentrel_windows.sh"
 screen_test_begin "$@"
 first_start
 
@@ -24,36 +25,6 @@ PIDS="$PIDS $PID"
 
 # The panel's rectangle, as WxH+X+Y.
 panel_rect() { xwininfo -root -tree | awk '/"panel": \("panel"/ {print $(NF-1)}' | head -1; }
-# The Sentrel windows of at least <w>x<h> now on the screen, one id a line.
-sentrel_windows() {
-    for w in $(xdotool search --onlyvisible --class Sentrel 2>/dev/null); do
-        case "$(window_rect "$w")" in 1x1+*|3x3+*|"") ;; *) echo "$w" ;; esac
-    done
-}
-# The first window of Sentrel's that is not in the list given.
-new_window() {
-    local w
-    for w in $(sentrel_windows); do
-        echo "$1" | grep -qx "$w" || { echo "$w"; return 0; }
-    done
-    return 1
-}
-# Waits for a window of Sentrel's that was not in the list given (up to
-# <seconds>, the ceiling unless given).
-wait_new_window() { wait_for -t "${2:-$SCREEN_CEILING}" new_window "$1"; }
-# Clicks (xdotool's words after mousemove, e.g. "click 3") until a new
-# window of Sentrel's opens, as a user clicks again when the first click
-# came too early for the program; a new window is waited for a while
-# after each click, and again before each further click.
-click_until_new_window() {
-    local before=$1 end=$((SECONDS + SCREEN_CEILING)) x=$2 y=$3
-    shift 3
-    while :; do
-        xdotool mousemove "$x" "$y" "$@"
-        wait_new_window "$before" 3 && return 0
-        [ "$SECONDS" -ge "$end" ] && return 1
-    done
-}
 # Clicks the last item of the menu window <id> (Close Sentrel).
 click_last_item() {
     local rect w h x y

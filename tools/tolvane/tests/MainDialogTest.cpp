@@ -213,6 +213,30 @@ TEST_F(MainDialog, MonitoringEvery500msAndNeverDuringARelay) {
     d->OnClose();
 }
 
+// The printer panel's "remain" line is the ribbon's count: a card taken
+// into the printer uses a panel of a counted ribbon.
+TEST_F(MainDialog, TheRemainLineFollowsTheRibbonCount) {
+    Configure(PrintersIni("0x10,0x40,0x70", "RibbonCapacity=250\n"));
+    auto d = Open();
+    auto remain = [&] {
+        for (const auto& p : d->Panels())
+            for (const auto& line : p->Lines())
+                if (line.text.startsWith("remain : ")) return line.text;
+        return QString();
+    };
+    ASSERT_TRUE(brelo::PumpMessagesUntil([&] { return !remain().isEmpty(); }, 10000));
+    EXPECT_EQ(remain(), "remain : 250");
+    Combo(*d, IDC_SOURCE)->setCurrentIndex(1);  // input hopper
+    QComboBox* dst = Combo(*d, IDC_DESTINATION);
+    dst->setCurrentIndex(dst->findData(0x40));  // the printer
+    d->OnBnClickedCardMove();
+    d->Workers().Drain();
+    brelo::PumpMessages();
+    ASSERT_EQ(Calls("BreloP_CardMove2"), (std::vector<std::string>{"0x10, 0x00, 0x40, 0x00, 0"}));
+    EXPECT_TRUE(brelo::PumpMessagesUntil([&] { return remain() == "remain : 249"; }, 10000)) << remain().toStdString();
+    d->OnClose();
+}
+
 TEST_F(MainDialog, CardMoveAndTheSourceReselection) {
     auto d = Open();
     QComboBox* src = Combo(*d, IDC_SOURCE);

@@ -433,6 +433,25 @@ TEST_F(PluginManagerTest, CamletAnswersAsScripted) {
     EXPECT_EQ(pm.ShowCaptureDialog(nullptr, folder, name), 1);
     EXPECT_EQ(std::u16string(name), u"Camlet_002.png");
     EXPECT_EQ(ReadAll(shots + "Camlet_002.png").substr(1, 3), "PNG");
+    // The picture a capture leaves is a whole PNG file: every chunk's CRC
+    // and the picture data check out with Python's zlib, and ImageMagick
+    // reads it without a complaint.
+    const std::string check =
+        "/usr/bin/python3 -c \"import struct,sys,zlib\n"
+        "b=open(sys.argv[1],'rb').read(); assert b[:8]==b'\\x89PNG\\r\\n\\x1a\\n'; i=8; idat=b''\n"
+        "while i<len(b):\n"
+        " n,=struct.unpack('>I',b[i:i+4]); t=b[i+4:i+8]; d=b[i+8:i+8+n]\n"
+        " assert struct.unpack('>I',b[i+8+n:i+12+n])[0]==zlib.crc32(t+d), t\n"
+        " idat+=d if t==b'IDAT' else b''; i+=12+n\n"
+        "w,h=struct.unpack('>II',b[16:24]); assert len(zlib.decompress(idat))==h*(1+3*w)\n"
+        "print(w,h)\" " +
+        shots + "Camlet_002.png > " + dir.File("png.txt") + " 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << ReadAll(dir.File("png.txt"));
+    EXPECT_EQ(ReadAll(dir.File("png.txt")), "120 150\n");
+    const std::string identify =
+        "identify -regard-warnings " + shots + "Camlet_002.png > " + dir.File("id.txt") + " 2>&1";
+    EXPECT_EQ(std::system(identify.c_str()), 0) << ReadAll(dir.File("id.txt"));
+    EXPECT_NE(ReadAll(dir.File("id.txt")).find("PNG 120x150"), std::string::npos) << ReadAll(dir.File("id.txt"));
     EXPECT_EQ(ReadAll(shots + "Camlet_001.png"), "kept");
     const std::string lines = ReadAll(camletLog);
     EXPECT_NE(lines.find("answer=-1 result=-1"), std::string::npos) << lines;
