@@ -22,6 +22,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev zxing-cpp-tools python3-openpyxl python3-xlwt python3-xlrd
   imagemagick
+  at-spi2-core dbus-daemon  # an accessibility bus, as a screen reader has it, for the import window tests
   # the fuzz preset: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for its reports
   clang libclang-rt-dev llvm
   # USB arrivals and removals; window screenshots under a virtual X server
