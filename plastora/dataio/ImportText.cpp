@@ -329,7 +329,10 @@ bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
             return false;
         }
     }
-    table.text.append(decoded);
+    if (!decoded.isEmpty()) {
+        table.text.append(decoded);
+        table.text.squeeze();
+    }
     return true;
 }
 
@@ -411,14 +414,24 @@ QString CImportTextDlg::NulMessage() const {
 int CImportTextDlg::ImportFromText() {
     std::vector<int> rows;
     const int last = m_rowCount - 1;
+    // The listed rows are ascending: one pass over both.
+    auto listed = m_selRows.begin();
     for (int r = 1; r <= last; ++r) {
-        if (!m_selRows.empty() && std::find(m_selRows.begin(), m_selRows.end(), r) == m_selRows.end()) continue;
+        if (!m_selRows.empty()) {
+            while (listed != m_selRows.end() && *listed < r) ++listed;
+            if (listed == m_selRows.end()) break;
+            if (*listed != r) continue;
+        }
         // Rows whose cells are all empty use no record number.
         bool blank = true;
-        for (int c = 1; c <= m_colCount && blank; ++c) blank = m_preview.GetCellText(c, r).isEmpty();
+        for (int c = 1; c <= m_colCount && blank; ++c) blank = m_table->Bytes(r, c - 1).isEmpty();
         if (!blank) rows.push_back(r);
     }
     return ImportRows(rows, 0);
+}
+
+QString CImportTextDlg::SourceText(int previewRow, int column) const {
+    return m_table ? m_table->Cell(previewRow, column - 1) : CImportDlgBase::SourceText(previewRow, column);
 }
 
 bool CImportTextDlg::OnBnClickedBtnImport() {

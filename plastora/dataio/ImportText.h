@@ -65,6 +65,10 @@ public:
     // empty text when there were none.
     QString NulMessage() const;
 
+    // A data row's value straight from the file's table (the preview shows
+    // the same table and its cells are never edited).
+    QString SourceText(int previewRow, int column) const override;
+
 protected:
     bool OnInitDialog() override;
     std::shared_ptr<const TextTable> m_table;

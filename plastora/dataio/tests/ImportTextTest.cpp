@@ -437,3 +437,20 @@ with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:
               "10000000:\u00e9x:4 3:Bo:600");
     EXPECT_EQ(dialogs.UnexpectedCount(), 0);
 }
+
+// Rows chosen with gaps, an empty one among them: each chosen row that has
+// a value comes in once, in ascending order, the rest stay out.
+TEST(ImportTextWindow, ChosenRowsWithGaps) {
+    TextFixture fx;
+    const std::string csv = fx.dir.Write("g.csv", "Name,City\nn1,c1\nn2,c2\n,\nn4,c4\nn5,c5\nn6,c6\n");
+    ScriptedDialogs dialogs;
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    d.m_preview.SelModeSendMessage(1, 0, 0, 0);
+    for (int r : {5, 1, 3, 4}) d.m_preview.SelModeSendMessage(6, 1, r, r);
+    fx.ImportNameAndCity(d, dialogs, u"M0069 4");
+    EXPECT_EQ(Sql(fx.db, "SELECT group_concat(INDEX_ || ':' || NAME || ':' || CITY, ' ') FROM Cards_tbl;"),
+              "0:n1:c1 1:n4:c4 2:n5:c5");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+}
