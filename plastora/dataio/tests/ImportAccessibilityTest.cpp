@@ -68,7 +68,7 @@ TEST(ImportAccessibility, LastCellWorkbookOpensWithAClientActive) {
     p.start(QStringLiteral(BRELO_PYTHON3),
             {QStringLiteral("-c"),
              QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nwb.active['XFD1048576'] = 'last'\n"
-                            "wb.save(sys.argv[1])\n"),
+                            "wb.create_sheet('Two')['A1'] = 'x'\nwb.save(sys.argv[1])\n"),
              QString::fromStdString(book)});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -105,6 +105,15 @@ TEST(ImportAccessibility, LastCellWorkbookOpensWithAClientActive) {
         // Row 2 of the view (the active row 3 less one, as the rule has it), column 1.
         EXPECT_EQ(child, table->indexOfChild(table->tableInterface()->cellAt(1, 0)));
         EXPECT_EQ(d.m_preview.GetNextSelRow(0), 2);
+        EXPECT_LT(PeakKb() - before, 1024 * 1024) << "kB over the program's own";
+
+        // Another sheet and back: the huge selection goes with its rows
+        // and comes again.
+        ASSERT_TRUE(d.SelectSheet(2));
+        EXPECT_EQ(d.m_preview.GetMaxRows(), 0);
+        ASSERT_TRUE(d.SelectSheet(1));
+        EXPECT_EQ(d.m_preview.GetMaxRows(), 1048575);
+        EXPECT_EQ(d.m_preview.GetNextSelRow(0), 1);
         EXPECT_LT(PeakKb() - before, 1024 * 1024) << "kB over the program's own";
         EXPECT_EQ(dialogs.UnexpectedCount(), 0);
     }
