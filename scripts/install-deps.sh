@@ -28,6 +28,8 @@ PACKAGES=(
   clang-format
   # load beside the screen and timing tests, to see them hold on a busy machine
   stress-ng
+  # an accessibility bus, as a screen reader has it, for the import window tests
+  at-spi2-core dbus-daemon
   # the fuzz preset: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for its reports
   clang libclang-rt-dev llvm
   # USB arrivals and removals; window screenshots under a virtual X server

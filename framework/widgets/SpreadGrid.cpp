@@ -2,6 +2,7 @@
 #include "framework/SpreadGrid.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -113,6 +114,18 @@ std::uint32_t VirtualKeyFromQt(int key) {
 }
 
 // ---------------------------------------------------------------------------
+// Shown texts.
+
+QString ShownText(const QString& text) {
+    if (text.size() <= kShownTextLength) return text;
+    qsizetype n = kShownTextLength;
+    if (text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n) + QChar(0x2026);
+}
+
+QString SpreadTextSource::CellShownText(int col, int row) const { return ShownText(CellText(col, row)); }
+
+// ---------------------------------------------------------------------------
 // The cell model.
 
 namespace {
@@ -180,6 +193,11 @@ public:
         if (!c) return {};
         return c == &proto_ ? source_->CellText(col, Norm(row)) : c->text;
     }
+    // The text as the cell shows it.
+    QString ShownOf(int col, int row, const Cell* c) const {
+        if (!c) return {};
+        return c == &proto_ ? source_->CellShownText(col, Norm(row)) : ShownText(c->text);
+    }
     bool HasRecord(int col, int row) const { return cells_.count(Key(col, Norm(row))) != 0; }
     bool InSource(int col, int row) const {
         return source_ && col >= 1 && row >= 1 && col <= sourceCols_ && row <= sourceRows_;
@@ -215,7 +233,7 @@ public:
                 if (c->type.Type == SS_TYPE_CHECKBOX || c->type.Type == SS_TYPE_PICTURE ||
                     c->type.Type == SS_TYPE_BUTTON)
                     return {};
-                return TextOf(index.column() + 1, index.row() + 1, c);
+                return ShownOf(index.column() + 1, index.row() + 1, c);
             case Qt::EditRole: return TextOf(index.column() + 1, index.row() + 1, c);
             case Qt::ToolTipRole: return c->note.isEmpty() ? QVariant() : QVariant(c->note);
             case Qt::BackgroundRole: return IsSpecial(c->back) ? QVariant() : QVariant(ToQColor(c->back));
@@ -269,7 +287,7 @@ public:
                 QStringList lines;
                 for (int k = 0; k < grid_->headerRows_; ++k) {
                     const Cell* c = Find(col, SS_HEADER + k);
-                    lines << (c ? c->text : (k == 0 ? ColumnLetters(col) : QString()));
+                    lines << (c ? ShownText(c->text) : (k == 0 ? ColumnLetters(col) : QString()));
                 }
                 while (lines.size() > 1 && lines.back().isEmpty()) lines.pop_back();
                 return lines.join(QLatin1Char('\n'));
@@ -286,7 +304,7 @@ public:
         }
         if (role == Qt::DisplayRole) {
             const Cell* c = Find(0, section + 1);
-            return c ? c->text : QString::number(section + 1);
+            return c ? ShownText(c->text) : QString::number(section + 1);
         }
         return {};
     }
@@ -936,7 +954,7 @@ int TSpread::GetMaxTextCellSize(int col, int row) const {
     // Fractional widths: the view cuts a text short that is a fraction of a
     // pixel wider than its room.
     QFontMetricsF fm(GetCellFont(col, row));
-    const QStringList lines = GetText(col, row).split(QLatin1Char('\n'));
+    const QStringList lines = model_->ShownOf(col, row, model_->Find(col, row)).split(QLatin1Char('\n'));
     qreal width = 0;
     for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
     // The view draws a cell's text inside a margin on either side, in the
@@ -1179,6 +1197,30 @@ void TSpread::keyPressEvent(QKeyEvent* e) {
     std::uint32_t vk = VirtualKeyFromQt(e->key());
     QTableView::keyPressEvent(e);
     if (vk) Notify(SSM_KEYDOWN, static_cast<WPARAM>(controlId_), static_cast<LPARAM>(vk));
+}
+
+void TSpread::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (QAccessible::isActive()) {
+        // The cells as the view numbers them for the client: the header row
+        // and column count when shown.
+        const int headerCol = verticalHeader()->isHidden() ? 0 : 1;
+        const int headerRow = horizontalHeader()->isHidden() ? 0 : 1;
+        const auto tell = [&](const QItemSelection& part, QAccessible::Event kind) {
+            for (const QItemSelectionRange& range : part) {
+                if (!range.isValid()) continue;
+                const QModelIndex first = range.topLeft();
+                QAccessibleEvent event(this, kind);
+                event.setChild((first.row() + headerRow) * (model_->cols_ + headerCol) + first.column() + headerCol);
+                QAccessible::updateAccessibility(&event);
+                return;
+            }
+        };
+        tell(selected, QAccessible::SelectionAdd);
+        tell(deselected, QAccessible::SelectionRemove);
+    }
+    // The repaint of the parts that changed; the table view's own handler
+    // would first list every selected cell for the client.
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void TSpread::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

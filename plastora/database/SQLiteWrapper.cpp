@@ -1241,6 +1241,7 @@ bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::functi
                                                                           : Text);
     bool ok = true;
     int done = 0;
+    std::vector<QByteArray> held(m_columns.size());  // the texts bound to the row being written
     for (int r = 0; r < rows && ok; ++r) {
         // A streamed row is filled into value 0 of each column just before it is written.
         if (fill && !fill(r)) {
@@ -1259,9 +1260,17 @@ bool SQLiteWrapper::InsertRows(const QString& table, int rows, const std::functi
             case Int:
                 ok = sqlite3_bind_int(stmt, slot, brelo::LeadingInt(v)) == SQLITE_OK;
                 break;
-            case Text:
-                ok = sqlite3_bind_text16(stmt, slot, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
+            case Text: {
+                // The card database stores UTF-8: the text goes in as such,
+                // without a second conversion inside the library, and from
+                // a buffer that lives until the row is written, without a
+                // copy of its own.
+                QByteArray& utf8 = held[c];
+                utf8 = v.toUtf8();
+                ok = sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC) ==
+                     SQLITE_OK;
                 break;
+            }
             }
         }
         if (!ok) break;

@@ -435,14 +435,17 @@ QString CImportDlgBase::PictureFile(int previewRow, int column, const QString& v
     return ResolvePicturePath(value);
 }
 
+QString CImportDlgBase::SourceText(int previewRow, int column) const {
+    return m_preview.TSpread::GetText(column, previewRow);
+}
+
 int CImportDlgBase::ImportRows(const std::vector<int>& rows, int firstKeyWhenEmpty) {
     ImportPlan plan;
     if (!BuildImportPlan(plan)) return 0;
     ImportWriter writer;
     if (!writer.Begin(firstKeyWhenEmpty)) return 0;
     const int before = g_BreloDB.m_card_db->GetRecordCount(g_BreloDB.m_tbl_name);
-    // Whole cell texts: the grid's own reading cuts them at 1023 characters.
-    const auto text = [&](int k, int col) { return m_preview.TSpread::GetText(col, rows[static_cast<size_t>(k)]); };
+    const auto text = [&](int k, int col) { return SourceText(rows[static_cast<size_t>(k)], col); };
     const auto picture = [&](int k, int column, const QString& value) {
         const QString path = PictureFile(rows[static_cast<size_t>(k)], column, value);
         if (!Exists(path)) return QString();

@@ -54,6 +54,9 @@ public:
     // Shows the picture of a value in the record view's current cell.
     virtual void ShowRecordPicture(int previewRow, int column, const QString& value);
     virtual QString PictureFile(int previewRow, int column, const QString& value);
+    // The whole text of a preview cell as the import takes it (the grid's
+    // own reading cuts it at 1023 characters).
+    virtual QString SourceText(int previewRow, int column) const;
     // Writes the given preview rows (ascending) through the import writer.
     // On a failure the rows written stay, leave the preview selection, and
     // the box says where it stopped. 1 on success.

@@ -3,8 +3,10 @@
 // in the preview with the first record as titles.
 #include "dataio/ImportText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <memory>
 
 #include "database/CBreloDB.h"
@@ -196,6 +198,7 @@ class TableCells : public brelo::SpreadTextSource {
 public:
     explicit TableCells(std::shared_ptr<const TextTable> table) : table_(std::move(table)) {}
     QString CellText(int col, int row) const override { return table_->Cell(row, col - 1); }
+    QString CellShownText(int col, int row) const override { return table_->ShownCell(row, col - 1); }
 
 private:
     std::shared_ptr<const TextTable> table_;
@@ -203,11 +206,33 @@ private:
 
 }  // namespace
 
-QString TextTable::Cell(int line, int field) const {
+QByteArrayView TextTable::Bytes(int line, int field) const {
     if (line < 0 || line >= lineCount || field < 0 || field >= headerCount) return {};
     const std::size_t at =
         (static_cast<std::size_t>(line) * static_cast<std::size_t>(headerCount) + static_cast<std::size_t>(field)) * 2;
-    return QString::fromUtf8(text.constData() + spans[at], static_cast<qsizetype>(spans[at + 1]));
+    return QByteArrayView(text.constData() + spans[at], static_cast<qsizetype>(spans[at + 1]));
+}
+
+QString TextTable::Cell(int line, int field) const { return QString::fromUtf8(Bytes(line, field)); }
+
+QString TextTable::ShownCell(int line, int field) const {
+    const QByteArrayView bytes = Bytes(line, field);
+    // A shown text's characters take at most four bytes each; one more
+    // character tells that the text goes on. The cut falls between two
+    // characters.
+    const qsizetype limit = 4 * (brelo::kShownTextLength + 1);
+    const char* s = bytes.data();
+    qsizetype n = bytes.size();
+    if (n > limit) {
+        n = limit;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+        QString head = QString::fromUtf8(s, n);
+        // The text is longer than what was converted: cut it in any case.
+        if (head.size() <= brelo::kShownTextLength) head.append(QChar(0x2026));
+        else head = brelo::ShownText(head);
+        return head;
+    }
+    return brelo::ShownText(QString::fromUtf8(s, n));
 }
 
 QStringList TextTable::Line(int line) const {
@@ -223,6 +248,23 @@ bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
     table.text = f.readAll();
     qsizetype start = 0;
     DecodeInPlace(table.text, utf8, start);
+    // NUL characters are no text: a value holding one would be cut there
+    // wherever it is read as text. They are left out, and where they stood
+    // (in the text without them) tells their records afterwards.
+    std::vector<qsizetype> nuls;
+    {
+        char* d = table.text.data();
+        const qsizetype n = table.text.size();
+        qsizetype to = static_cast<qsizetype>(std::find(d + start, d + n, '\0') - d);
+        for (qsizetype from = to; from < n; ++from) {
+            if (d[from] == '\0') {
+                if (nuls.empty() || nuls.back() != to) nuls.push_back(to);
+                continue;
+            }
+            d[to++] = d[from];
+        }
+        table.text.truncate(to);
+    }
     const QByteArray& text = table.text;
     const qsizetype size = text.size();
     if (static_cast<std::uint64_t>(size) >= 0xFFFFFFFFull) {
@@ -249,7 +291,9 @@ bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
     // are dropped, missing ones are empty.
     const int fields = table.headerCount;
     QByteArray decoded;  // fields that differ from their bytes in the file, appended after the text
+    auto nul = nuls.begin();
     for (qsizetype b = start; b < size;) {
+        const qsizetype recordStart = b;
         bool last = false;
         for (int k = 0; k < fields; ++k) {
             qsizetype fb = 0, fe = 0;
@@ -273,13 +317,22 @@ bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
             last = f.lastInRecord;
             b = f.next;
         }
+        // A NUL between this record's start and the next one's was in it
+        // (one at the very end of the file belongs to the last record).
+        if (nul != nuls.end() && *nul >= recordStart && (*nul < b || b >= size)) {
+            table.nulLines.push_back(table.lineCount);
+            while (nul != nuls.end() && (*nul < b || b >= size)) ++nul;
+        }
         ++table.lineCount;
         if (static_cast<std::uint64_t>(size + decoded.size()) >= 0xFFFFFFFFull) {
             table = {};
             return false;
         }
     }
-    table.text.append(decoded);
+    if (!decoded.isEmpty()) {
+        table.text.append(decoded);
+        table.text.squeeze();
+    }
     return true;
 }
 
@@ -302,6 +355,7 @@ bool CImportTextDlg::LoadText() {
     }
     // The data lines stay in the table; the preview shows them from there.
     m_preview.SetTextSource(std::make_shared<TableCells>(t), m_colCount, std::max(0, m_rowCount - 1));
+    m_table = t;
     for (int k = 1; k <= m_colCount; ++k) m_preview.SetColWidth(k, 15);
     return true;
 }
@@ -328,20 +382,56 @@ bool CImportTextDlg::OnInitDialog() {
     }
     InitGrids();
     FinishInit();
+    const QString nul = NulMessage();
+    if (!nul.isEmpty()) {
+        WriteTraceLog(u"CImportTextDlg::OnInitDialog", u"NUL LEFT OUT");
+        ShowInfoMsgBox(nul);
+    }
     return true;
+}
+
+QString CImportTextDlg::RowList(const std::vector<int>& rows) {
+    constexpr int kRuns = 12;
+    QStringList runs;
+    std::size_t i = 0;
+    for (; i < rows.size() && runs.size() < kRuns;) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+        const auto name = [](int row) { return row == 0 ? LookupMsgText("M0191") : QString::number(row); };
+        runs << (i == j ? name(rows[i]) : name(rows[i]) + u'-' + QString::number(rows[j]));
+        i = j + 1;
+    }
+    QString text = runs.join(QStringLiteral(", "));
+    if (i < rows.size()) text += u' ' + LookupMsgTextF("M0192", static_cast<int>(rows.size()));
+    return text;
+}
+
+QString CImportTextDlg::NulMessage() const {
+    if (!m_table || m_table->nulLines.empty()) return {};
+    return LookupMsgTextF("M0190", QDir::toNativeSeparators(m_path), RowList(m_table->nulLines));
 }
 
 int CImportTextDlg::ImportFromText() {
     std::vector<int> rows;
     const int last = m_rowCount - 1;
+    // The listed rows are ascending: one pass over both.
+    auto listed = m_selRows.begin();
     for (int r = 1; r <= last; ++r) {
-        if (!m_selRows.empty() && std::find(m_selRows.begin(), m_selRows.end(), r) == m_selRows.end()) continue;
+        if (!m_selRows.empty()) {
+            while (listed != m_selRows.end() && *listed < r) ++listed;
+            if (listed == m_selRows.end()) break;
+            if (*listed != r) continue;
+        }
         // Rows whose cells are all empty use no record number.
         bool blank = true;
-        for (int c = 1; c <= m_colCount && blank; ++c) blank = m_preview.GetCellText(c, r).isEmpty();
+        for (int c = 1; c <= m_colCount && blank; ++c) blank = m_table->Bytes(r, c - 1).isEmpty();
         if (!blank) rows.push_back(r);
     }
     return ImportRows(rows, 0);
+}
+
+QString CImportTextDlg::SourceText(int previewRow, int column) const {
+    return m_table ? m_table->Cell(previewRow, column - 1) : CImportDlgBase::SourceText(previewRow, column);
 }
 
 bool CImportTextDlg::OnBnClickedBtnImport() {

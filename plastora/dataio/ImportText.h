@@ -2,9 +2,11 @@
 // first record the titles), bound and imported like the other
 // import dialogs.
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dataio/ImportDialogBase.h"
@@ -19,15 +21,23 @@
 // every file without `utf8`, go through the system code page.
 // The table is held compactly: every cell's text lies in one UTF-8 text,
 // found by its start and length (two numbers a cell, no record per cell).
+// NUL characters are no text and are left out (nulLines says where).
 // A file of 4 GB or more is not read.
 struct TextTable {
     int headerCount = 0;
     int lineCount = 0;  // records; record 0: the titles
     QByteArray text;
     std::vector<std::uint32_t> spans;  // per line, headerCount (start, length) pairs into text
+    // The records (0: the titles) from which NUL characters were left out.
+    std::vector<int> nulLines;
 
     int LineCount() const { return lineCount; }
+    // The cell's UTF-8 bytes (empty outside the table).
+    QByteArrayView Bytes(int line, int field) const;
     QString Cell(int line, int field) const;
+    // The cell as a grid shows it (brelo::ShownText), made from the first
+    // bytes of a long text only.
+    QString ShownCell(int line, int field) const;
     QStringList Line(int line) const;
 };
 bool ReadTextTable(const QString& path, bool utf8, TextTable& table);
@@ -48,8 +58,20 @@ public:
     // Reads the file as UTF-8 (the default) or through the system code page.
     bool m_utf8 = true;
 
+    // The rows of the preview (0: the titles) named in a message: runs of
+    // rows as "4-6", the first dozen runs and then how many rows in all.
+    static QString RowList(const std::vector<int>& rows);
+    // The message that NUL characters were left out of these rows, or an
+    // empty text when there were none.
+    QString NulMessage() const;
+
+    // A data row's value straight from the file's table (the preview shows
+    // the same table and its cells are never edited).
+    QString SourceText(int previewRow, int column) const override;
+
 protected:
     bool OnInitDialog() override;
+    std::shared_ptr<const TextTable> m_table;
     void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
     bool OnCommand(int id, int code) override;
 };

@@ -62,9 +62,13 @@ ImportWriter::Outcome ImportWriter::Write(const ImportPlan& plan, int rows, cons
             QString value;
             if (entryOf[i] >= 0) {
                 const ImportBindItem& item = plan[static_cast<size_t>(entryOf[i])];
-                QStringList parts;
-                for (int s : item.sources) parts << (s < 0 ? QString() : text(k, s));
-                value = parts.join(u' ');
+                if (item.sources.size() == 1) {
+                    value = item.sources.front() < 0 ? QString() : text(k, item.sources.front());
+                } else {
+                    QStringList parts;
+                    for (int s : item.sources) parts << (s < 0 ? QString() : text(k, s));
+                    value = parts.join(u' ');
+                }
                 if (item.type == kImportText || item.type == kImportLongText) {
                     value = value.trimmed();
                 } else {

@@ -102,7 +102,17 @@ class SpreadTextSource {
 public:
     virtual ~SpreadTextSource() = default;
     virtual QString CellText(int col, int row) const = 0;
+    // The cell's text as the grid shows it (ShownText of the whole text);
+    // a source holding long texts can give it without making the whole one.
+    virtual QString CellShownText(int col, int row) const;
 };
+
+// A cell shows at most this many characters of its text: a longer one is
+// cut there and ends with an ellipsis, so a cell of megabytes is laid out
+// as quickly as a short one. The cell keeps its whole text.
+constexpr int kShownTextLength = 500;
+// `text` as a cell shows it (never cut inside a surrogate pair).
+QString ShownText(const QString& text);
 
 class TSpread : public QTableView {
 public:
@@ -172,8 +182,8 @@ public:
     void SetEnhancedCornerColors(const std::vector<COLORREF>& colors) { cornerColors_ = colors; }
     void SetEnhancedColumnHeaderColors(const std::vector<COLORREF>& colors);
     void SetEnhancedRowHeaderColors(const std::vector<COLORREF>& colors);
-    // Width in pixels a column needs to show the cell's text whole: the
-    // text in its font and the cell's margins.
+    // Width in pixels a column needs to show the cell's text as it is shown
+    // (ShownText): the text in its font and the cell's margins.
     int GetMaxTextCellSize(int col, int row) const;
 
     // Locks and settings.
@@ -223,6 +233,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Tells an accessibility client of the first cell of what was selected
+    // and deselected, found from the ranges: a selection of whole rows of a
+    // huge sheet is a few ranges, while the list of its cells is not.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     // Visits the cells of a range setting (lock, colour, font); see the source.

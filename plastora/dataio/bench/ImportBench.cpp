@@ -1,10 +1,12 @@
 // One run each: parsing a 100,000 x 10 workbook into the preview, importing
 // the loaded sheet, and a plain prepared SQLite insert of the same rows.
 // And the Import Text dialog on a 100,000-row, 10-column CSV file (15 MB):
-// reading it into the preview and importing every row, against the sqlite3
+// reading it into the preview and importing every row with the Import
+// button (the rows the window selects as it opens), against the sqlite3
 // shell's .import of the same file in the same run (x_sqlite3, goal at most
-// 3), with the peak memory over the program's own (peak_mb, goal under 4
-// times the file's size: file_mb).
+// 2), with the peak memory over the program's own (peak_mb, goal at most 3
+// times the file's size: file_mb, x_file). Other work on the machine slows
+// both sides alike: compare within one run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -206,7 +208,7 @@ void BM_CsvImport(benchmark::State& state) {
                 d.m_binding.SetCol(3);
                 d.m_binding.SetText(d.m_binding.GetCellText(1, r));
             }
-            imported = d.ImportFromText();
+            imported = d.OnBnClickedBtnImport() ? 1 : 0;
         }
         ours.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
@@ -228,7 +230,7 @@ void BM_CsvImport(benchmark::State& state) {
     state.counters["x_sqlite3"] = median(ours) / median(shell);
     state.counters["peak_mb"] = median(peaks);
     state.counters["file_mb"] = fileMb;
-    // The goal: the import's growth over the process's own size at most 4
+    // The goal: the import's growth over the process's own size at most 3
     // times the file.
     state.counters["x_file"] = fileMb > 0 ? median(peaks) / fileMb : 0.0;
 }
@@ -278,8 +280,36 @@ void BM_OpenWideCsv(benchmark::State& state) {
     }
 }
 
+// The Import Text dialog on a file whose one value is 10 MB: opened,
+// shown and painted five times (a window that is moved or uncovered
+// repaints). Goal: well under a second, the peak memory (peak_mb) a small
+// multiple of the file.
+void BM_OpenLongCellCsv(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("long.csv"));
+    if (!QFile::exists(csv)) {
+        std::ofstream out(csv.toStdString());
+        out << "Name,City\n" << std::string(10000000, 'x') << ",Oslo\nBob,Rome\n";
+    }
+    brelo::SetMessageBoxHandler([](const brelo::MessageBoxRequest&) { return 1; });
+    Env::FreshProject(dir.path());
+    double peak = 0;
+    for (auto _ : state) {
+        const long before = Baseline();
+        CImportTextDlg d;
+        d.SetFilePath(csv);
+        if (!d.Create()) state.SkipWithError("the window did not open");
+        d.widget()->show();
+        for (int k = 0; k < 5; ++k) benchmark::DoNotOptimize(d.widget()->grab());
+        peak = static_cast<double>(StatusKb("VmHWM:") - before) / 1000.0;
+    }
+    state.counters["peak_mb"] = peak;
+    state.counters["file_mb"] = static_cast<double>(QFileInfo(csv).size()) / 1e6;
+}
+
 }  // namespace
 
+BENCHMARK(BM_OpenLongCellCsv)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLastCellWorkbook)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWideCsv)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvImport)->Iterations(3)->Unit(benchmark::kMillisecond);

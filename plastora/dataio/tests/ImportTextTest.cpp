@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -58,6 +60,15 @@ public:
         g_BreloDB.CloseDB();
         g_BreloDB.m_msg_maps[0].clear();
         g_BreloDB.ResetProject();
+    }
+    // Binds NAME and CITY to the columns Name and City, then imports every
+    // row with the Import button, confirming `confirm`.
+    void ImportNameAndCity(CImportTextDlg& d, ScriptedDialogs& dialogs, const std::u16string& confirm) {
+        Bind(d, QStringLiteral("Name"), QStringLiteral("City"), QString());
+        dialogs.AnswerMessageBox(1, confirm);
+        dialogs.AnswerMessageBox(1, u"M0009");
+        d.SendMessage(brelo::WM_COMMAND, brelo::MakeWParam(1554, brelo::BN_CLICKED));
+        EXPECT_EQ(d.Result(), brelo::IDOK);
     }
     void Bind(CImportTextDlg& d, const QString& name, const QString& city, const QString& photo) {
         const QString texts[] = {name, city, photo};
@@ -297,4 +308,149 @@ TEST(ImportTextWindow, KeysSelectionAndBindings) {
     EXPECT_EQ(h.CheckFieldType(QStringLiteral("String"), QStringLiteral("Name")), 0);
     EXPECT_EQ(dialogs.UnexpectedCount(), 0);
     EXPECT_EQ(dialogs.PendingAnswers(), 0);
+}
+
+// NUL characters are no text: they are left out of every value, and the
+// table tells from which records (0: the titles), whatever the encoding.
+TEST(TextTable, NulCharactersAreLeftOut) {
+    TempDir dir;
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+        const char* cells;
+        std::vector<int> lines;
+    } cases[] = {
+        {"in a value", "Name,City\nJa\0ne,Oslo\nBob,Rome\n"s, true, "Name|City/Jane|Oslo/Bob|Rome", {1}},
+        {"titles, two records", "Na\0me,City\n1,2\n\0\0x,y\n3,4\0"s, true, "Name|City/1|2/x|y/3|4", {0, 2, 3}},
+        {"a value of NULs only", "A,B\n\0\0\0,2\n"s, true, "A|B/|2", {1}},
+        {"inside a quoted value over two lines", "A,B\n\"p\nq\0r\",2\n5,6\n"s, true, "A|B/p\nqr|2/5|6", {1}},
+        {"after the last line break", "A,B\n1,2\n\0"s, true, "A|B/1|2", {1}},
+        {"system code page", "A,B\ncaf\xE9\0,2\n"s, false, "A|B/caf\u00e9|2", {1}},
+        {"UTF-16LE",
+         "\xFF\xFE"
+         "A\0,\0B\0\n\0x\0\0\0y\0,\0z\0\n\0"s,
+         true,
+         "A|B/xy|z",
+         {1}},
+        {"none", "A,B\n1,2\n"s, true, "A|B/1|2", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextTable t;
+        ASSERT_TRUE(ReadTextTable(QString::fromStdString(dir.Write("n.csv", c.bytes)), c.utf8, t));
+        EXPECT_EQ(Joined(t), QString::fromUtf8(c.cells));
+        EXPECT_EQ(t.nulLines, c.lines);
+    }
+}
+
+// The rows a message names: runs, the titles by name, and past a dozen
+// runs the count of all.
+TEST(ImportTextWindow, RowListsNameRunsOfRows) {
+    TextFixture fx;
+    g_BreloDB.m_msg_maps[0]["M0191"] = QStringLiteral("the titles");
+    g_BreloDB.m_msg_maps[0]["M0192"] = QStringLiteral("(%d rows in all)");
+    EXPECT_EQ(CImportTextDlg::RowList({0, 1, 2, 5, 7, 8}), QStringLiteral("the titles-2, 5, 7-8"));
+    EXPECT_EQ(CImportTextDlg::RowList({3}), QStringLiteral("3"));
+    std::vector<int> many;
+    for (int r = 1; r <= 40; r += 2) many.push_back(r);
+    EXPECT_EQ(CImportTextDlg::RowList(many),
+              QStringLiteral("1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23 (20 rows in all)"));
+}
+
+// A value with a NUL through the window: the preview shows it without the
+// NUL, the user is told which rows lost one, and the card table gets the
+// value as the preview showed it, whole.
+TEST(ImportTextWindow, NulCharactersAreLeftOutAndNamed) {
+    TextFixture fx;
+    g_BreloDB.m_msg_maps[0]["M0190"] = QStringLiteral("NUL in %s: %s");
+    g_BreloDB.m_msg_maps[0]["M0191"] = QStringLiteral("the titles");
+    g_BreloDB.m_msg_maps[0]["M0192"] = QStringLiteral("(%d rows in all)");
+    using namespace std::string_literals;
+    const std::string csv = fx.dir.Write("nul.csv", "Name,City\r\nJa\0ne,Oslo\r\nBob,Rome\r\nCy,Pa\0\0ris\r\n"s);
+    ScriptedDialogs dialogs;
+    dialogs.AnswerMessageBox(1, u"NUL in ");
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_EQ(QString::fromStdU16String(dialogs.MessageBoxes()[0].text),
+              QStringLiteral("NUL in %1: 1, 3").arg(QDir::toNativeSeparators(QString::fromStdString(csv))));
+    const QAbstractItemModel* m = d.m_preview.model();
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Jane"));
+    EXPECT_EQ(m->data(m->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("Paris"));
+    EXPECT_EQ(d.m_record.TSpread::GetText(1, 2), QStringLiteral("Jane"));
+    fx.ImportNameAndCity(d, dialogs, u"M0069 3");
+    EXPECT_EQ(Sql(fx.db,
+                  "SELECT group_concat(NAME || ':' || length(CAST(NAME AS BLOB)) || ':' || CITY || ':' ||"
+                  " length(CAST(CITY AS BLOB)), ' ') FROM Cards_tbl;"),
+              "Jane:4:Oslo:4 Bob:3:Rome:4 Cy:2:Paris:5");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+    EXPECT_EQ(dialogs.PendingAnswers(), 0);
+}
+
+// A cell of 10 MB (written by Python's csv module): the preview, the
+// record view and the titles show a shortened text, which is quickly laid
+// out at every repaint; the card table gets the value whole.
+TEST(ImportTextWindow, AHugeCellIsShownShortAndStoredWhole) {
+    TextFixture fx;
+    const std::string script = fx.dir.Write("big.py", R"PY(
+import csv, sys
+with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:
+    w = csv.writer(f)
+    w.writerow(['Name', 'City', 'T' * 2000])
+    w.writerow(['\u00e9' + 'x' * 9999999, 'Oslo', 'short'])
+    w.writerow(['Bob', '\U0001F600' * 600, ''])
+)PY");
+    const std::string csv = fx.dir.path() + "/big.csv";
+    QProcess p;
+    p.start(QStringLiteral(BRELO_PYTHON3), {QString::fromStdString(script), QString::fromStdString(csv)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    ScriptedDialogs dialogs;
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    d.widget()->show();
+    d.widget()->grab();  // a repaint of every grid
+    const QAbstractItemModel* m = d.m_preview.model();
+    const QString shown = m->data(m->index(0, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(shown.size(), brelo::kShownTextLength + 1);
+    EXPECT_EQ(shown, QStringLiteral("\u00e9") + QString(brelo::kShownTextLength - 1, u'x') + QChar(0x2026));
+    // A cut never splits a character of two UTF-16 units.
+    const QString faces = m->data(m->index(1, 1), Qt::DisplayRole).toString();
+    EXPECT_EQ(faces.size(), brelo::kShownTextLength + 1);
+    EXPECT_EQ(faces.left(2), QStringLiteral("\U0001F600"));
+    EXPECT_FALSE(faces.at(faces.size() - 2).isHighSurrogate());
+    const QString title = m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(title, QString(brelo::kShownTextLength, u'T') + QChar(0x2026));
+    const QAbstractItemModel* rm = d.m_record.model();
+    EXPECT_EQ(rm->data(rm->index(1, 0), Qt::DisplayRole).toString(), shown);
+    // The cells keep their whole texts.
+    EXPECT_EQ(d.m_preview.TSpread::GetText(1, 1).size(), 10000000);
+    EXPECT_LT(d.m_preview.GetMaxTextCellSize(1, 1), 10000);
+    fx.ImportNameAndCity(d, dialogs, u"M0069 2");
+    EXPECT_EQ(Sql(fx.db,
+                  "SELECT group_concat(length(NAME) || ':' || substr(NAME, 1, 2) || ':' || length(CITY), ' ') FROM"
+                  " Cards_tbl;"),
+              "10000000:\u00e9x:4 3:Bo:600");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
+}
+
+// Rows chosen with gaps, an empty one among them: each chosen row that has
+// a value comes in once, in ascending order, the rest stay out.
+TEST(ImportTextWindow, ChosenRowsWithGaps) {
+    TextFixture fx;
+    const std::string csv = fx.dir.Write("g.csv", "Name,City\nn1,c1\nn2,c2\n,\nn4,c4\nn5,c5\nn6,c6\n");
+    ScriptedDialogs dialogs;
+    CImportTextDlg d;
+    d.SetFilePath(QString::fromStdString(csv));
+    ASSERT_TRUE(d.Create());
+    d.m_preview.SelModeSendMessage(1, 0, 0, 0);
+    for (int r : {5, 1, 3, 4}) d.m_preview.SelModeSendMessage(6, 1, r, r);
+    fx.ImportNameAndCity(d, dialogs, u"M0069 4");
+    EXPECT_EQ(Sql(fx.db, "SELECT group_concat(INDEX_ || ':' || NAME || ':' || CITY, ' ') FROM Cards_tbl;"),
+              "0:n1:c1 1:n4:c4 2:n5:c5");
+    EXPECT_EQ(dialogs.UnexpectedCount(), 0);
 }
