@@ -8,7 +8,8 @@
 #  - a demo record without a photo: the record pane's card shows no picture
 #    where the design has its sample portrait, and the card printed on the
 #    virtual printer (Print Records) has none either;
-#  - the demo without records: the pane's first tab shows the front.
+#  - the demo without records: the pane's first tab shows the front, and a
+#    blank card once every element of the design is deleted.
 #   previews_under_xvfb.sh <program folder> <source folder> <artifacts folder>
 # Runs under xvfb-run (DISPLAY set) on a 1280x1024 screen.
 set -u
@@ -166,6 +167,20 @@ sqlite3 "$EMPTY/Demo.db" "DELETE FROM Demo_tbl;"
 start "$EMPTY/Demo.cbp" 'Demo.cbp - Brelo Plastora$' || exit 1
 # The back has no band: a back under the first tab never shows it.
 waits_for 40 pane pane_no_records || fail "no records: the pane's first tab shows no front"
+# Every element of the design deleted: the first tab shows a blank card.
+click_in "$MAIN" 97 14   # the Home tab: the design
+sleep 1
+click_in "$MAIN" 500 880   # the card, below its elements
+xdotool key ctrl+a Delete
+sleep 0.5
+shot design_deleted
+blank() {
+    click_in "$MAIN" 424 14
+    sleep 0.25
+    shot "$1" && awk -v i="$(inked "$ART/$1.png" "330x200+930+180")" 'BEGIN {exit !(i < 0.01)}'
+}
+waits_for 40 blank pane_nothing_left ||
+    fail "no records, no elements: the pane's first tab shows something ($(inked "$ART/pane_nothing_left.png" "330x200+930+180") inked)"
 stop
 
 [ "$FAILS" = 0 ] && echo "previews: portrait upright at 100 % and 150 %, fresh title after a failed open, no picture where the record has none, the front without records"
