@@ -8,6 +8,8 @@
 #  - a demo record without a photo: the record pane's card shows no picture
 #    where the design has its sample portrait, and the card printed on the
 #    virtual printer (Print Records) has none either;
+#  - a data field added to the demo's title: the pane's first tab then
+#    shows the front;
 #  - the demo without records: the pane's first tab shows the front, and a
 #    blank card once every element of the design is deleted.
 #   previews_under_xvfb.sh <program folder> <source folder> <artifacts folder>
@@ -112,8 +114,10 @@ stop
 # (a copy of the untouched demo first, for the last part: a program ended
 # by a signal leaves its project to be restored at the next open)
 EMPTY=$WORK/Empty
-mkdir -p "$EMPTY"
+FIELD=$WORK/Field
+mkdir -p "$EMPTY" "$FIELD"
 cp "$DEMO"/Demo.* "$EMPTY/"
+cp "$DEMO"/Demo.* "$FIELD/"
 sqlite3 "$DEMO/Demo.db" "UPDATE Demo_tbl SET Photo = NULL WHERE INDEX_ = 1;"
 # The design's photo frame in card dots, inside its edges.
 PHOTO="120x170+820+210"
@@ -159,6 +163,26 @@ if [ -n "${RUN:-}" ]; then
         name=$(inked "$card" "400x60+200+220")
         awk -v i="$name" 'BEGIN {exit !(i > 0.05)}' || fail "the printed card has no name ($name inked)"
     fi
+fi
+stop
+
+# --- a field added to the design: the pane's first tab shows the front ---
+start "$FIELD/Demo.cbp" 'Demo.cbp - Brelo Plastora$' || exit 1
+click_in "$MAIN" 596 342   # the title text on the card
+sleep 0.5
+click_in "$MAIN" 596 342
+xdotool click 3
+sleep 1
+xdotool mousemove 641 510   # Insert
+sleep 0.5
+xdotool mousemove 700 510 mousemove 808 643 click 1   # Add Data Field...
+ADD=$(wait_window '^Add New Field$') || fail "no Add New Field dialog"
+if [ -n "${ADD:-}" ]; then
+    xdotool windowfocus --sync "$ADD"
+    xdotool type --delay 20 "Title"
+    xdotool key Return
+    waits_for 40 gone '^Add New Field$' || fail "the Add New Field dialog stays"
+    waits_for 40 pane pane_after_add_field || fail "after Add New Field the pane's first tab shows no front"
 fi
 stop
 
