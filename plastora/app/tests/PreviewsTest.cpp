@@ -208,9 +208,9 @@ TEST_F(PreviewsTest, ThePaneShowsThePageOfItsTab) {
                       .convertToFormat(QImage::Format_RGB32),
                   front)
             << after;
-        // LibraryPage(0) came last: the pointer of page 1 is the front.
-        EXPECT_EQ(shown, DrawnLike(shown, static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[0])))
-            << after;
+        // The back was drawn after the front: the first page's picture is
+        // still the front, and the pane shows it.
+        EXPECT_EQ(shown, DrawnLike(shown, static_cast<const BreloBitmapInfoHeader*>(g_BreloDB.m_preview[0]))) << after;
     };
     {
         SCOPED_TRACE("opened");
