@@ -13,6 +13,7 @@
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
+#include "document/DocDevManager.h"
 #include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
@@ -97,6 +98,11 @@ public:
         std::memcpy(&g_Document->Block(), block.constData(), sizeof(DocDevBlock));
     }
     int GetDocInt(int side) const override { return g_Document ? g_Document->GetDocInt(side) : side == 0; }
+    bool IsWideCard() const override { return g_DocDevManager && g_DocDevManager->isTSize; }
+    QSize CardSize() const override { return g_CardMetrics.szPaper; }
+    void SetRealClose(bool realClose) override {
+        if (g_Document) g_Document->m_realClose = realClose ? 1 : 0;
+    }
 
 private:
     QString title_;

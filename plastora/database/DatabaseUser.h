@@ -35,6 +35,9 @@ public:
     virtual void ShowBackupDialog() = 0;
     // The driver model type of the design's printer (6: the BreloCommP library).
     virtual int DriverModelType() = 0;
+    // Whether the design's printer set-up uses the wider card, whose
+    // pictures carry a 14-dot border around the card.
+    virtual bool UsesWideCard() = 0;
     // The project's working copy of a picture, shrunk when oversized; empty
     // when it cannot be made.
     virtual QString ImageResize(const QString& path) = 0;
@@ -58,5 +61,6 @@ public:
     int OfferAccessConversion() override { return 1; }
     void ShowBackupDialog() override {}
     int DriverModelType() override { return 0; }
+    bool UsesWideCard() override { return false; }
     QString ImageResize(const QString& path) override { return path; }
 };

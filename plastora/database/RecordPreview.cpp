@@ -155,16 +155,24 @@ bool CBreloDB::ApplyRecordToDesign(int row) {
             m_cfg_applied = 0;
             restore(b.field_name);
         }
-        const QString tmp = ImageTmpFolder(*this) + QStringLiteral("preview_img_temp.png");
-        if (tmp.isEmpty() || !m_card_db->SaveBlobToFile(tmp, m_db_path, m_tbl_name, column, static_cast<int>(key)) ||
-            QFileInfo(tmp).size() == 0) {
-            // No picture: the field is drawn as the design has it, never
-            // with the picture of the record shown before.
+        const QString folder = ImageTmpFolder(*this);
+        const QString tmp = folder.isEmpty() ? QString() : folder + QStringLiteral("preview_img_temp.png");
+        if (tmp.isEmpty() || !m_card_db->SaveBlobToFile(tmp, m_db_path, m_tbl_name, column, static_cast<int>(key))) {
+            // No picture file: the field is drawn as the design has it,
+            // never with the picture of the record shown before.
             if (m_cfg_applied) restore(b.field_name);
             lib.SetFieldValue(field.c_str(), u"");
             continue;
         }
         const std::u16string file = tmp.toStdU16String();
+        if (QFileInfo(tmp).size() == 0) {
+            // A record without a picture prints its empty picture file, so
+            // the card shows no picture where the design has one: the
+            // preview is given the same.
+            if (m_cfg_applied) restore(b.field_name);
+            lib.SetFieldValue(field.c_str(), file.c_str());
+            continue;
+        }
         if (!m_cfg_applied) {
             lib.SetFieldValue(field.c_str(), file.c_str());
             continue;
@@ -391,8 +399,9 @@ bool CBreloDB::SavePreviewImages(const std::vector<std::int64_t>& keys) {
             if (b.column_kind == 11) {
                 QDir().mkpath(folder);
                 const QString file = folder + QStringLiteral("%1_%2.jpg").arg(k).arg(SafeFileNamePart(b.column_name.str()));
-                if (m_card_db->SaveBlobToFile(file, m_db_path, m_tbl_name, b.column_name, static_cast<int>(k)) &&
-                    QFileInfo(file).size() > 0) {
+                // A record without a picture gives an empty file, as it
+                // does when the card is printed: no picture is drawn.
+                if (m_card_db->SaveBlobToFile(file, m_db_path, m_tbl_name, b.column_name, static_cast<int>(k))) {
                     lib.SetFieldValue(field.c_str(), file.toStdU16String().c_str());
                     scratch << file;
                 } else {
@@ -428,7 +437,10 @@ bool CBreloDB::SaveDIBToFile(const QString& path, const BreloBitmapInfoHeader* d
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, w, h), source, QRect(0, 0, w, h));
+        // The wider card's pictures carry a border around the card: the
+        // card alone fills the file.
+        const bool inset = m_open_state == 2 && m_user->UsesWideCard() && w > 28 && h > 28;
+        p.drawImage(QRect(0, 0, w, h), source, inset ? QRect(14, 14, w - 28, h - 28) : QRect(0, 0, w, h));
     }
     const std::uint32_t stride = static_cast<std::uint32_t>(((w * 24 + 31) / 32) * 4);
     const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(h);

@@ -37,6 +37,12 @@ public:
     virtual int GetDocInt(int side) const = 0;
     // The document device's flag of the wider card (1040 x 664 dots).
     virtual bool IsWideCard() const { return false; }
+    // The card's size in dots as the design lays it out: 1012 x 636 (the
+    // wider card 1040 x 664), turned for a portrait set-up.
+    virtual QSize CardSize() const { return QSize(1012, 636); }
+    // Whether closing the document ends it (set) or leaves a fresh design
+    // in it (clear: the frame closes a project and stays).
+    virtual void SetRealClose(bool realClose) { (void)realClose; }
 };
 
 // What the ribbon's font-face and font-size combos show for the selection

@@ -5,6 +5,7 @@
 
 #include "database/ProjectUtils.h"
 #include "shell/BackupDlg.h"
+#include "shell/DesignSide.h"
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
 
@@ -56,6 +57,12 @@ int FrameDatabaseUser::DriverModelType() {
     // Which library serves the design follows the driver of its printer set-up.
     CMainFrame* f = CMainFrame::Instance();
     return f ? f->Parts().DriverModelType() : 0;
+}
+
+bool FrameDatabaseUser::UsesWideCard() {
+    CMainFrame* f = CMainFrame::Instance();
+    IDesignView* view = f ? f->DesignView() : nullptr;
+    return view && view->Document() && view->Document()->IsWideCard();
 }
 
 QString FrameDatabaseUser::ImageResize(const QString& path) { return Utils::ImageResize(path); }

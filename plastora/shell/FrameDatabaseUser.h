@@ -21,6 +21,7 @@ public:
     QRect PreviewRect() override;
     void ShowBackupDialog() override;
     int DriverModelType() override;
+    bool UsesWideCard() override;
     QString ImageResize(const QString& path) override;
 
 private:

@@ -153,10 +153,13 @@ int CMainFrame::UpdatePreviewPage() {
 
 void CMainFrame::CreatePreviewBitmaps() {
     FreePreviewBitmaps();
-    if (!design_view_ || !design_view_->Document()) return;
+    IDesignDocument* doc = design_view_ ? design_view_->Document() : nullptr;
+    if (!doc) return;
+    // The card as the design lays it out: a portrait card stays upright.
+    const QSize card = doc->CardSize();
     for (int side = 0; side < 4; ++side) {
-        if (!design_view_->Document()->GetDocInt(side)) continue;
-        QImage img(1012, 636, QImage::Format_RGB888);
+        if (!doc->GetDocInt(side)) continue;
+        QImage img(card, QImage::Format_RGB888);
         if (img.isNull()) continue;
         img.fill(Qt::white);
         preview_bitmaps_[static_cast<size_t>(side)] = img;

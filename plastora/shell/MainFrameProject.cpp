@@ -89,6 +89,7 @@ bool CMainFrame::OpenProject(const QString& path) {
     if (!FreeDesignMayBeReplaced(*this)) return false;
     FrameWaitCursor wait;
     EnterDesignWorkspace();
+    if (IDesignDocument* doc = Doc(design_view_.get())) doc->SetRealClose(true);
     // Cancel at the save question keeps the open file as it is.
     const int saved = SaveProjectIfOpen();
     if (saved < 0) return false;
@@ -329,7 +330,13 @@ int CMainFrame::SetProjectModeDesignOnly() {
 int CMainFrame::CloseProject() {
     SetProjectModeDesignOnly();
     g_BreloDB.CloseDB();
-    if (IDesignDocument* doc = Doc(design_view_.get())) doc->OnCloseDocument();
+    if (IDesignDocument* doc = Doc(design_view_.get())) {
+        // The frame stays: the closed project leaves a fresh design behind.
+        doc->SetRealClose(false);
+        doc->OnCloseDocument();
+        doc->SetTitle(QString());
+    }
+    UpdateTitle();
     return 1;
 }
 

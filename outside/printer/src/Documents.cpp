@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -45,7 +46,9 @@ struct Document {
     FormatVersion version;
     std::vector<Field> fields;
     std::int16_t orientation = 2;
-    std::vector<std::uint8_t> preview;  // the last preview handed out
+    // The last preview handed out of each page: a caller keeps each page's
+    // picture until it asks for that page again.
+    std::array<std::vector<std::uint8_t>, 4> preview;
     std::map<std::int32_t, UnitInfo2> units;  // unit records set for the next card, by unit id
 };
 
@@ -436,7 +439,7 @@ std::int32_t PreviewBitmap(Model& m, BHANDLE h, std::int32_t page, const BreloBi
     }
     ClearDesignContent();
     const int stride = ((w * 24 + 31) >> 5) * 4;
-    std::vector<std::uint8_t>& bytes = d->preview;
+    std::vector<std::uint8_t>& bytes = d->preview[std::size_t(page)];
     bytes.assign(sizeof(BreloBitmapInfoHeader) + size_t(stride) * size_t(hgt), 0);
     BreloBitmapInfoHeader hdr{};
     hdr.biSize = 40;

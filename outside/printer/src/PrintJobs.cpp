@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -52,7 +53,7 @@ struct ModuleJobs {
 
 struct State {
     std::map<BHANDLE, std::array<std::vector<Drawing>, 4>> drawings;
-    std::map<BHANDLE, std::vector<std::uint8_t>> preview;
+    std::map<BHANDLE, std::array<std::vector<std::uint8_t>, 4>> preview;  // one picture per page
     std::map<BHANDLE, std::map<std::int32_t, Job>> jobs;
     std::map<std::pair<const Device*, std::uint8_t>, ModuleJobs> modules;
     std::int32_t nextJob = 1;
@@ -192,7 +193,7 @@ std::int32_t Preview(Model& m, BHANDLE h, std::int32_t page, const BreloBitmapIn
     QImage image;
     const std::int32_t r = Render(m, h, page, &image);
     if (r != BL_OK) return r;
-    std::vector<std::uint8_t>& bytes = S().preview[h];
+    std::vector<std::uint8_t>& bytes = S().preview[h][std::size_t(page)];
     ToDib(image, bytes);
     *out = reinterpret_cast<const BreloBitmapInfoHeader*>(bytes.data());
     return BL_OK;

@@ -97,9 +97,13 @@ TEST_F(DesignDocumentTest, FieldsValuesAndPreviewsThroughBreloCommP) {
     EXPECT_GT(ink, 300) << "the name is drawn";
     EXPECT_LT(ink, kTextFrame.Width() * kTextFrame.Height() / 2);
     EXPECT_GT(dib.Count(kPictureFrame, qRgb(255, 0, 0)), 5000) << "the photo is drawn";
-    // The back side has nothing on it.
+    // The back side has nothing on it; the front's picture handed out
+    // before stays the front until the front is asked for again.
+    const BreloBitmapInfoHeader* front = bmp;
     ASSERT_EQ(p.GetPreviewBitmap(1, &bmp), 0);
     EXPECT_EQ(Dib{bmp}.Ink(RectRecord{0, 0, 1012, 636}), 0);
+    EXPECT_NE(front, bmp);
+    EXPECT_EQ(Dib{front}.Ink(kTextFrame), ink);
     EXPECT_NE(p.GetPreviewBitmap(4, &bmp), 0);
 
     // The printer's reading leaves the program's own design alone.
