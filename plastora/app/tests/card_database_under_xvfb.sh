@@ -41,19 +41,6 @@ start() {
     PID=$!
 }
 frame() { wait_window 'Demo.cbp - ' 120; }
-ended() {
-    for _ in $(seq 1 120); do
-        kill -0 "$PID" 2>/dev/null || { wait "$PID"; return 0; }
-        sleep 0.25
-    done
-    return 1
-}
-file_exit() {
-    xdotool mousemove 33 33 click 1  # File
-    sleep 1.5
-    xdotool mousemove 34 548 click 1  # Exit
-    sleep 1.5
-}
 database_tab() {
     xdotool mousemove 424 33 click 1
     sleep 2
@@ -85,7 +72,7 @@ shot matched
 COLUMNS=$(sql "SELECT group_concat(name) FROM pragma_table_info('Demo_tbl');")
 
 # 2. Exit (saved) and a new start.
-file_exit
+file_exit 20
 xdotool key alt+y
 ended || { fail "Exit left the program running"; kill "$PID"; }
 start
@@ -101,7 +88,7 @@ shot reopened
     fail "the names changed"
 
 # 3. The card database cut short.
-file_exit
+file_exit 20
 ended || { fail "the second Exit left the program running"; kill "$PID"; }
 truncate -s 20000 "$DEMO/Demo.db"
 start
