@@ -172,6 +172,7 @@ QString CBreloDB::CardDatabaseProblem(const QString& path) const {
     };
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) problem = reason(rc);
+    else sqlite3_busy_timeout(db, 1000);
     // The card table, or the user table that the open renames to it.
     QString table = m_tbl_name;
     if (problem.isEmpty()) {
@@ -196,6 +197,8 @@ QString CBreloDB::CardDatabaseProblem(const QString& path) const {
         sqlite3_finalize(st);
     }
     if (db) sqlite3_close(db);
+    // A file another program holds for a moment is not damaged.
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) problem.clear();
     return problem;
 }
 
