@@ -106,8 +106,8 @@ struct AccessReader::Impl {
 
     void LongValueCutShort(size_t c, size_t got) {
         if (!error.empty()) return;
-        error = "the value of " + columns[c].name + " in record " + std::to_string(fetched) +
-                " cannot be read whole (" + std::to_string(got) + " of " + std::to_string(longLengths[c]) + " bytes)";
+        error = "record " + std::to_string(fetched) + ": its " + columns[c].name + " value is damaged (" +
+                std::to_string(got) + " bytes read where the record states " + std::to_string(longLengths[c]) + ")";
     }
 };
 
