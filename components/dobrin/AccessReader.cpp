@@ -40,6 +40,10 @@ struct AccessReader::Impl {
     std::vector<std::vector<char>> bound;  // one bind buffer per column
     std::vector<int> lengths;
     std::vector<char> nulls;               // of the current record
+    std::vector<long> longLengths;         // long values' stated lengths, -1 for none
+    std::string path;
+    std::uint32_t fetched = 0;  // records read in this walk
+    std::string error;
 
     void FreeTable() {
         if (table) mdb_free_tabledef(table);
@@ -48,23 +52,62 @@ struct AccessReader::Impl {
         bound.clear();
         lengths.clear();
         nulls.clear();
+        longLengths.clear();
+        fetched = 0;
+        error.clear();
     }
 
     MdbColumn* Column(int i) const { return static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i)); }
 
     // The bound text is empty for Null and for a zero-length value alike,
     // so the Null flags come from the record itself.
+    // The long values' lengths too: a value on pages that cannot be read
+    // comes back shorter than its record says.
     void ReadNulls() {
         nulls.assign(columns.size(), 0);
+        longLengths.assign(columns.size(), -1);
         int start = 0;
         size_t len = 0;
         if (table->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &len) != 0) return;
         std::vector<MdbField> fields(table->num_cols > 0 ? table->num_cols : 1);
         const int n = mdb_crack_row(table, start & kOffsetMask, len, fields.data());
-        for (int i = 0; i < n; ++i)
-            for (size_t c = 0; c < columns.size(); ++c)
-                if (fields[static_cast<size_t>(i)].colnum == Column(static_cast<int>(c))->col_num)
-                    nulls[c] = fields[static_cast<size_t>(i)].is_null ? 1 : 0;
+        for (int i = 0; i < n; ++i) {
+            const MdbField& f = fields[static_cast<size_t>(i)];
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (f.colnum != Column(static_cast<int>(c))->col_num) continue;
+                nulls[c] = f.is_null ? 1 : 0;
+                const int type = columns[c].type;
+                if (!f.is_null && (type == MDB_OLE || type == MDB_MEMO) && f.siz >= 12 && f.value)
+                    longLengths[c] = mdb_get_int32(f.value, 0) & 0x3FFFFFFF;
+            }
+        }
+    }
+
+    // At the end of a walk: whether it ended because the file did.
+    void CheckWalkEnd() {
+        struct stat st {};
+        const long pageSize = mdb->fmt ? static_cast<long>(mdb->fmt->pg_size) : 0;
+        if (pageSize > 0 && stat(path.c_str(), &st) == 0 && table->usage_map) {
+            const long pages = static_cast<long>(st.st_size) / pageSize;
+            for (gint32 pg = mdb_map_find_next(mdb, table->usage_map, static_cast<unsigned>(table->map_sz), 0); pg > 0;
+                 pg = mdb_map_find_next(mdb, table->usage_map, static_cast<unsigned>(table->map_sz),
+                                        static_cast<guint32>(pg))) {
+                if (pg >= pages) {
+                    error = "the file ends after " + std::to_string(pages) + " pages, before the table's data page " +
+                            std::to_string(pg);
+                    return;
+                }
+            }
+        }
+        if (fetched < table->num_rows)
+            error = "only " + std::to_string(fetched) + " of the table's " + std::to_string(table->num_rows) +
+                    " records could be read";
+    }
+
+    void LongValueCutShort(size_t c, size_t got) {
+        if (!error.empty()) return;
+        error = "record " + std::to_string(fetched) + ": its " + columns[c].name + " value is damaged (" +
+                std::to_string(got) + " bytes read where the record states " + std::to_string(longLengths[c]) + ")";
     }
 };
 
@@ -78,6 +121,7 @@ bool AccessReader::Open(const std::string& path) {
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     d_->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!d_->mdb) return false;
+    d_->path = path;
     if (!mdb_read_catalog(d_->mdb, MDB_TABLE)) {
         Close();
         return false;
@@ -141,13 +185,22 @@ std::uint32_t AccessReader::RowCount() const { return d_->table ? d_->table->num
 
 void AccessReader::Rewind() {
     if (d_->table) mdb_rewind_table(d_->table);
+    d_->fetched = 0;
+    d_->error.clear();
 }
 
 bool AccessReader::Next() {
-    if (!d_->table || !mdb_fetch_row(d_->table)) return false;
+    if (!d_->table || !d_->error.empty()) return false;
+    if (!mdb_fetch_row(d_->table)) {
+        d_->CheckWalkEnd();
+        return false;
+    }
+    ++d_->fetched;
     d_->ReadNulls();
     return true;
 }
+
+const std::string& AccessReader::Error() const { return d_->error; }
 
 bool AccessReader::IsNull(int column) const {
     return column < 0 || static_cast<size_t>(column) >= d_->nulls.size() || d_->nulls[static_cast<size_t>(column)];
@@ -157,6 +210,8 @@ std::string AccessReader::Text(int column) const {
     if (IsNull(column)) return {};
     const size_t c = static_cast<size_t>(column);
     const int len = d_->lengths[c];
+    // A long text whose pages cannot be read comes back empty.
+    if (len <= 0 && c < d_->longLengths.size() && d_->longLengths[c] > 0) d_->LongValueCutShort(c, 0);
     return std::string(d_->bound[c].data(), static_cast<size_t>(len > 0 ? len : 0));
 }
 
@@ -177,6 +232,8 @@ std::vector<std::uint8_t> AccessReader::Bytes(int column) const {
         out.assign(p, p + size);
         std::free(data);
     }
+    if (c < d_->longLengths.size() && d_->longLengths[c] >= 0 && out.size() != static_cast<size_t>(d_->longLengths[c]))
+        d_->LongValueCutShort(c, out.size());
     return out;
 }
 

@@ -2,15 +2,17 @@
 // database, through the shared Access table reader.
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
+#include "core/TraceLog.h"
 #include "database/CBreloDB.h"
 #include "database/DbMessages.h"
-#include "core/TraceLog.h"
 #include "dobrin/AccessReader.h"
+#include "platform/FormatQt.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ int CBreloDB::MDBConvertToSQLite_For32(const QString& mdbPath, const QString& db
     const QByteArray scratchName = QFile::encodeName(scratch);
     int ok = 0;
     QString why;
+    QString readError;  // told in a box of its own: what failed and what had been read
     {
         Sqlite out;
         Statement insert;
@@ -133,6 +136,8 @@ int CBreloDB::MDBConvertToSQLite_For32(const QString& mdbPath, const QString& db
                             sqlite3_bind_text(insert.st, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
                     }
                 }
+                // A cell that could not be read whole is no record to keep.
+                if (!reader.Error().empty()) break;
                 if (sqlite3_step(insert.st) != SQLITE_DONE) {
                     why = QStringLiteral("Record %1 cannot be written: %2").arg(done + 1).arg(out.Error());
                     break;
@@ -146,6 +151,13 @@ int CBreloDB::MDBConvertToSQLite_For32(const QString& mdbPath, const QString& db
                     break;
                 }
             }
+            // The walk ends at a read error as at the end of the table: a
+            // table read in part is no conversion.
+            if (why.isEmpty() && !reader.Error().empty()) {
+                why = QStringLiteral("The Access database could not be read whole.");
+                readError = brelo::QFormat(MsgText("M0200"), QDir::toNativeSeparators(mdbPath),
+                                           QString::fromStdString(reader.Error()), done, total);
+            }
             if (abandoned) why = QStringLiteral("The conversion was cancelled.");
             else if (why.isEmpty() && !out.Exec(QStringLiteral("COMMIT")))
                 why = QStringLiteral("The card database cannot be written: %1").arg(out.Error());
@@ -158,6 +170,7 @@ int CBreloDB::MDBConvertToSQLite_For32(const QString& mdbPath, const QString& db
     }
     if (!ok) {
         QFile::remove(scratch);
+        if (!readError.isEmpty()) ShowDbText(readError);
         return fail(why);
     }
     return 1;

@@ -166,6 +166,7 @@ void CBreloDB::ResetProject() {
     m_print_filter = 0;
     m_cur_row = m_cur_col = 0;
     m_ic_setup = m_rf_setup = m_pwd_flag = m_backup_flag = 0;
+    m_card_db_unusable = false;
     m_card_db->Reset();
     m_user->ClosePrintDialogs();
     m_columns.fill(TableColumnEntry{});
@@ -190,7 +191,7 @@ void CBreloDB::SetTableName() {
 }
 
 bool CBreloDB::OpenDB() {
-    if (!Exists(m_db_path)) return false;
+    if (m_card_db_unusable || !Exists(m_db_path)) return false;
     return m_card_db->ReOpen(m_db_path);
 }
 
@@ -603,15 +604,20 @@ bool CBreloDB::RefreshPair(const QString& source, const QString& copy, bool isDb
     bool needCopy = !Exists(copy) || DigestsDiffer(*this, source, copy);
     if (!needCopy) return true;
     if (isDb && m_tbl_name.IsEmpty()) return false;
-    // A card database with damaged pages never replaces the copy: that may
-    // be the last good one. The backup is then not made.
-    if (isDb && !IsSoundDatabase(source)) {
+    // A card database with damaged pages or without its card table never
+    // replaces the copy: that may be the last good one. The backup is then
+    // not made.
+    if (isDb && !IsCopyableCardDatabase(source)) {
         lastResult = false;
         return true;
     }
     // Every copy counts: one that failed is a backup that was not made.
     if (!CopyFileOver(source, copy)) lastResult = false;
     return true;
+}
+
+bool CBreloDB::IsCopyableCardDatabase(const QString& path) const {
+    return IsSoundDatabase(path) && CardDatabaseProblem(path).isEmpty();
 }
 
 bool CBreloDB::AwaitsAccessConversion() const {
@@ -635,7 +641,7 @@ bool CBreloDB::BackupProject() {
         // the backup; the card database must be there.
         const bool cbp = !Exists(m_cbp_path) || CopyFileOver(m_cbp_path, m_backup_cbp);
         const bool cbd = !Exists(m_cbd_path) || CopyFileOver(m_cbd_path, m_backup_cbd);
-        const bool db = !withDb || (IsSoundDatabase(m_db_path) && CopyFileOver(m_db_path, m_backup_db));
+        const bool db = !withDb || (IsCopyableCardDatabase(m_db_path) && CopyFileOver(m_db_path, m_backup_db));
         return cbp && cbd && db;
     }
     bool last = true;

@@ -328,6 +328,15 @@ public:
     int VerifyAndQuery(const SqlQuery& query);
     // Brings bindings and columns in line with the design's fields.
     int SQLite_ChangeFieldList();
+    // Adds the print columns PRTMARK and PRTINFO when the card table lacks
+    // them (a table made elsewhere); 0, told with SQLite's reason, when one
+    // cannot be added.
+    int AddMissingPrintColumns();
+    // With no binding in place (a project just opened), the bindings the
+    // project file keeps: each design field named in CBD_Fields is bound to
+    // its TBL_Fields column when the table has that column with the field's
+    // type, so a field bound to a column of another name keeps it.
+    void RestoreSavedBindings();
 
     // The record set and its windows in the data grid.
     int SQLite_GetRecordSet(const SqlQuery& query);
@@ -409,6 +418,15 @@ public:
     };
     // True when the file is a database whose pages SQLite finds sound.
     static bool IsSoundDatabase(const QString& path);
+    // Why the card database at `path` cannot be used, in SQLite's words (it
+    // cannot be opened or read, or it holds neither the card table nor a
+    // user table the open renames to it); empty when its records can be read.
+    QString CardDatabaseProblem(const QString& path) const;
+    // At the project's check: a card database that cannot be used is told
+    // with its cause and with the backup copy that can replace it (OK opens
+    // the backup dialog). False while it stays unusable: until it is
+    // replaced OpenDB does not open it.
+    bool CardDatabaseUsableOrTold();
     const RepairOutcome& LastRepair() const { return m_last_repair; }
     // The bound on a repair's look-ups of single records across damaged
     // pages (a million; the fuzz target takes fewer to stay quick): the
@@ -442,6 +460,8 @@ private:
         std::vector<brelo::ProfileEntry> entries;
     } m_saved_cbp;
     bool RefreshPair(const QString& source, const QString& copy, bool isDb, bool& lastResult);
+    // A card database that may become the backup copy: sound, with its card table.
+    bool IsCopyableCardDatabase(const QString& path) const;
     // The last LoadCBP of a project refreshed the backup copies.
     bool m_open_backed_up = false;
     int m_cbp_write_error = 0;  // errno of the last failed SaveCBP
@@ -452,6 +472,7 @@ private:
     void ReleaseScratchFolder();
     int m_scratch_lock = -1;
     QString m_scratch_folder;
+    bool m_card_db_unusable = false;       // set by CardDatabaseUsableOrTold
     std::atomic<bool> m_repairing{false};  // read by any thread that meets a corrupt file
     RepairOutcome m_last_repair;
     long m_repair_lookups = kRepairLookups;

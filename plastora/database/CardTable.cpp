@@ -4,9 +4,10 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/TraceLog.h"
 #include "database/CBreloDB.h"
 #include "database/DbMessages.h"
-#include "core/TraceLog.h"
+#include "platform/FormatQt.h"
 #include "platform/Profile.h"
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
@@ -96,6 +97,13 @@ int ReadFields(CBreloDB& db, const DocLib<Binder>& lib, QString& out) {
 
 void ClearBinding(BindingEntry& b) { b = BindingEntry{}; }
 
+// The fixed columns and the picture settings columns are never a field's.
+bool IsFixedOrConfigColumn(const QString& name) {
+    return name.compare(QLatin1String("INDEX_"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("PRTMARK"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("PRTINFO"), Qt::CaseInsensitive) == 0 || name.contains(QLatin1String("_CONFIG"));
+}
+
 }  // namespace
 
 int CBreloDB::CheckFieldInfo(QString& fieldList) {
@@ -178,6 +186,9 @@ QString CBreloDB::BoundColumn(const QString& fieldName) const {
 }
 
 int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
+    // The lists as the bindings last left them: TBL_Fields item by item
+    // with CBD_Fields, in binding order.
+    const QStringList boundFields = m_cbd_fields.isEmpty() ? QStringList() : m_cbd_fields.split(u'|');
     m_cbd_fields.clear();
     const int count = std::clamp(m_cbd_imagecnt, 0, kMaxDesignFields);
     for (int i = 0; i < count; ++i) {
@@ -205,8 +216,28 @@ int CBreloDB::BuildCBDFieldBinding(bool keepFilterList) {
     } else {
         m_cbd_fields.chop(1);
         if (m_tbl_fields.isEmpty()) m_tbl_fields = m_cbd_fields;
-        const QStringList items = m_tbl_fields.split(QLatin1Char('|'));
+        QStringList items = m_tbl_fields.split(QLatin1Char('|'));
         const QStringList fieldNames = m_cbd_fields.split(QLatin1Char('|'));
+        // Bindings kept in another order than the design's (the reconciliation
+        // appends the fields it binds) are paired with their fields by name.
+        if (boundFields.size() == items.size() && items.size() == fieldNames.size() && boundFields != fieldNames) {
+            const QStringList widths = m_col_widths.split(u'|');
+            QStringList paired, pairedWidths;
+            for (const QString& name : fieldNames) {
+                const qsizetype at = boundFields.indexOf(name);
+                if (at < 0) break;
+                paired << items[at];
+                if (widths.size() == boundFields.size()) pairedWidths << widths[at];
+            }
+            if (paired.size() == items.size()) {
+                items = paired;
+                m_tbl_fields = paired.join(u'|');
+                if (pairedWidths.size() == paired.size()) m_col_widths = pairedWidths.join(u'|');
+            }
+        }
+        // A binding is checked against the table's columns: read them when
+        // they are not known yet.
+        if (ColumnCount() == 0 || m_columns[0].name.IsEmpty()) SQLite_GetFieldListInTable();
         const int columns = ColumnCount();
         if (items.size() == m_binding_len) {
             for (int j = 0; j < m_binding_len; ++j) {
@@ -291,10 +322,56 @@ void CBreloDB::SetupGridColumns() {
 // ---------------------------------------------------------------------------
 // Field list change.
 
+int CBreloDB::AddMissingPrintColumns() {
+    for (const char* name : {"PRTMARK", "PRTINFO"}) {
+        const QString column = QString::fromLatin1(name);
+        bool present = false;
+        for (int c = 0; c < ColumnCount() && !present; ++c)
+            present = QString(m_columns[static_cast<size_t>(c)].name).compare(column, Qt::CaseInsensitive) == 0;
+        if (present) continue;
+        m_card_db->ClearLastError();
+        if (!m_card_db->AddColumn(m_tbl_name, TextDef(column)) || !SQLite_GetFieldListInTable()) {
+            const QString cause = m_card_db->LastErrorText();
+            ShowDbText(
+                brelo::QFormat(MsgText("M0203"), m_tbl_name.str(), column, cause.isEmpty() ? MsgText("M0033") : cause));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CBreloDB::RestoreSavedBindings() {
+    if (m_binding_len != 0 || m_cbd_fields.isEmpty() || m_tbl_fields.isEmpty()) return;
+    const QStringList fields = m_cbd_fields.split(u'|');
+    const QStringList columns = m_tbl_fields.split(u'|');
+    if (fields.size() != columns.size()) return;
+    const int fieldCount = std::clamp(m_cbd_imagecnt, 0, kMaxDesignFields);
+    for (int fi = 0; fi < fieldCount && m_binding_len < kMaxDesignFields; ++fi) {
+        const DesignFieldEntry& f = m_field_info[static_cast<size_t>(fi)];
+        const qsizetype at = fields.indexOf(f.name.str());
+        if (at < 0 || columns[at].isEmpty() || IsFixedOrConfigColumn(columns[at])) continue;
+        const int kind = f.kind == 16 ? kTypeBlob : kTypeText;
+        bool fits = false;
+        for (int c = 0; c < ColumnCount() && !fits; ++c) {
+            const TableColumnEntry& col = m_columns[static_cast<size_t>(c)];
+            fits = QString(col.name) == columns[at] && col.type == kind;
+        }
+        if (!fits) continue;
+        BindingEntry& b = m_bindings[static_cast<size_t>(m_binding_len++)];
+        ClearBinding(b);
+        b.field_name = f.name.str();
+        b.column_name = columns[at];
+        b.kind = kind;
+        b.column_kind = kind;
+    }
+}
+
 int CBreloDB::SQLite_ChangeFieldList() {
     const char* tag = "CBreloDB::SQLite_ChangeFieldList";
     Trace(tag, QStringLiteral("m_cbd_imagecnt = %s"), QString::number(m_cbd_imagecnt));
     if (!SQLite_GetFieldListInTable()) return 0;
+    if (!AddMissingPrintColumns()) return 0;
+    RestoreSavedBindings();
     const QString table = m_tbl_name;
     const int fieldCount = std::clamp(m_cbd_imagecnt, 0, kMaxDesignFields);
     auto reread = [this] { return SQLite_GetFieldListInTable() != 0; };

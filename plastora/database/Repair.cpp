@@ -13,9 +13,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/MsgBoxes.h"
+#include "core/Utils.h"
 #include "database/CBreloDB.h"
 #include "database/DbMessages.h"
-#include "core/MsgBoxes.h"
 #include "platform/FormatQt.h"
 
 namespace {
@@ -159,6 +160,70 @@ bool CBreloDB::IsSoundDatabase(const QString& path) {
     sqlite3_finalize(st);
     if (db) sqlite3_close(db);
     return sound;
+}
+
+QString CBreloDB::CardDatabaseProblem(const QString& path) const {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return QStringLiteral("no such file");
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    QString problem;
+    auto reason = [&db](int rc) {
+        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    };
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) problem = reason(rc);
+    else sqlite3_busy_timeout(db, 1000);
+    // The card table, or the user table that the open renames to it.
+    QString table = m_tbl_name;
+    if (problem.isEmpty()) {
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                "ESCAPE '\\' ORDER BY name = ?1 COLLATE NOCASE DESC, rowid;",
+                                -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st, 1, table.utf16(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else if (rc != SQLITE_DONE) problem = reason(rc);
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    // Counting the records reads every page of the table's tree: a file cut
+    // short or a missing table is found here, with SQLite's own words.
+    if (problem.isEmpty()) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QuoteIdent(table));
+        rc = sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) problem = reason(rc);
+        sqlite3_finalize(st);
+    }
+    if (db) sqlite3_close(db);
+    // A file another program holds for a moment is not damaged.
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) problem.clear();
+    return problem;
+}
+
+bool CBreloDB::CardDatabaseUsableOrTold() {
+    m_card_db_unusable = false;
+    // A missing file is made by the card table creation, not told here.
+    if (m_db_path.IsEmpty() || !QFileInfo::exists(m_db_path)) return true;
+    QString problem = CardDatabaseProblem(m_db_path);
+    if (problem.isEmpty()) return true;
+    CloseDB();
+    const QString db = QDir::toNativeSeparators(m_db_path.str());
+    if (!m_backup_db.IsEmpty() && CardDatabaseProblem(m_backup_db).isEmpty()) {
+        const QString copy = QDir::toNativeSeparators(m_backup_db.str());
+        if (AskDbOkCancel(brelo::QFormat(MsgText("M0201"), db, problem, copy, GetFileTimeText(m_backup_db)))) {
+            m_user->ShowBackupDialog();
+            problem = CardDatabaseProblem(m_db_path);
+            if (problem.isEmpty()) return true;
+        }
+    } else {
+        ShowDbText(brelo::QFormat(MsgText("M0202"), db, problem, QDir::toNativeSeparators(m_backup_dir.str())));
+    }
+    // Until the file is replaced nothing reads it: each step would only
+    // fail again with a text that says less.
+    m_card_db_unusable = true;
+    return false;
 }
 
 namespace {

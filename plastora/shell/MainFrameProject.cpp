@@ -171,6 +171,9 @@ int CMainFrame::CheckCBDInfo() {
     // The database shows M0034 itself when the fields disagree.
     if (!g_BreloDB.VerifyFieldInfo()) return 0;
     if (g_BreloDB.m_open_type != 2) return 1;
+    // A card database that cannot be read is told with its cause and its
+    // backup copy; the design stays open without the card records.
+    if (!g_BreloDB.CardDatabaseUsableOrTold()) return 1;
     if (!QFileInfo(g_BreloDB.m_db_path.str()).isFile() && !CheckDBFile()) return 0;
     if (!g_BreloDB.OpenDB()) {
         ShowErrorMsgBox(LookupMsgText("M0033"));

@@ -374,7 +374,7 @@ TEST(DobrinTableReader, ReadsPublicAccessFiles) {
 }
 
 // The shared reader lists every user table of a public file and reads every
-// cell of every record, as many records as mdb-export finds.
+// cell of every record, as many records as mdb-export finds, with no error.
 TEST(DobrinTableReader, ListsAndReadsEveryTableOfNwind) {
     const std::string file = SharedDir() + "/fixtures/access/nwind.mdb";
     AccessReader reader;
@@ -398,6 +398,8 @@ TEST(DobrinTableReader, ListsAndReadsEveryTableOfNwind) {
         const std::string exported = RunMdbTool("mdb-export", {"-H", "-R", "\x1e", file, table});
         EXPECT_EQ(records, static_cast<std::size_t>(std::count(exported.begin(), exported.end(), '\x1e'))) << table;
         EXPECT_EQ(records, reader.RowCount()) << table;
+        // A whole file is read to its end without a read error.
+        EXPECT_EQ(reader.Error(), "") << table;
         EXPECT_GT(bytes, 0u) << table;
     }
     EXPECT_FALSE(reader.OpenTable("MsgString"));

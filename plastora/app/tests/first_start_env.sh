@@ -13,3 +13,27 @@ DEMO=$HOME/Documents/Brelo/Demo
 first_start
 [ -f "$DEMO/Demo.cbp" ] && grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" ||
   { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
+# The program started as PID ended (within 30 s: a sanitizer build checks
+# for leaks at exit), and with status 0: a leak or any other fault the
+# program or its sanitizer reports at exit fails the test.
+ended() {
+    for _ in $(seq 1 120); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"
+            local rc=$?
+            [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+# File > Exit on the frame at the screen's top left; the argument is the
+# height of a window manager's title bar (none: 0).
+file_exit() {
+    local top=${1:-0}
+    xdotool mousemove 33 $((13 + top)) click 1  # File
+    sleep 1.5
+    xdotool mousemove 34 $((529 + top)) click 1  # Exit
+    sleep 1.5
+}

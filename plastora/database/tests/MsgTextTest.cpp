@@ -195,8 +195,9 @@ TEST_F(MsgTextTest, ProgramDatabaseHasTheLayerMessages) {
     ASSERT_EQ(LoadMsgStringTables(), 1);
     for (int lang = 0; lang < 11; ++lang) {
         g_BreloDB.m_language = lang;
-        for (const char* id : {"M0027", "M0033", "M0115", "M0119", "M0120", "M0121", "M0122", "M0123", "M0124",
-                               "D0471", "D0472", "D0473", "D0474", "D0475", "D0476", "D0477"})
+        for (const char* id :
+             {"M0027", "M0033", "M0115", "M0119", "M0120", "M0121", "M0122", "M0123", "M0124", "D0471",
+              "D0472", "D0473", "D0474", "D0475", "D0476", "D0477", "M0200", "M0201", "M0202", "M0203"})
             EXPECT_FALSE(LookupMsgText(id).isEmpty()) << id << " in language " << lang;
     }
 }

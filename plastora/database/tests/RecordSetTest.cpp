@@ -264,6 +264,53 @@ TEST_F(CardTable, FieldListChangeFollowsTheDesign) {
     EXPECT_EQ(dbtest::IntegrityCheck(p.DbPath()), "ok");
 }
 
+// The first reconciliation after an open starts from the bindings the
+// project file keeps: a field bound to a column of another name keeps it
+// (no column of its own name is added); a saved item naming no column, or
+// a column of another type, is matched by name as before. The record set's
+// rebuild of the bindings pairs the kept columns with their fields by name,
+// though the kept binding came first.
+TEST_F(CardTable, SavedBindingsHoldAtTheFirstReconciliation) {
+    Project p(3);
+    MessageLog log;
+    Sqlite3(p.DbPath(),
+            "ALTER TABLE Staff_tbl ADD COLUMN FullName TEXT; ALTER TABLE Staff_tbl ADD COLUMN Picture TEXT;"
+            "UPDATE Staff_tbl SET FullName = 'full' || INDEX_;");
+    SetFields({{"Photo", 16}, {"Holder", 32}, {"Phone", 32}});
+    g_BreloDB.m_cbd_fields = "Photo|Holder|Phone";
+    g_BreloDB.m_tbl_fields = "Picture|FullName|Fax";
+    g_BreloDB.m_col_widths = "30|40|50";
+    ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1);
+    EXPECT_EQ(Columns(p),
+              "INDEX_:INTEGER,PRTMARK:TEXT,PRTINFO:TEXT,Name:TEXT,Photo:BLOB,FullName:TEXT,Picture:TEXT,"
+              "Phone:TEXT");
+    EXPECT_EQ(Bindings(), (QStringList{"Photo=Photo:11", "Holder=FullName:10", "Phone=Phone:10"}));
+    EXPECT_EQ(g_BreloDB.m_cbd_fields, "Photo|Holder|Phone");
+    EXPECT_EQ(g_BreloDB.m_tbl_fields, "Photo|FullName|Phone");
+    EXPECT_EQ(g_BreloDB.m_col_widths.section(u'|', 1, 1), "40");
+    grid.SetCol(3);
+    grid.SetRow(-32766);
+    EXPECT_EQ(grid.GetText().trimmed(), "FullName");
+    EXPECT_EQ(grid.Text(3, 1), "full1");
+
+    // And again, as at the next open.
+    g_BreloDB.m_binding_len = 0;
+    ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1);
+    EXPECT_EQ(Bindings(), (QStringList{"Photo=Photo:11", "Holder=FullName:10", "Phone=Phone:10"}));
+    EXPECT_EQ(g_BreloDB.m_tbl_fields, "Photo|FullName|Phone");
+}
+
+// A card table without the print columns gets them at the reconciliation.
+TEST_F(CardTable, TheReconciliationAddsMissingPrintColumns) {
+    Project p(2);
+    MessageLog log;
+    Sqlite3(p.DbPath(), "ALTER TABLE Staff_tbl DROP COLUMN PRTMARK; ALTER TABLE Staff_tbl DROP COLUMN PRTINFO;");
+    SetFields({{"Name", 32}});
+    ASSERT_EQ(g_BreloDB.SQLite_ChangeFieldList(), 1);
+    EXPECT_EQ(Columns(p), "INDEX_:INTEGER,Name:TEXT,Photo:BLOB,PRTMARK:TEXT,PRTINFO:TEXT");
+    EXPECT_EQ(log.Joined(), "");
+}
+
 // The widths written back: a stored width stays as written while the grid
 // shows it (0 means the default 16), also when the grid has no rows to
 // measure; a column the user widened is written with its new width.

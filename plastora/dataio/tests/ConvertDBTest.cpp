@@ -15,6 +15,7 @@
 #include "dataio/ConvertDBDlg.h"
 #include "framework/Messages.h"
 #include "testing/AccessWriter.h"
+#include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
 using namespace brelo::testing;
@@ -249,4 +250,57 @@ TEST(ConvertDB, CreateDatabaseOffersTheConversion) {
             EXPECT_FALSE(QFile::exists(QString::fromStdString(fx.db)));
         }
     }
+}
+
+// An Access file cut short (its data pages, a picture's or a note's pages
+// missing) stops the conversion at the first value it cannot read: no card
+// database is made, the status line says so, and a box names the file, the
+// read error and how many records had been read. The conversion is offered
+// again, and the whole file then converts.
+TEST(ConvertDB, AnAccessFileCutShortConvertsNothing) {
+    g_BreloDB.m_msg_maps[0]["M0200"] = QStringLiteral("%s|%s|%s|%s");
+    g_BreloDB.m_language = 0;
+    TempDir source;
+    const std::string whole = source.path() + "/whole.mdb";
+    ASSERT_EQ(WriteAccessFile(whole, {CardTable(300)}), "");
+    struct Case {
+        int pages;     // the pages left of the file
+        int readFrom;  // the records read before the error: at least
+    } cases[] = {{5, 0}, {8, 0}, {17, 60}, {24, 115}, {29, 170}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        ConvertFixture fx;
+        QFile::copy(QString::fromStdString(whole), QString::fromStdString(fx.mdb));
+        QFile(QString::fromStdString(fx.mdb)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(QFile(QString::fromStdString(fx.mdb)).resize(c.pages * 4096));
+        ScriptedDialogs boxes;
+        boxes.AnswerMessageBox(brelo::IDOK);
+        {
+            CConvertDBDlg d;
+            ASSERT_TRUE(d.Create());
+            d.OnBnClickedBtnStart();
+            EXPECT_EQ(d.IsConverted(), 0);
+            EXPECT_EQ(d.GetDlgItemText(1883), QStringLiteral("The Access database could not be read whole."));
+            EXPECT_TRUE(d.GetDlgItem(1075)->isEnabled());
+        }
+        EXPECT_EQ(fx.Files(), QStringList{"Cards.mdb"});
+        ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+        const QStringList told = QString::fromStdU16String(boxes.MessageBoxes()[0].text).split(u'|');
+        ASSERT_EQ(told.size(), 4);
+        EXPECT_EQ(told[0], QDir::toNativeSeparators(QString::fromStdString(fx.mdb)));
+        EXPECT_FALSE(told[1].isEmpty());
+        EXPECT_GE(told[2].toInt(), c.readFrom) << told[1].toStdString();
+        EXPECT_LT(told[2].toInt(), 300);
+        EXPECT_EQ(told[3], "300");
+
+        // Offered again at the next opening: the whole file converts.
+        QFile::remove(QString::fromStdString(fx.mdb));
+        QFile::copy(QString::fromStdString(whole), QString::fromStdString(fx.mdb));
+        ConversionOffer offer(1);
+        g_BreloDB.SetUser(&offer);
+        EXPECT_TRUE(g_BreloDB.CreateDatabase(QString()));
+        EXPECT_EQ(offer.offers, 1);
+        EXPECT_EQ(Sql(fx.db, "SELECT count(*), count(PHOTO), sum(length(NOTE)) FROM Cards_tbl;"), "300|270|44850\n");
+    }
+    g_BreloDB.m_msg_maps[0].erase("M0200");
 }

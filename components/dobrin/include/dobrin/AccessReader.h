@@ -50,13 +50,18 @@ public:
 
     // Starts the walk again at the first record.
     void Rewind();
-    // Moves to the next record; false at the end.
+    // Moves to the next record; false at the end, and on a read error.
     bool Next();
+    // What kept the table from being read whole (the file cut short before
+    // the table's pages or records, a long value that cannot be read whole);
+    // empty while nothing failed. Next() stops at the first such error.
+    const std::string& Error() const;
     // The current record's cells.
     bool IsNull(int column) const;
     // Text of a Text, Integer or Other cell; empty when Null.
     std::string Text(int column) const;
-    // Bytes of a LongBinary cell (the whole value); empty when Null.
+    // Bytes of a LongBinary cell (the whole value); empty when Null. A value
+    // that cannot be read whole sets Error().
     std::vector<std::uint8_t> Bytes(int column) const;
 
 private:
