@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The built program on a virtual X display, driven with xdotool, on the
+# demo project of a first start:
+#  1. cards sent and never confirmed: the card database as a program killed
+#     between a card's delivery and its print mark leaves it (the trace of
+#     the send in PRTINFO, no mark): the open asks once for each card; Yes
+#     marks it, No keeps its mark (read with sqlite3); asked no more after.
+#  2. the project folder seen read-only (a read-only bind mount; skipped
+#     where none can be made): one box at the open, one at Ctrl+S, one at
+#     File > Exit (answered No: the program ends); no file changes.
+# Screens of the boxes are kept in the artifacts folder.
+#   project_faults_under_xvfb.sh <program folder> <source folder> <artifacts folder>
+# Runs under xvfb-run on a 1280x1024 screen (the File menu's places).
+set -u
+. "$(dirname "$0")/first_start_env.sh" "$1" "$2" "$3"
+MOUNTED=
+trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "$MOUNTED" ] && umount -l "$MOUNTED"; rm -rf "$WORK"' EXIT
+sums() { (cd "$DEMO" && md5sum Demo.cbd Demo.cbp Demo.db Backup/Demo.cbd Backup/Demo.cbp Backup/Demo.db; ls); }
+box() { xdotool search --onlyvisible --name '^(INFO|ERROR)$' 2>/dev/null | head -1; }
+# Waits for the next box, keeps its picture, counts it (BOX is its id).
+SEEN=0
+BOX=
+next_box() {
+    BOX=$(wait_window '^(INFO|ERROR)$' 60) || { fail "no box for $1"; return 1; }
+    sleep 0.5
+    check_window "$BOX" "$ART/$1.png"
+    SEEN=$((SEEN + 1))
+}
+# Answers the box with a key and waits until it is gone.
+answer() {
+    xdotool key "$1"
+    for _ in $(seq 1 40); do
+        [ "$(box)" != "$BOX" ] && return 0
+        sleep 0.25
+    done
+    fail "the box stayed after $1"
+}
+no_more_box() {
+    sleep 1.5
+    [ -z "$(box)" ] || { fail "another box after $1: $(xdotool getwindowname "$(box)")"; xdotool key Escape; }
+}
+start() {
+    (cd "$WORK" && exec "$BIN/Plastora" "$DEMO/Demo.cbp" >> "$WORK/out.log" 2>&1) &
+    PID=$!
+}
+frame_up() { wait_window 'Demo.cbp - ' 80 > /dev/null || fail "the frame did not appear"; sleep 1.5; }
+ended() {
+    for _ in $(seq 1 120); do
+        kill -0 "$PID" 2>/dev/null || { wait "$PID"; PID=; return 0; }
+        sleep 0.25
+    done
+    return 1
+}
+file_exit() {
+    xdotool mousemove 33 13 click 1  # File
+    sleep 1.5
+    xdotool mousemove 34 529 click 1  # Exit
+    sleep 1.5
+}
+mark() { sqlite3 "$DEMO/Demo.db" "SELECT INDEX_ || ':' || PRTMARK || ':' || PRTINFO FROM Demo_tbl WHERE INDEX_ IN (2, 3);"; }
+
+# 1. Two cards sent, never confirmed.
+sqlite3 "$DEMO/Demo.db" "UPDATE Demo_tbl SET PRTINFO = '[SENT 2026-12-29 13:05:12 BRELO-P Virtual]' || char(10)
+    WHERE INDEX_ IN (2, 3);"
+start
+next_box sent_card_question && answer alt+y
+next_box sent_card_question_2 && answer alt+n
+no_more_box "the two questions"
+frame_up
+[ "$SEEN" -eq 2 ] || fail "$SEEN boxes for two cards"
+[ "$(mark | tr '\n' ' ')" = "2:*: 3:: " ] || fail "the answers wrote: $(mark | tr '\n' ' ')"
+file_exit
+next_box exit_question_after_marks && answer alt+y
+ended || { fail "Exit did not end the program"; kill "$PID"; }
+start
+frame_up
+[ -z "$(box)" ] || fail "asked again after the answers"
+file_exit
+ended || { fail "the second Exit did not end the program"; kill "$PID"; }
+
+# 2. A read-only project folder.
+if mount --bind "$DEMO" "$DEMO" 2>/dev/null; then
+    MOUNTED=$DEMO
+    if mount -o remount,ro,bind "$DEMO" 2>/dev/null; then
+        BEFORE=$(sums)
+        SEEN=0
+        start
+        next_box read_only_open && answer Return
+        no_more_box "the read-only notice"
+        frame_up
+        # A change of the design: everything selected and moved.
+        xdotool mousemove 500 520 click 1
+        sleep 0.5
+        xdotool key ctrl+a Right Right Right
+        sleep 0.5
+        xdotool key ctrl+s
+        next_box read_only_save && answer Escape
+        no_more_box "Ctrl+S"
+        file_exit
+        next_box read_only_exit && answer alt+n
+        ended || { fail "No at the read-only exit question left the program running"; kill "$PID"; }
+        [ "$SEEN" -eq 3 ] || fail "$SEEN boxes on the read-only project (3 expected)"
+        [ "$(sums)" = "$BEFORE" ] || fail "files of the read-only project changed"
+    else
+        echo "skipped: the read-only remount is not allowed here"
+    fi
+    umount -l "$DEMO"
+    MOUNTED=
+else
+    echo "skipped: no bind mount can be made here"
+fi
+
+[ "$FAILS" -eq 0 ] && echo "all passed"
+exit "$FAILS"
