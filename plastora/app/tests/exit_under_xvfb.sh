@@ -29,27 +29,6 @@ start() {
     xdotool search --onlyvisible --name 'Demo.cbp - ' >/dev/null 2>&1 || fail "the frame did not appear"
     sleep 2
 }
-# The process ended (within 30 s: a sanitizer build checks for leaks at
-# exit), and with status 0: a leak or any other fault the program or its
-# sanitizer reports at exit fails the test.
-ended() {
-    for _ in $(seq 1 120); do
-        if ! kill -0 "$PID" 2>/dev/null; then
-            wait "$PID"
-            local rc=$?
-            [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
-            return 0
-        fi
-        sleep 0.25
-    done
-    return 1
-}
-file_exit() {
-    xdotool mousemove 33 13 click 1  # File
-    sleep 1.5
-    xdotool mousemove 34 529 click 1  # Exit
-    sleep 1.5
-}
 change_design() {
     # A click into the card, everything selected and moved three steps (a
     # save of an unchanged design writes the file as it was).

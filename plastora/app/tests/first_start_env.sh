@@ -13,3 +13,28 @@ DEMO=$HOME/Documents/Brelo/Demo
 first_start
 [ -f "$DEMO/Demo.cbp" ] && grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" ||
   { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
+
+# The program started as PID ended (within 30 s: a sanitizer build checks
+# for leaks at exit), and with status 0: a leak or any other fault the
+# program or its sanitizer reports at exit fails the test (its output is
+# WORK/out.log).
+ended() {
+    for _ in $(seq 1 120); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"
+            local rc=$?
+            PID=
+            [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+# File > Exit, at the places of a 1280x1024 screen.
+file_exit() {
+    xdotool mousemove 33 13 click 1  # File
+    sleep 1.5
+    xdotool mousemove 34 529 click 1  # Exit
+    sleep 1.5
+}

@@ -44,19 +44,6 @@ start() {
     PID=$!
 }
 frame_up() { wait_window 'Demo.cbp - ' 80 > /dev/null || fail "the frame did not appear"; sleep 1.5; }
-ended() {
-    for _ in $(seq 1 120); do
-        kill -0 "$PID" 2>/dev/null || { wait "$PID"; PID=; return 0; }
-        sleep 0.25
-    done
-    return 1
-}
-file_exit() {
-    xdotool mousemove 33 13 click 1  # File
-    sleep 1.5
-    xdotool mousemove 34 529 click 1  # Exit
-    sleep 1.5
-}
 mark() { sqlite3 "$DEMO/Demo.db" "SELECT INDEX_ || ':' || PRTMARK || ':' || PRTINFO FROM Demo_tbl WHERE INDEX_ IN (2, 3);"; }
 
 # 1. Two cards sent, never confirmed.
