@@ -491,7 +491,6 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
     m_open_mark_before = ReadKey(p, u"BACKUP", u"Backup", 1024);
     m_open_mark_written = true;
 
-    bool keepBackups = false;
     if (m_backup_flag == 0) {
         const bool changed = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
         if (changed) {
@@ -505,22 +504,28 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
             // back the ones of the interrupted run.
             GetFileMD5(after, afterLen, p);
             if (!SameDigest(before, beforeLen, after, afterLen)) ReadProjectSettings();
-            // The files the user kept are what this run starts from, so
-            // the backups take them (a later "discard the changes" comes
-            // back to them, not to older copies). The copies they replace
-            // are kept beside them with their times; when one cannot be
-            // kept, no backup is refreshed.
-            const std::array<bool, 3> kept{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
-            const std::array<QString, 3> copies{m_backup_cbd.str(), m_backup_cbp.str(), m_backup_db.str()};
-            for (std::size_t i = 0; i < kept.size(); ++i)
-                if (kept[i] && KeepBesideBackup(copies[i]).isEmpty()) keepBackups = true;
         }
     }
+    // The files as they are now are what this run starts from, so the
+    // backups take them (a later "discard the changes" comes back to them,
+    // not to older copies): those the user kept after an interrupted run,
+    // and those changed outside (or damaged) since a proper save. The
+    // copies they replace are kept beside them with their times; when one
+    // cannot be kept, no backup is refreshed.
+    const bool keepBackups = !KeepCopiesAboutToBeReplaced();
     m_open_backed_up = !keepBackups && BackupProject();
     if (!keepBackups && !m_open_backed_up) ShowDbMessage("M0115");
     m_backup_flag = 0;
     SaveCBP();
     SaveCBPPath();
+    return true;
+}
+
+bool CBreloDB::KeepCopiesAboutToBeReplaced() {
+    const std::array<bool, 3> differ{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
+    const std::array<QString, 3> copies{m_backup_cbd.str(), m_backup_cbp.str(), m_backup_db.str()};
+    for (std::size_t i = 0; i < differ.size(); ++i)
+        if (differ[i] && KeepBesideBackup(copies[i]).isEmpty()) return false;
     return true;
 }
 

@@ -317,6 +317,10 @@ public:
     // ("Staff.20240131-142502.cbd"), before something replaces it. The path
     // of the copy, empty when it could not be made.
     QString KeepBesideBackup(const QString& file);
+    // Before an open refreshes the backups: every copy that differs from
+    // its file (it may be the last good one) is kept beside the backups.
+    // False when one could not be kept (the backups then stay).
+    bool KeepCopiesAboutToBeReplaced();
     // The notice of files that differ from their backups at an open: the
     // interrupted run's when the project file says it was left open.
     const char* BackupNoticeKey() const;

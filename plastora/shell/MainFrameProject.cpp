@@ -168,6 +168,9 @@ int CMainFrame::OpenCBP(const QString& path) {
 }
 
 void CMainFrame::AskAboutUnconfirmedCards() {
+    // A read-only project could not record the answers: the cards are
+    // asked about when it opens where it can be written.
+    if (g_BreloDB.IsReadOnly()) return;
     for (const CBreloDB::SentCard& card : g_BreloDB.UnconfirmedCards()) {
         const QString record =
             card.label.isEmpty() ? QString::number(card.key) : QStringLiteral("%1 (%2)").arg(card.key).arg(card.label);

@@ -448,3 +448,59 @@ TEST_F(SafetyTest, AReadOnlyProjectFolderIsToldOnce) {
     EXPECT_EQ(BoxesWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), 1);
     Doc()->SetModifiedFlag(false);
 }
+
+// A damaged design beside a good backup copy: the open fails with one box
+// that names the design and says it was cut short; the good copy is kept
+// beside the backups with its time in its name, and the project file says
+// what it said before the open. A project file that never marked the
+// project open gets the notice that its files differ from the backups,
+// not that it was left open.
+TEST_F(SafetyTest, ADamagedDesignBesideItsGoodBackup) {
+    const QString cbp = CopyDemo("Damaged");
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    const QString cbd = g_BreloDB.m_cbd_path, backupDir = g_BreloDB.m_backup_dir;
+    frame_->CloseProject();
+    const std::string file = QFile::encodeName(cbp).toStdString();
+    ASSERT_TRUE(brelo::WritePrivateProfileString(u"BACKUP", u"Backup", u"TRUE", file));
+    const QByteArray good = Bytes(cbd);
+    {
+        QFile f(cbd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(good.left(good.size() / 2));
+    }
+    std::size_t seen = dialogs_->MessageBoxes().size();
+    dialogs_->AnswerMessageBox(brelo::IDOK, QDir::toNativeSeparators(cbd).toStdU16String());
+    EXPECT_FALSE(frame_->OpenProject(cbp));
+    ASSERT_EQ(dialogs_->MessageBoxes().size(), seen + 1);
+    // Where the reading stopped: the end of the file, or a count or length
+    // inside it that the rest of the file cannot hold.
+    const QString why = QString::fromStdU16String(dialogs_->MessageBoxes().back().text);
+    EXPECT_TRUE(why.contains(LookupMsgText("M0212").section(QLatin1String("%s"), 0, 0)) ||
+                why.contains(LookupMsgText("M0213").section(QLatin1String("%s"), 0, 0)))
+        << why.toStdString();
+    QStringList kept = Entries(backupDir).filter(QRegularExpression("^Demo\\.\\d{8}-\\d{6}\\.cbd$"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(Bytes(backupDir + kept.front()), good);
+    EXPECT_EQ(QString::fromStdU16String(brelo::GetPrivateProfileString(u"BACKUP", u"Backup", u"", file)), "TRUE");
+
+    // Without the mark: the neutral notice, then the backup dialog.
+    ASSERT_TRUE(brelo::DeletePrivateProfileKey(u"BACKUP", u"Backup", file));
+    {
+        QFile f(cbd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(good.left(good.size() / 3));
+    }
+    seen = dialogs_->MessageBoxes().size();
+    dialogs_->AnswerMessageBox(brelo::IDOK,
+                               LookupMsgText("M0218").section(QLatin1String("\r\n"), 0, 0).toStdU16String());
+    dialogs_->AnswerMessageBox(brelo::IDOK, QDir::toNativeSeparators(cbd).toStdU16String());
+    bool asked = false;
+    BackupDialogAnswer backup([&] { asked = true; });
+    EXPECT_FALSE(frame_->OpenProject(cbp));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialogs_->MessageBoxes().size(), seen + 2);
+    EXPECT_EQ(BoxesWith(LookupMsgText("M0120").section(QLatin1String("\r\n"), 0, 0)), 0);
+    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+    EXPECT_EQ(QString::fromStdU16String(brelo::GetPrivateProfileString(u"BACKUP", u"Backup", u"<none>", file)),
+              "<none>");
+}

@@ -46,6 +46,66 @@ start() {
 frame_up() { wait_window 'Demo.cbp - ' 80 > /dev/null || fail "the frame did not appear"; sleep 1.5; }
 mark() { sqlite3 "$DEMO/Demo.db" "SELECT INDEX_ || ':' || PRTMARK || ':' || PRTINFO FROM Demo_tbl WHERE INDEX_ IN (2, 3);"; }
 
+# 0. Killed between a card's delivery and its print mark: a peer takes the
+# card database's write lock once the record holds the trace of the send
+# (before the card goes), so the mark waits; the program is killed as soon
+# as the card log has the delivered card.
+start
+frame_up
+xdotool mousemove 424 14 click 1  # the Database tab
+sleep 2
+xdotool mousemove 419 70 click 1  # Print Records
+SEL=$(wait_window '^Select Printer$' 40) || fail "no printer choice"
+click_in "$SEL" 228 117  # Confirm
+RUN=$(wait_window '^BRELO-P Virtual USB$' 40) || fail "no print run window"
+python3 - "$DEMO/Demo.db" "$WORK/locked" <<'PY' &
+import sqlite3, sys, time
+db, flag = sys.argv[1], sys.argv[2]
+c = sqlite3.connect(db, timeout=30, isolation_level=None)
+for _ in range(1200):
+    try:
+        if c.execute("SELECT count(*) FROM Demo_tbl WHERE PRTINFO LIKE '[SENT %'").fetchone()[0]:
+            break
+    except sqlite3.OperationalError:
+        pass
+    time.sleep(0.02)
+c.execute("BEGIN IMMEDIATE")
+open(flag, "w").close()
+time.sleep(120)
+PY
+PEER=$!
+PIDS="$PIDS $PEER"
+click_in "$RUN" 146 264  # Print
+CARDS=$HOME/Documents/Brelo/Cards/cards.log
+for _ in $(seq 1 120); do
+    grep -q 'outcome=delivered' "$CARDS" 2>/dev/null && break
+    sleep 0.25
+done
+kill -9 "$PID"
+wait "$PID" 2>/dev/null
+PID=
+kill "$PEER"
+wait "$PEER" 2>/dev/null
+[ "$(grep -c 'outcome=delivered' "$CARDS" 2>/dev/null)" = 1 ] || fail "no card delivered before the kill"
+[ -f "$WORK/locked" ] || fail "the record held no trace before the card was delivered"
+[ "$(sqlite3 "$DEMO/Demo.db" "SELECT PRTMARK FROM Demo_tbl WHERE INDEX_ = 1;")" = "" ] ||
+    fail "the mark was written before the kill"
+# The next open: the interrupted run's notice and its backup dialog (files
+# kept), then the question; Yes marks the card.
+start
+next_box killed_run_notice && answer Return
+BACKUP=$(wait_window '^Backup$' 40) || fail "no backup dialog"
+check_window "$BACKUP" "$ART/killed_run_backup_dialog.png"
+xdotool key Return  # keep the files
+next_box killed_card_question && answer alt+y
+frame_up
+[ "$(sqlite3 "$DEMO/Demo.db" "SELECT PRTMARK || ':' || PRTINFO FROM Demo_tbl WHERE INDEX_ = 1;")" = "*:" ] ||
+    fail "Yes wrote: $(sqlite3 "$DEMO/Demo.db" "SELECT PRTMARK || ':' || PRTINFO FROM Demo_tbl WHERE INDEX_ = 1;")"
+file_exit
+next_box exit_question_after_the_kill && answer alt+y
+ended || { fail "Exit did not end the program"; kill "$PID"; }
+SEEN=0
+
 # 1. Two cards sent, never confirmed.
 sqlite3 "$DEMO/Demo.db" "UPDATE Demo_tbl SET PRTINFO = '[SENT 2026-12-29 13:05:12 BRELO-P Virtual]' || char(10)
     WHERE INDEX_ IN (2, 3);"
