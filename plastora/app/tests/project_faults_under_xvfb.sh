@@ -7,7 +7,9 @@
 #     marks it, No keeps its mark (read with sqlite3); asked no more after.
 #  2. the project folder seen read-only (a read-only bind mount; skipped
 #     where none can be made): one box at the open, one at Ctrl+S, one at
-#     File > Exit (answered No: the program ends); no file changes.
+#     File > Exit (answered No: the program ends); no file changes;
+#  3. a full disk at Ctrl+S (a small tmpfs): one failure box with its cause;
+#  4. a design cut short: one box at the open, the good backup copy kept.
 # Screens of the boxes are kept in the artifacts folder.
 #   project_faults_under_xvfb.sh <program folder> <source folder> <artifacts folder>
 # Runs under xvfb-run on a 1280x1024 screen (the File menu's places).
@@ -156,6 +158,64 @@ if mount --bind "$DEMO" "$DEMO" 2>/dev/null; then
 else
     echo "skipped: no bind mount can be made here"
 fi
+
+# 3. A full disk at Ctrl+S (a small tmpfs holding a copy of the project;
+# skipped where none can be mounted): after the save question, one box
+# with the design's path and the system's cause.
+SMALL=$WORK/small
+mkdir -p "$SMALL"
+if mount -t tmpfs -o size=8m tmpfs "$SMALL" 2>/dev/null; then
+    MOUNTED=$SMALL
+    cp -r "$DEMO" "$SMALL/Demo"
+    DEMO_SAVED=$DEMO
+    DEMO=$SMALL/Demo
+    SEEN=0
+    start
+    frame_up
+    cat /dev/zero > "$SMALL/filler" 2>/dev/null
+    xdotool mousemove 500 520 click 1
+    sleep 0.5
+    xdotool key ctrl+a Right Right Right
+    sleep 0.5
+    xdotool key ctrl+s
+    next_box full_disk_question && answer alt+y
+    next_box full_disk_failure
+    xwd_text=$(xdotool getwindowname "$BOX")
+    [ "$xwd_text" = "ERROR" ] || fail "the failure box is titled $xwd_text"
+    answer Return
+    no_more_box "the full disk's failure"
+    [ "$SEEN" -eq 2 ] || fail "$SEEN boxes at Ctrl+S on a full disk (2 expected)"
+    kill "$PID"
+    wait "$PID" 2>/dev/null
+    PID=
+    DEMO=$DEMO_SAVED
+    umount -l "$SMALL"
+    MOUNTED=
+else
+    echo "skipped: no tmpfs can be mounted here"
+fi
+
+# 4. A damaged design (cut short) of a project saved properly: the open
+# fails with one box.
+start
+frame_up
+xdotool mousemove 500 520 click 1
+sleep 0.5
+xdotool key ctrl+a Right Right Right
+sleep 0.5
+file_exit
+next_box save_before_the_damage && answer alt+y
+ended || { fail "Exit did not end the program"; kill "$PID"; }
+head -c 30000 "$DEMO/Demo.cbd" > "$WORK/cut.cbd" && cp "$WORK/cut.cbd" "$DEMO/Demo.cbd"
+SEEN=0
+start
+next_box damaged_design && answer Return
+no_more_box "the damaged design"
+[ "$SEEN" -eq 1 ] || fail "$SEEN boxes for a damaged design"
+ls "$DEMO/Backup" | grep -Eq '^Demo\.[0-9]{8}-[0-9]{6}\.cbd$' || fail "the good backup copy was not kept"
+kill "$PID"
+wait "$PID" 2>/dev/null
+PID=
 
 [ "$FAILS" -eq 0 ] && echo "all passed"
 exit "$FAILS"
