@@ -38,3 +38,14 @@ file_exit() {
     xdotool mousemove 34 529 click 1  # Exit
     sleep 1.5
 }
+# A change of the design: a click into the card, everything selected and
+# moved three steps (a save of an unchanged design writes the file as it
+# was).
+change_design() {
+    xdotool mousemove 500 520 click 1
+    sleep 0.5
+    xdotool key ctrl+a
+    sleep 0.3
+    xdotool key Right Right Right
+    sleep 0.5
+}

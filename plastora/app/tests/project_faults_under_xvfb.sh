@@ -137,11 +137,7 @@ if mount --bind "$DEMO" "$DEMO" 2>/dev/null; then
         next_box read_only_open && answer Return
         no_more_box "the read-only notice"
         frame_up
-        # A change of the design: everything selected and moved.
-        xdotool mousemove 500 520 click 1
-        sleep 0.5
-        xdotool key ctrl+a Right Right Right
-        sleep 0.5
+        change_design
         xdotool key ctrl+s
         next_box read_only_save && answer Escape
         no_more_box "Ctrl+S"
@@ -173,10 +169,7 @@ if mount -t tmpfs -o size=8m tmpfs "$SMALL" 2>/dev/null; then
     start
     frame_up
     cat /dev/zero > "$SMALL/filler" 2>/dev/null
-    xdotool mousemove 500 520 click 1
-    sleep 0.5
-    xdotool key ctrl+a Right Right Right
-    sleep 0.5
+    change_design
     xdotool key ctrl+s
     next_box full_disk_question && answer alt+y
     next_box full_disk_failure
@@ -199,10 +192,7 @@ fi
 # fails with one box.
 start
 frame_up
-xdotool mousemove 500 520 click 1
-sleep 0.5
-xdotool key ctrl+a Right Right Right
-sleep 0.5
+change_design
 file_exit
 next_box save_before_the_damage && answer alt+y
 ended || { fail "Exit did not end the program"; kill "$PID"; }
