@@ -167,6 +167,8 @@ void CBreloDB::ResetProject() {
     m_cur_row = m_cur_col = 0;
     m_ic_setup = m_rf_setup = m_pwd_flag = m_backup_flag = 0;
     m_card_db_unusable = false;
+    m_read_only = false;
+    m_read_only_error = 0;
     m_card_db->Reset();
     m_user->ClosePrintDialogs();
     m_columns.fill(TableColumnEntry{});
@@ -380,6 +382,11 @@ bool CBreloDB::SaveCBP() {
     // The same keys into the file as this object last left it change
     // nothing: the file is not read and parsed again for every record set.
     const QString path = m_cbp_path;
+    // A read-only project is not written to: the write would only fail.
+    if (m_read_only) {
+        m_cbp_write_error = m_read_only_error ? m_read_only_error : EROFS;
+        return false;
+    }
     if (m_saved_cbp.valid && m_saved_cbp.path == path && FileStamp(path) == m_saved_cbp.stamp &&
         SameEntries(entries, m_saved_cbp.entries))
         return true;
@@ -398,7 +405,14 @@ QString CBreloDB::CBPWriteErrorText() const {
 }
 
 bool CBreloDB::SaveCBPOrTell() {
-    if (SaveCBP()) return true;
+    if (SaveCBP()) {
+        m_cbp_failure_told = false;
+        return true;
+    }
+    // Told once: the open told it for a read-only project, and the writes
+    // one step makes after a first failure fail the same way.
+    if (m_read_only || m_cbp_failure_told) return false;
+    m_cbp_failure_told = true;
     ShowDbText(CBPWriteErrorText());
     return false;
 }
@@ -438,7 +452,7 @@ void CBreloDB::ReadProjectSettings() {
     m_pwd_text = ReadKey(p, u"DB", u"PWD", 1024);
     if (m_pwd_text.isEmpty()) {
         m_pwd_text = QStringLiteral("FALSE");
-        WriteKey(p, u"DB", u"PWD", m_pwd_text);
+        if (!m_read_only) WriteKey(p, u"DB", u"PWD", m_pwd_text);
     }
     m_cbd_fields = ReadKey(p, u"BIND", u"CBD_Fields", 1024);
     m_tbl_fields = ReadKey(p, u"BIND", u"TBL_Fields", 1024);
@@ -464,17 +478,24 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
     // the file itself is whole (old or new).
     RemoveOrphanTempFiles();
     if (!project) {
-        if (!BackupCBD()) ShowDbMessage("M0115");
+        if (!m_read_only && !BackupCBD()) ShowDbMessage("M0115");
         return true;
     }
     const QString p = m_cbp_path;
     ReadProjectSettings();
+    // Read-only, the project is shown as it is: nothing can be taken back
+    // from the backups, refreshed or marked open.
+    if (m_read_only) {
+        SaveCBPPath();
+        return true;
+    }
+    m_open_mark_before = ReadKey(p, u"BACKUP", u"Backup", 1024);
+    m_open_mark_written = true;
 
-    bool keepBackups = false;
     if (m_backup_flag == 0) {
         const bool changed = IsCBDChanged() || IsCBPChanged() || IsDBChanged();
         if (changed) {
-            ShowDbText(brelo::QFormat(MsgText("M0120"), BackupComparisonText()), true);
+            ShowDbText(brelo::QFormat(MsgText(BackupNoticeKey()), BackupComparisonText()), true);
             char before[32] = {}, after[32] = {};
             int beforeLen = 0, afterLen = 0;
             GetFileMD5(before, beforeLen, p);
@@ -484,23 +505,45 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
             // back the ones of the interrupted run.
             GetFileMD5(after, afterLen, p);
             if (!SameDigest(before, beforeLen, after, afterLen)) ReadProjectSettings();
-            // The files the user kept are what this run starts from, so
-            // the backups take them (a later "discard the changes" comes
-            // back to them, not to older copies). The copies they replace
-            // are kept beside them with their times; when one cannot be
-            // kept, no backup is refreshed.
-            const std::array<bool, 3> kept{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
-            const std::array<QString, 3> copies{m_backup_cbd.str(), m_backup_cbp.str(), m_backup_db.str()};
-            for (std::size_t i = 0; i < kept.size(); ++i)
-                if (kept[i] && KeepBesideBackup(copies[i]).isEmpty()) keepBackups = true;
         }
     }
+    // The files as they are now are what this run starts from, so the
+    // backups take them (a later "discard the changes" comes back to them,
+    // not to older copies): those the user kept after an interrupted run,
+    // and those changed outside (or damaged) since a proper save. The
+    // copies they replace are kept beside them with their times; when one
+    // cannot be kept, no backup is refreshed.
+    const bool keepBackups = !KeepCopiesAboutToBeReplaced();
     m_open_backed_up = !keepBackups && BackupProject();
     if (!keepBackups && !m_open_backed_up) ShowDbMessage("M0115");
     m_backup_flag = 0;
     SaveCBP();
     SaveCBPPath();
     return true;
+}
+
+bool CBreloDB::KeepCopiesAboutToBeReplaced() {
+    const std::array<bool, 3> differ{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
+    const std::array<QString, 3> copies{m_backup_cbd.str(), m_backup_cbp.str(), m_backup_db.str()};
+    for (std::size_t i = 0; i < differ.size(); ++i)
+        if (differ[i] && KeepBesideBackup(copies[i]).isEmpty()) return false;
+    return true;
+}
+
+void CBreloDB::UndoOpenMark() {
+    if (!m_open_mark_written) return;
+    m_open_mark_written = false;
+    const std::string path = Local(m_cbp_path);
+    if (m_open_mark_before.isEmpty()) brelo::DeletePrivateProfileKey(u"BACKUP", u"Backup", path);
+    else WriteKey(m_cbp_path, u"BACKUP", u"Backup", m_open_mark_before);
+}
+
+const char* CBreloDB::BackupNoticeKey() const {
+    // Only an open marks the project file "FALSE" (a save marks it "TRUE"):
+    // a file without the mark was never left open by this program, and its
+    // differences from the backups are not an interrupted run's.
+    const QString mark = ReadKey(m_cbp_path, u"BACKUP", u"Backup", 1024);
+    return mark == QLatin1String("FALSE") ? "M0120" : "M0218";
 }
 
 QString CBreloDB::KeepBesideBackup(const QString& file) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "database/DatabaseUser.h"
 #include "database/FixedText.h"
@@ -271,6 +272,15 @@ public:
     void ReleaseProjectLock() { m_project_lock.Release(); }
     QString ProjectLockPath() const;
 
+    // A project whose folder or files cannot be written opens read-only:
+    // nothing is written into it (no backups, no project-file rewrites).
+    // ProbeReadOnly decides it for the paths just made; the text tells the
+    // user why and what can be done.
+    bool ProbeReadOnly();
+    bool IsReadOnly() const { return m_read_only; }
+    QString ReadOnlyCause() const;
+    QString ReadOnlyText() const;
+
     // Project file. SaveCBP is false when the file could not be written
     // (the previous file stays whole); CBPWriteErrorText says why.
     bool SaveCBP();
@@ -281,6 +291,10 @@ public:
     // files (their writers are gone).
     void RemoveOrphanTempFiles();
     bool LoadCBP(const QString& path, bool project);
+    // An open that failed after LoadCBP: the project file's backup mark
+    // goes back to what it was, so the project is not taken later for one
+    // that was left open.
+    void UndoOpenMark();
     bool CopyProjectSettings(const QString& otherCbp);
 
     // Backup and restore.
@@ -303,6 +317,13 @@ public:
     // ("Staff.20240131-142502.cbd"), before something replaces it. The path
     // of the copy, empty when it could not be made.
     QString KeepBesideBackup(const QString& file);
+    // Before an open refreshes the backups: every copy that differs from
+    // its file (it may be the last good one) is kept beside the backups.
+    // False when one could not be kept (the backups then stay).
+    bool KeepCopiesAboutToBeReplaced();
+    // The notice of files that differ from their backups at an open: the
+    // interrupted run's when the project file says it was left open.
+    const char* BackupNoticeKey() const;
     // One line for each project file that differs from its backup copy:
     // which of the two is newer, with both times.
     QString BackupComparisonText();
@@ -377,6 +398,25 @@ public:
     int UpdateGridCell(int row, int col, const QString& value);
     // The grid rows a mark or delete command works on.
     std::vector<int> SelectedRecordRows() const;
+
+    // Cards out at a printer. NoteCardSent leaves the trace of a card about
+    // to be sent in its record's print information; WriteCardResult writes
+    // the print mark ("*" or empty) and ends the trace in one step. False,
+    // with the database's cause in m_card_db->LastErrorText(), when the
+    // record could not be written.
+    bool NoteCardSent(std::int64_t key, const QString& printer);
+    bool WriteCardResult(std::int64_t key, const QString& mark);
+    // A card whose trace outlived the program: sent, never confirmed.
+    struct SentCard {
+        std::int64_t key = 0;
+        QString when, printer;  // as the trace tells them
+        QString mark;           // the record's print mark now
+        QString label;          // the record's first bound text column
+    };
+    std::vector<SentCard> UnconfirmedCards();
+    // The user's answer for such a card: printed marks it, not printed
+    // leaves its mark as it was; either way its trace ends.
+    bool SettleSentCard(std::int64_t key, bool printed);
 
     // The laser unit: calibration into the controller's settings file, connection.
     int InitLaserPX(const QString& description);
@@ -464,7 +504,13 @@ private:
     bool IsCopyableCardDatabase(const QString& path) const;
     // The last LoadCBP of a project refreshed the backup copies.
     bool m_open_backed_up = false;
+    // The backup mark the last LoadCBP found ("" when there was none).
+    QString m_open_mark_before;
+    bool m_open_mark_written = false;
     int m_cbp_write_error = 0;  // errno of the last failed SaveCBP
+    bool m_cbp_failure_told = false;  // told by SaveCBPOrTell since the last good write
+    bool m_read_only = false;
+    int m_read_only_error = 0;
     brelo::HeldFileLock m_project_lock;
     // The scratch folder of the open project, held (a shared lock on its
     // ".inuse" file) while the project is open in this program.

@@ -3,8 +3,10 @@
 // a save keeps while an undo step still names them.
 #include "document/CDDoc.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/CommandIds.h"
@@ -100,12 +102,24 @@ bool NewerThanProgram(const _tagVer& v) {
     return v.m_build > p.build;
 }
 
-void ReportOpenFailure(const QString& path) {
-    ShowErrorMsgBox(QString("Failed to open document.\r\n%1").arg(path));
+// The system's own words for an error number, in the user's language.
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error ? error : EIO)); }
+
+// What in a design file stopped its reading: cut short (the reading ran
+// past its end), or damaged at the byte where the reading stopped, with
+// the reader's own account of it.
+QString DamageText(const brelo::Archive& ar, std::size_t size) {
+    const std::size_t at = std::min(ar.Position(), size);
+    if (at >= size) return LookupMsgTextF("M0212", QString::number(size));
+    return LookupMsgTextF("M0213", QString::number(at), QString::number(size), QString::fromStdString(ar.Error()));
 }
 
-void ReportSaveFailure(const QString& path) {
-    ShowErrorMsgBox(QString("Failed to save document.\r\n%1").arg(path));
+void ReportOpenFailure(const QString& path, const QString& cause) {
+    ShowErrorMsgBox(LookupMsgTextF("M0211", QDir::toNativeSeparators(path), cause));
+}
+
+void ReportSaveFailure(const QString& path, const QString& cause) {
+    ShowErrorMsgBox(LookupMsgTextF("M0210", QDir::toNativeSeparators(path), cause));
 }
 
 }  // namespace
@@ -203,15 +217,17 @@ int CDDoc::OnOpenDocument(const QString& path) {
 
     std::string bytes;
     if (!brelo::ReadFile(path.toStdString(), bytes)) {
-        ReportOpenFailure(path);
+        ReportOpenFailure(path, SystemErrorText(errno));
         return 0;
     }
     DeleteContents();
     m_modified = true;
     DesignReadResult result = DesignReadResult::Ok;
+    QString damage;
     if (!bytes.empty()) {
         brelo::Archive ar(bytes.data(), bytes.size());
         result = Serialize(ar);
+        if (result == DesignReadResult::Failed) damage = DamageText(ar, bytes.size());
     }
     if (result != DesignReadResult::Ok) {
         // Neither a refused nor a damaged file stays behind as an open
@@ -222,7 +238,7 @@ int CDDoc::OnOpenDocument(const QString& path) {
         m_newDesign = 1;
         // The view binds again to what the document now holds: an empty new design.
         if (view) view->OnInitialUpdate();
-        if (result == DesignReadResult::Failed) ReportOpenFailure(path);
+        if (result == DesignReadResult::Failed) ReportOpenFailure(path, damage);
         return 0;
     }
     m_modified = false;
@@ -238,8 +254,12 @@ int CDDoc::OnSaveDocument(const QString& path) {
     Serialize(ar);
     const std::string data(reinterpret_cast<const char*>(ar.Bytes().data()), ar.Bytes().size());
     // Through a temp file and a rename: a failed write leaves the old file.
-    if (!ar.Ok() || !brelo::WriteFileAtomic(path.toStdString(), data)) {
-        ReportSaveFailure(path);
+    if (!ar.Ok()) {
+        ReportSaveFailure(path, QString::fromStdString(ar.Error()));
+        return 0;
+    }
+    if (!brelo::WriteFileAtomic(path.toStdString(), data)) {
+        ReportSaveFailure(path, SystemErrorText(errno));
         return 0;
     }
     m_path = path;

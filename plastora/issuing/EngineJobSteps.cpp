@@ -55,6 +55,25 @@ void PrintProcess::SetJobState(CPrintJob& job, std::int32_t state, bool always) 
     }
 }
 
+bool PrintProcess::CardMayBeSent(CPrintJob& job, bool cardInside) {
+    if (!m_bManaged || job.GetRowId() == -1) return true;
+    const MidCardSending r{job.GetRowId(), m_nSlotId};
+    if (SendToManager(MID_CARDSENDING, &r, sizeof r) != kCardNotCounted) return true;
+    WriteTraceLog(u"PrintProcess::CardMayBeSent", u"row %d not sent: its record cannot be written", job.GetRowId());
+    SetJobState(job, JOB_ERROR);
+    if (cardInside) {
+        if (UsesBreloCommP()) {
+            m_commP.CardEject(m_modCurrent);
+            BRELOP_ResetProcess();
+        } else {
+            if (m_nModel == 8) m_comm2.CardOutBack();
+            else m_comm2.CardOut();
+            Comm2_ResetProcess();
+        }
+    }
+    return false;
+}
+
 void PrintProcess::FailUnfinishedJobs() {
     for (;;) {
         std::shared_ptr<CPrintJob> job = FindPrintingJob();

@@ -17,7 +17,12 @@ enum : std::uint32_t {
     MID_ICDATA = 8,
     MID_PLUGININFO = 9,
     MID_ADDITEM = 10,
+    // Engine to manager, before the card goes to the printer: answered
+    // kCardNotCounted when the record cannot keep the trace of the send
+    // (the card stays); any other answer lets it go.
+    MID_CARDSENDING = 11,
 };
+inline constexpr std::intptr_t kCardNotCounted = -1;
 
 // Result values of MID_PRINTRESULT.
 enum : std::int32_t { PRINTRESULT_ERROR = 0, PRINTRESULT_SUCCESS = 1, PRINTRESULT_RESET = 2, PRINTRESULT_SENT = 3 };
@@ -38,6 +43,10 @@ struct MidReqTerminate {
 };
 struct MidAddItem {
     std::int32_t rowId;
+};
+struct MidCardSending {
+    std::int32_t rowId;
+    std::int32_t slotId;
 };
 // Headers of the received records; their texts follow.
 struct MidDocInfoHead {

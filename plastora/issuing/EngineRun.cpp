@@ -271,6 +271,7 @@ int PrintProcess::Comm2Sequence(CPrintJob& job, bool spool, bool back) {
             return 0;
         }
         if (job.GetState() == JOB_READY) {
+            if (!CardMayBeSent(job, true)) return 0;
             m_comm2.ExSetConfig(37, 1);
             SetJobState(job, JOB_PRINTING);
             WriteTraceLog(u"PrintProcess::PrintThread", u"#### SEND PRINT !!! ####");
@@ -300,6 +301,7 @@ int PrintProcess::Comm2Sequence(CPrintJob& job, bool spool, bool back) {
     ApplyJobFields(job);
     if (job.GetState() != JOB_READY) return 0;
     const bool breloFamily = m_nModel == 2 || m_nModel == 4;
+    if ((!breloFamily || m_nQueueMode == 1 || m_nQueueMode == 2) && !CardMayBeSent(job, false)) return 0;
     if (!breloFamily || m_nQueueMode == 1) {
         SetJobState(job, JOB_SPOOL);
         WriteTraceLog(u"PrintProcess::PrintThread", u"#### SEND PRINT !!! ####");
@@ -346,6 +348,7 @@ int PrintProcess::BreloPSequence(CPrintJob& job) {
         return 0;
     }
     if (job.GetState() != JOB_READY) return 0;
+    if ((m_nQueueMode == 1 || m_nQueueMode == 2) && !CardMayBeSent(job, true)) return 0;
     r = m_commP.ExSetConfig(37, 1);
     auto print = [&] {
         WriteTraceLog(u"PrintProcess::BRELOP_PrintThread_QueueType", u"#### SEND PRINT !!! ####");
@@ -384,6 +387,7 @@ int PrintProcess::BreloPSequence(CPrintJob& job) {
 int PrintProcess::BreloPSpoolSequence(CPrintJob& job) {
     ApplyJobFields(job);
     if (job.GetState() != JOB_READY) return 0;
+    if ((m_nQueueMode == 1 || m_nQueueMode == 2) && !CardMayBeSent(job, false)) return 0;
     const std::u16string tag = u"PrintProcess::BRELOP_SPOOL_PrintThread_QueueType";
     std::int32_t r = 0;
     if (m_nQueueMode == 1) {

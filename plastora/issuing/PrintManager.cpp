@@ -41,9 +41,9 @@ namespace {
 constexpr brelo::UINT_PTR kRetryTimer = 0x0BD0;
 constexpr brelo::UINT kRetryMs = 500;
 
-const char16_t* const kIdNames[] = {u"MID_HWNDCALLE", u"MID_DOCINFO", u"MID_FIELDINFO", u"MID_FIELDDATA",
+const char16_t* const kIdNames[] = {u"MID_HWNDCALLE",   u"MID_DOCINFO",      u"MID_FIELDINFO",    u"MID_FIELDDATA",
                                     u"MID_PRINTRESULT", u"MID_REQTERMINATE", u"MID_GETPRINTINFO", u"MID_RFDATA",
-                                    u"MID_ICDATA", u"MID_PLUGININFO", u"MID_ADDITEM"};
+                                    u"MID_ICDATA",      u"MID_PLUGININFO",   u"MID_ADDITEM",      u"MID_CARDSENDING"};
 
 template <typename... A>
 void Trace(const char16_t* tag, const char16_t* format, const A&... args) {
@@ -329,6 +329,7 @@ int CPrintManager::PrintProcess() {
     const char16_t* tag = u"CPrintManager::PrintProcess";
     Trace(tag, u"START");
     CBreloDB& db = g_BreloDB;
+    m_bMarkFailureTold = m_bSendRefusalTold = false;
 
     // 1. The printer's device information.
     auto info = std::make_unique<BreloDeviceInfo>();
@@ -594,7 +595,7 @@ brelo::LRESULT CPrintManager::OnCopyData(const brelo::COPYDATASTRUCT* cds) {
     const char16_t* tag = u"CPrintManager::OnCopyData";
     const auto* data = static_cast<const std::uint8_t*>(cds->lpData);
     const std::size_t size = data ? cds->cbData : 0;
-    if (cds->dwData <= MID_ADDITEM)
+    if (cds->dwData <= MID_CARDSENDING)
         Trace(tag, u"[MSG <<<] WM_COPYDATA - %s", QString::fromUtf16(kIdNames[cds->dwData]));
     switch (cds->dwData) {
         case MID_HWNDCALLE: {
@@ -638,6 +639,12 @@ brelo::LRESULT CPrintManager::OnCopyData(const brelo::COPYDATASTRUCT* cds) {
             std::memcpy(&r, data, sizeof r);
             OnAddItem(r.rowId);
             return 0;
+        }
+        case MID_CARDSENDING: {
+            MidCardSending r{};
+            if (size < sizeof r) return kCardNotCounted;
+            std::memcpy(&r, data, sizeof r);
+            return OnCardSending(r.rowId, r.slotId) ? 0 : kCardNotCounted;
         }
         default: return 0;
     }
@@ -707,6 +714,27 @@ void CPrintManager::OnAddItem(std::int64_t rowid) {
     for (TableColumnEntry& col : db.m_columns) col.value.Clear();
 }
 
+bool CPrintManager::OnCardSending(std::int64_t rowid, std::int32_t pid) {
+    const auto slot =
+        std::find_if(m_slots.begin(), m_slots.end(), [&](const PrintSlot& s) { return s.pid != 0 && s.pid == pid; });
+    // Only a slot in use sends cards (its results would be ignored too).
+    if (slot == m_slots.end() || rowid <= 0) return true;
+    CardDbScope scope;
+    if (scope.IsOpen() && g_BreloDB.NoteCardSent(rowid, QString::fromStdU16String(slot->name))) return true;
+    Trace(u"CPrintManager::OnCopyData", u"MID_CARDSENDING - no trace, rowid = %d", static_cast<int>(rowid));
+    const QString cause = g_BreloDB.m_card_db->LastErrorText();
+    TellOnce(m_bSendRefusalTold, LookupMsgTextF("M0215", cause.isEmpty() ? LookupMsgText("M0033") : cause));
+    return false;
+}
+
+void CPrintManager::TellOnce(bool& told, const QString& text) {
+    if (told) return;
+    told = true;
+    // Shown once the manager's lock is free: a box open under it would
+    // hold up the print runs.
+    QTimer::singleShot(0, qApp, [text] { ShowErrorMsgBox(text); });
+}
+
 // ---------------------------------------------------------------- print states and results
 
 void ColorKeyRow(std::int64_t key, std::uint32_t color) {
@@ -754,23 +782,13 @@ bool CPrintManager::ApplyResult(const MLP_PRINTRESULT& r) {
     const char16_t* tag = u"CPrintManager::OnPrintResult";
     const QString table = db.m_tbl_name;
     // A mark that could not be written is told: the card would count as
-    // unprinted (and be issued again) or as printed without being so.
+    // unprinted (and be issued again) or as printed without being so. The
+    // mark ends the trace the card's send left in its record.
     const auto writeMark = [&](const QString& value) {
-        db.m_card_db->ClearLastError();
-        if (db.m_card_db->UpdateCell(table, QStringLiteral("PRTMARK"), kTypeText, r.rowId, value)) return true;
+        if (db.WriteCardResult(r.rowId, value)) return true;
         const QString cause = db.m_card_db->LastErrorText();
         Trace(tag, u"PRTMARK NOT WRITTEN, rowid = %d", r.rowId);
-        // Told once the results are applied and the manager's lock is free:
-        // a box open under it would hold up the print runs.
-        static bool boxPending = false;
-        if (!boxPending) {
-            boxPending = true;
-            const QString text = LookupMsgTextF("M0175", cause.isEmpty() ? LookupMsgText("M0033") : cause);
-            QTimer::singleShot(0, qApp, [text] {
-                ShowErrorMsgBox(text);
-                boxPending = false;
-            });
-        }
+        TellOnce(m_bMarkFailureTold, LookupMsgTextF("M0175", cause.isEmpty() ? LookupMsgText("M0033") : cause));
         return false;
     };
     switch (r.result) {

@@ -138,6 +138,11 @@ private:
     brelo::LRESULT OnCopyData(const brelo::COPYDATASTRUCT* cds);
     void OnReqTerminate(std::int32_t pid, std::int32_t state);
     void OnAddItem(std::int64_t rowid);
+    // A card about to go to the printer: false when its record cannot keep
+    // the trace of the send (told once per print run).
+    bool OnCardSending(std::int64_t rowid, std::int32_t pid);
+    // Shows `text` once until `told` is cleared, after the lock is free.
+    static void TellOnce(bool& told, const QString& text);
     bool ApplyResult(const MLP_PRINTRESULT& r);
     void SetSpoolAllowedOf(CBreloPrintDlg* dlg);
     int Send(int slot, std::uint32_t id, const void* data, std::size_t size);
@@ -161,6 +166,9 @@ private:
     std::vector<CBreloPrintDlg*> m_printDlgs;
     std::unique_ptr<std::uint8_t[]> m_pDevBuf1, m_pDevBuf2;
     bool m_bRetryArmed = false;
+    // Failures of this print run already told.
+    bool m_bMarkFailureTold = false;
+    bool m_bSendRefusalTold = false;
 };
 
 // The main data grid's row that shows the record with this key now, 0 for

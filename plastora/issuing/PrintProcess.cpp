@@ -353,14 +353,14 @@ void PrintProcess::Forward(std::uint32_t id, const void* data, std::uint32_t siz
                        reinterpret_cast<brelo::LPARAM>(&cds));
 }
 
-void PrintProcess::SendToManager(std::uint32_t id, const void* data, std::uint32_t size) {
-    if (m_hManagerWnd == nullptr) return;
+brelo::LRESULT PrintProcess::SendToManager(std::uint32_t id, const void* data, std::uint32_t size) {
+    if (m_hManagerWnd == nullptr) return 0;
     brelo::COPYDATASTRUCT cds;
     cds.dwData = id;
     cds.cbData = size;
     cds.lpData = const_cast<void*>(data);
-    brelo::SendMessage(m_hManagerWnd, brelo::WM_COPYDATA, reinterpret_cast<brelo::WPARAM>(m_hManagerWnd),
-                       reinterpret_cast<brelo::LPARAM>(&cds));
+    return brelo::SendMessage(m_hManagerWnd, brelo::WM_COPYDATA, reinterpret_cast<brelo::WPARAM>(m_hManagerWnd),
+                              reinterpret_cast<brelo::LPARAM>(&cds));
 }
 
 void PrintProcess::SendHello() {

@@ -74,6 +74,10 @@ public:
 
     void SendHello();
     void SendPrintResult(std::int32_t rowId, std::int32_t result);
+    // Before a job's card goes to the printer: its record keeps the trace
+    // of the send (the manager writes it). A card that cannot be counted is
+    // not sent: the job fails, and a card already inside leaves the printer.
+    bool CardMayBeSent(CPrintJob& job, bool cardInside);
     void SendTerminate(std::int32_t state);
     // Stores the plug-in outputs into the current-record fields of the same
     // names and announces the row when something was stored.
@@ -283,7 +287,7 @@ private:
     void StoreFieldInfo(const std::uint8_t* data, std::size_t size);
     bool StoreFieldData(const std::uint8_t* data, std::size_t size);
     void Forward(std::uint32_t id, const void* data, std::uint32_t size);
-    void SendToManager(std::uint32_t id, const void* data, std::uint32_t size);
+    brelo::LRESULT SendToManager(std::uint32_t id, const void* data, std::uint32_t size);
 
     std::shared_ptr<CPrintJob> FindJobInState(std::int32_t state) const;
     std::shared_ptr<CPrintJob> FindPrintingJobById(std::int32_t jobId) const;

@@ -103,6 +103,10 @@ public:
     int OpenCBP(const QString& path);
     int OpenCBD(const QString& path);
     int OnProjectOpened();
+    // The cards of the opened project that were sent to a printer while
+    // the program ended, before the printer confirmed them: the user says
+    // for each whether it was printed, or leaves it for the next open.
+    void AskAboutUnconfirmedCards();
     // Saves the open design or project, asking first when anything changed
     // since the last save: Yes saves, No takes the design (and the project
     // file) back from the backup copies, keeping the card database's
@@ -110,6 +114,15 @@ public:
     // to save; 0 when the user cancelled or the design could not be
     // written: the work is still open and modified.
     int SaveProject();
+    // A read-only project cannot be saved into: the user may save a copy
+    // of the design elsewhere (Save As). Closing, the answers are to save
+    // the copy and close, close without saving, or keep the project open
+    // (0); otherwise the question only offers the copy. 1 when the step
+    // may go on.
+    int SaveReadOnlyProject(bool closing);
+    // Before the Database tab shows the records of a changed design: its
+    // save; false when it could not be written.
+    bool DesignSavedForTheRecords(IDesignDocument* doc);
     // Writes the design, the project file and the backup copies; 0 when the
     // design file could not be written.
     int SaveCBP();

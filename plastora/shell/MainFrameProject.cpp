@@ -34,6 +34,13 @@ bool FreeDesignMayBeReplaced(CMainFrame& frame) {
     return true;
 }
 
+// Takes a project file back from its backup copy. A file without a copy (a
+// project never saved since it was made) has nothing to take back: it
+// stays as it was last written, and nothing failed.
+bool TakeBackFromBackup(const QString& copy, const QString& file) {
+    return !QFileInfo::exists(copy) || CopyFileOver(copy, file);
+}
+
 }  // namespace
 
 void CMainFrame::OnNewProject() {
@@ -68,7 +75,9 @@ void CMainFrame::OnOpenProject() {
 
 void CMainFrame::OnSaveProject() {
     EnterDesignWorkspace();
-    if (g_BreloDB.m_open_state == 1) {
+    if (g_BreloDB.m_open_state == 2 && g_BreloDB.IsReadOnly()) {
+        SaveReadOnlyProject(false);
+    } else if (g_BreloDB.m_open_state == 1) {
         // A modified free design becomes a project.
         IDesignDocument* doc = Doc(design_view_.get());
         if (doc && doc->IsModified()) RunNewProjectDialog();
@@ -116,6 +125,8 @@ bool CMainFrame::OpenProject(const QString& path) {
         CloseProject();
         return false;
     }
+    // A folder that cannot be written opens read-only, told once here.
+    if (g_BreloDB.ProbeReadOnly()) ShowInfoMsgBox(g_BreloDB.ReadOnlyText());
     g_BreloDB.LoadCBP(file, !design);
     int ok;
     if (design) {
@@ -125,6 +136,7 @@ bool CMainFrame::OpenProject(const QString& path) {
         ok = OpenCBP(file);
     }
     if (!ok) {
+        g_BreloDB.UndoOpenMark();
         CloseProject();
         return false;
     }
@@ -150,9 +162,28 @@ int CMainFrame::OpenCBP(const QString& path) {
     RecentFiles().Add(path);
     RecentFiles().Save();
     if (!CheckCBDFile() || !CheckCBDInfo()) return 0;
+    AskAboutUnconfirmedCards();
     g_BreloDB.m_recordset_loaded = 0;
     if (m_iWorkspace == kDataWorkspace) ArmRecordLoadTimer();
     return 1;
+}
+
+void CMainFrame::AskAboutUnconfirmedCards() {
+    // A read-only project could not record the answers: the cards are
+    // asked about when it opens where it can be written.
+    if (g_BreloDB.IsReadOnly()) return;
+    for (const CBreloDB::SentCard& card : g_BreloDB.UnconfirmedCards()) {
+        const QString record =
+            card.label.isEmpty() ? QString::number(card.key) : QStringLiteral("%1 (%2)").arg(card.key).arg(card.label);
+        const int answer = ShowInfoYesNoCancelBox(LookupMsgTextF("M0214", record, card.printer, card.when));
+        // The rest are asked again at the next open.
+        if (answer != brelo::IDYES && answer != brelo::IDNO) break;
+        if (!g_BreloDB.SettleSentCard(card.key, answer == brelo::IDYES)) {
+            const QString cause = g_BreloDB.m_card_db->LastErrorText();
+            ShowErrorMsgBox(LookupMsgTextF("M0175", cause.isEmpty() ? LookupMsgText("M0033") : cause));
+            break;
+        }
+    }
 }
 
 int CMainFrame::CheckCBDFile() {
@@ -247,8 +278,30 @@ int CMainFrame::SaveProjectIfOpen() {
     return SaveProject() ? 1 : -1;
 }
 
+int CMainFrame::SaveReadOnlyProject(bool closing) {
+    IDesignDocument* doc = Doc(design_view_.get());
+    if (!doc || !doc->IsModified()) return 1;
+    const QString where = QDir::toNativeSeparators(g_BreloDB.m_project_dir.str());
+    const QString cause = g_BreloDB.ReadOnlyCause();
+    if (!closing) {
+        if (ShowInfoOkCancelBox(LookupMsgTextF("M0217", where, cause)) == brelo::IDOK)
+            SendCommandToActiveView(ID_FILE_SAVE_AS);
+        return 1;
+    }
+    const int answer = ShowInfoYesNoCancelBox(LookupMsgTextF("M0219", where, cause));
+    if (answer == brelo::IDCANCEL) return 0;
+    if (answer == brelo::IDYES) {
+        SendCommandToActiveView(ID_FILE_SAVE_AS);
+        // A copy not made (the dialog cancelled, the write failed) keeps the work open.
+        return doc->IsModified() ? 0 : 1;
+    }
+    doc->SetModifiedFlag(false);
+    return 1;
+}
+
 int CMainFrame::SaveProject() {
     WriteTraceLog(u"CMainFrame::SaveProject", u"SAVE PROJECT");
+    if (g_BreloDB.IsReadOnly()) return SaveReadOnlyProject(true);
     FrameWaitCursor wait;
     IDesignDocument* doc = Doc(design_view_.get());
     const bool modified = CheckModifiedDocument() != 0;
@@ -284,8 +337,8 @@ int CMainFrame::SaveProject() {
     // the cards printed since the last save.
     if (doc) doc->SetModifiedFlag(false);
     g_BreloDB.CloseDB();
-    const bool designBack = CopyFileOver(g_BreloDB.m_backup_cbd, g_BreloDB.m_cbd_path);
-    const bool projectBack = CopyFileOver(g_BreloDB.m_backup_cbp, g_BreloDB.m_cbp_path);
+    const bool designBack = TakeBackFromBackup(g_BreloDB.m_backup_cbd, g_BreloDB.m_cbd_path);
+    const bool projectBack = TakeBackFromBackup(g_BreloDB.m_backup_cbp, g_BreloDB.m_cbp_path);
     if (!designBack || !projectBack) ShowErrorMsgBox(LookupMsgText("M0124"));
     // The view shows what the design file now holds, on the same side.
     if (designBack && doc) {

@@ -797,6 +797,15 @@ int CMainFrame::GetZoomValue() const {
     return ok ? v : 100;
 }
 
+bool CMainFrame::DesignSavedForTheRecords(IDesignDocument* doc) {
+    // Read-only, the records go by the design file as it is (the open told
+    // why nothing is written). A design that could not be written was told
+    // with its cause: the records stay as they were, with no more failures
+    // of the steps after it.
+    if (!doc || g_BreloDB.IsReadOnly()) return true;
+    return doc->OnSaveDocument(g_BreloDB.m_cbd_path) != 0;
+}
+
 void CMainFrame::OnTabChanged(int tabId) {
     BeginFrameWaitCursor();
     if (design_view_ && design_view_->IsBackgroundEditMode()) design_view_->SetBackgroundEdit(design_view_->CurrentSide(), false);
@@ -806,9 +815,9 @@ void CMainFrame::OnTabChanged(int tabId) {
         WriteTraceLog(u"CMyXTPRibbonBar::OnTabChanged", u"g_BreloDB.m_open_state = %d", g_BreloDB.m_open_state);
         if (g_BreloDB.m_open_state == 1) {
             RunNewProjectDialog();
-        } else if (g_BreloDB.m_open_state == 2 && ((doc && doc->IsModified()) || g_BreloDB.m_reload_flag)) {
+        } else if (g_BreloDB.m_open_state == 2 && ((doc && doc->IsModified()) || g_BreloDB.m_reload_flag) &&
+                   DesignSavedForTheRecords(doc)) {
             g_BreloDB.m_reload_flag = 0;
-            if (doc) doc->OnSaveDocument(g_BreloDB.m_cbd_path);
             if (!g_BreloDB.OpenDB()) {
                 EndFrameWaitCursor();
                 return;

@@ -321,3 +321,186 @@ TEST_F(SafetyTest, PrintMarksThatCannotBeWrittenAreTold) {
     EXPECT_EQ(backAfter, back);
     EXPECT_EQ(Sqlite3(db, "SELECT IFNULL(PRTMARK,'') FROM Demo_tbl WHERE INDEX_=1;"), "");
 }
+
+// Cards sent to a printer when the program was killed before their marks
+// (their records keep the trace of the send, as the print manager leaves
+// it): the next open asks for each whether it was printed. Yes marks it,
+// No keeps the mark it had, Cancel leaves it and the rest for the next
+// open; nothing else of the records changes.
+TEST_F(SafetyTest, CardsSentButNeverConfirmedAreAskedAtTheNextOpen) {
+    const QString cbp = CopyDemo();
+    const QString db = QFileInfo(cbp).absolutePath() + "/Demo.db";
+    const QString rows =
+        "SELECT group_concat(INDEX_ || ':' || PRTMARK || ':' || replace(PRTINFO, char(10), '/') || ':' ||"
+        " Name || ':' || length(Photo), ' ') FROM Demo_tbl WHERE INDEX_ IN (%1);";
+    const QString others = Sqlite3(db, rows.arg("1, 3, 5, 7, 8"));
+    Sqlite3(db,
+            "UPDATE Demo_tbl SET PRTMARK = '*' WHERE INDEX_ = 6;"
+            "UPDATE Demo_tbl SET PRTINFO = '[SENT 2026-12-29 13:05:12 BRELO-P Virtual]' || char(10) || 'desk 3'"
+            " WHERE INDEX_ = 2;"
+            "UPDATE Demo_tbl SET PRTINFO = '[SENT 2026-12-29 13:05:14 BRELO-P Virtual]' || char(10)"
+            " WHERE INDEX_ IN (4, 6);");
+    const QString asked = LookupMsgText("M0214").section(QLatin1String("%s"), 1, 1);  // " was sent to the printer "
+    ASSERT_FALSE(asked.trimmed().isEmpty());
+    dialogs_->AnswerMessageBox(brelo::IDYES, u"record 2 (Bruno Okafor)");
+    dialogs_->AnswerMessageBox(brelo::IDNO, u"record 4 (Dara Novak)");
+    dialogs_->AnswerMessageBox(brelo::IDCANCEL, u"record 6 (Farid Haddad)");
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(BoxesWith(asked), 3);
+    EXPECT_EQ(BoxesWith(QStringLiteral("BRELO-P Virtual")), 3);
+    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+    const QString photo2 = Sqlite3(db, "SELECT length(Photo) FROM Demo_tbl WHERE INDEX_ = 2;");
+    EXPECT_EQ(Sqlite3(db,
+                      "SELECT INDEX_ || ':' || PRTMARK || ':' || replace(PRTINFO, char(10), '/') FROM Demo_tbl"
+                      " WHERE INDEX_ IN (2, 4, 6);"),
+              "2:*:desk 3\n4::\n6:*:[SENT 2026-12-29 13:05:14 BRELO-P Virtual]/");
+    EXPECT_EQ(Sqlite3(db, rows.arg("1, 3, 5, 7, 8")), others);
+    EXPECT_FALSE(photo2.isEmpty());
+
+    // Left for later, it is asked again, and once answered no more (the
+    // project saved and closed in between, as Exit does).
+    auto saveAndClose = [&] {
+        dialogs_->AnswerMessageBox(brelo::IDYES, LookupMsgText("M0160").toStdU16String());
+        EXPECT_EQ(frame_->SaveProject(), 1);
+        frame_->CloseProject();
+    };
+    saveAndClose();
+    dialogs_->AnswerMessageBox(brelo::IDNO, u"record 6 (Farid Haddad)");
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(BoxesWith(asked), 4);
+    EXPECT_EQ(Sqlite3(db, "SELECT PRTMARK || ':' || PRTINFO FROM Demo_tbl WHERE INDEX_ = 6;"), "*:");
+    saveAndClose();
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(BoxesWith(asked), 4);
+    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+}
+
+// Fails every write of a design file with "no space left".
+int FailDesignFile(const std::string& path, brelo::AtomicWriteStep step) {
+    return step == brelo::AtomicWriteStep::Write && QString::fromStdString(path).endsWith(QLatin1String(".cbd"))
+               ? ENOSPC
+               : 0;
+}
+
+// A project folder that cannot be written (seen through a read-only
+// mount) opens read-only with one box that says why and what can be done;
+// Save offers a copy elsewhere, the Database tab asks nothing, closing asks
+// once; no file of the project changes. A full disk at the Database tab is
+// told once, with its cause.
+TEST_F(SafetyTest, AReadOnlyProjectFolderIsToldOnce) {
+    const QString cbp = CopyDemo("Locked");
+    const QString dir = QFileInfo(cbp).absolutePath();
+    // Opened and saved once, so the backups are there as a user's are.
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    frame_->CloseProject();
+    auto sums = [&] {
+        QStringList out;
+        for (const char* f :
+             {"Demo.cbd", "Demo.cbp", "Demo.db", "Backup/Demo.cbd", "Backup/Demo.cbp", "Backup/Demo.db"})
+            out << QString::fromLatin1(Bytes(dir + "/" + f).toHex().left(64)) +
+                       QString::number(Bytes(dir + "/" + f).size());
+        return out.join(' ') + "|" + QDir(dir).entryList(QDir::Files).join(',');
+    };
+    const QString before = sums();
+    auto mount = brelo::testing::ScopedMount::ReadOnlyBind(dir.toStdString(), dir.toStdString());
+    if (!mount.Mounted()) GTEST_SKIP() << mount.Error();
+    const QString cause = QString::fromLocal8Bit(std::strerror(EROFS));
+    std::size_t seen = dialogs_->MessageBoxes().size();
+    auto boxes = [&] {
+        const std::size_t n = dialogs_->MessageBoxes().size() - seen;
+        seen = dialogs_->MessageBoxes().size();
+        return n;
+    };
+    dialogs_->AnswerMessageBox(brelo::IDOK,
+                               LookupMsgText("M0216").section(QLatin1String("\r\n"), 1, 1).toStdU16String());
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(BoxesWith(cause), 1);
+    EXPECT_TRUE(g_BreloDB.IsReadOnly());
+    DeleteFirstElement();
+    dialogs_->AnswerMessageBox(brelo::IDCANCEL,
+                               LookupMsgText("M0217").section(QLatin1String("\r\n"), -2, -2).toStdU16String());
+    frame_->OnCommand(1179);  // Home > Save
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_TRUE(Doc()->IsModified());
+    frame_->SetWorkspace(false);
+    frame_->OnTabChanged(2356);  // the Database tab
+    EXPECT_EQ(boxes(), 0u);
+    dialogs_->AnswerMessageBox(brelo::IDNO,
+                               LookupMsgText("M0219").section(QLatin1String("\r\n"), -3, -3).toStdU16String());
+    EXPECT_EQ(frame_->SaveProject(), 1);  // as Exit asks it
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+    frame_->CloseProject();
+    EXPECT_EQ(sums(), before);
+
+    // Writable again, the full disk at the Database tab: one box, its cause.
+    { auto gone = std::move(mount); }
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    EXPECT_FALSE(g_BreloDB.IsReadOnly());
+    boxes();
+    DeleteFirstElement();
+    {
+        HookScope fail(&FailDesignFile);
+        frame_->OnTabChanged(2356);
+    }
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(BoxesWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), 1);
+    Doc()->SetModifiedFlag(false);
+}
+
+// A damaged design beside a good backup copy: the open fails with one box
+// that names the design and says it was cut short; the good copy is kept
+// beside the backups with its time in its name, and the project file says
+// what it said before the open. A project file that never marked the
+// project open gets the notice that its files differ from the backups,
+// not that it was left open.
+TEST_F(SafetyTest, ADamagedDesignBesideItsGoodBackup) {
+    const QString cbp = CopyDemo("Damaged");
+    ASSERT_TRUE(frame_->OpenProject(cbp));
+    const QString cbd = g_BreloDB.m_cbd_path, backupDir = g_BreloDB.m_backup_dir;
+    frame_->CloseProject();
+    const std::string file = QFile::encodeName(cbp).toStdString();
+    ASSERT_TRUE(brelo::WritePrivateProfileString(u"BACKUP", u"Backup", u"TRUE", file));
+    const QByteArray good = Bytes(cbd);
+    {
+        QFile f(cbd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(good.left(good.size() / 2));
+    }
+    std::size_t seen = dialogs_->MessageBoxes().size();
+    dialogs_->AnswerMessageBox(brelo::IDOK, QDir::toNativeSeparators(cbd).toStdU16String());
+    EXPECT_FALSE(frame_->OpenProject(cbp));
+    ASSERT_EQ(dialogs_->MessageBoxes().size(), seen + 1);
+    // Where the reading stopped: the end of the file, or a count or length
+    // inside it that the rest of the file cannot hold.
+    const QString why = QString::fromStdU16String(dialogs_->MessageBoxes().back().text);
+    EXPECT_TRUE(why.contains(LookupMsgText("M0212").section(QLatin1String("%s"), 0, 0)) ||
+                why.contains(LookupMsgText("M0213").section(QLatin1String("%s"), 0, 0)))
+        << why.toStdString();
+    QStringList kept = Entries(backupDir).filter(QRegularExpression("^Demo\\.\\d{8}-\\d{6}\\.cbd$"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(Bytes(backupDir + kept.front()), good);
+    EXPECT_EQ(QString::fromStdU16String(brelo::GetPrivateProfileString(u"BACKUP", u"Backup", u"", file)), "TRUE");
+
+    // Without the mark: the neutral notice, then the backup dialog.
+    ASSERT_TRUE(brelo::DeletePrivateProfileKey(u"BACKUP", u"Backup", file));
+    {
+        QFile f(cbd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(good.left(good.size() / 3));
+    }
+    seen = dialogs_->MessageBoxes().size();
+    dialogs_->AnswerMessageBox(brelo::IDOK,
+                               LookupMsgText("M0218").section(QLatin1String("\r\n"), 0, 0).toStdU16String());
+    dialogs_->AnswerMessageBox(brelo::IDOK, QDir::toNativeSeparators(cbd).toStdU16String());
+    bool asked = false;
+    BackupDialogAnswer backup([&] { asked = true; });
+    EXPECT_FALSE(frame_->OpenProject(cbp));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialogs_->MessageBoxes().size(), seen + 2);
+    EXPECT_EQ(BoxesWith(LookupMsgText("M0120").section(QLatin1String("\r\n"), 0, 0)), 0);
+    EXPECT_EQ(dialogs_->UnexpectedCount(), 0);
+    EXPECT_EQ(QString::fromStdU16String(brelo::GetPrivateProfileString(u"BACKUP", u"Backup", u"<none>", file)),
+              "<none>");
+}

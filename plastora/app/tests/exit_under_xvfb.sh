@@ -29,16 +29,6 @@ start() {
     xdotool search --onlyvisible --name 'Demo.cbp - ' >/dev/null 2>&1 || fail "the frame did not appear"
     sleep 2
 }
-change_design() {
-    # A click into the card, everything selected and moved three steps (a
-    # save of an unchanged design writes the file as it was).
-    xdotool mousemove 500 520 click 1
-    sleep 0.5
-    xdotool key ctrl+a
-    sleep 0.3
-    xdotool key Right Right Right
-    sleep 0.5
-}
 
 # 1. The queue window open at exit.
 start

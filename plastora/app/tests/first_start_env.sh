@@ -13,14 +13,17 @@ DEMO=$HOME/Documents/Brelo/Demo
 first_start
 [ -f "$DEMO/Demo.cbp" ] && grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" ||
   { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
+
 # The program started as PID ended (within 30 s: a sanitizer build checks
 # for leaks at exit), and with status 0: a leak or any other fault the
-# program or its sanitizer reports at exit fails the test.
+# program or its sanitizer reports at exit fails the test (its output is
+# WORK/out.log).
 ended() {
     for _ in $(seq 1 120); do
         if ! kill -0 "$PID" 2>/dev/null; then
             wait "$PID"
             local rc=$?
+            PID=
             [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
             return 0
         fi
@@ -36,4 +39,15 @@ file_exit() {
     sleep 1.5
     xdotool mousemove 34 $((529 + top)) click 1  # Exit
     sleep 1.5
+}
+# A change of the design: a click into the card, everything selected and
+# moved three steps (a save of an unchanged design writes the file as it
+# was).
+change_design() {
+    xdotool mousemove 500 520 click 1
+    sleep 0.5
+    xdotool key ctrl+a
+    sleep 0.3
+    xdotool key Right Right Right
+    sleep 0.5
 }

@@ -8,6 +8,7 @@
 
 #include "DesignBytes.h"
 #include "database/CBreloDB.h"
+#include "database/MsgTexts.h"
 #include "document/CDDoc.h"
 #include "document/DesignFile.h"
 #include "document/DocDevManager.h"
@@ -20,8 +21,13 @@
 #include "model/MagTrack.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
+#include "testing/Mounts.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
+
+#include <QDir>
+#include <cerrno>
+#include <iostream>
 
 #include <vector>
 
@@ -492,3 +498,84 @@ TEST_F(DesignFileTest, OpeningEndsBackgroundEditing) {
 }
 
 }  // namespace
+
+// A design that cannot be opened or saved is told once, with its path and
+// the cause in the user's language: the system's own words for a file that
+// is missing, a folder, a full disk or a read-only place, and what in a
+// damaged file was wrong. A failed save leaves the file as it was.
+TEST_F(DesignFileTest, AFailedOpenOrSaveSaysWhy) {
+    brelo::SetProgramFolderForTests(brelo::testing::BinDir() + "/");
+    ASSERT_EQ(LoadMsgStringTables(), 1);
+    ScriptedDialogs dialogs;
+    dialogs.AllowUnexpected(true);
+    ElementLists.sides[0].main.push_back(Rect(0, 1, 10));
+    const std::string good = [&] {
+        const std::string p = root.path() + "/good.cbd";
+        EXPECT_EQ(doc.OnSaveDocument(QString::fromStdString(p)), 1);
+        return Read(p);
+    }();
+    std::size_t seen = dialogs.MessageBoxes().size();
+    // The one box the step showed since the last look.
+    auto told = [&]() -> QString {
+        const auto boxes = dialogs.MessageBoxes();
+        EXPECT_EQ(boxes.size(), seen + 1);
+        seen = boxes.size();
+        return boxes.empty() ? QString() : QString::fromStdU16String(boxes.back().text);
+    };
+    auto sys = [](int e) { return QString::fromLocal8Bit(std::strerror(e)); };
+    const QString dir = QString::fromStdString(root.path());
+
+    EXPECT_EQ(doc.OnOpenDocument(dir + "/missing.cbd"), 0);
+    QString text = told();
+    EXPECT_TRUE(text.contains(dir + "/missing.cbd") && text.contains(sys(ENOENT))) << text.toStdString();
+    EXPECT_EQ(doc.OnOpenDocument(dir), 0);
+    text = told();
+    EXPECT_TRUE(text.contains(sys(EISDIR))) << text.toStdString();
+    // Cut short, and damaged inside: where the reading stopped.
+    const std::string cut = Write("cut.cbd", good.substr(0, good.size() - 9));
+    EXPECT_EQ(doc.OnOpenDocument(QString::fromStdString(cut)), 0);
+    text = told();
+    EXPECT_TRUE(text.contains(LookupMsgTextF("M0212", QString::number(good.size() - 9)))) << text.toStdString();
+    std::string bad = good;
+    bad[bad.find("CWObj")] = 'X';
+    EXPECT_EQ(doc.OnOpenDocument(QString::fromStdString(Write("bad.cbd", bad))), 0);
+    text = told();
+    EXPECT_TRUE(text.contains(QStringLiteral(" of %1 (").arg(bad.size())) && text.contains(QStringLiteral("XWObj")))
+        << text.toStdString();
+
+    // Saves: a missing folder, a full disk, a read-only place.
+    doc.SetModifiedFlag(true);
+    EXPECT_EQ(doc.OnSaveDocument(dir + "/no/such/x.cbd"), 0);
+    text = told();
+    EXPECT_TRUE(text.contains(sys(ENOENT))) << text.toStdString();
+    struct Place {
+        const char* what;
+        std::string folder;
+        brelo::testing::ScopedMount mount;
+        int error;
+    };
+    const std::string small = root.path() + "/small", ro = root.path() + "/ro";
+    QDir().mkpath(QString::fromStdString(root.path() + "/rosrc"));
+    brelo::WriteFileAtomic(root.path() + "/rosrc/x.cbd", good);
+    Place places[] = {{"full disk", small, brelo::testing::ScopedMount::Tmpfs(small, 64 * 1024), ENOSPC},
+                      {"read-only", ro, brelo::testing::ScopedMount::ReadOnlyBind(root.path() + "/rosrc", ro), EROFS}};
+    for (Place& p : places) {
+        SCOPED_TRACE(p.what);
+        if (!p.mount.Mounted()) {
+            std::cout << "skipped (" << p.what << "): " << p.mount.Error() << "\n";
+            continue;
+        }
+        const std::string file = p.folder + "/x.cbd";
+        if (p.error == ENOSPC) {
+            ASSERT_TRUE(brelo::WriteFileAtomic(file, "old"));
+            brelo::testing::FillFileSystem(p.folder);
+        }
+        const std::string before = Read(file);
+        EXPECT_EQ(doc.OnSaveDocument(QString::fromStdString(file)), 0);
+        text = told();
+        EXPECT_TRUE(text.contains(QString::fromStdString(file)) && text.contains(sys(p.error))) << text.toStdString();
+        EXPECT_EQ(Read(file), before);
+        EXPECT_TRUE(doc.IsModified());
+    }
+    brelo::SetProgramFolderForTests("");
+}

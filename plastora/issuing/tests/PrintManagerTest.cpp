@@ -853,6 +853,8 @@ TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
         EXPECT_EQ(Sql("SELECT ifnull(group_concat(INDEX_, ','), '') FROM Staff_tbl WHERE PRTMARK = '*';"), c.marked);
         EXPECT_EQ(Sql("SELECT ifnull(group_concat(INDEX_, ','), '') FROM Staff_tbl WHERE CARD_NO LIKE 'NO-%';"),
                   c.encoded);
+        // Every card sent got its result: no record is left taken for sent.
+        EXPECT_EQ(Sql("SELECT count(*) FROM Staff_tbl WHERE PRTINFO LIKE '[SENT %';"), "0");
         // The run dialog's rows show the jobs' end states.
         dlg->RefreshJobRows();
         for (int row : {1, 2, 3}) {
@@ -864,6 +866,64 @@ TEST_F(ManagerRun, EndToEndMarksExactlyTheDeliveredCards) {
     brelo::SetProgramFolderForTests(bin + "/");
     SetPrinterErrorBoxScript(nullptr);
     g_BreloDB.m_rf_setup = 0;
+}
+
+// A card leaves a trace in its record before it goes to the printer. Here
+// the mark of a delivered card never gets written (the database refuses
+// it, as a program killed before the mark leaves the record): the trace
+// stays and names the card as sent, not confirmed. A card whose record
+// cannot take the trace is not sent at all, and that is told once.
+TEST_F(ManagerRun, ACardIsCountedBeforeItGoes) {
+    issuingtest::KeyTexts({"M0175", "M0215"});
+    SetPrinterErrorBoxScript([](CMsgBoxDlg& dlg) { dlg.EndDialog(brelo::IDOK); });
+    brelo::WriteFileAtomic(root.path() + "/printers.ini",
+                           "[Printers]\nCount=1\nOutput=cards\n[Printer1]\nLibrary=2\nName=K\n"
+                           "DeviceName=BRELO-K USB 1\nProductId=0x0300\nMode=1\nPrintTime=1000\n");
+    ASSERT_TRUE(brelo::vprinter::VirtualPrinter::Instance().Configure(root.path() + "/printers.ini"));
+    const QString cardsLog = QString::fromStdString(root.path() + "/cards/cards.log");
+    auto delivered = [&] {
+        QFile log(cardsLog);
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(log.readAll()).count(QStringLiteral("outcome=delivered"))
+                   : 0;
+    };
+    auto runToEnd = [&](std::vector<int> rows) {
+        ASSERT_EQ(Run(rows, u"BRELO-K USB 1"), 1);
+        CBreloPrintDlg* dlg = g_pCurPrintDlg;
+        PrintProcess* engine = dlg->Engine();
+        engine->m_nWaitLimitMs = engine->m_nRunWaitLimitMs = 20000000;
+        engine->m_bSpool = false;
+        dlg->OnPrint();
+        ASSERT_TRUE(
+            brelo::PumpMessagesUntil([&] { return !engine->HasThread() && manager.QueuedResults() == 0; }, 30000));
+        brelo::PumpMessages();
+    };
+    {
+        dbtest::MessageLog log;
+        Sql("CREATE TRIGGER refuse BEFORE UPDATE OF PRTMARK ON Staff_tbl BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        runToEnd({2});
+        EXPECT_EQ(delivered(), 1);
+        EXPECT_EQ(Sql("SELECT PRTMARK FROM Staff_tbl WHERE INDEX_ = 2;"), "0");
+        const std::vector<CBreloDB::SentCard> cards = g_BreloDB.UnconfirmedCards();
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].key, 2);
+        EXPECT_EQ(cards[0].printer, QStringLiteral("BRELO-K USB 1"));
+        EXPECT_EQ(cards[0].label, QStringLiteral("name2"));
+        Sql("DROP TRIGGER refuse;");
+    }
+    {
+        dbtest::MessageLog log;
+        Sql("CREATE TRIGGER refuse BEFORE UPDATE OF PRTINFO ON Staff_tbl BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        runToEnd({1, 3});
+        EXPECT_EQ(delivered(), 1) << "a card went without its trace";
+        EXPECT_EQ(Sql("SELECT group_concat(INDEX_ || ':' || PRTMARK, ',') FROM Staff_tbl WHERE INDEX_ IN (1, 3);"),
+                  "1:,3:");
+        brelo::PumpMessagesUntil([&] { return !log.texts().empty(); }, 2000);
+        EXPECT_EQ(log.Joined(), "M0215");
+        EXPECT_EQ(Back(1), kRowFailedColor);
+        Sql("DROP TRIGGER refuse;");
+    }
+    SetPrinterErrorBoxScript(nullptr);
 }
 
 // A job's state changes and its results reach the main grid in the order

@@ -50,7 +50,8 @@ int RemoveStaleTempFiles(const std::string& path);
 enum class AtomicWriteStep { Write, Rename, Renamed };
 using AtomicWriteHook = int (*)(const std::string& path, AtomicWriteStep step);
 void SetAtomicWriteHookForTests(AtomicWriteHook hook);
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file; false when it cannot be opened or read, with errno
+// holding the cause (`data` is then left as it was).
 bool ReadFile(const std::string& path, std::string& data);
 
 }  // namespace brelo
