@@ -523,7 +523,10 @@ bool CBreloDB::LoadCBP(const QString& /*path*/, bool project) {
 }
 
 bool CBreloDB::KeepCopiesAboutToBeReplaced() {
-    const std::array<bool, 3> differ{IsCBDChanged(), IsCBPChanged(), IsDBChanged()};
+    // A card database the refresh will not take leaves its copy in place,
+    // so that copy needs no keeping.
+    const bool dbReplaces = IsDBChanged() && IsCopyableCardDatabase(m_db_path);
+    const std::array<bool, 3> differ{IsCBDChanged(), IsCBPChanged(), dbReplaces};
     const std::array<QString, 3> copies{m_backup_cbd.str(), m_backup_cbp.str(), m_backup_db.str()};
     for (std::size_t i = 0; i < differ.size(); ++i)
         if (differ[i] && KeepBesideBackup(copies[i]).isEmpty()) return false;
