@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     g_BreloDB.CloseDB();
+    brelo::fuzz::TrimProjectLeftovers({g_BreloDB.m_db_path, g_BreloDB.m_cbp_path, g_BreloDB.m_backup_db});
     return 0;
 }
 

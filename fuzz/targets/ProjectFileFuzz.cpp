@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_BreloDB.BuildColumnWidths();
     g_BreloDB.BuildCBDFieldBinding(false);
     g_BreloDB.m_binding_len = 0;
+    brelo::fuzz::TrimProjectLeftovers(
+        {g_BreloDB.m_cbp_path, g_BreloDB.m_backup_cbd, g_BreloDB.m_backup_cbp, g_BreloDB.m_backup_db});
     return 0;
 }
 

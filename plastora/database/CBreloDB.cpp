@@ -321,9 +321,9 @@ std::vector<int> CBreloDB::BindingColumnWidths() const {
 
 namespace {
 
-QString ReadKey(const QString& path, const char16_t* section, const char16_t* key, int limit) {
-    const std::u16string v = brelo::GetPrivateProfileString(section, key, u"", Local(path));
-    return QString::fromStdU16String(v).left(limit - 1);
+// A key of a project file read once (brelo::ProfileSnapshot), cut to `limit` - 1 characters.
+QString ReadKey(const brelo::ProfileSnapshot& file, const char16_t* section, const char16_t* key, int limit) {
+    return QString::fromStdU16String(file.Get(section, key, u"")).left(limit - 1);
 }
 
 void WriteKey(const QString& path, const char16_t* section, const char16_t* key, const QString& value) {
@@ -441,7 +441,9 @@ void CBreloDB::RemoveOrphanTempFiles() {
 // encoding settings and the backup flag).
 void CBreloDB::ReadProjectSettings() {
     const QString p = m_cbp_path;
-    m_uid = ReadKey(p, u"DB", u"UID", 256);
+    // The file is parsed once for all its keys.
+    const brelo::ProfileSnapshot file(Local(p));
+    m_uid = ReadKey(file, u"DB", u"UID", 256);
     const QString base = m_project_dir.str() + m_project_name.str();
     if (Exists(base + QStringLiteral(".db")))
         m_db_type = 2;
@@ -449,27 +451,27 @@ void CBreloDB::ReadProjectSettings() {
         m_db_type = 1;
     else
         m_db_type = 2;
-    m_pwd_text = ReadKey(p, u"DB", u"PWD", 1024);
+    m_pwd_text = ReadKey(file, u"DB", u"PWD", 1024);
     if (m_pwd_text.isEmpty()) {
         m_pwd_text = QStringLiteral("FALSE");
         if (!m_read_only) WriteKey(p, u"DB", u"PWD", m_pwd_text);
     }
-    m_cbd_fields = ReadKey(p, u"BIND", u"CBD_Fields", 1024);
-    m_tbl_fields = ReadKey(p, u"BIND", u"TBL_Fields", 1024);
-    m_col_widths = ReadKey(p, u"BIND", u"Col_Widths", 1024);
-    m_prtmark_fname = ReadKey(p, u"PRINT", u"PRTMARK_FName", 256);
-    m_prtinfo_fname = ReadKey(p, u"PRINT", u"PRTInfo_FName", 256);
+    m_cbd_fields = ReadKey(file, u"BIND", u"CBD_Fields", 1024);
+    m_tbl_fields = ReadKey(file, u"BIND", u"TBL_Fields", 1024);
+    m_col_widths = ReadKey(file, u"BIND", u"Col_Widths", 1024);
+    m_prtmark_fname = ReadKey(file, u"PRINT", u"PRTMARK_FName", 256);
+    m_prtinfo_fname = ReadKey(file, u"PRINT", u"PRTInfo_FName", 256);
     auto flag = [&](const char16_t* section, const char16_t* key) {
-        return ReadKey(p, section, key, 1024) == QLatin1String("TRUE") ? 1 : 0;
+        return ReadKey(file, section, key, 1024) == QLatin1String("TRUE") ? 1 : 0;
     };
     m_ic_setup = flag(u"ICEncoding", u"Setup");
-    m_ic_type = ReadKey(p, u"ICEncoding", u"Type", 1024);
-    m_ic_fields = ReadKey(p, u"ICEncoding", u"Fields", 1024);
-    m_ic_outputs = ReadKey(p, u"ICEncoding", u"Outputs", 1024);
+    m_ic_type = ReadKey(file, u"ICEncoding", u"Type", 1024);
+    m_ic_fields = ReadKey(file, u"ICEncoding", u"Fields", 1024);
+    m_ic_outputs = ReadKey(file, u"ICEncoding", u"Outputs", 1024);
     m_rf_setup = flag(u"RFEncoding", u"Setup");
-    m_rf_type = ReadKey(p, u"RFEncoding", u"Type", 1024);
-    m_rf_fields = ReadKey(p, u"RFEncoding", u"Fields", 1024);
-    m_rf_outputs = ReadKey(p, u"RFEncoding", u"Outputs", 1024);
+    m_rf_type = ReadKey(file, u"RFEncoding", u"Type", 1024);
+    m_rf_fields = ReadKey(file, u"RFEncoding", u"Fields", 1024);
+    m_rf_outputs = ReadKey(file, u"RFEncoding", u"Outputs", 1024);
     m_backup_flag = flag(u"BACKUP", u"Backup");
 }
 
@@ -591,10 +593,11 @@ QString CBreloDB::BackupComparisonText() {
 
 bool CBreloDB::CopyProjectSettings(const QString& otherCbp) {
     const QString p = m_cbp_path;
-    const QString pwd = ReadKey(otherCbp, u"DB", u"PWD", 1024);
-    m_cbd_fields = ReadKey(otherCbp, u"BIND", u"CBD_Fields", 1024);
-    m_tbl_fields = ReadKey(otherCbp, u"BIND", u"TBL_Fields", 1024);
-    m_col_widths = ReadKey(otherCbp, u"BIND", u"Col_Widths", 1024);
+    const brelo::ProfileSnapshot other(Local(otherCbp));
+    const QString pwd = ReadKey(other, u"DB", u"PWD", 1024);
+    m_cbd_fields = ReadKey(other, u"BIND", u"CBD_Fields", 1024);
+    m_tbl_fields = ReadKey(other, u"BIND", u"TBL_Fields", 1024);
+    m_col_widths = ReadKey(other, u"BIND", u"Col_Widths", 1024);
     WriteKeys(p, {Entry(u"DB", u"PWD", pwd), Entry(u"BIND", u"CBD_Fields", m_cbd_fields),
                   Entry(u"BIND", u"TBL_Fields", m_tbl_fields), Entry(u"BIND", u"Col_Widths", m_col_widths)});
     return true;

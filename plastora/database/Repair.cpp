@@ -48,19 +48,23 @@ bool ReadColumns(sqlite3* db, const QString& table, std::vector<ColumnDef>& out)
     return rc == SQLITE_DONE && !out.empty();
 }
 
-// Copies the rows with lo < rowid < hi, in rowid order (ascending or
-// descending), until the first damaged page. `last` is the rowid of the
-// last row copied (unchanged when none); true when the range was read to
-// its end.
-bool CopyRange(sqlite3* from, sqlite3_stmt* ins, const QString& table, const QString& names, int columns,
-               sqlite3_int64 lo, sqlite3_int64 hi, bool ascending, sqlite3_int64& last) {
+// The scan of the rows with ? < rowid < ?, in rowid order (ascending or
+// descending); null when it cannot be prepared.
+sqlite3_stmt* PrepareRange(sqlite3* from, const QString& table, const QString& names, bool ascending) {
     const QString sel = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? AND rowid < ? ORDER BY rowid %3;")
                             .arg(names, QuoteIdent(table), ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare16_v2(from, sel.utf16(), -1, &s, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(s);
-        return false;
-    }
+    if (sqlite3_prepare16_v2(from, sel.utf16(), -1, &s, nullptr) == SQLITE_OK) return s;
+    sqlite3_finalize(s);
+    return nullptr;
+}
+
+// Copies the rows with lo < rowid < hi through the scan `s` (PrepareRange)
+// until the first damaged page. `last` is the rowid of the last row copied
+// (unchanged when none); true when the range was read to its end.
+bool CopyRange(sqlite3_stmt* s, sqlite3_stmt* ins, int columns, sqlite3_int64 lo, sqlite3_int64 hi,
+               sqlite3_int64& last) {
+    if (!s) return false;
     sqlite3_bind_int64(s, 1, lo);
     sqlite3_bind_int64(s, 2, hi);
     int rc;
@@ -70,7 +74,7 @@ bool CopyRange(sqlite3* from, sqlite3_stmt* ins, const QString& table, const QSt
         sqlite3_step(ins);
         sqlite3_reset(ins);
     }
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
     return rc == SQLITE_DONE;
 }
 
@@ -98,13 +102,18 @@ long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::
     const QString one = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?;").arg(list, QuoteIdent(table));
     sqlite3_stmt* i = nullptr;
     sqlite3_stmt* s = nullptr;
+    // The scans are prepared once: the look-ups start the forward one again
+    // from every row they find.
+    sqlite3_stmt* forward = PrepareRange(from, table, list, true);
+    sqlite3_stmt* backward = nullptr;
     long long unreadable = 0;
     if (sqlite3_prepare16_v2(to, ins.utf16(), -1, &i, nullptr) == SQLITE_OK &&
         sqlite3_prepare16_v2(from, one.utf16(), -1, &s, nullptr) == SQLITE_OK) {
         sqlite3_int64 head = INT64_MIN;  // rows up to here are copied
-        if (!CopyRange(from, i, table, list, n, INT64_MIN, INT64_MAX, true, head)) {
+        if (!CopyRange(forward, i, n, INT64_MIN, INT64_MAX, head)) {
             sqlite3_int64 tail = INT64_MAX;  // rows from here on are copied
-            CopyRange(from, i, table, list, n, head, INT64_MAX, false, tail);
+            backward = PrepareRange(from, table, list, false);
+            CopyRange(backward, i, n, head, INT64_MAX, tail);
             // Card records count from 0; below that only the scans look.
             sqlite3_int64 id = head == INT64_MIN ? 0 : head + 1;
             for (long lookups = 0; id < tail && lookups < maxLookups; ++id, ++lookups) {
@@ -121,7 +130,7 @@ long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::
                 sqlite3_reset(s);
                 if (found) {
                     sqlite3_int64 last = id;
-                    if (CopyRange(from, i, table, list, n, id, tail, true, last)) break;
+                    if (CopyRange(forward, i, n, id, tail, last)) break;
                     id = last;
                 }
             }
@@ -130,6 +139,8 @@ long long CopyRows(sqlite3* from, sqlite3* to, const QString& table, const std::
     } else {
         unreadable = -1;
     }
+    sqlite3_finalize(backward);
+    sqlite3_finalize(forward);
     sqlite3_finalize(s);
     sqlite3_finalize(i);
     return unreadable;

@@ -65,11 +65,11 @@ std::vector<uint8_t> CGImg::PixelRows(const QImage& img) {
 }
 
 void CGImg::PutPixelRows(QImage& img, const uint8_t* rows) {
-    const int stride = RowBytes(img.width());
-    for (int y = 0; y < img.height(); ++y) {
+    const int w = img.width(), h = img.height(), stride = RowBytes(w);
+    for (int y = 0; y < h; ++y) {
         QRgb* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
         const uint8_t* src = rows + size_t(y) * stride;
-        for (int x = 0; x < img.width(); ++x) dst[x] = qRgba(src[3 * x + 2], src[3 * x + 1], src[3 * x], qAlpha(dst[x]));
+        for (int x = 0; x < w; ++x) dst[x] = qRgba(src[3 * x + 2], src[3 * x + 1], src[3 * x], qAlpha(dst[x]));
     }
 }
 

@@ -149,9 +149,10 @@ bool KeyValue(const std::u16string& line, std::u16string& key, std::u16string& v
 // Range [begin, end) of the lines of the first section of that name (the
 // header at begin - 1); false when missing.
 bool FindSection(const IniFile& f, std::u16string_view section, std::size_t& begin, std::size_t& end) {
+    const std::u16string wanted = U16Trim(section);
     std::u16string name;
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
-        if (!SectionName(f.lines[i], name) || !U16EqualsNoCase(name, U16Trim(section))) continue;
+        if (!SectionName(f.lines[i], name) || !U16EqualsNoCase(name, wanted)) continue;
         begin = i + 1;
         end = begin;
         while (end < f.lines.size() && !SectionName(f.lines[end], name)) ++end;
@@ -162,9 +163,10 @@ bool FindSection(const IniFile& f, std::u16string_view section, std::size_t& beg
 
 bool FindKey(const IniFile& f, std::size_t begin, std::size_t end, std::u16string_view key, std::size_t& at,
              std::u16string* value) {
+    const std::u16string wanted = U16Trim(key);
     std::u16string k, v;
     for (std::size_t i = begin; i < end; ++i) {
-        if (KeyValue(f.lines[i], k, v) && U16EqualsNoCase(k, U16Trim(key))) {
+        if (KeyValue(f.lines[i], k, v) && U16EqualsNoCase(k, wanted)) {
             at = i;
             if (value) *value = v;
             return true;
@@ -173,11 +175,14 @@ bool FindKey(const IniFile& f, std::size_t begin, std::size_t end, std::u16strin
     return false;
 }
 
-bool Lookup(std::u16string_view section, std::u16string_view key, const std::string& path, std::u16string& value) {
-    IniFile f;
-    if (!Load(path, f)) return false;
+bool Lookup(const IniFile& f, std::u16string_view section, std::u16string_view key, std::u16string& value) {
     std::size_t b, e, at;
     return FindSection(f, section, b, e) && FindKey(f, b, e, key, at, &value);
+}
+
+bool Lookup(std::u16string_view section, std::u16string_view key, const std::string& path, std::u16string& value) {
+    IniFile f;
+    return Load(path, f) && Lookup(f, section, key, value);
 }
 
 // Reads, changes and rewrites the file under the locks. `change` returns
@@ -208,6 +213,24 @@ std::u16string GetPrivateProfileString(std::u16string_view section, std::u16stri
                                        std::u16string_view def, const std::string& path) {
     std::u16string value;
     if (Lookup(section, key, path, value)) return value;
+    return U16Trim(def);
+}
+
+struct ProfileSnapshot::File {
+    bool loaded = false;
+    IniFile ini;
+};
+
+ProfileSnapshot::ProfileSnapshot(const std::string& path) : m_file(std::make_unique<File>()) {
+    m_file->loaded = Load(path, m_file->ini);
+}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+std::u16string ProfileSnapshot::Get(std::u16string_view section, std::u16string_view key,
+                                    std::u16string_view def) const {
+    std::u16string value;
+    if (m_file->loaded && Lookup(m_file->ini, section, key, value)) return value;
     return U16Trim(def);
 }
 

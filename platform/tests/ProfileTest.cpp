@@ -74,9 +74,12 @@ TEST(Profile, LookupRulesOnHandWrittenFile) {
         {u"Template", u"Missing", u"dflt"},
         {u"Nope", u"AUTO_START", u"dflt"},
     };
-    for (const auto& c : cases)
+    const ProfileSnapshot snapshot(ini);
+    for (const auto& c : cases) {
         EXPECT_EQ(GetPrivateProfileString(c.section, c.key, u"  dflt ", ini), c.expected)
             << std::string(c.section, c.section + 0);
+        EXPECT_EQ(snapshot.Get(c.section, c.key, u"  dflt "), c.expected);
+    }
 
     EXPECT_EQ(GetPrivateProfileInt(u"Template", u"Count", 5, ini), 42);
     EXPECT_EQ(GetPrivateProfileInt(u"Template", u"Neg", 5, ini), -7);
@@ -92,6 +95,20 @@ TEST(Profile, LookupRulesOnHandWrittenFile) {
     ASSERT_EQ(section.size(), 4u);
     EXPECT_EQ(section[0].first, u"AUTO_START");
     EXPECT_EQ(section[1].second, u"42abc");
+}
+
+// A snapshot answers from the file as it was when taken: a later write
+// does not show in it; a missing file gives every default.
+TEST(Profile, SnapshotAnswersFromTheFileAsRead) {
+    TempDir dir;
+    const std::string ini = dir.Write("s.ini", Utf16File(u"[DB]\r\nPWD=TRUE\r\n[BIND]\r\nCol_Widths=1|2\r\n"));
+    const ProfileSnapshot before(ini);
+    ASSERT_TRUE(WritePrivateProfileString(u"DB", u"PWD", u"FALSE", ini));
+    EXPECT_EQ(before.Get(u"db", u"pwd", u""), u"TRUE");
+    EXPECT_EQ(before.Get(u"BIND", u"Col_Widths", u""), u"1|2");
+    EXPECT_EQ(before.Get(u"BIND", u"None", u" d "), u"d");
+    EXPECT_EQ(ProfileSnapshot(ini).Get(u"DB", u"PWD", u""), u"FALSE");
+    EXPECT_EQ(ProfileSnapshot(dir.File("missing.ini")).Get(u"DB", u"PWD", u"x"), u"x");
 }
 
 TEST(Profile, Utf16FileWithBomIsReadAndRewrittenAsUtf16) {

@@ -1,5 +1,7 @@
 // .xls (BIFF8) reading through libfreexl.
+#include <fcntl.h>
 #include <freexl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -494,8 +496,19 @@ void LeaveCrashesToTheKernel() {
 constexpr int kNoAnswer = 1;
 constexpr int kChildFailed = -1000;
 int SurvivesReading(const std::string& path) {
+    // The child holds the write end of a pipe until it ends: its end wakes
+    // the wait at once, where a poll of the child's state would sleep
+    // between looks. Without a pipe the wait looks every 2 ms.
+    int ends[2] = {-1, -1};
+    const bool piped = ::pipe2(ends, O_CLOEXEC) == 0;
     const pid_t pid = ::fork();
-    if (pid < 0) return kNoAnswer;  // no child to be had: read it as before
+    if (pid < 0) {
+        if (piped) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+        return kNoAnswer;  // no child to be had: read it as before
+    }
     if (pid == 0) {
         LeaveCrashesToTheKernel();
         const void* h = nullptr;
@@ -515,18 +528,35 @@ int SurvivesReading(const std::string& path) {
         }
         ::_exit(0);  // nothing of the parent's runs again in the child
     }
+    if (piped) ::close(ends[1]);
+    const auto answer = [&](bool ended, int status) {
+        if (piped) ::close(ends[0]);
+        return ended && WIFEXITED(status) ? -WEXITSTATUS(status) : kChildFailed;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? -WEXITSTATUS(status) : kChildFailed;
-        if (done < 0) return kChildFailed;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (done == pid || done < 0) return answer(done == pid, status);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            return kChildFailed;
+            return answer(false, status);
         }
-        ::usleep(2000);
+        if (!piped) {
+            ::usleep(2000);
+            continue;
+        }
+        // The pipe closed: the child is ending, and is waited for. A child
+        // of another thread's fork may hold the pipe too: the state is
+        // looked at again every 100 ms.
+        pollfd end{ends[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+        if (::poll(&end, 1, static_cast<int>(std::min<long long>(left, 100))) > 0) {
+            const bool ended = ::waitpid(pid, &status, 0) == pid;
+            return answer(ended, status);
+        }
     }
 }
 

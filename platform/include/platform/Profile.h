@@ -12,6 +12,7 @@
 // under a lock, so a crash or a concurrent writer never leaves the file
 // half-written or loses another writer's change.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,22 @@ std::u16string GetPrivateProfileString(std::u16string_view section, std::u16stri
 // The value's leading decimal integer (sign allowed); 0 when the value does
 // not start with a number; `def` when the key is missing.
 int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int def, const std::string& path);
+
+// A file read and parsed once for many lookups: Get answers as
+// GetPrivateProfileString did on the file when it was read (a missing or
+// unreadable file gives every default).
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const std::string& path);
+    ~ProfileSnapshot();
+    ProfileSnapshot(const ProfileSnapshot&) = delete;
+    ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
+    std::u16string Get(std::u16string_view section, std::u16string_view key, std::u16string_view def) const;
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
+};
 
 // Sets a value, creating the file and the section when missing. A new file
 // is written in `newFileEncoding`; an existing one keeps its encoding (an
