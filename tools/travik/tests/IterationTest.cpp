@@ -71,6 +71,7 @@ TEST_F(IterationTest, FailuresAtChosenCycles) {
         std::size_t finished, reads;
         std::vector<std::string> boxes;  // none: "Prompt Error Message" is off
     };
+    // clang-format off
     const Case cases[] = {
         {"insert fails on cycle 3 of 10",
          [] { vp().InjectResult("BreloP_CardMove2", BL_F_CARDMOVE, 1, 2); },
@@ -101,6 +102,7 @@ TEST_F(IterationTest, FailuresAtChosenCycles) {
          "2", "0", "0", 1, 2,
          {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dlg_->Item<QPlainTextEdit>(IDC_TEST_LOG)->clear();
