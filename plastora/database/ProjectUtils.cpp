@@ -5,11 +5,11 @@
 
 #include <QFileInfo>
 
+#include "core/Utils.h"
 #include "database/CBreloDB.h"
 #include "database/SQLiteWrapper.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "core/Utils.h"
 
 QString GetImageTmpFolder() {
     QString project = g_BreloDB.m_project_dir.str();

@@ -15,12 +15,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "database/CBreloDB.h"
-#include "framework/DialogServices.h"
 #include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
+#include "database/CBreloDB.h"
 #include "database/MsgTexts.h"
 #include "database/ProjectUtils.h"
-#include "core/TraceLog.h"
+#include "framework/DialogServices.h"
 #include "workbook/Workbook.h"
 
 namespace {

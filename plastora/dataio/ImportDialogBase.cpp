@@ -9,15 +9,15 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "database/CBreloDB.h"
-#include "dataio/BindingFiles.h"
-#include "framework/DialogServices.h"
-#include "dataio/ConcatDlg.h"
-#include "dataio/DialogKeys.h"
 #include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
+#include "database/CBreloDB.h"
 #include "database/MsgTexts.h"
 #include "database/ProjectUtils.h"
-#include "core/TraceLog.h"
+#include "dataio/BindingFiles.h"
+#include "dataio/ConcatDlg.h"
+#include "dataio/DialogKeys.h"
+#include "framework/DialogServices.h"
 
 namespace {
 

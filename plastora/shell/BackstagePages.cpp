@@ -12,15 +12,15 @@
 #include <algorithm>
 
 #include "core/CommandIds.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
 #include "database/CBreloDB.h"
+#include "database/MsgTexts.h"
+#include "database/ProjectUtils.h"
 #include "framework/DialogServices.h"
 #include "shell/DataDialogs.h"
 #include "shell/MainFrame.h"
 #include "shell/RecentFiles.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
-#include "database/ProjectUtils.h"
-#include "core/TraceLog.h"
 
 using namespace backstage_ids;
 

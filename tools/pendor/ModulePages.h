@@ -6,15 +6,15 @@
 #pragma once
 #include <QFont>
 #include <QSizeF>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <functional>
 #include <thread>
 #include <vector>
 

@@ -14,13 +14,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <algorithm>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 

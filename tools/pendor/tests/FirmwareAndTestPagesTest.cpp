@@ -375,7 +375,7 @@ TEST(TestPagePictures, InsetsNeverLeaveTheBox) {
     } cases[] = {
         {QRect(0, 0, 400, 200), 30, 15, 30, 15, QRect(30, 15, 340, 170)},  // insets that fit stay as they are
         {QRect(0, 0, 264, 90), 123, 23, 123, 23, QRect(123, 23, 18, 44)},  // however little they leave
-        {QRect(10, 10, 300, 100), 180, 25, 180, 25, QRect()},             // wider than the box
+        {QRect(10, 10, 300, 100), 180, 25, 180, 25, QRect()},              // wider than the box
         {QRect(0, 0, 200, 60), 140, 42, 140, 42, QRect()},                 // wider and taller
         {QRect(0, 0, 4, 4), 10, 10, 10, 10, QRect()},
     };

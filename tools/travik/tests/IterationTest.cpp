@@ -206,9 +206,11 @@ TEST_F(IterationTest, PromptShowsEachFailedStepOnce) {
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {"write fails", [] { vp().InjectResult("BreloP_WriteEncoder", BL_F_MAGRW, 2); },
+        {"write fails",
+         [] { vp().InjectResult("BreloP_WriteEncoder", BL_F_MAGRW, 2); },
          {"Mag Write Error : 0x80000018"}},
-        {"insert fails", [] { vp().InjectResult("BreloP_CardMove2", BL_F_CARDMOVE); },
+        {"insert fails",
+         [] { vp().InjectResult("BreloP_CardMove2", BL_F_CARDMOVE); },
          {"Card Move Error [10 to 40] : 0x80000351"}},
     };
     dlg_->CheckDlgButton(IDC_ITER_PROMPT, brelo::BST_CHECKED);
