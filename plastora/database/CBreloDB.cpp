@@ -326,6 +326,11 @@ QString ReadKey(const brelo::ProfileSnapshot& file, const char16_t* section, con
     return QString::fromStdU16String(file.Get(section, key, u"")).left(limit - 1);
 }
 
+// One key of a project file, read on its own.
+QString ReadKey(const QString& path, const char16_t* section, const char16_t* key, int limit) {
+    return ReadKey(brelo::ProfileSnapshot(Local(path)), section, key, limit);
+}
+
 void WriteKey(const QString& path, const char16_t* section, const char16_t* key, const QString& value) {
     brelo::WritePrivateProfileString(section, key, value.toStdU16String(), Local(path), brelo::ProfileEncoding::Utf16LE);
 }
