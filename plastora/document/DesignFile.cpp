@@ -83,8 +83,11 @@ void NormalisePanel(int side, int panel) {
 
 }  // namespace
 
-int32_t LaserPowerToFile(int32_t percent) { return int32_t(std::trunc(double(percent) * 255.0 / 100.0 + 0.5)); }
-int32_t LaserPowerFromFile(int32_t stored) { return int32_t(std::trunc((double(stored) + 0.5) * 100.0 / 255.0)); }
+// Both round downwards, below zero as above it, so that a power read from a
+// file writes back as the same stored value: a damaged, negative power would
+// otherwise move towards zero on every save.
+int32_t LaserPowerToFile(int32_t percent) { return int32_t(std::floor(double(percent) * 255.0 / 100.0 + 0.5)); }
+int32_t LaserPowerFromFile(int32_t stored) { return int32_t(std::floor((double(stored) + 0.5) * 100.0 / 255.0)); }
 
 void ClearDesignContent() {
     ClearFieldList();

@@ -217,6 +217,12 @@ TEST_F(DesignFileTest, LaserPowerOfPicturesIsScaledInTheFile) {
         EXPECT_EQ(LaserPowerToFile(c.percent), c.stored) << c.percent;
         EXPECT_EQ(LaserPowerFromFile(c.stored), c.percent) << c.percent;
     }
+    // A power read from a file, negative ones of a damaged file too, writes
+    // back as it was read from then on.
+    for (int stored : {-153, -1, 0, 1, 153, 254, 255, 1000}) {
+        const int once = LaserPowerToFile(LaserPowerFromFile(stored));
+        EXPECT_EQ(LaserPowerToFile(LaserPowerFromFile(once)), once) << stored;
+    }
     // A rectangle keeps its percentage in the file.
     ElementLists.sides[0].main.push_back(Rect(0, 1, 10, 100));
     const std::string path = root.path() + "/laser.cbd";
