@@ -27,7 +27,6 @@ SHEET_LIST="155 19"        # in the Import Excel dialog
 BINDING_LOAD="615 427"
 IMPORT="736 427"
 FAILED=0
-sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
 # Clicks a point given at 100 %, moved as the windows scale.
 click_at() { click_in "$1" "$(awk -v v="$2" -v s="$SCALE" 'BEGIN {printf "%d", v * s}')" \
                              "$(awk -v v="$3" -v s="$SCALE" 'BEGIN {printf "%d", v * s}')"; }
@@ -67,14 +66,6 @@ answer_box() {
   for _ in $(seq 100); do
     xdotool getwindowname "$1" > /dev/null 2>&1 && xdotool search --onlyvisible --pid "$PID" 2>/dev/null |
       grep -qx "$1" || return 0
-    sleep 0.2
-  done
-  return 1
-}
-# Waits until the window of that title is gone (up to 20 s).
-wait_gone() {
-  for _ in $(seq 100); do
-    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
     sleep 0.2
   done
   return 1

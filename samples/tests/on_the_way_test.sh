@@ -44,15 +44,6 @@ TEXT_BINDING_LOAD="614 403" # in the Import Text dialog
 TEXT_IMPORT="736 403"
 TEXT_PROGRESS="330x12+100+396"
 FAILED=0
-sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
-# Waits up to 30 s for a shell condition.
-wait_for() {
-  for _ in $(seq 150); do
-    eval "$1" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 # Types a bare file name into the shown file dialog of that title and takes
 # it; a Return that only closed the name completer's list is given again.
 # False when the dialog is still open after 30 s.
@@ -62,7 +53,7 @@ choose_name() {
   xdotool key Return
   local gone=0
   for i in $(seq 150); do
-    if [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; then
+    if no_window "$1"; then
       gone=$((gone + 1))
       [ "$gone" -ge 3 ] && return 0
     else
@@ -103,7 +94,7 @@ xdotool mousemove $ADD_DATA_FIELD click 1
 window "Add New Field" >/dev/null || fail "no Add New Field dialog"
 xdotool type --delay 30 "TITLE"
 xdotool key Return
-wait_for '[ -z "$(xdotool search --onlyvisible --name "^Add New Field$" 2>/dev/null)" ]' || fail "Add New Field stayed open"
+wait_gone "Add New Field" || fail "Add New Field stayed open"
 wait_for 'sql "SELECT name FROM pragma_table_info('"'"'Demo_tbl'"'"');" | grep -qx TITLE' ||
   fail "the card table has no TITLE column"
 sleep 0.5
@@ -132,7 +123,7 @@ if [ -n "${ADD:-}" ]; then
   shot 2-picture-chosen
   [ "$(dark_in "$SHOTS/2-picture-chosen.png" "$capture")" -gt 0 ] || fail "Capture is greyed after a picture was chosen"
   xdotool key Escape
-  wait_for '[ -z "$(xdotool search --onlyvisible --name "^Add Card$" 2>/dev/null)" ]' || fail "Add Card stayed open"
+  wait_gone "Add Card" || fail "Add Card stayed open"
 fi
 
 # 3. Modify & Print on a printed record prints the next one not printed.

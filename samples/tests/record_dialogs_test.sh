@@ -34,7 +34,6 @@ EDIT_RECORD="1010 66"
 MODIFY_PRINT="481 246"     # in the Edit Card dialog
 RUN_PRINT="146 264"        # the run window's Print button
 FAILED=0
-sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
 # Types a path into the open file dialog and takes it.
 choose_file() {
   sleep 1.5

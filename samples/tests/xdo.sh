@@ -55,14 +55,23 @@ other_windows() {
     [ "$w" = "$2" ] || xdotool getwindowname "$w"
   done
 }
-# Waits until the file holds `n` lines (up to 30 s).
-wait_lines() {
-  for _ in $(seq 150); do
-    [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ] && return 0
+# Waits until the shell condition holds, up to 30 s by the clock (a busy
+# machine is slow, not wrong).
+wait_for() {
+  local end=$((SECONDS + 30))
+  until eval "$1"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.2
   done
-  return 1
 }
+has_lines() { [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ]; }
+# Waits until the file holds `n` lines.
+wait_lines() { wait_for "has_lines $(printf %q "$1") $2"; }
+no_window() { [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+# Waits until the window of that title is gone.
+wait_gone() { wait_for "no_window $(printf %q "$1")"; }
+# The demo project's card table (the test sets DEMO).
+sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
 # A picture of many colours: the card was drawn, not left blank.
 colourful() { [ "$(convert "$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 200 ]; }
 # Waits up to 10 s for a colourful picture: the virtual printer writes its
