@@ -465,11 +465,11 @@ int CInputWidget::CommonBinding() const {
 QMenu* CInputWidget::BuildMenu() {
     auto* menu = new QMenu(this);
     MagTrack* t = GetTrack();
-    QAction* join = menu->addAction(MenuCaption(1245));
-    join->setData(1245);
+    QAction* join = menu->addAction(MenuCaption(ID_MAG_JOIN_CELLS));
+    join->setData(ID_MAG_JOIN_CELLS);
     join->setEnabled(anchor_ != end_);
-    QAction* split = menu->addAction(MenuCaption(1244));
-    split->setData(1244);
+    QAction* split = menu->addAction(MenuCaption(ID_MAG_SPLIT_CELLS));
+    split->setData(ID_MAG_SPLIT_CELLS);
     bool inGroup = false;
     for (int i = Lo(); t && i <= Hi(); ++i)
         if (const MagCell* c = t->GetCellAt(i); c && c->m_groupStart < c->m_position) inGroup = true;
@@ -499,9 +499,9 @@ void CInputWidget::OnCommand(int id) {
     MagTrack* t = GetTrack();
     if (!t) return;
     const int lo = Lo(), hi = Hi();
-    if (id == 1245) {
+    if (id == ID_MAG_JOIN_CELLS) {
         if (CanJoin(lo, hi)) t->MergeCells(lo, hi);
-    } else if (id == 1244) {
+    } else if (id == ID_MAG_SPLIT_CELLS) {
         ClearChars(lo, hi);
         Unbind(lo, hi);
         SplitRange(lo, hi);
