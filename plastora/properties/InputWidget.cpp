@@ -475,14 +475,14 @@ QMenu* CInputWidget::BuildMenu() {
         if (const MagCell* c = t->GetCellAt(i); c && c->m_groupStart < c->m_position) inGroup = true;
     split->setEnabled(inGroup);
     QMenu* sub = menu->addMenu(MenuCaption(2386));
-    QAction* remove = sub->addAction(MenuCaption(1145));
-    remove->setData(1145);
+    QAction* remove = sub->addAction(MenuCaption(ID_UNBIND_FIELD));
+    remove->setData(ID_UNBIND_FIELD);
     const int common = CommonBinding();
     remove->setEnabled(common != -1);
     int k = 0;
     for (const CGFld* f : GetFieldList()) {
         QAction* a = sub->addAction(f->GetName());
-        a->setData(40000 + k++);
+        a->setData(ID_BIND_FIELD_FIRST + k++);
         a->setCheckable(true);
         a->setChecked(common != -1 && f->m_index == common);
     }
@@ -510,7 +510,7 @@ void CInputWidget::OnCommand(int id) {
         Unbind(lo, hi);
         SplitRange(lo, hi);
     } else if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) {
-        const int k = id - 40000;
+        const int k = id - ID_BIND_FIELD_FIRST;
         const CGFld* field = nullptr;
         int n = 0;
         for (const CGFld* f : GetFieldList())

@@ -1,6 +1,10 @@
 // The command icon strips: each PNG holds one square image per id, side by
 // side, in this order. Registered in this order (a later strip overrides an
 // earlier one for the same id and size); the artwork program draws them.
+// The numbers among the names are pictures with no command of their own:
+// the large icons of commands whose control names another icon, the
+// language popup's icons, and the pictures the strips keep for ids the
+// program gives no command.
 #pragma once
 #include <vector>
 
