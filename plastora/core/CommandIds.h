@@ -1,7 +1,7 @@
-// The command ids of the design view: what the ribbon, the menus, the
-// accelerators and the frame send to it, and what it enables and checks.
-// The numbers are those of the ribbon's controls, the menus' entries and the
-// resource texts that caption them; they never change.
+// The command ids of the design view, the frame and the record views: what
+// the ribbon, the backstage, the menus and the accelerators send, and what
+// they enable and check. The numbers are those of the ribbon's controls, the
+// menus' entries and the resource texts that caption them; they never change.
 #pragma once
 
 enum CommandId : int {
@@ -204,4 +204,79 @@ enum CommandId : int {
     ID_KEY_CTRL_B = 1417,
     ID_KEY_CTRL_I = 1423,
     ID_KEY_CTRL_U = 1424,
+
+    // The frame: the program, the status bar and the backstage.
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_VIEW_STATUS_BAR = 59393,
+    ID_SHOW_STATUS_BAR_AND_RULERS = 1474,
+    ID_BACKSTAGE_DATABASE = 1050,  // the backstage's database page; its print page is ID_FILE_PRINT
+    ID_BACKSTAGE_RECENT = 1155,    // the backstage's recent projects page
+
+    // The frame: projects and their designs.
+    ID_PROJECT_NEW = 1177,
+    ID_PROJECT_OPEN = 1178,
+    ID_PROJECT_SAVE = 1179,
+    ID_TEMPLATE_WIZARD = 1053,
+    ID_DESIGN_SAVE_AS = 1336,      // sent on to the design view as ID_FILE_SAVE_AS
+    ID_DESIGN_PRINT_SETUP = 1330,  // sent on to the design view as ID_FILE_PRINT_SETUP
+    ID_REPLACE_DESIGN = 1051,
+    ID_PRINT_HISTORY = 1052,
+
+    // The frame: the card database and its records.
+    ID_MANAGE_DATABASE = 1070,
+    ID_CLOSE_DATABASE = 1072,
+    ID_CONNECT_FIELDS = 1415,
+    ID_RELOAD_DATABASE = 1414,
+    ID_PROJECT_PASSWORD = 1077,
+    ID_PRINT_RECORDS = 2379,
+    ID_PRINT_QUEUE = 1176,
+    ID_MARK_PRINTED = 1173,
+    ID_MARK_NOT_PRINTED = 1174,
+    ID_FILTER_ALL_RECORDS = 1170,
+    ID_FILTER_PRINTED = 1171,
+    ID_FILTER_NOT_PRINTED = 1172,
+    ID_NEXT_PRINTED = 1181,
+    ID_NEXT_NOT_PRINTED = 1183,
+    ID_FIND_RECORD_TEXT = 1182,
+    ID_GO_TO_RECORD = 1180,
+    ID_ADD_RECORD = 1166,
+    ID_EDIT_RECORD = 1168,
+    ID_DELETE_RECORDS = 1167,
+
+    // The frame: the plug-in choosers and the plug-in commands they hold.
+    ID_PLUGIN_CAPTURE_POPUP = 2211,
+    ID_PLUGIN_CHIP_POPUP = 2208,
+    ID_PLUGIN_CONTACTLESS_POPUP = 2209,
+    ID_PLUGIN_CAPTURE_FIRST = 62211,
+    ID_PLUGIN_CAPTURE_LAST = 62220,
+    ID_PLUGIN_CHIP_FIRST = 62308,
+    ID_PLUGIN_CHIP_LAST = 62317,
+    ID_PLUGIN_CONTACTLESS_FIRST = 62409,
+    ID_PLUGIN_CONTACTLESS_LAST = 62508,
+
+    // The record grid's context menu.
+    ID_GRID_ADD_RECORD = 1301,
+    ID_GRID_DELETE_RECORDS = 1302,
+    ID_GRID_EDIT_RECORD = 1303,
+    ID_GRID_MARK_PRINTED = 1305,
+    ID_GRID_MARK_NOT_PRINTED = 1308,
+    ID_GRID_SAVE_PREVIEWS = 1306,
+
+    // The print queue's printer and document menu.
+    ID_PRINTER_PAUSE = 1334,
+    ID_PRINTER_PAUSE_AND_RESET = 1335,
+    ID_PRINTER_REMOVE_READY = 1331,
+    ID_PRINTER_REMOVE_NOT_PRINTING = 1332,
+    ID_PRINTER_CLOSE_QUEUE = 1333,
+    ID_JOB_PAUSE = 1082,
+    ID_JOB_READY = 1080,
+    ID_JOB_CANCEL = 1079,
+    ID_JOB_REMOVE = 1081,
+
+    // The field manager list's and the magnetic-track cell editor's menus.
+    ID_FIELD_LIST_DELETE = 1133,
+    ID_FIELD_LIST_EDIT = 1134,
+    ID_MAG_JOIN_CELLS = 1245,
+    ID_MAG_SPLIT_CELLS = 1244,
 };

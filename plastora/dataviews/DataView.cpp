@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/CommandIds.h"
+
 #include "database/CBreloDB.h"
 #include "dataviews/DialogSupport.h"
 #include "dataviews/ViewHooks.h"
@@ -292,22 +294,22 @@ void CBreloDBMainView::LayoutPage(int width, int height) {
 bool CBreloDBMainView::RunCommand(int id) {
     DbViewHooks& hooks = DbViews();
     switch (id) {
-    case 1301: {
+    case ID_GRID_ADD_RECORD: {
         FrameWaitCursor wait;
-        if (hooks.frame_command) hooks.frame_command(1166);
+        if (hooks.frame_command) hooks.frame_command(ID_ADD_RECORD);
         return true;
     }
-    case 1302: OnDeleteRecords(); return true;
-    case 1303:
-        if (hooks.frame_command) hooks.frame_command(1168);
+    case ID_GRID_DELETE_RECORDS: OnDeleteRecords(); return true;
+    case ID_GRID_EDIT_RECORD:
+        if (hooks.frame_command) hooks.frame_command(ID_EDIT_RECORD);
         return true;
-    case 1305:
+    case ID_GRID_MARK_PRINTED:
         if (ShowInfoOkCancelBox(LookupMsgText("M0049")) == brelo::IDOK) g_BreloDB.MarkSelectedRecords(1);
         return true;
-    case 1308:
+    case ID_GRID_MARK_NOT_PRINTED:
         if (ShowInfoOkCancelBox(LookupMsgText("M0048")) == brelo::IDOK) g_BreloDB.MarkSelectedRecords(0);
         return true;
-    case 1306: {
+    case ID_GRID_SAVE_PREVIEWS: {
         FrameWaitCursor wait;
         // A picture that was not written is told, not passed over.
         if (!g_BreloDB.SaveSelectedPreviews(1) && grid_ && grid_->GetMaxRows() >= 1)
@@ -539,7 +541,7 @@ void CBreloDBView::LayoutControls(int w, int h) {
 }
 
 void CBreloDBView::OnFileSave() {
-    if (DbViews().frame_command) DbViews().frame_command(1179);
+    if (DbViews().frame_command) DbViews().frame_command(ID_PROJECT_SAVE);
 }
 
 void CBreloDBView::resizeEvent(QResizeEvent* e) {

@@ -1,5 +1,7 @@
 // Runs the database commands of the frame: the database management, the
 // card edit and the two record searches.
+#include "core/CommandIds.h"
+
 #include "dataviews/ManageDBDlg.h"
 #include "dataviews/ModifyCardDlg.h"
 #include "dataviews/SearchDlgs.h"
@@ -7,10 +9,10 @@
 
 bool RunDatabaseCommand(int id) {
     switch (id) {
-    case 1070: RunManageDB(); return true;
-    case 1168: RunEditCard(); return true;
-    case 1180:
-    case 1182: RunRecordSearch(id); return true;
+    case ID_MANAGE_DATABASE: RunManageDB(); return true;
+    case ID_EDIT_RECORD: RunEditCard(); return true;
+    case ID_GO_TO_RECORD:
+    case ID_FIND_RECORD_TEXT: RunRecordSearch(id); return true;
     default: return false;
     }
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/CommandIds.h"
+
 #include "database/CBreloDB.h"
 #include "dataviews/DialogSupport.h"
 #include "core/MsgBoxes.h"
@@ -127,7 +129,7 @@ bool CSearchStrDlg::OnCommand(int id, int code) {
 }
 
 int RunRecordSearch(int command) {
-    if (command != 1180 && command != 1182) return 0;
+    if (command != ID_GO_TO_RECORD && command != ID_FIND_RECORD_TEXT) return 0;
     if (g_BreloDB.m_open_type == 2) {
         if (!g_BreloDB.OpenDB()) return 0;
         if (g_BreloDB.m_card_db->GetRecordCount(g_BreloDB.m_tbl_name) < 1) {
@@ -135,7 +137,7 @@ int RunRecordSearch(int command) {
             return 0;
         }
     }
-    if (command == 1180) {
+    if (command == ID_GO_TO_RECORD) {
         CSearchPosDlg dlg;
         return dlg.DoModal();
     }

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/CommandIds.h"
+
 #include "issuing/PrintJob.h"
 #include "issuing/PrintManager.h"
 #include "issuing/PrintProcess.h"
@@ -406,7 +408,7 @@ void CBreloPrintDlg::ShowGridMenu(const QPoint& global) {
         [this] { PauseResume(); },
         [this] { DropReadyJobs(); },
     };
-    const int ids[] = {ID_RUN_RESETROWS, 1335, 1331};
+    const int ids[] = {ID_RUN_RESETROWS, ID_PRINTER_PAUSE_AND_RESET, ID_PRINTER_REMOVE_READY};
     for (int i = 0; i < 3; ++i) {
         if (i == 1) menu.addSeparator();
         if (QAction* item = AppendResTextMenuItem(&menu, ids[i])) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandIds.h"
 #include "framework/Messages.h"
 #include "platform/DynLib.h"
 #include "plugins/PluginRecords.h"
@@ -61,12 +62,12 @@ inline constexpr std::int32_t kCaptureBufferSize = 2132;
 
 // Ribbon popups of the plug-in group and their command ranges: each range
 // holds one command per plug-in a list can hold.
-inline constexpr int kPopupCapture = 2211;
-inline constexpr int kPopupChip = 2208;
-inline constexpr int kPopupContactless = 2209;
-inline constexpr int kCmdCaptureFirst = 62211;
-inline constexpr int kCmdChipFirst = 62308;
-inline constexpr int kCmdContactlessFirst = 62409;
+inline constexpr int kPopupCapture = ID_PLUGIN_CAPTURE_POPUP;
+inline constexpr int kPopupChip = ID_PLUGIN_CHIP_POPUP;
+inline constexpr int kPopupContactless = ID_PLUGIN_CONTACTLESS_POPUP;
+inline constexpr int kCmdCaptureFirst = ID_PLUGIN_CAPTURE_FIRST;
+inline constexpr int kCmdChipFirst = ID_PLUGIN_CHIP_FIRST;
+inline constexpr int kCmdContactlessFirst = ID_PLUGIN_CONTACTLESS_FIRST;
 inline constexpr int kCmdRangeSize = kMaxPlugins;
 // The plug-in type a plug-in command belongs to (PLUGIN_TYPE_*), 0 for none.
 std::uint32_t PluginCommandType(int commandId);

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <memory>
 
+#include "core/CommandIds.h"
+
 #include "database/CBreloDB.h"
 #include "database/RecordGrid.h"
 #include "document/PrinterLookup.h"
@@ -330,11 +332,18 @@ void CBreloPrintQueueDlg::SetSelectedState(int state) {
 
 bool CBreloPrintQueueDlg::RunCommand(int id) {
     switch (id) {
-        case 1331: case 1332: case 1333: case 1334: case 1335:
-        case 1079: case 1080: case 1081: case 1082: break;
-        default: return false;
+    case ID_PRINTER_REMOVE_READY:
+    case ID_PRINTER_REMOVE_NOT_PRINTING:
+    case ID_PRINTER_CLOSE_QUEUE:
+    case ID_PRINTER_PAUSE:
+    case ID_PRINTER_PAUSE_AND_RESET:
+    case ID_JOB_CANCEL:
+    case ID_JOB_READY:
+    case ID_JOB_REMOVE:
+    case ID_JOB_PAUSE: break;
+    default: return false;
     }
-    if (id == 1333) {
+    if (id == ID_PRINTER_CLOSE_QUEUE) {
         if (g_pPrintManager) g_pPrintManager->SetQueueDlgIndex(-1);
         OnCancel();
         return true;
@@ -343,30 +352,30 @@ bool CBreloPrintQueueDlg::RunCommand(int id) {
     PrintProcess* engine = dlg ? dlg->Engine() : nullptr;
     if (!engine) return true;
     switch (id) {
-        case 1334:
-        case 1335:
-            dlg->PauseResume();
-            if (id == 1335 && engine->UsesBreloCommP()) engine->BRELOP_ResetProcess();
-            UpdateTitle();
-            break;
-        case 1331:
-            dlg->DropReadyJobs();
+    case ID_PRINTER_PAUSE:
+    case ID_PRINTER_PAUSE_AND_RESET:
+        dlg->PauseResume();
+        if (id == ID_PRINTER_PAUSE_AND_RESET && engine->UsesBreloCommP()) engine->BRELOP_ResetProcess();
+        UpdateTitle();
+        break;
+    case ID_PRINTER_REMOVE_READY:
+        dlg->DropReadyJobs();
+        RefreshJobs();
+        break;
+    case ID_PRINTER_REMOVE_NOT_PRINTING:
+        NotPrintingCellRemove();
+        RefreshJobs();
+        break;
+    case ID_JOB_READY: SetSelectedState(JOB_READY); break;
+    case ID_JOB_PAUSE: SetSelectedState(JOB_PAUSE); break;
+    case ID_JOB_CANCEL: SetSelectedState(JOB_CANCEL); break;
+    case ID_JOB_REMOVE:
+        if (auto job = SelectedJob()) {
+            ClearCardRowColour(*job);
+            dlg->RemoveJob(ActiveGridRow() - 1);
             RefreshJobs();
-            break;
-        case 1332:
-            NotPrintingCellRemove();
-            RefreshJobs();
-            break;
-        case 1080: SetSelectedState(JOB_READY); break;
-        case 1082: SetSelectedState(JOB_PAUSE); break;
-        case 1079: SetSelectedState(JOB_CANCEL); break;
-        case 1081:
-            if (auto job = SelectedJob()) {
-                ClearCardRowColour(*job);
-                dlg->RemoveJob(ActiveGridRow() - 1);
-                RefreshJobs();
-            }
-            break;
+        }
+        break;
     }
     return true;
 }

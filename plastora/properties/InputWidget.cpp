@@ -465,24 +465,24 @@ int CInputWidget::CommonBinding() const {
 QMenu* CInputWidget::BuildMenu() {
     auto* menu = new QMenu(this);
     MagTrack* t = GetTrack();
-    QAction* join = menu->addAction(MenuCaption(1245));
-    join->setData(1245);
+    QAction* join = menu->addAction(MenuCaption(ID_MAG_JOIN_CELLS));
+    join->setData(ID_MAG_JOIN_CELLS);
     join->setEnabled(anchor_ != end_);
-    QAction* split = menu->addAction(MenuCaption(1244));
-    split->setData(1244);
+    QAction* split = menu->addAction(MenuCaption(ID_MAG_SPLIT_CELLS));
+    split->setData(ID_MAG_SPLIT_CELLS);
     bool inGroup = false;
     for (int i = Lo(); t && i <= Hi(); ++i)
         if (const MagCell* c = t->GetCellAt(i); c && c->m_groupStart < c->m_position) inGroup = true;
     split->setEnabled(inGroup);
     QMenu* sub = menu->addMenu(MenuCaption(2386));
-    QAction* remove = sub->addAction(MenuCaption(1145));
-    remove->setData(1145);
+    QAction* remove = sub->addAction(MenuCaption(ID_UNBIND_FIELD));
+    remove->setData(ID_UNBIND_FIELD);
     const int common = CommonBinding();
     remove->setEnabled(common != -1);
     int k = 0;
     for (const CGFld* f : GetFieldList()) {
         QAction* a = sub->addAction(f->GetName());
-        a->setData(40000 + k++);
+        a->setData(ID_BIND_FIELD_FIRST + k++);
         a->setCheckable(true);
         a->setChecked(common != -1 && f->m_index == common);
     }
@@ -499,9 +499,9 @@ void CInputWidget::OnCommand(int id) {
     MagTrack* t = GetTrack();
     if (!t) return;
     const int lo = Lo(), hi = Hi();
-    if (id == 1245) {
+    if (id == ID_MAG_JOIN_CELLS) {
         if (CanJoin(lo, hi)) t->MergeCells(lo, hi);
-    } else if (id == 1244) {
+    } else if (id == ID_MAG_SPLIT_CELLS) {
         ClearChars(lo, hi);
         Unbind(lo, hi);
         SplitRange(lo, hi);
@@ -510,7 +510,7 @@ void CInputWidget::OnCommand(int id) {
         Unbind(lo, hi);
         SplitRange(lo, hi);
     } else if (id >= ID_BIND_FIELD_FIRST && id < ID_BIND_FIELD_LAST) {
-        const int k = id - 40000;
+        const int k = id - ID_BIND_FIELD_FIRST;
         const CGFld* field = nullptr;
         int n = 0;
         for (const CGFld* f : GetFieldList())

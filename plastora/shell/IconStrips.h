@@ -1,6 +1,10 @@
 // The command icon strips: each PNG holds one square image per id, side by
 // side, in this order. Registered in this order (a later strip overrides an
 // earlier one for the same id and size); the artwork program draws them.
+// The numbers among the names are pictures with no command of their own:
+// the large icons of commands whose control names another icon, the
+// language popup's icons, and the pictures the strips keep for ids the
+// program gives no command.
 #pragma once
 #include <vector>
 
@@ -20,8 +24,9 @@ inline const std::vector<IconStrip>& IconStrips() {
         return std::vector<IconStrip>{
             {2246,
              32,
-             {1177, 1178, 1179, ID_FILE_PRINT, 1173, 1174, 1170, 1171, 1172, 1181, 1183, 1182, 1180, 1166, 1168, 1167,
-              1169}},
+             {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_SAVE, ID_FILE_PRINT, ID_MARK_PRINTED, ID_MARK_NOT_PRINTED,
+              ID_FILTER_ALL_RECORDS, ID_FILTER_PRINTED, ID_FILTER_NOT_PRINTED, ID_NEXT_PRINTED, ID_NEXT_NOT_PRINTED,
+              ID_FIND_RECORD_TEXT, ID_GO_TO_RECORD, ID_ADD_RECORD, ID_EDIT_RECORD, ID_DELETE_RECORDS, 1169}},
             {2229, 16, {ID_TEXT_BOLD, ID_TEXT_ITALIC, ID_TEXT_UNDERLINE, ID_TEXT_COLOR}},
             {2236,
              16,
@@ -54,7 +59,8 @@ inline const std::vector<IconStrip>& IconStrips() {
             {2254, 32, {1294, 1292, 1296, 1298, 1452, 1453, 1454, 1455, ID_INVERT_BLACK, ID_INVERT_OVERLAY}},
             {2239,
              16,
-             {ID_SIDE_PANES, ID_GRID, 59393, ID_ZOOM_CUSTOM, ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_100, ID_ZOOM_FIT}},
+             {ID_SIDE_PANES, ID_GRID, ID_VIEW_STATUS_BAR, ID_ZOOM_CUSTOM, ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_100,
+              ID_ZOOM_FIT}},
             {2253, 32, {ID_SHOW_SIDE_0, ID_SHOW_SIDE_1}},
             {2252, 32, {ID_SHOW_SIDE_2, ID_SHOW_SIDE_3}},
             {2234, 16, {ID_SIDE_BACK_COLOR, ID_SHOW_BACKGROUND, ID_EDIT_BACKGROUND_PICTURE}},
@@ -70,15 +76,18 @@ inline const std::vector<IconStrip>& IconStrips() {
             {2248, 32, {1229, 1237, 1235, 1225, 1227, 1231, 1233, 1241, 1239, 1243, 1223}},
             {2216, 32, {ID_LASER_MODULE}},
             {2217, 32, {ID_LASER_SETUP}},
-            {2241, 32, {1070, 1071, 1072, 1415, 1414, 1077}},
+            {2241,
+             32,
+             {ID_MANAGE_DATABASE, 1071, ID_CLOSE_DATABASE, ID_CONNECT_FIELDS, ID_RELOAD_DATABASE, ID_PROJECT_PASSWORD}},
             {2251,
              32,
              {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_KOREAN, ID_LANGUAGE_JAPANESE, ID_LANGUAGE_CHINESE_SIMPLIFIED,
               ID_LANGUAGE_CHINESE_TRADITIONAL, ID_LANGUAGE_SPANISH, ID_LANGUAGE_PORTUGUESE, ID_LANGUAGE_PERSIAN,
-              ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_ARABIC, 2211, 2208, 2209}},
-            {2380, 32, {2379}},
-            {2255, 32, {1176}},
-            {2230, 16, {ID_USER_MANUAL, 57664}},
+              ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_ARABIC, ID_PLUGIN_CAPTURE_POPUP, ID_PLUGIN_CHIP_POPUP,
+              ID_PLUGIN_CONTACTLESS_POPUP}},
+            {2380, 32, {ID_PRINT_RECORDS}},
+            {2255, 32, {ID_PRINT_QUEUE}},
+            {2230, 16, {ID_USER_MANUAL, ID_APP_ABOUT}},
             {2244, 32, {1164, 1048}},
             {2220, 32, {1186}},
         };

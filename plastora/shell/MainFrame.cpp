@@ -388,22 +388,22 @@ void CMainFrame::OnCommand(int id) {
         return;
     }
     switch (id) {
-    case 57664: TheApp().OnAppAbout(); return;
-    case 57665: close(); return;
-    case 59393:
+    case ID_APP_ABOUT: TheApp().OnAppAbout(); return;
+    case ID_APP_EXIT: close(); return;
+    case ID_VIEW_STATUS_BAR:
         if (status_bar_) {
             status_bar_->setVisible(!status_bar_->isVisibleTo(this));
-            ribbon_->SetChecked(59393, status_bar_->isVisibleTo(this));
+            ribbon_->SetChecked(ID_VIEW_STATUS_BAR, status_bar_->isVisibleTo(this));
         }
         return;
     case ID_FILE_NEW:  // Ctrl+N: the view's new design with the keys held is the new-project step
-    case 1177: OnNewProject(); return;
+    case ID_PROJECT_NEW: OnNewProject(); return;
     case ID_FILE_OPEN:  // Ctrl+O: the view's open runs the frame's open-project step
-    case 1178: OnOpenProject(); return;
+    case ID_PROJECT_OPEN: OnOpenProject(); return;
     case ID_FILE_SAVE:  // Ctrl+S, and the data view's file save
-    case 1179: OnSaveProject(); return;
-    case 1166: OnAddCard(); return;
-    case 1168: OnEditCard(); return;
+    case ID_PROJECT_SAVE: OnSaveProject(); return;
+    case ID_ADD_RECORD: OnAddCard(); return;
+    case ID_EDIT_RECORD: OnEditCard(); return;
     case ID_NEXT_PANE:
     case ID_PREV_PANE: {
         // Next or previous pane: the view and the visible docking panes.

@@ -29,37 +29,39 @@ std::function<bool(const QUrl&)> g_OpenWithDesktop = [](const QUrl& url) { retur
 
 bool CMainFrame::OnFrameCommand(int id) {
     switch (id) {
-    case 1474:
+    case ID_SHOW_STATUS_BAR_AND_RULERS:
         if (status_bar_) status_bar_->show();
         ShowRulers(true);
         return true;
-    case 1072: OnCloseDatabase(); return true;
-    case 1415:
+    case ID_CLOSE_DATABASE: OnCloseDatabase(); return true;
+    case ID_CONNECT_FIELDS:
         if (DataDialogs()) DataDialogs()->RunConnectField();
         FillFilterCombos();
         return true;
-    case 1414: OnReloadDatabase(); return true;
-    case 1077: dialogs_->SetPassword(); return true;
-    case 2379: OnPrintRecords(); return true;
-    case 1176: parts_->ShowPrintQueue(); return true;
-    case 1173: OnMarkRecords(1); return true;
-    case 1174: OnMarkRecords(0); return true;
-    case 1170:
-    case 1171:
-    case 1172: OnRecordFilter(id); return true;
-    case 1181: g_BreloDB.FindNextByPrintMark(1); return true;
-    case 1183: g_BreloDB.FindNextByPrintMark(0); return true;
-    case 1167: OnDeleteRecords(); return true;
-    case 1052: OnPrintHistory(); return true;
-    case 1051: OnReplaceDesign(); return true;
-    case 1330:
+    case ID_RELOAD_DATABASE: OnReloadDatabase(); return true;
+    case ID_PROJECT_PASSWORD: dialogs_->SetPassword(); return true;
+    case ID_PRINT_RECORDS: OnPrintRecords(); return true;
+    case ID_PRINT_QUEUE: parts_->ShowPrintQueue(); return true;
+    case ID_MARK_PRINTED: OnMarkRecords(1); return true;
+    case ID_MARK_NOT_PRINTED: OnMarkRecords(0); return true;
+    case ID_FILTER_ALL_RECORDS:
+    case ID_FILTER_PRINTED:
+    case ID_FILTER_NOT_PRINTED: OnRecordFilter(id); return true;
+    case ID_NEXT_PRINTED: g_BreloDB.FindNextByPrintMark(1); return true;
+    case ID_NEXT_NOT_PRINTED: g_BreloDB.FindNextByPrintMark(0); return true;
+    case ID_DELETE_RECORDS: OnDeleteRecords(); return true;
+    case ID_PRINT_HISTORY: OnPrintHistory(); return true;
+    case ID_REPLACE_DESIGN: OnReplaceDesign(); return true;
+    case ID_DESIGN_PRINT_SETUP:
         EnterDesignWorkspace();
         SendCommandToActiveView(ID_FILE_PRINT_SETUP);
         return true;
-    case 1336: SendCommandToActiveView(ID_FILE_SAVE_AS); return true;
-    case 1053: RunTemplateWizard(); return true;
+    case ID_DESIGN_SAVE_AS: SendCommandToActiveView(ID_FILE_SAVE_AS); return true;
+    case ID_TEMPLATE_WIZARD: RunTemplateWizard(); return true;
     default:
-        if ((id >= 62211 && id <= 62220) || (id >= 62308 && id <= 62317) || (id >= 62409 && id <= 62508)) {
+        if ((id >= ID_PLUGIN_CAPTURE_FIRST && id <= ID_PLUGIN_CAPTURE_LAST) ||
+            (id >= ID_PLUGIN_CHIP_FIRST && id <= ID_PLUGIN_CHIP_LAST) ||
+            (id >= ID_PLUGIN_CONTACTLESS_FIRST && id <= ID_PLUGIN_CONTACTLESS_LAST)) {
             OnPluginCommand(id);
             return true;
         }
@@ -114,8 +116,8 @@ void CMainFrame::OnMarkRecords(int mark) {
 }
 
 void CMainFrame::OnRecordFilter(int id) {
-    const int kind = id - 1170;
-    for (int other : {1170, 1171, 1172}) {
+    const int kind = id - ID_FILTER_ALL_RECORDS;
+    for (int other : {ID_FILTER_ALL_RECORDS, ID_FILTER_PRINTED, ID_FILTER_NOT_PRINTED}) {
         if (other == id) continue;
         ribbon_->SetChecked(other, false);
     }
@@ -205,19 +207,21 @@ void CMainFrame::OnReplaceDesign() {
 }
 
 void CMainFrame::OnPluginCommand(int id) {
-    const int popupId = id <= 62220 ? 2211 : id <= 62317 ? 2208 : 2209;
+    const int popupId = id <= ID_PLUGIN_CAPTURE_LAST ? ID_PLUGIN_CAPTURE_POPUP
+                        : id <= ID_PLUGIN_CHIP_LAST  ? ID_PLUGIN_CHIP_POPUP
+                                                     : ID_PLUGIN_CONTACTLESS_POPUP;
     brelo::ribbon::Control* popup = ribbon_ ? ribbon_->FindControl(popupId, brelo::ribbon::ControlType::Popup) : nullptr;
     QString name;
     if (popup && popup->popup)
         for (QAction* a : popup->popup->actions())
             if (a->data().toInt() == id) name = a->text().left(512);
-    if (popupId == 2211) {
+    if (popupId == ID_PLUGIN_CAPTURE_POPUP) {
         plugins_->SelectPlugin(popup, id, 1);
     } else {
         // The name becomes a settings file name in the plug-in folder: a
         // name that could leave the folder is not taken.
         if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String(".."))) return;
-        const bool contact = popupId == 2208;
+        const bool contact = popupId == ID_PLUGIN_CHIP_POPUP;
         FixedText<1024>& plugin = contact ? g_BreloDB.m_ic_type : g_BreloDB.m_rf_type;
         FixedText<1024>& settings = contact ? g_BreloDB.m_ic_ini_path : g_BreloDB.m_rf_ini_path;
         plugin = name;

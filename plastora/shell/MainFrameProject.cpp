@@ -54,7 +54,7 @@ void CMainFrame::OnOpenProject() {
     EnterDesignWorkspace();
     if (!FreeDesignMayBeReplaced(*this)) return;
     brelo::FileDialogRequest req;
-    req.title = GetCaptionPiece(1178);
+    req.title = GetCaptionPiece(ID_PROJECT_OPEN);
     req.initialPath = TheApp().m_last_project.isEmpty() ? QString::fromStdString(brelo::DocumentsFolder())
                                                         : TheApp().m_last_project;
     req.defaultExt = QStringLiteral("cbp");

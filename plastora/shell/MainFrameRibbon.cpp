@@ -34,17 +34,19 @@ struct StateRow {
 };
 
 const StateRow kStateRows[] = {
-    {{1173, 1174, 1171, 1172, 1170}, ControlType::Button, "nny-"},
-    {{1181, 1183, 1182, 1180}, ControlType::Button, "nny-"},
-    {{1166, 1168, 1167}, ControlType::Button, "nny-"},
-    {{1070}, ControlType::Button, "nyn-"},
-    {{1072}, ControlType::Button, "nny-"},
-    {{1415}, ControlType::Button, "nny-"},
-    {{1414}, ControlType::Button, "nnA-"},  // A: on only with the older Access database
-    {{1077}, ControlType::Button, "nnn-"},
-    {{2211, 2208, 2209}, ControlType::Popup, "nny-"},
-    {{2379, 1176}, ControlType::Button, "nny-"},
-    {{1179}, ControlType::Button, "-yyy"},
+    {{ID_MARK_PRINTED, ID_MARK_NOT_PRINTED, ID_FILTER_PRINTED, ID_FILTER_NOT_PRINTED, ID_FILTER_ALL_RECORDS},
+     ControlType::Button,
+     "nny-"},
+    {{ID_NEXT_PRINTED, ID_NEXT_NOT_PRINTED, ID_FIND_RECORD_TEXT, ID_GO_TO_RECORD}, ControlType::Button, "nny-"},
+    {{ID_ADD_RECORD, ID_EDIT_RECORD, ID_DELETE_RECORDS}, ControlType::Button, "nny-"},
+    {{ID_MANAGE_DATABASE}, ControlType::Button, "nyn-"},
+    {{ID_CLOSE_DATABASE}, ControlType::Button, "nny-"},
+    {{ID_CONNECT_FIELDS}, ControlType::Button, "nny-"},
+    {{ID_RELOAD_DATABASE}, ControlType::Button, "nnA-"},  // A: on only with the older Access database
+    {{ID_PROJECT_PASSWORD}, ControlType::Button, "nnn-"},
+    {{ID_PLUGIN_CAPTURE_POPUP, ID_PLUGIN_CHIP_POPUP, ID_PLUGIN_CONTACTLESS_POPUP}, ControlType::Popup, "nny-"},
+    {{ID_PRINT_RECORDS, ID_PRINT_QUEUE}, ControlType::Button, "nny-"},
+    {{ID_PROJECT_SAVE}, ControlType::Button, "-yyy"},
 };
 
 }  // namespace
@@ -187,7 +189,7 @@ void CMainFrame::BuildTabHome() {
     Tab* t = AddRibbonTab(2341);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2352))
-        for (int id : std::initializer_list<int>{1179, 1177, 1178, ID_FILE_PRINT})
+        for (int id : std::initializer_list<int>{ID_PROJECT_SAVE, ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_FILE_PRINT})
             AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     BuildFontGroup(t, true);
     BuildAlignGroup(t);
@@ -310,7 +312,7 @@ void CMainFrame::BuildTabView() {
     Tab* t = AddRibbonTab(2358);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2358))
-        for (int id : std::initializer_list<int>{ID_SIDE_PANES, ID_GRID, 59393})
+        for (int id : std::initializer_list<int>{ID_SIDE_PANES, ID_GRID, ID_VIEW_STATUS_BAR})
             AddRibbonControl(g, id, ControlType::Button, StyleIconAndCaption);
     if (Group* g = AddRibbonGroup(t, 2359)) {
         zoom_box_ = AddRibbonControl(g, ID_ZOOM_CUSTOM, ControlType::Edit, StyleAutomatic);
@@ -358,15 +360,21 @@ void CMainFrame::BuildTabDatabase() {
     Tab* t = AddRibbonTab(2356);
     if (!t) return;
     const std::pair<int, std::vector<int>> groups[] = {
-        {2327, {1070, 1072}}, {2334, {1415, 1414}}, {2328, {1077}}, {2332, {2379, 1176}},
-        {2330, {1173, 1174}}, {2329, {1170, 1171, 1172}}, {2333, {1181, 1183, 1182, 1180}}, {2326, {1166, 1168, 1167}},
+        {2327, {ID_MANAGE_DATABASE, ID_CLOSE_DATABASE}},
+        {2334, {ID_CONNECT_FIELDS, ID_RELOAD_DATABASE}},
+        {2328, {ID_PROJECT_PASSWORD}},
+        {2332, {ID_PRINT_RECORDS, ID_PRINT_QUEUE}},
+        {2330, {ID_MARK_PRINTED, ID_MARK_NOT_PRINTED}},
+        {2329, {ID_FILTER_ALL_RECORDS, ID_FILTER_PRINTED, ID_FILTER_NOT_PRINTED}},
+        {2333, {ID_NEXT_PRINTED, ID_NEXT_NOT_PRINTED, ID_FIND_RECORD_TEXT, ID_GO_TO_RECORD}},
+        {2326, {ID_ADD_RECORD, ID_EDIT_RECORD, ID_DELETE_RECORDS}},
     };
     for (const auto& [gid, ids] : groups)
         if (Group* g = AddRibbonGroup(t, gid))
             for (int id : ids) AddRibbonControl(g, id, ControlType::Button, StyleIconCaptionBelow);
     if (Group* g = AddRibbonGroup(t, 2331)) {
         plugin_group_ = g;
-        for (int id : {2211, 2208, 2209}) {
+        for (int id : {ID_PLUGIN_CAPTURE_POPUP, ID_PLUGIN_CHIP_POPUP, ID_PLUGIN_CONTACTLESS_POPUP}) {
             Control* c = AddRibbonControl(g, id, ControlType::Popup, StyleIconCaptionBelow);
             ribbon_->SetPopup(c, new QMenu());
         }
@@ -377,7 +385,7 @@ void CMainFrame::BuildTabHelp() {
     Tab* t = AddRibbonTab(2340);
     if (!t) return;
     if (Group* g = AddRibbonGroup(t, 2340)) {
-        AddRibbonControl(g, 57664, ControlType::Button, StyleIconCaptionBelow, false, 1048);
+        AddRibbonControl(g, ID_APP_ABOUT, ControlType::Button, StyleIconCaptionBelow, false, 1048);
         AddRibbonControl(g, ID_USER_MANUAL, ControlType::Button, StyleIconCaptionBelow, false, 1164);
     }
     Control* help = ribbon_->AddTabRowControl(ID_USER_MANUAL, ControlType::Popup);
@@ -425,16 +433,18 @@ bool CMainFrame::CreateBackstage() {
     // Pages of a previous backstage are replaced, never kept twice.
     Backstage* b = ribbon_->CreateBackstage(17);
     auto addCommand = [&](int id) { b->items.push_back({id, false, GetCaptionPiece(id), 0, {}}); };
-    for (int id : {1177, 1053, 1178, 1179, 1336, 1330}) addCommand(id);
-    const int pageIds[3] = {ID_FILE_PRINT, 1050, 1155};
+    for (int id : {ID_PROJECT_NEW, ID_TEMPLATE_WIZARD, ID_PROJECT_OPEN, ID_PROJECT_SAVE, ID_DESIGN_SAVE_AS,
+                   ID_DESIGN_PRINT_SETUP})
+        addCommand(id);
+    const int pageIds[3] = {ID_FILE_PRINT, ID_BACKSTAGE_DATABASE, ID_BACKSTAGE_RECENT};
     backstage_pages_[0] = new CBackStagePrint(this);
     backstage_pages_[1] = new CBackStageDatabase(this);
     backstage_pages_[2] = new CBackStageRecent(this);
     for (size_t i = 0; i < 3; ++i)
         b->items.push_back({pageIds[i], true, GetCaptionPiece(pageIds[i]), FlagManualUpdate, backstage_pages_[i]});
     b->default_tab = ID_FILE_PRINT;
-    addCommand(1052);
-    addCommand(57665);
+    addCommand(ID_PRINT_HISTORY);
+    addCommand(ID_APP_EXIT);
     if (!backstage_view_) {
         backstage_view_ = new BackstageView(ribbon_.get(), this);
         backstage_view_->hide();

@@ -97,18 +97,22 @@ QMenu* BuildObjectLineMenu() {
 QMenuBar* BuildPrinterDocumentMenu() {
     auto* bar = new QMenuBar();
     QMenu* printer = bar->addMenu(QStringLiteral("Printer"));
-    AddItems(printer, {1334, 1335, 1331, 1332, 1333});
+    AddItems(printer, {ID_PRINTER_PAUSE, ID_PRINTER_PAUSE_AND_RESET, ID_PRINTER_REMOVE_READY,
+                       ID_PRINTER_REMOVE_NOT_PRINTING, ID_PRINTER_CLOSE_QUEUE});
     QMenu* document = bar->addMenu(QStringLiteral("Document"));
-    AddItems(document, {1082, 1080, 1079, 1081});
+    AddItems(document, {ID_JOB_PAUSE, ID_JOB_READY, ID_JOB_CANCEL, ID_JOB_REMOVE});
     return bar;
 }
 
-QMenu* BuildRecordContextMenu() { return MenuOf({1301, 1303, 1302, kBar, 1305, 1308, kBar, 1306}); }
-QMenu* BuildFieldListMenu() { return MenuOf({1133, 1134}); }
+QMenu* BuildRecordContextMenu() {
+    return MenuOf({ID_GRID_ADD_RECORD, ID_GRID_EDIT_RECORD, ID_GRID_DELETE_RECORDS, kBar, ID_GRID_MARK_PRINTED,
+                   ID_GRID_MARK_NOT_PRINTED, kBar, ID_GRID_SAVE_PREVIEWS});
+}
+QMenu* BuildFieldListMenu() { return MenuOf({ID_FIELD_LIST_DELETE, ID_FIELD_LIST_EDIT}); }
 QMenu* BuildMagCellSubmenu() { return MenuOf({ID_UNBIND_FIELD}); }
 
 QMenu* BuildMagCellMenu() {
-    QMenu* menu = MenuOf({1245, 1244});
+    QMenu* menu = MenuOf({ID_MAG_JOIN_CELLS, ID_MAG_SPLIT_CELLS});
     AddSubmenu(menu, 2386, BuildMagCellSubmenu());
     return menu;
 }

@@ -65,7 +65,7 @@ QString ReadTemplateValue(const QString& cbp, const char16_t* key) {
 }
 
 QFont LanguageFont(int pixels) {
-    const int lang = CMainFrame::Instance() ? CMainFrame::Instance()->GetLanguageId() : 1228;
+    const int lang = CMainFrame::Instance() ? CMainFrame::Instance()->GetLanguageId() : ID_LANGUAGE_ENGLISH;
     QFont f(lang == 1224 ? QStringLiteral("NSimSun")
             : lang == 1226 ? QStringLiteral("PMingLiU")
             : lang == 1234 ? QStringLiteral("MS PGothic")

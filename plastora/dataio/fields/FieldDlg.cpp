@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kUsageRole = Qt::UserRole + 7;
-constexpr brelo::UINT kEditCellCommand = 1134;
+constexpr brelo::UINT kEditCellCommand = ID_FIELD_LIST_EDIT;
 
 // Usage bit → icon, in drawing order.
 constexpr std::pair<int, int> kIcons[] = {
@@ -185,13 +185,13 @@ CFieldDlg::CFieldDlg(CDesignView* view, int, QWidget* parent) : QDialog(parent),
         row_ = row;
         col_ = list_->columnAt(at.x());
         QMenu menu(this);
-        for (int id : {1133, 1134}) {
+        for (int id : {ID_FIELD_LIST_DELETE, ID_FIELD_LIST_EDIT}) {
             const QString caption = LookupResText(id);
             if (caption.isEmpty()) continue;
             menu.addAction(caption)->setData(id);
         }
         if (QAction* a = menu.exec(list_->viewport()->mapToGlobal(at))) {
-            if (a->data().toInt() == 1133) OnDeleteField();
+            if (a->data().toInt() == ID_FIELD_LIST_DELETE) OnDeleteField();
             else EditCell(row_, col_);
         }
     });

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/CommandIds.h"
+
 #include "ViewFixture.h"
 #include "framework/Messages.h"
 #include "shell/SpreadList.h"
@@ -232,10 +234,10 @@ TEST_F(DataView, PictureCellTakesAChosenFile) {
 TEST_F(DataView, ContextCommandsMarkAndDeleteSelectedRecords) {
     Grid()->SelectSingleRow(6);
     dialogs_->AnswerMessageBox(brelo::IDOK, u"M0049");
-    EXPECT_TRUE(Page()->RunCommand(1305));
+    EXPECT_TRUE(Page()->RunCommand(ID_GRID_MARK_PRINTED));
     EXPECT_EQ(Sql("SELECT PRTMARK FROM Demo_tbl WHERE INDEX_ = 6;"), "*");
     dialogs_->AnswerMessageBox(brelo::IDCANCEL, u"M0048");
-    Page()->RunCommand(1308);
+    Page()->RunCommand(ID_GRID_MARK_NOT_PRINTED);
     EXPECT_EQ(Sql("SELECT PRTMARK FROM Demo_tbl WHERE INDEX_ = 6;"), "*");
 
     // A row another part of the program coloured green is not deleted.
@@ -254,8 +256,8 @@ TEST_F(DataView, ContextCommandsMarkAndDeleteSelectedRecords) {
     // Add and edit go to the frame's commands.
     std::vector<int> commands;
     DbViews().frame_command = [&](int id) { commands.push_back(id); };
-    Page()->RunCommand(1301);
-    Page()->RunCommand(1303);
+    Page()->RunCommand(ID_GRID_ADD_RECORD);
+    Page()->RunCommand(ID_GRID_EDIT_RECORD);
     view_->OnFileSave();
     EXPECT_EQ(commands, (std::vector<int>{1166, 1168, 1179}));
 }

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <cstring>
 
+#include "core/CommandIds.h"
+
 #include "ViewFixture.h"
 #include "dataviews/ModifyCardDlg.h"
 #include "framework/Messages.h"
@@ -259,6 +261,6 @@ TEST_F(EditCard, EnterPressesOnlyTheFocusedButton) {
 TEST_F(EditCard, EditRecordCommandNeedsOneRow) {
     // Several rows selected: told so, no dialog.
     Grid()->SelModeSendMessage(6, 1, 3, 4);
-    RunDatabaseCommand(1168);
+    RunDatabaseCommand(ID_EDIT_RECORD);
     EXPECT_TRUE(SaidOnly("M0151"));
 }

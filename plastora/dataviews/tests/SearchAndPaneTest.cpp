@@ -4,6 +4,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "core/CommandIds.h"
+
 #include "ViewFixture.h"
 #include "dataviews/SearchDlgs.h"
 #include "framework/Messages.h"
@@ -150,9 +152,9 @@ TEST_F(Search, FoundRowIsInViewWithItsNeighboursFilled) {
 
 TEST_F(Search, CommandsRefuseAnEmptyTable) {
     ASSERT_EQ(Sql("DELETE FROM Demo_tbl;"), "");
-    EXPECT_EQ(RunRecordSearch(1180), 0);
+    EXPECT_EQ(RunRecordSearch(ID_GO_TO_RECORD), 0);
     EXPECT_TRUE(SaidOnly("M0059"));
-    EXPECT_EQ(RunRecordSearch(1182), 0);
+    EXPECT_EQ(RunRecordSearch(ID_FIND_RECORD_TEXT), 0);
     EXPECT_TRUE(SaidOnly("M0059"));
 }
 

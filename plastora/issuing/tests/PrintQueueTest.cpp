@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 
+#include "core/CommandIds.h"
+
 #include "IssuingSupport.h"
 #include "database/CBreloDB.h"
 #include "issuing/BreloPrintDlg.h"
@@ -52,7 +54,7 @@ protected:
         ASSERT_NE(grid, nullptr);
     }
     void TearDown() override {
-        if (dlg) dlg->RunCommand(1333);
+        if (dlg) dlg->RunCommand(ID_PRINTER_CLOSE_QUEUE);
         manager.CloseAllPrintDlgs();
         brelo::PumpMessages();
         g_pPrintManager = nullptr;
@@ -105,13 +107,13 @@ TEST_F(PrintQueue, StateChangesReachTheRowAndBusyJobsKeepTheirState) {
     {
         brelo::testing::ScriptedDialogs boxes;
         boxes.AnswerMessageBox(brelo::IDOK, u"M0105");
-        dlg->RunCommand(1082);
+        dlg->RunCommand(ID_JOB_PAUSE);
         EXPECT_EQ(boxes.UnexpectedCount(), 0);
     }
     EXPECT_EQ(engine->GetJob(1)->GetState(), JOB_PRINTING);
     // A finished job printed again is registered with the manager again.
     grid->SetActiveCell(1, 5);
-    dlg->RunCommand(1080);
+    dlg->RunCommand(ID_JOB_READY);
     EXPECT_EQ(engine->GetJob(4)->GetState(), JOB_READY);
     const auto states = manager.PrintStates();
     ASSERT_FALSE(states.empty());
@@ -119,13 +121,13 @@ TEST_F(PrintQueue, StateChangesReachTheRowAndBusyJobsKeepTheirState) {
 }
 
 TEST_F(PrintQueue, RemovingNotPrintingJobsKeepsPrintingAndSpooled) {
-    dlg->RunCommand(1332);
+    dlg->RunCommand(ID_PRINTER_REMOVE_NOT_PRINTING);
     ASSERT_EQ(engine->GetJobCount(), 2);
     EXPECT_EQ(engine->GetJob(0)->GetState(), JOB_PRINTING);
     EXPECT_EQ(engine->GetJob(1)->GetState(), JOB_SPOOL);
     EXPECT_EQ(engine->GetJob(1)->GetQueueIndex(), 1);
     EXPECT_EQ(grid->GetMaxRows(), 2);
-    dlg->RunCommand(1333);
+    dlg->RunCommand(ID_PRINTER_CLOSE_QUEUE);
     EXPECT_FALSE(manager.IsQueueDlgVisible());
     EXPECT_EQ(manager.GetQueueDlgIndex(), -1);
 }
@@ -183,7 +185,7 @@ TEST(PrintQueueIdle, ShowsTheBoundColumnsAndTheConfiguredPrinters) {
     EXPECT_EQ(grid->GetMaxRows(), 0);
     EXPECT_EQ(list->count(), 2);
     EXPECT_TRUE(issuingtest::Drawn(dlg->widget(), "print_queue_idle"));
-    dlg->RunCommand(1333);
+    dlg->RunCommand(ID_PRINTER_CLOSE_QUEUE);
     brelo::PumpMessages();
     g_pPrintManager = nullptr;
     g_BreloDB.m_binding_len = oldLen;

@@ -13,6 +13,8 @@
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
 
+#include "core/CommandIds.h"
+
 #include "DbTestSupport.h"
 #include "IssuingSupport.h"
 #include "database/CBreloDB.h"
@@ -123,7 +125,7 @@ protected:
         brelo::SetSleepScale(0);
         if (CBreloPrintDlg* dlg = g_pCurPrintDlg)
             brelo::PumpMessagesUntil([&] { return !dlg->Engine()->HasThread(); }, 30000);
-        if (CBreloPrintQueueDlg* queue = PrintQueueDialog()) queue->RunCommand(1333);
+        if (CBreloPrintQueueDlg* queue = PrintQueueDialog()) queue->RunCommand(ID_PRINTER_CLOSE_QUEUE);
         issuingtest::EndManager(manager);
         project.reset();
         g_BreloComm2Commander.Unload();

@@ -239,7 +239,7 @@ TEST_F(EditorFixture, JoinSplitAndBind) {
     Make(1);
     MagTrack* t = GetMagTrack(1);
     w->SetSelection(2, 4);
-    w->OnCommand(1245);
+    w->OnCommand(ID_MAG_JOIN_CELLS);
     EXPECT_EQ(t->GetCellAt(2)->m_groupLength, 3);
     // Releasing on the group right of the anchor selects through its end.
     w->SetSelection(0, 0);
@@ -256,7 +256,7 @@ TEST_F(EditorFixture, JoinSplitAndBind) {
     EXPECT_EQ(w->CommonBinding(), -1);  // 5 and 6 are unbound
     w->SetSelection(2, 4);
     EXPECT_EQ(w->CommonBinding(), 5);
-    w->OnCommand(1244);
+    w->OnCommand(ID_MAG_SPLIT_CELLS);
     EXPECT_EQ(t->GetCellAt(2)->m_groupLength, 1);
     EXPECT_EQ(t->GetCellAt(2)->m_fieldIndex, -1);
     EXPECT_EQ(t->GetCellAt(2)->m_char, 0);

@@ -322,7 +322,7 @@ TEST_F(BackstageTest, PrintPageMakesAndFreesTheFramesPreviews) {
     for (int side : {1, 2, 3}) EXPECT_TRUE(frame_->GetPreviewBitmap(side).isNull());
     const QImage img = frame_->PrintPage()->RenderPage();
     EXPECT_EQ(img.pixel(frame_->PrintPage()->PreviewRect(2).topLeft()), qRgb(0xC0, 0xC0, 0xC0));
-    frame_->ShowBackstagePage(1155);
+    frame_->ShowBackstagePage(ID_BACKSTAGE_RECENT);
     EXPECT_TRUE(frame_->GetPreviewBitmap(0).isNull());
     frame_->ShowBackstagePage(57607);
     EXPECT_FALSE(frame_->GetPreviewBitmap(0).isNull());
@@ -362,7 +362,7 @@ TEST_F(BackstageTest, PagesHandTheWorkspaceOverAndPrintReturnsToTheDesign) {
     EXPECT_EQ(frame_->DesignViewId(), kFirstPaneId);
     EXPECT_TRUE(TraceLines().filter(QStringLiteral("command 1157 has no handler in the active view")).size() == 1);
     // In the design workspace a page changes nothing.
-    frame_->ShowBackstagePage(1050);
+    frame_->ShowBackstagePage(ID_BACKSTAGE_DATABASE);
     EXPECT_EQ(frame_->DesignViewId(), kFirstPaneId);
     frame_->Ribbon()->ShowBackstage(false);
     EXPECT_TRUE(frame_->DesignView()->Widget()->isVisibleTo(frame_.get()));
@@ -379,7 +379,7 @@ TEST_F(BackstageTest, DatabasePageSavesTheProjectsOwnModifiedDesign) {
     for (const Case& c : {Case{own, true, true}, Case{QStringLiteral("Other.cbd"), true, false}, Case{own, false, false}}) {
         doc->SetTitle(c.title);
         doc->SetModifiedFlag(c.modified);
-        frame_->ShowBackstagePage(1050);
+        frame_->ShowBackstagePage(ID_BACKSTAGE_DATABASE);
         EXPECT_EQ(doc->IsModified(), c.modified && !c.saved) << c.title.toStdString();
         frame_->Ribbon()->ShowBackstage(false);
     }
@@ -389,7 +389,7 @@ TEST_F(BackstageTest, RecentPageListsAndOpensRecentProjects) {
     const QString cbp = CopyDemo();
     RecentFiles().Add(QStringLiteral("/nowhere/Old.cbp"));
     RecentFiles().Add(cbp);
-    frame_->ShowBackstagePage(1155);
+    frame_->ShowBackstagePage(ID_BACKSTAGE_RECENT);
     QListWidget* list = frame_->RecentPage()->List();
     ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Demo.cbp")));
@@ -402,7 +402,7 @@ TEST_F(BackstageTest, RecentPageListsAndOpensRecentProjects) {
     EXPECT_EQ(QFileInfo(g_BreloDB.m_cbp_path.str()).canonicalFilePath(), QFileInfo(cbp).canonicalFilePath());
     // An empty list shows its placeholder, which opens nothing.
     while (RecentFiles().GetSize() > 0) RecentFiles().Remove(0);
-    frame_->ShowBackstagePage(1155);
+    frame_->ShowBackstagePage(ID_BACKSTAGE_RECENT);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("No Recent Document"));
     list->setCurrentRow(0);

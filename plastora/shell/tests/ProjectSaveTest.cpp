@@ -121,7 +121,7 @@ TEST_F(FrameTest, OpenDialogRefusesTheProjectAlreadyOpen) {
     const QString cbp = CopyDemo();
     ASSERT_TRUE(frame->OpenProject(cbp));
     dialogs_->AnswerFileDialog({cbp});
-    frame->OnCommand(1178);
+    frame->OnCommand(ID_PROJECT_OPEN);
     ASSERT_EQ(dialogs_->FileDialogs().size(), 1u);
     const auto req = dialogs_->FileDialogs().front();
     EXPECT_EQ(req.filter, "cbp, cbd files (*.cbp,*.cbd)|*.cbp;*.cbd|");
@@ -338,21 +338,21 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     // Filters: the printed filter after another resets the page; its query
     // quotes the table.
     g_BreloDB.m_page_first = 7;
-    frame->OnCommand(1172);
+    frame->OnCommand(ID_FILTER_NOT_PRINTED);
     EXPECT_EQ(g_BreloDB.m_print_filter, 2);
     EXPECT_TRUE(frame->Ribbon()->IsChecked(1172));
-    frame->OnCommand(1171);
+    frame->OnCommand(ID_FILTER_PRINTED);
     EXPECT_EQ(g_BreloDB.m_print_filter, 1);
     EXPECT_FALSE(frame->Ribbon()->IsChecked(1172));
     EXPECT_TRUE(g_BreloDB.m_card_db->GetBeforeQuery().sql.contains("\"Demo_tbl\""));
-    frame->OnCommand(1170);
+    frame->OnCommand(ID_FILTER_ALL_RECORDS);
     EXPECT_GE(grid->GetMaxRows(), 8);
 
     // Deleting while the current row is being printed: M0046, nothing gone.
     grid->SetRow(1);
     grid->SetCol(1);
     grid->SetRowColor(0x0000FF00);
-    frame->OnCommand(1167);
+    frame->OnCommand(ID_DELETE_RECORDS);
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0046"), 1);
     EXPECT_EQ(FrameWaitCursorDepth(), 0);
     EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
@@ -366,7 +366,7 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
     ASSERT_EQ(grid->GetNextSelRow(0), 3);
     grid->SetRow(1);
-    frame->OnCommand(1167);
+    frame->OnCommand(ID_DELETE_RECORDS);
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0046"), 2);
     EXPECT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl;"), "8");
     grid->SetRow(3);
@@ -375,7 +375,7 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     grid->SelModeSendMessage(1, 0, 0, 0);
     grid->SelModeSendMessage(6, 1, 1, grid->GetMaxRows());
     dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0048").toStdU16String());
-    frame->OnCommand(1174);
+    frame->OnCommand(ID_MARK_NOT_PRINTED);
     ASSERT_EQ(Sqlite3(g_BreloDB.m_db_path, "SELECT COUNT(*) FROM Demo_tbl WHERE PRTMARK = '*';"), "0");
     RecordGrid* pane = g_BreloDB.m_pane_grid;
     ASSERT_TRUE(pane);
@@ -388,11 +388,11 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
         return all;
     };
     ASSERT_FALSE(paneTexts().isEmpty());
-    frame->OnCommand(1171);
+    frame->OnCommand(ID_FILTER_PRINTED);
     EXPECT_EQ(grid->GetMaxRows(), 0);
     EXPECT_EQ(paneTexts(), "");
     for (const void* p : g_BreloDB.m_preview) EXPECT_EQ(p, nullptr);
-    frame->OnCommand(1170);
+    frame->OnCommand(ID_FILTER_ALL_RECORDS);
 
     // Edit card: two selected rows are refused; without a selection the
     // record of the active cell (the one the record view shows) is edited.
@@ -403,12 +403,12 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     };
     grid->SelectSingleRow(2);
     grid->SelModeSendMessage(6, 1, 2, 3);
-    frame->OnCommand(1168);
+    frame->OnCommand(ID_EDIT_RECORD);
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0047"), 1);
     EXPECT_EQ(edited, -1);
     grid->SelModeSendMessage(1, 0, 0, 0);
     grid->SetActiveCell(1, 4);
-    frame->OnCommand(1168);
+    frame->OnCommand(ID_EDIT_RECORD);
     EXPECT_EQ(edited, 4);
 
     // Print history: the dialog starts at this month's log even without a
@@ -430,8 +430,8 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     dialogs_->AnswerFileDialog({script});
     dialogs_->AnswerFileDialog({dir + "old.log"});
     const QString cwd = QDir::currentPath();
-    frame->OnCommand(1052);
-    frame->OnCommand(1052);
+    frame->OnCommand(ID_PRINT_HISTORY);
+    frame->OnCommand(ID_PRINT_HISTORY);
     EXPECT_EQ(QDir::currentPath() + "/", dir);
     QDir::setCurrent(cwd);
     const QDate today = QDate::currentDate();
@@ -443,12 +443,12 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
 
     // A design with data fields is never replaced.
     ASSERT_GT(g_BreloDB.m_cbd_imagecnt, 0);
-    frame->OnCommand(1051);
+    frame->OnCommand(ID_REPLACE_DESIGN);
     EXPECT_EQ(BoxesSaying(*dialogs_, "M0044"), 1);
 
     // Closing the card database empties the previews.
     dialogs_->AnswerMessageBox(brelo::IDOK, LookupMsgText("M0054").toStdU16String());
-    frame->OnCommand(1072);
+    frame->OnCommand(ID_CLOSE_DATABASE);
     EXPECT_EQ(g_BreloDB.m_recordset_loaded, 0);
     for (const void* p : g_BreloDB.m_preview) EXPECT_EQ(p, nullptr);
 }
@@ -464,7 +464,7 @@ TEST_F(FrameTest, ReplacingTheDesignChecksTheNewFileFirst) {
     const QByteArray before = Md5(g_BreloDB.m_cbd_path);
     // A chosen file that cannot be opened leaves the project's design.
     dialogs_->AnswerFileDialog({dir + "gone.cbd"});
-    frame->OnCommand(1051);
+    frame->OnCommand(ID_REPLACE_DESIGN);
     EXPECT_EQ(Md5(g_BreloDB.m_cbd_path), before);
     EXPECT_EQ(g_BreloDB.m_reload_flag, 1);
 }
