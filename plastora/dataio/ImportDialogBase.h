@@ -1,8 +1,9 @@
 // What the three import dialogs (workbook, text file, other database) share:
-// the preview, binding and record-view grids, the binding grid's rows and
+// the rows of grids, progress bar and buttons of their windows, the
+// preview, binding and record-view grids, the binding grid's rows and
 // handlers, the type check, picture path resolution, the binding files, the
-// concatenation button and the row import through the one import writer.
-// Each dialog fills the preview from its own source.
+// concatenation button, the Import button and the row import through the
+// one import writer. Each dialog fills the preview from its own source.
 #pragma once
 #include <QString>
 #include <QStringList>
