@@ -1,38 +1,27 @@
-// The colour dialog service: the handler tests install, kept under a lock,
-// and the real Qt colour dialog shown when none is installed.
+// The colour dialog service: the handler tests install, and the real Qt
+// colour dialog shown when none is installed.
 #include "framework/ColorDialog.h"
 
-#include <QApplication>
 #include <QColorDialog>
-#include <QThread>
-#include <mutex>
+
+#include "framework/DialogHandler.h"
 
 namespace brelo {
 
 namespace {
-std::mutex g_lock;
-ColorDialogHandler g_handler;
+HandlerSlot<ColorDialogResult(const ColorDialogRequest&)>& Handler() {
+    static HandlerSlot<ColorDialogResult(const ColorDialogRequest&)> slot;
+    return slot;
+}
 }  // namespace
 
-ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler) {
-    std::lock_guard<std::mutex> g(g_lock);
-    ColorDialogHandler old = std::move(g_handler);
-    g_handler = std::move(handler);
-    return old;
-}
+ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler) { return Handler().Set(std::move(handler)); }
 
 ColorDialogResult ShowColorDialog(const ColorDialogRequest& request) {
-    ColorDialogHandler handler;
-    {
-        std::lock_guard<std::mutex> g(g_lock);
-        handler = g_handler;
-    }
-    if (handler) return handler(request);
-    if (!qApp || QThread::currentThread() != qApp->thread() ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return {};
-    QColor c = QColorDialog::getColor(request.initial, request.owner);
-    return {c.isValid(), c};
+    return AskHandlerOrShow(Handler(), request, [](const ColorDialogRequest& r) {
+        const QColor c = QColorDialog::getColor(r.initial, r.owner);
+        return ColorDialogResult{c.isValid(), c};
+    });
 }
 
 }  // namespace brelo

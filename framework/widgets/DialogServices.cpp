@@ -17,17 +17,22 @@
 
 #include "framework/Messages.h"
 #include "platform/DebugOut.h"
+#include "platform/HandlerSlot.h"
 
 namespace brelo {
 
 namespace {
 
 std::mutex g_mutex;
-FileDialogHandler g_fileHandler;
 HWND g_guiWindow = nullptr;          // runs requests from workers on the GUI thread
 bool g_installed = false;
 MessageBoxHandler g_oldBoxHandler;
 FileDialogHandler g_oldFileHandler;
+
+HandlerSlot<FileDialogResult(const FileDialogRequest&)>& FileHandler() {
+    static HandlerSlot<FileDialogResult(const FileDialogRequest&)> slot;
+    return slot;
+}
 
 bool OnGuiThread() {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -226,28 +231,19 @@ FileDialogResult ShowQtFileDialog(const FileDialogRequest& req) {
 }
 
 FileDialogResult ShowFileDialog(const FileDialogRequest& req) {
-    FileDialogHandler h;
-    {
-        std::lock_guard<std::mutex> lk(g_mutex);
-        h = g_fileHandler;
-    }
-    if (!h) {
-        DebugOutputF(u"file dialog \"%s\" without a handler: cancelled", req.title.toStdU16String());
-        return {};
-    }
-    FileDialogResult r = h(req);
+    FileDialogResult r = FileHandler().Ask(
+        [](const FileDialogRequest& q) {
+            DebugOutputF(u"file dialog \"%s\" without a handler: cancelled", q.title.toStdU16String());
+            return FileDialogResult{};
+        },
+        req);
     if (r.ok && req.kind == FileDialogKind::Save)
         for (auto& p : r.paths) p = WithDefaultExtension(p, req.defaultExt);
     if (r.ok && r.paths.isEmpty()) r.ok = false;
     return r;
 }
 
-FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
-    std::lock_guard<std::mutex> lk(g_mutex);
-    FileDialogHandler old = std::move(g_fileHandler);
-    g_fileHandler = std::move(handler);
-    return old;
-}
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) { return FileHandler().Set(std::move(handler)); }
 
 namespace {
 

@@ -3,25 +3,18 @@
 #include "framework/PrintDialog.h"
 
 #include "framework/PrintSetupDialog.h"
+#include "platform/HandlerSlot.h"
 
 namespace brelo {
 
 namespace {
-PrintDialogHandler& Handler() {
-    static PrintDialogHandler h;
-    return h;
-}
-}  // namespace
-
-PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler) {
-    PrintDialogHandler old = std::move(Handler());
-    Handler() = std::move(handler);
-    return old;
+HandlerSlot<PrintDialogResult(const PrintDialogRequest&)>& Handler() {
+    static HandlerSlot<PrintDialogResult(const PrintDialogRequest&)> slot;
+    return slot;
 }
 
-PrintDialogResult ShowPrintDialog(const PrintDialogRequest& request) {
-    if (Handler()) return Handler()(request);
-    // The set-up dialog offers the printer choice; every page prints.
+// The set-up dialog offers the printer choice; every page prints.
+PrintDialogResult ShowThroughPrintSetup(const PrintDialogRequest& request) {
     PrintSetupRequest setup;
     setup.printers = request.printers;
     setup.printer = request.printer;
@@ -37,6 +30,14 @@ PrintDialogResult ShowPrintDialog(const PrintDialogRequest& request) {
     out.fromPage = request.minPage;
     out.toPage = request.maxPage;
     return out;
+}
+
+}  // namespace
+
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler) { return Handler().Set(std::move(handler)); }
+
+PrintDialogResult ShowPrintDialog(const PrintDialogRequest& request) {
+    return Handler().Ask(ShowThroughPrintSetup, request);
 }
 
 }  // namespace brelo

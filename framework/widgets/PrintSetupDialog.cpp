@@ -1,9 +1,8 @@
-// The print set-up dialog service: the handler tests install, kept under a
-// lock, or the real dialog of printer and orientation, made, run and read
-// back into the settings record.
+// The print set-up dialog service: the handler tests install, or the real
+// dialog of printer and orientation, made, run and read back into the
+// settings record.
 #include "framework/PrintSetupDialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,23 +11,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QThread>
 #include <QVBoxLayout>
-#include <mutex>
+
+#include "framework/DialogHandler.h"
 
 namespace brelo {
 
 namespace {
-std::mutex g_lock;
-PrintSetupHandler g_handler;
+HandlerSlot<PrintSetupResult(const PrintSetupRequest&)>& Handler() {
+    static HandlerSlot<PrintSetupResult(const PrintSetupRequest&)> slot;
+    return slot;
+}
 }  // namespace
 
-PrintSetupHandler SetPrintSetupHandler(PrintSetupHandler handler) {
-    std::lock_guard<std::mutex> g(g_lock);
-    PrintSetupHandler old = std::move(g_handler);
-    g_handler = std::move(handler);
-    return old;
-}
+PrintSetupHandler SetPrintSetupHandler(PrintSetupHandler handler) { return Handler().Set(std::move(handler)); }
 
 QDialog* CreatePrintSetupDialog(const PrintSetupRequest& request) {
     auto* dlg = new QDialog(request.owner);
@@ -92,20 +88,13 @@ PrintSetupResult PrintSetupDialogResult(QDialog* dlg, const PrintSetupRequest& r
 }
 
 PrintSetupResult ShowPrintSetupDialog(const PrintSetupRequest& request) {
-    PrintSetupHandler handler;
-    {
-        std::lock_guard<std::mutex> g(g_lock);
-        handler = g_handler;
-    }
-    if (handler) return handler(request);
-    if (!qApp || QThread::currentThread() != qApp->thread() ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return {};
-    QDialog* dlg = CreatePrintSetupDialog(request);
-    dlg->exec();
-    PrintSetupResult r = PrintSetupDialogResult(dlg, request);
-    delete dlg;
-    return r;
+    return AskHandlerOrShow(Handler(), request, [](const PrintSetupRequest& req) {
+        QDialog* dlg = CreatePrintSetupDialog(req);
+        dlg->exec();
+        PrintSetupResult r = PrintSetupDialogResult(dlg, req);
+        delete dlg;
+        return r;
+    });
 }
 
 }  // namespace brelo

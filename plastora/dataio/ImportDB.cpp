@@ -20,10 +20,10 @@
 
 namespace {
 
-enum : int {
-    IDC_TABLE = 1635, IDC_PREVIEW = 1951, IDC_BINDING = 1953, IDC_RECORD = 1942, IDC_BAR = 1882,
-    IDC_IMPORT = 1553, IDC_CANCEL = 1528, IDC_BIND_SAVE = 1524, IDC_BIND_LOAD = 1523,
-};
+enum : int { IDC_TABLE = 1635 };
+
+// The record view, Import and Cancel.
+const ImportControls kControls{1942, 1553, 1528};
 
 brelo::DialogTemplate ImportDBTemplate() {
     using brelo::Ctl;
@@ -35,16 +35,8 @@ brelo::DialogTemplate ImportDBTemplate() {
     t.controls = {
         {Ctl::Static, brelo::IDC_STATIC, u"Table Name", 7, 9, 44, 8},
         {Ctl::DropDownList, IDC_TABLE, u"", 52, 7, 140, 120},
-        {Ctl::Custom, IDC_PREVIEW, u"", 7, 24, 430, 130},
-        {Ctl::Custom, IDC_BINDING, u"", 7, 160, 430, 110},
-        {Ctl::Custom, IDC_RECORD, u"", 442, 24, 131, 246},
-        {Ctl::Static, brelo::IDC_STATIC, u"Import Progress", 7, 281, 56, 8},
-        {Ctl::Custom, IDC_BAR, u"", 64, 278, 230, 14},
-        {Ctl::Button, IDC_BIND_SAVE, u"Binding Save", 316, 278, 60, 14},
-        {Ctl::Button, IDC_BIND_LOAD, u"Binding Load", 380, 278, 60, 14},
-        {Ctl::Button, IDC_IMPORT, u"Import", 465, 278, 52, 14},
-        {Ctl::Button, IDC_CANCEL, u"Cancel", 521, 278, 52, 14},
     };
+    AddImportWindowRows(t, kControls, 24, 278, 230);
     return t;
 }
 
@@ -79,7 +71,8 @@ QString ColumnText(sqlite3_stmt* st, int i) {
 }  // namespace
 
 CImportDBDlg::CImportDBDlg(QWidget* parent)
-    : CImportDlgBase(ImportDBTemplate(), parent, QStringLiteral("DB File Fields"), 1, QStringLiteral("CImportDBDlg")) {
+    : CImportDlgBase(ImportDBTemplate(), kControls, parent, QStringLiteral("DB File Fields"), 1,
+                     QStringLiteral("CImportDBDlg")) {
     m_dropInMatched = true;
     m_noBindingKey = "M0056";
     m_progress.SetShowPercent(true);
@@ -242,31 +235,16 @@ void CImportDBDlg::RemoveScratch() {
     m_scratch.clear();
 }
 
-int CImportDBDlg::ImportFromDB() {
-    std::vector<int> rows = m_selRows;
-    if (rows.empty())
-        for (int r = 1; r < m_rowCount; ++r) rows.push_back(r);
-    const int ok = ImportRows(rows, 1);
+int CImportDBDlg::ImportFromSource() {
+    const int ok = ImportRows(ChosenRows(), 1);
     // Scratch pictures go after a failed import too.
     RemoveScratch();
     return ok;
 }
 
-bool CImportDBDlg::OnBnClickedBtnImport() {
-    if (!PrepareImport()) return false;
-    BeginFrameWaitCursor();
-    const int ok = ImportFromDB();
-    m_selRows.clear();
-    EndFrameWaitCursor();
-    if (!ok) return false;
-    if (m_checkCBDInfo) m_checkCBDInfo();
-    ShowInfoMsgBox(LookupMsgText("M0009"));
-    return true;
-}
-
 bool CImportDBDlg::OnInitDialog() {
     WriteTraceLog(u"CImportDBDlg::OnInitDialog", u"START");
-    AttachControls(IDC_PREVIEW, IDC_BINDING, IDC_RECORD, IDC_BAR);
+    AttachControls();
     if (m_checkCBDInfo) m_checkCBDInfo();
     ReadTableNames();
     if (auto* list = Item<QComboBox>(IDC_TABLE)) {
@@ -285,10 +263,7 @@ bool CImportDBDlg::OnCommand(int id, int code) {
         if (code == brelo::CBN_SELCHANGE)
             if (const auto* list = Item<QComboBox>(IDC_TABLE)) SelectTable(list->currentIndex());
         return true;
-    case IDC_CANCEL: EndDialog(brelo::IDCANCEL); return true;
-    default:
-        return OnImportButton(id, code, {IDC_IMPORT, IDC_CANCEL, IDC_BIND_SAVE, IDC_BIND_LOAD},
-                              [this] { return OnBnClickedBtnImport(); }, [this] { OnBindingLoadDB(); });
+    default: return CImportDlgBase::OnCommand(id, code);
     }
 }
 

@@ -30,8 +30,6 @@ public:
     bool LoadTable(const QString& table);
     void InitGrids();
     bool SelectTable(int index);  // 0-based; false when unchanged
-    int ImportFromDB();
-    bool OnBnClickedBtnImport();
     // Binding Load: nothing applied (and nothing said) when the file cannot
     // be read or names a column the loaded table lacks.
     void OnBindingLoadDB();
@@ -51,8 +49,11 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
     bool OnCommand(int id, int code) override;
+    // The chosen rows, with the source's pictures written to scratch files
+    // that go after the import; Binding Load by OnBindingLoadDB.
+    int ImportFromSource() override;
+    void OnBindingLoadButton() override { OnBindingLoadDB(); }
 
 private:
     void RemoveScratch();

@@ -78,9 +78,31 @@ bool CheckImportProject() {
     return true;
 }
 
-CImportDlgBase::CImportDlgBase(brelo::DialogTemplate t, QWidget* parent, QString sourceTitle, int bindingIndex,
-                               QString traceName)
-    : Dialog(std::move(t), parent), m_sourceTitle(std::move(sourceTitle)), m_bindingIndex(bindingIndex),
+void AddImportWindowRows(brelo::DialogTemplate& t, const ImportControls& ids, int top, int y, int barWidth,
+                         const std::vector<brelo::ControlTemplate>& between) {
+    using brelo::Ctl;
+    t.controls.insert(t.controls.end(), {
+                                            {Ctl::Custom, ids.preview, u"", 7, top, 430, 130},
+                                            {Ctl::Custom, ids.binding, u"", 7, top + 136, 430, 110},
+                                            {Ctl::Custom, ids.record, u"", 442, top, 131, 246},
+                                            {Ctl::Static, brelo::IDC_STATIC, u"Import Progress", 7, y + 3, 56, 8},
+                                            {Ctl::Custom, ids.bar, u"", 64, y, barWidth, 14},
+                                        });
+    t.controls.insert(t.controls.end(), between.begin(), between.end());
+    t.controls.insert(t.controls.end(), {
+                                            {Ctl::Button, ids.bindSave, u"Binding Save", 316, y, 60, 14},
+                                            {Ctl::Button, ids.bindLoad, u"Binding Load", 380, y, 60, 14},
+                                            {Ctl::Button, ids.import, u"Import", 465, y, 52, 14},
+                                            {Ctl::Button, ids.cancel, u"Cancel", 521, y, 52, 14},
+                                        });
+}
+
+CImportDlgBase::CImportDlgBase(brelo::DialogTemplate t, const ImportControls& ids, QWidget* parent, QString sourceTitle,
+                               int bindingIndex, QString traceName)
+    : Dialog(std::move(t), parent),
+      m_ids(ids),
+      m_sourceTitle(std::move(sourceTitle)),
+      m_bindingIndex(bindingIndex),
       m_traceName(std::move(traceName)) {
     m_progress.Message(PBM_SETBKCOLOR, 0, 0xC0C0C0);
     m_progress.Message(PBM_SETBARCOLOR, 0, 0xD3D6FF);
@@ -92,13 +114,11 @@ CImportDlgBase::~CImportDlgBase() {
     if (m_keyFilter) m_preview.removeEventFilter(m_keyFilter.get());
 }
 
-void CImportDlgBase::AttachControls(int preview, int binding, int record, int bar) {
-    m_previewId = preview;
-    m_bindingId = binding;
-    m_preview.Attach(*this, preview);
-    m_binding.Attach(*this, binding);
-    m_record.Attach(*this, record);
-    ReplaceControl(bar, &m_progress);
+void CImportDlgBase::AttachControls() {
+    m_preview.Attach(*this, m_ids.preview);
+    m_binding.Attach(*this, m_ids.binding);
+    m_record.Attach(*this, m_ids.record);
+    ReplaceControl(m_ids.bar, &m_progress);
 }
 
 void CImportDlgBase::FinishInit() {
@@ -497,20 +517,20 @@ bool CImportDlgBase::GridNotification(brelo::UINT msg, brelo::WPARAM wParam, bre
     const int id = static_cast<int>(wParam);
     switch (msg) {
     case brelo::SSM_CLICK:
-        if (id == m_previewId && lParam) {
+        if (id == m_ids.preview && lParam) {
             const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
             if (cell->Row > 0) LoadSpread_RECORD(cell->Row);
         }
         return true;
     case brelo::SSM_KEYDOWN:
-        if (id == m_previewId && (lParam == 0x26 || lParam == 0x28)) {
+        if (id == m_ids.preview && (lParam == 0x26 || lParam == 0x28)) {
             int col = 0, row = 0;
             m_preview.GetActiveCell(&col, &row);
             if (row > 0) LoadSpread_RECORD(row);
         }
         return true;
     case brelo::SSM_COMBOSELCHANGE:
-        if (id == m_bindingId && lParam) {
+        if (id == m_ids.binding && lParam) {
             const auto* cell = reinterpret_cast<const brelo::SS_CELLCOORD*>(lParam);
             OnBindingComboChanged(cell->Col, cell->Row);
         }
@@ -520,27 +540,54 @@ bool CImportDlgBase::GridNotification(brelo::UINT msg, brelo::WPARAM wParam, bre
     }
 }
 
-void CImportDlgBase::RunImport(int importId, int cancelId, const std::function<bool()>& import) {
-    EnableDlgItem(importId, false);
-    EnableDlgItem(cancelId, false);
-    const bool ok = import();
-    EnableDlgItem(importId, true);
-    EnableDlgItem(cancelId, true);
+bool CImportDlgBase::OnBnClickedBtnImport() {
+    if (!PrepareImport()) return false;
+    BeginFrameWaitCursor();
+    const int ok = ImportFromSource();
+    m_selRows.clear();
+    if (!ok || !m_waitCursorStaysAfterImport) EndFrameWaitCursor();
+    if (!ok) return false;
+    if (m_checkCBDInfo) m_checkCBDInfo();
+    ShowInfoMsgBox(LookupMsgText("M0009"));
+    OnImported();
+    return true;
+}
+
+std::vector<int> CImportDlgBase::ChosenRows() const {
+    std::vector<int> rows = m_selRows;
+    if (rows.empty())
+        for (int r = 1; r < m_rowCount; ++r) rows.push_back(r);
+    return rows;
+}
+
+void CImportDlgBase::RunImport() {
+    EnableDlgItem(m_ids.import, false);
+    EnableDlgItem(m_ids.cancel, false);
+    const bool ok = OnBnClickedBtnImport();
+    EnableDlgItem(m_ids.import, true);
+    EnableDlgItem(m_ids.cancel, true);
     if (ok) EndDialog(brelo::IDOK);
 }
 
-bool CImportDlgBase::OnImportButton(int id, int code, const ImportButtons& b, const std::function<bool()>& import,
-                                    const std::function<void()>& load) {
-    if (id == b.import) {
-        if (code == brelo::BN_CLICKED) RunImport(b.import, b.cancel, import);
+bool CImportDlgBase::OnCommand(int id, int code) {
+    if (id == m_ids.binding && !m_dropInMatched) {
+        if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
         return true;
     }
-    if (id == b.bindSave) {
+    if (id == m_ids.import) {
+        if (code == brelo::BN_CLICKED) RunImport();
+        return true;
+    }
+    if (id == m_ids.cancel) {
+        OnCancelButton();
+        return true;
+    }
+    if (id == m_ids.bindSave) {
         OnBindingSave();
         return true;
     }
-    if (id == b.bindLoad) {
-        load();
+    if (id == m_ids.bindLoad) {
+        OnBindingLoadButton();
         return true;
     }
     return id == brelo::IDCANCEL;  // Escape is swallowed

@@ -1,8 +1,9 @@
 // What the three import dialogs (workbook, text file, other database) share:
-// the preview, binding and record-view grids, the binding grid's rows and
+// the rows of grids, progress bar and buttons of their windows, the
+// preview, binding and record-view grids, the binding grid's rows and
 // handlers, the type check, picture path resolution, the binding files, the
-// concatenation button and the row import through the one import writer.
-// Each dialog fills the preview from its own source.
+// concatenation button, the Import button and the row import through the
+// one import writer. Each dialog fills the preview from its own source.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -15,12 +16,29 @@
 #include "shell/SpreadList.h"
 #include "shell/TextProgressCtrl.h"
 
+// The ids of the controls every import window has; the record view, Import
+// and Cancel have ids of each window's own.
+struct ImportControls {
+    int record, import, cancel;
+    int preview = 1951, binding = 1953, bar = 1882, bindSave = 1524, bindLoad = 1523;
+};
+
+// Adds the rows every import window has to its template: the preview
+// (430 x 130), binding (430 x 110) and record (131 x 246) grids from `top`,
+// and on the row `y` "Import Progress" with its bar `barWidth` wide, the
+// window's own buttons `between`, Binding Save, Binding Load, Import and
+// Cancel.
+void AddImportWindowRows(brelo::DialogTemplate& t, const ImportControls& ids, int top, int y, int barWidth,
+                         const std::vector<brelo::ControlTemplate>& between = {});
+
 class CImportDlgBase : public brelo::Dialog {
 public:
+    // `ids`: the controls AddImportWindowRows put into the template;
     // `sourceTitle`: the record view's and the binding drop-down's title
     // ("Excel Fields"); `bindingIndex`: the binding list (0 Excel, 1
     // database, 2 text); `traceName`: the class name in traces.
-    CImportDlgBase(brelo::DialogTemplate t, QWidget* parent, QString sourceTitle, int bindingIndex, QString traceName);
+    CImportDlgBase(brelo::DialogTemplate t, const ImportControls& ids, QWidget* parent, QString sourceTitle,
+                   int bindingIndex, QString traceName);
     ~CImportDlgBase() override;
 
     // Index of the preview column titled `title`, -1 when none.
@@ -65,6 +83,11 @@ public:
     // rows (m_selRows; every row when none) and the confirmation. False
     // when the import is not to run.
     bool PrepareImport();
+    // The Import button: PrepareImport, the import of the chosen rows under
+    // the wait cursor, the project's check and "M0009". True after success.
+    bool OnBnClickedBtnImport();
+    // The rows the import takes: m_selRows, or every data row when none.
+    std::vector<int> ChosenRows() const;
 
     // The rows chosen for the import (1-based preview rows, ascending);
     // empty: every row.
@@ -89,31 +112,37 @@ public:
 
 protected:
     // Attaches the three grids and the progress bar, and the preview's keys.
-    void AttachControls(int preview, int binding, int record, int bar);
+    void AttachControls();
     void FinishInit();  // fonts, the preview focus, no default button
     // The grid notifications of the preview and the binding grid.
     bool GridNotification(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam);
-    // The Import button: both buttons off while `import` runs, then on
-    // again; a completed import ends the dialog with OK.
-    void RunImport(int importId, int cancelId, const std::function<bool()>& import);
-    // The buttons every import window has: Import (through RunImport),
-    // Binding Save, Binding Load (`load`) and Escape, which is swallowed.
-    // False for any other id.
-    struct ImportButtons {
-        int import, cancel, bindSave, bindLoad;
-    };
-    bool OnImportButton(int id, int code, const ImportButtons& b, const std::function<bool()>& import,
-                        const std::function<void()>& load);
+    // The Import button: both buttons off while OnBnClickedBtnImport runs,
+    // then on again; a completed import ends the dialog with OK.
+    void RunImport();
+    // The controls every import window has: the binding grid's Concat
+    // button, Import (through RunImport), Cancel, Binding Save, Binding
+    // Load and Escape, which is swallowed. False for any other id.
+    bool OnCommand(int id, int code) override;
     // The grids' notifications; the close box cancels after OnCloseBox.
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
+    void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
     virtual void OnCloseBox() {}
 
+    // What each window does its own way: the import of the chosen rows
+    // (1 on success), what follows a completed import, Cancel and Binding
+    // Load.
+    virtual int ImportFromSource() = 0;
+    virtual void OnImported() {}
+    virtual void OnCancelButton() { EndDialog(brelo::IDCANCEL); }
+    virtual void OnBindingLoadButton() { OnBindingLoad(); }
+
+    ImportControls m_ids;
     QString m_sourceTitle;
     int m_bindingIndex = 0;
-    bool m_dropInMatched = false;
-    const char* m_noBindingKey = "M0010";  // the Import button's message when nothing is bound  // a three-column binding grid choosing in column 3
+    bool m_dropInMatched = false;               // a three-column binding grid choosing in column 3, no Concat button
+    const char* m_noBindingKey = "M0010";       // the Import button's message when nothing is bound
+    bool m_waitCursorStaysAfterImport = false;  // a completed import leaves the wait cursor on
     QString m_traceName;
-    int m_previewId = 0, m_bindingId = 0;
 
 private:
     std::unique_ptr<QObject> m_keyFilter;

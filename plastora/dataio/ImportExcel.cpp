@@ -41,11 +41,10 @@ QString GeneralNumberText(double v) {
     return g.contains(u'e') ? DoubleText(v, true) : g;
 }
 
-enum : int {
-    IDC_SHEET = 1634, IDC_PREVIEW = 1951, IDC_BINDING = 1953, IDC_RECORD = 1948, IDC_BAR = 1882,
-    IDC_IMPORT = 1550, IDC_CANCEL = 1527, IDC_FORMAT = 1532, IDC_BIND_SAVE = 1524, IDC_BIND_LOAD = 1523,
-    IDC_TEMP_TITLE = 2114,
-};
+enum : int { IDC_SHEET = 1634, IDC_FORMAT = 1532, IDC_TEMP_TITLE = 2114 };
+
+// The record view, Import and Cancel.
+const ImportControls kControls{1948, 1550, 1527};
 
 brelo::DialogTemplate ImportExcelTemplate() {
     using brelo::Ctl;
@@ -58,17 +57,9 @@ brelo::DialogTemplate ImportExcelTemplate() {
         {Ctl::Static, brelo::IDC_STATIC, u"Sheet", 7, 9, 24, 8},
         {Ctl::DropDownList, IDC_SHEET, u"", 33, 7, 140, 120},
         {Ctl::CheckBox, IDC_TEMP_TITLE, u"temp title use", 185, 8, 80, 10},
-        {Ctl::Custom, IDC_PREVIEW, u"", 7, 24, 430, 130},
-        {Ctl::Custom, IDC_BINDING, u"", 7, 160, 430, 110},
-        {Ctl::Custom, IDC_RECORD, u"", 442, 24, 131, 246},
-        {Ctl::Static, brelo::IDC_STATIC, u"Import Progress", 7, 281, 56, 8},
-        {Ctl::Custom, IDC_BAR, u"", 64, 278, 190, 14},
-        {Ctl::Button, IDC_FORMAT, u"Format", 262, 278, 50, 14},
-        {Ctl::Button, IDC_BIND_SAVE, u"Binding Save", 316, 278, 60, 14},
-        {Ctl::Button, IDC_BIND_LOAD, u"Binding Load", 380, 278, 60, 14},
-        {Ctl::Button, IDC_IMPORT, u"Import", 465, 278, 52, 14},
-        {Ctl::Button, IDC_CANCEL, u"Cancel", 521, 278, 52, 14},
     };
+    // The bar is shorter: the Format button stands beside it.
+    AddImportWindowRows(t, kControls, 24, 278, 190, {{Ctl::Button, IDC_FORMAT, u"Format", 262, 278, 50, 14}});
     return t;
 }
 
@@ -88,7 +79,10 @@ private:
 };
 
 CImportExcelDlg::CImportExcelDlg(QWidget* parent)
-    : CImportDlgBase(ImportExcelTemplate(), parent, QStringLiteral("Excel Fields"), 0, QStringLiteral("CImportExcelDlg")) {}
+    : CImportDlgBase(ImportExcelTemplate(), kControls, parent, QStringLiteral("Excel Fields"), 0,
+                     QStringLiteral("CImportExcelDlg")) {
+    m_waitCursorStaysAfterImport = true;
+}
 
 // The preview lets the sheet go before the workbook does.
 CImportExcelDlg::~CImportExcelDlg() { m_preview.SetTextSource(nullptr, 0, 0); }
@@ -350,7 +344,7 @@ bool CImportExcelDlg::SheetHidden(int sheet) const {
 }
 
 bool CImportExcelDlg::OnInitDialog() {
-    AttachControls(IDC_PREVIEW, IDC_BINDING, IDC_RECORD, IDC_BAR);
+    AttachControls();
     // The window opens on the sheet SetInfo chose, the one the workbook's
     // user sees; hidden sheets are listed as such.
     if (auto* sheets = Item<QComboBox>(IDC_SHEET)) {
@@ -391,27 +385,11 @@ void CImportExcelDlg::OnBnClickedBtnCancel() {
     EndDialog(brelo::IDCANCEL);
 }
 
-int CImportExcelDlg::ImportFromExcel() {
-    std::vector<int> rows = m_selRows;
-    if (rows.empty())
-        for (int r = 1; r < m_rowCount; ++r) rows.push_back(r);
-    return ImportRows(rows);
-}
+int CImportExcelDlg::ImportFromExcel() { return ImportRows(ChosenRows()); }
 
-bool CImportExcelDlg::OnBnClickedBtnImport() {
-    if (!PrepareImport()) return false;
-    BeginFrameWaitCursor();
-    const int ok = ImportFromExcel();
-    m_selRows.clear();
-    if (ok) {
-        if (m_checkCBDInfo) m_checkCBDInfo();
-        ShowInfoMsgBox(LookupMsgText("M0009"));
-        if (!m_xlsxMode) m_kit.close();
-        m_kitOpen = false;
-        return true;
-    }
-    EndFrameWaitCursor();
-    return false;
+void CImportExcelDlg::OnImported() {
+    if (!m_xlsxMode) m_kit.close();
+    m_kitOpen = false;
 }
 
 bool CImportExcelDlg::OnCommand(int id, int code) {
@@ -419,15 +397,9 @@ bool CImportExcelDlg::OnCommand(int id, int code) {
     case IDC_SHEET:
         if (code == brelo::CBN_SELCHANGE) OnCbnSelchangeSheet();
         return true;
-    case IDC_BINDING:
-        if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
-        return true;
-    case IDC_CANCEL: OnBnClickedBtnCancel(); return true;
     case IDC_FORMAT: OnBnClickedBtnFormat(); return true;
     case IDC_TEMP_TITLE: OnBnClickedChkTempTitle(); return true;
-    default:
-        return OnImportButton(id, code, {IDC_IMPORT, IDC_CANCEL, IDC_BIND_SAVE, IDC_BIND_LOAD},
-                              [this] { return OnBnClickedBtnImport(); }, [this] { OnBindingLoad(); });
+    default: return CImportDlgBase::OnCommand(id, code);
     }
 }
 

@@ -29,8 +29,6 @@ public:
     void OnBnClickedChkTempTitle();
 
     int ImportFromExcel();
-    // The Import button: confirmation, import, messages. True after success.
-    bool OnBnClickedBtnImport();
 
     // Window handlers: the sheet list, the Format button, Cancel.
     void OnCbnSelchangeSheet();
@@ -58,9 +56,13 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
     bool OnCommand(int id, int code) override;
     void OnCloseBox() override;
+    // The chosen rows (ImportFromExcel); a completed import closes the .xls
+    // workbook; Cancel by OnBnClickedBtnCancel.
+    int ImportFromSource() override { return ImportFromExcel(); }
+    void OnImported() override;
+    void OnCancelButton() override { OnBnClickedBtnCancel(); }
 
 private:
     // Names the .xls cells whose formula results could not be read.

@@ -18,29 +18,16 @@
 
 namespace {
 
-enum : int {
-    IDC_BINDING = 1953, IDC_RECORD = 1958, IDC_PREVIEW = 1951, IDC_BAR = 1882, IDC_IMPORT = 1554,
-    IDC_CANCEL = 1531, IDC_BIND_SAVE = 1524, IDC_BIND_LOAD = 1523,
-};
+// The record view, Import and Cancel.
+const ImportControls kControls{1958, 1554, 1531};
 
 brelo::DialogTemplate ImportTextTemplate() {
-    using brelo::Ctl;
     brelo::DialogTemplate t;
     t.id = 2138;
     t.caption = u"Import Text";
     t.cx = 580;
     t.cy = 284;
-    t.controls = {
-        {Ctl::Custom, IDC_PREVIEW, u"", 7, 7, 430, 130},
-        {Ctl::Custom, IDC_BINDING, u"", 7, 143, 430, 110},
-        {Ctl::Custom, IDC_RECORD, u"", 442, 7, 131, 246},
-        {Ctl::Static, brelo::IDC_STATIC, u"Import Progress", 7, 265, 56, 8},
-        {Ctl::Custom, IDC_BAR, u"", 64, 262, 230, 14},
-        {Ctl::Button, IDC_BIND_SAVE, u"Binding Save", 316, 262, 60, 14},
-        {Ctl::Button, IDC_BIND_LOAD, u"Binding Load", 380, 262, 60, 14},
-        {Ctl::Button, IDC_IMPORT, u"Import", 465, 262, 52, 14},
-        {Ctl::Button, IDC_CANCEL, u"Cancel", 521, 262, 52, 14},
-    };
+    AddImportWindowRows(t, kControls, 7, 262, 230);
     return t;
 }
 
@@ -337,7 +324,8 @@ bool ReadTextTable(const QString& path, bool utf8, TextTable& table) {
 }
 
 CImportTextDlg::CImportTextDlg(QWidget* parent)
-    : CImportDlgBase(ImportTextTemplate(), parent, QStringLiteral("Text Fields"), 2, QStringLiteral("CImportTextDlg")) {
+    : CImportDlgBase(ImportTextTemplate(), kControls, parent, QStringLiteral("Text Fields"), 2,
+                     QStringLiteral("CImportTextDlg")) {
     m_progress.SetShowPercent(true);
 }
 
@@ -373,7 +361,7 @@ void CImportTextDlg::InitGrids() {
 
 bool CImportTextDlg::OnInitDialog() {
     WriteTraceLog(u"CImportTextDlg::OnInitDialog", u"START");
-    AttachControls(IDC_PREVIEW, IDC_BINDING, IDC_RECORD, IDC_BAR);
+    AttachControls();
     if (m_checkCBDInfo) m_checkCBDInfo();
     if (!LoadText()) {
         WriteTraceLog(u"CImportTextDlg::OnInitDialog", u"FAIL FileLoad");
@@ -411,7 +399,7 @@ QString CImportTextDlg::NulMessage() const {
     return LookupMsgTextF("M0190", QDir::toNativeSeparators(m_path), RowList(m_table->nulLines));
 }
 
-int CImportTextDlg::ImportFromText() {
+int CImportTextDlg::ImportFromSource() {
     std::vector<int> rows;
     const int last = m_rowCount - 1;
     // The listed rows are ascending: one pass over both.
@@ -432,30 +420,6 @@ int CImportTextDlg::ImportFromText() {
 
 QString CImportTextDlg::SourceText(int previewRow, int column) const {
     return m_table ? m_table->Cell(previewRow, column - 1) : CImportDlgBase::SourceText(previewRow, column);
-}
-
-bool CImportTextDlg::OnBnClickedBtnImport() {
-    if (!PrepareImport()) return false;
-    BeginFrameWaitCursor();
-    const int ok = ImportFromText();
-    m_selRows.clear();
-    EndFrameWaitCursor();
-    if (!ok) return false;
-    if (m_checkCBDInfo) m_checkCBDInfo();
-    ShowInfoMsgBox(LookupMsgText("M0009"));
-    return true;
-}
-
-bool CImportTextDlg::OnCommand(int id, int code) {
-    switch (id) {
-    case IDC_BINDING:
-        if (code == static_cast<int>(brelo::SSN_BUTTONCLICKED)) OnConcatButton();
-        return true;
-    case IDC_CANCEL: EndDialog(brelo::IDCANCEL); return true;
-    default:
-        return OnImportButton(id, code, {IDC_IMPORT, IDC_CANCEL, IDC_BIND_SAVE, IDC_BIND_LOAD},
-                              [this] { return OnBnClickedBtnImport(); }, [this] { OnBindingLoad(); });
-    }
 }
 
 int RunImportText(QWidget* parent) {

@@ -51,9 +51,6 @@ public:
     bool LoadText();
     // What the window does when it starts (after the file was read).
     void InitGrids();
-    int ImportFromText();
-    // The Import button: confirmation, import, messages. True after success.
-    bool OnBnClickedBtnImport();
 
     // Reads the file as UTF-8 (the default) or through the system code page.
     bool m_utf8 = true;
@@ -72,8 +69,9 @@ public:
 protected:
     bool OnInitDialog() override;
     std::shared_ptr<const TextTable> m_table;
-    void OnOK() override {}  // Enter is swallowed: only Import or Cancel end the dialog
-    bool OnCommand(int id, int code) override;
+    // The chosen rows that hold a value: an empty line uses no record
+    // number.
+    int ImportFromSource() override;
 };
 
 // The backstage's "Import data from TXT, CSV": the project check ("M0059"),

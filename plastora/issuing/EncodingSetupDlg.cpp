@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
-#include <mutex>
 
-#include "database/CBreloDB.h"
-#include "platform/Profile.h"
 #include "core/MsgBoxes.h"
+#include "database/CBreloDB.h"
 #include "database/MsgTexts.h"
+#include "platform/HandlerSlot.h"
+#include "platform/Profile.h"
 
 using namespace brelo;
 
@@ -102,8 +102,23 @@ QString Profile(const QString& section, const char16_t* key, const QString& path
         .left(limit);
 }
 
-std::mutex g_launcherLock;
-EditorLauncher g_launcher;
+brelo::HandlerSlot<bool(const QString&)>& Launcher() {
+    static brelo::HandlerSlot<bool(const QString&)> slot;
+    return slot;
+}
+
+// The user's editor ($VISUAL, $EDITOR, else the desktop's opener).
+bool StartTextEditor(const QString& path) {
+    QStringList command;
+    for (const char* var : {"VISUAL", "EDITOR"}) {
+        command = QProcess::splitCommand(QString::fromLocal8Bit(qgetenv(var)));
+        if (!command.isEmpty()) break;
+    }
+    if (command.isEmpty()) command << QStringLiteral("xdg-open");
+    const QString program = command.takeFirst();
+    command << path;  // one argument, whatever it holds
+    return QProcess::startDetached(program, command);
+}
 
 }  // namespace
 
@@ -115,27 +130,9 @@ QStringList SplitEncodingEntries(const QString& list) {
     return entries;
 }
 
-EditorLauncher SetEditorLauncher(EditorLauncher launcher) {
-    std::lock_guard<std::mutex> lock(g_launcherLock);
-    std::swap(g_launcher, launcher);
-    return launcher;
-}
+EditorLauncher SetEditorLauncher(EditorLauncher launcher) { return Launcher().Set(std::move(launcher)); }
 
-bool OpenInTextEditor(const QString& path) {
-    {
-        std::lock_guard<std::mutex> lock(g_launcherLock);
-        if (g_launcher) return g_launcher(path);
-    }
-    QStringList command;
-    for (const char* var : {"VISUAL", "EDITOR"}) {
-        command = QProcess::splitCommand(QString::fromLocal8Bit(qgetenv(var)));
-        if (!command.isEmpty()) break;
-    }
-    if (command.isEmpty()) command << QStringLiteral("xdg-open");
-    const QString program = command.takeFirst();
-    command << path;  // one argument, whatever it holds
-    return QProcess::startDetached(program, command);
-}
+bool OpenInTextEditor(const QString& path) { return Launcher().Ask(StartTextEditor, path); }
 
 CEncodingSetupDlg::CEncodingSetupDlg(bool contactless, QWidget* parent)
     : Dialog(EncodingTemplate(contactless), parent), m_contactless(contactless) {}

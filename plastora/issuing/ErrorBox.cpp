@@ -5,31 +5,28 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 
-#include "issuing/ResultCodes.h"
 #include "database/MsgTexts.h"
+#include "issuing/ResultCodes.h"
+#include "platform/HandlerSlot.h"
 
 namespace {
 
 constexpr int kDetailHeight = 100;  // pixels the box grows by when unfolded
 
-QMutex g_scriptLock;
-std::function<void(CMsgBoxDlg&)> g_script;
-
-std::function<void(CMsgBoxDlg&)> CurrentScript() {
-    QMutexLocker lock(&g_scriptLock);
-    return g_script;
+brelo::HandlerSlot<void(CMsgBoxDlg&)>& Script() {
+    static brelo::HandlerSlot<void(CMsgBoxDlg&)> slot;
+    return slot;
 }
 
 void RunBox(std::int32_t model, std::int32_t result, PrtUtils::PrinterStatusWord status, int lastError) {
     CMsgBoxDlg dlg;
     dlg.SetErrorInfo(model, result, status, lastError);
-    if (auto script = CurrentScript()) QTimer::singleShot(0, qApp, [&dlg, script] { script(dlg); });
+    if (auto script = Script().Get()) QTimer::singleShot(0, qApp, [&dlg, script] { script(dlg); });
     dlg.DoModal();
 }
 
@@ -125,7 +122,4 @@ void ShowPrinterError(std::int32_t model, std::int32_t result, PrtUtils::Printer
         app, [=] { RunBox(model, result, status, lastError); }, Qt::BlockingQueuedConnection);
 }
 
-void SetPrinterErrorBoxScript(std::function<void(CMsgBoxDlg&)> script) {
-    QMutexLocker lock(&g_scriptLock);
-    g_script = std::move(script);
-}
+void SetPrinterErrorBoxScript(std::function<void(CMsgBoxDlg&)> script) { Script().Set(std::move(script)); }

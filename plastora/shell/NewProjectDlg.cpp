@@ -5,25 +5,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
-#include "database/CBreloDB.h"
-#include "framework/DialogServices.h"
-#include "platform/Paths.h"
-#include "shell/BackupDlg.h"
-#include "shell/MainFrame.h"
-#include "shell/RecentFiles.h"
-#include "shell/TemplateWizard.h"
 #include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 #include "core/Utils.h"
+#include "database/CBreloDB.h"
+#include "database/MsgTexts.h"
+#include "framework/DialogServices.h"
+#include "shell/BackupDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/ProjectLocation.h"
+#include "shell/RecentFiles.h"
+#include "shell/TemplateWizard.h"
 
 namespace {
 
@@ -109,10 +109,7 @@ CNewProjectDlg::CNewProjectDlg(CMainFrame* frame, QWidget* parent) : Dialog(NewP
 
 bool CNewProjectDlg::OnInitDialog() {
     m_new_project_name = QString::fromUtf16(kPlaceholderName);
-    QString docs = QString::fromStdString(brelo::DocumentsFolder());
-    if (!docs.endsWith(u'/')) docs += u'/';
-    m_new_project_dir = docs + GetProductNameText() + u'/';
-    QDir().mkdir(m_new_project_dir);
+    m_new_project_dir = DefaultProjectLocation(false);
     if (auto* name = Item<QLineEdit>(IDC_NAME)) name->setMaxLength(255);
     SetDlgItemText(IDC_NAME, m_new_project_name);
     SetDlgItemText(IDC_LOCATION, m_new_project_dir);
@@ -150,18 +147,8 @@ bool CNewProjectDlg::OnCommand(int id, int code) {
 }
 
 void CNewProjectDlg::OnBnClickedBtnLocation() {
-    brelo::FileDialogRequest req;
-    req.kind = brelo::FileDialogKind::Folder;
-    req.title = QStringLiteral("Project Location");
-    const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
-    if (!r.ok) return;
-    if (r.path().isEmpty()) {
-        ShowErrorMsgBox(LookupMsgText("M0032"));
-        return;
-    }
-    QString dir = r.path();
-    if (!dir.endsWith(u'/')) dir += u'/';
-    SetDlgItemText(IDC_LOCATION, dir.left(1023));
+    const QString dir = ChooseProjectLocation();
+    if (!dir.isEmpty()) SetDlgItemText(IDC_LOCATION, dir);
 }
 
 void CNewProjectDlg::OnBnClickedBtnImportFile() {

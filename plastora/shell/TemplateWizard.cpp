@@ -13,21 +13,21 @@
 #include <QTabBar>
 #include <cstring>
 
-#include "database/CBreloDB.h"
-#include "framework/DialogServices.h"
-#include "platform/Paths.h"
-#include "platform/Profile.h"
 #include "core/Globals.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
+#include "database/CBreloDB.h"
+#include "database/EmptyDevice.h"
+#include "database/MsgTexts.h"
+#include "framework/DialogServices.h"
+#include "platform/Profile.h"
 #include "shell/ImageButton.h"
 #include "shell/ImageViewer.h"
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
+#include "shell/ProjectLocation.h"
 #include "shell/RecentFiles.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
-#include "core/TraceLog.h"
-#include "core/Utils.h"
-#include "database/EmptyDevice.h"
 
 namespace {
 
@@ -432,11 +432,7 @@ bool CTemplateFinishDlg::OnInitDialog() {
         backdrop->lower();
     }
     for (int id = 2371; id <= 2377; ++id) SetDlgItemText(id, LookupResText(id));
-    QString docs = QString::fromStdString(brelo::DocumentsFolder());
-    if (!docs.endsWith(u'/')) docs += u'/';
-    const QString location = docs + GetProductNameText() + u'/';
-    QDir().mkpath(location);
-    SetDlgItemText(IDC_PROJECT_LOCATION, location);
+    SetDlgItemText(IDC_PROJECT_LOCATION, DefaultProjectLocation(true));
     if (auto* name = Item<QLineEdit>(IDC_PROJECT_NAME)) name->setMaxLength(255);
     FillPrinterList();
     return true;
@@ -469,18 +465,8 @@ void CTemplateFinishDlg::FillPrinterList() {
 }
 
 void CTemplateFinishDlg::OnBnClickedBrowse() {
-    brelo::FileDialogRequest req;
-    req.kind = brelo::FileDialogKind::Folder;
-    req.title = QStringLiteral("Project Location");
-    const brelo::FileDialogResult r = brelo::ShowFileDialog(req);
-    if (!r.ok) return;
-    if (r.path().isEmpty()) {
-        ShowErrorMsgBox(Msg("M0032"));
-        return;
-    }
-    QString dir = r.path();
-    if (!dir.endsWith(u'/')) dir += u'/';
-    SetDlgItemText(IDC_PROJECT_LOCATION, dir.left(1023));
+    const QString dir = ChooseProjectLocation();
+    if (!dir.isEmpty()) SetDlgItemText(IDC_PROJECT_LOCATION, dir);
 }
 
 void CTemplateFinishDlg::SetChoices(int type, int code, const TemplateInfo& info) {

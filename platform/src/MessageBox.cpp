@@ -3,15 +3,17 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
-#include <mutex>
 
+#include "platform/HandlerSlot.h"
 #include "platform/Text.h"
 
 namespace brelo {
 
 namespace {
-std::mutex g_mutex;
-MessageBoxHandler g_handler;
+HandlerSlot<int(const MessageBoxRequest&)>& Handler() {
+    static HandlerSlot<int(const MessageBoxRequest&)> slot;
+    return slot;
+}
 }  // namespace
 
 int DefaultMessageBoxAnswer(std::uint32_t flags) {
@@ -28,22 +30,15 @@ int DefaultMessageBoxAnswer(std::uint32_t flags) {
 }
 
 int MessageBox(const std::u16string& text, const std::u16string& caption, std::uint32_t flags, void* owner) {
-    MessageBoxHandler h;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        h = g_handler;
-    }
-    MessageBoxRequest req{text, caption, flags, owner};
-    if (h) return h(req);
-    std::fprintf(stderr, "[%s] %s\n", U16ToUtf8(caption).c_str(), U16ToUtf8(text).c_str());
-    return DefaultMessageBoxAnswer(flags);
+    const MessageBoxRequest req{text, caption, flags, owner};
+    return Handler().Ask(
+        [](const MessageBoxRequest& r) {
+            std::fprintf(stderr, "[%s] %s\n", U16ToUtf8(r.caption).c_str(), U16ToUtf8(r.text).c_str());
+            return DefaultMessageBoxAnswer(r.flags);
+        },
+        req);
 }
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    MessageBoxHandler old = std::move(g_handler);
-    g_handler = std::move(handler);
-    return old;
-}
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) { return Handler().Set(std::move(handler)); }
 
 }  // namespace brelo

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 
 #include "FrameFixture.h"
 #include "OneCardPrinter.h"
@@ -253,4 +254,49 @@ TEST_F(WizardTest, NewProjectDialogSavesTheDesignInTheView) {
     frame->CloseProject();
     ASSERT_TRUE(frame->OpenProject(loc_ + "Visitor/Visitor.cbp"));
     EXPECT_EQ(g_BreloDB.m_open_type, 2);
+}
+
+// New Project's Location "..." and the wizard's Browse choose the folder
+// alike: with a '/' added, cut to 1023 characters, the field left as it was
+// when the folder dialog is cancelled or gives no folder ("M0032").
+TEST_F(WizardTest, BothDialogsChooseTheProjectFolderAlike) {
+    auto frame = MakeFrame();
+    CNewProjectDlg project(frame.get());
+    ASSERT_TRUE(project.Create());
+    CTemplateDlg wizard(frame.get());
+    ASSERT_TRUE(wizard.Create());
+    const QString deep = loc_ + QString(1100, u'd');
+    struct Case {
+        const char* what;
+        std::function<void()> answer;
+        QString shown;  // empty: the field keeps what it held
+    };
+    const Case cases[] = {
+        {"a folder", [&] { dialogs_->AnswerFileDialog({loc_ + "Cards"}); }, loc_ + "Cards/"},
+        {"a folder with its '/'", [&] { dialogs_->AnswerFileDialog({loc_}); }, loc_},
+        {"a long folder", [&] { dialogs_->AnswerFileDialog({deep}); }, (deep + u'/').left(1023)},
+        {"cancelled", [&] { dialogs_->CancelFileDialog(); }, QString()},
+        {"no folder", [&] { dialogs_->AnswerFileDialog({QString()}); }, QString()},
+    };
+    struct Dialog {
+        const char* name;
+        brelo::Dialog& dlg;
+        int field;
+        std::function<void()> click;
+    };
+    const Dialog dialogs[] = {
+        {"New Project", project, 1824, [&] { project.OnBnClickedBtnLocation(); }},
+        {"wizard", *wizard.FinishPage(), 2074, [&] { wizard.FinishPage()->OnBnClickedBrowse(); }},
+    };
+    for (const Dialog& d : dialogs)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(d.name) + ": " + c.what);
+            d.dlg.SetDlgItemText(d.field, QStringLiteral("before"));
+            const int boxes = BoxesSaying(*dialogs_, "M0032");
+            c.answer();
+            d.click();
+            EXPECT_EQ(d.dlg.GetDlgItemText(d.field), c.shown.isEmpty() ? QStringLiteral("before") : c.shown);
+            EXPECT_EQ(BoxesSaying(*dialogs_, "M0032") - boxes, QString(c.what) == "no folder" ? 1 : 0);
+        }
+    EXPECT_EQ(dialogs_->PendingAnswers(), 0);
 }
