@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "document/DocFrameLinks.h"
+#include "document/CDView.h"
 #include "model/CWObj.h"
 
 namespace brelo::fuzz {

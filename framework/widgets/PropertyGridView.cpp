@@ -18,14 +18,14 @@
 
 namespace brelo {
 
-namespace {
-
-constexpr int kIdRole = Qt::UserRole + 1;
-
 int DisplayDpiY() {
     if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, int(std::lround(s->logicalDotsPerInchY())));
     return 96;
 }
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
 
 QColor FromColorRef(const QString& text, bool* ok) {
     const QStringList parts = text.split(u';');

@@ -7,17 +7,18 @@
 #include <QTabBar>
 #include <cstring>
 
+#include "core/TraceLog.h"
 #include "database/CBreloDB.h"
 #include "dataviews/DataView.h"
 #include "dataviews/ModifyCardDlg.h"
 #include "dataviews/PaneDlg.h"
 #include "dataviews/ViewHooks.h"
+#include "document/CDDoc.h"
+#include "document/CDView.h"
 #include "document/DocDevBlock.h"
 #include "document/DocDevManager.h"
 #include "document/DriverIdent.h"
 #include "document/PrinterLookup.h"
-#include "document/CDDoc.h"
-#include "document/DocFrameLinks.h"
 #include "issuing/BreloPrintDlg.h"
 #include "issuing/EncodingSetupDlg.h"
 #include "issuing/FramePlugins.h"
@@ -32,7 +33,6 @@
 #include "shell/NewProjectDlg.h"
 #include "shell/SelPrinterDlg.h"
 #include "shell/TemplateWizard.h"
-#include "core/TraceLog.h"
 
 namespace {
 

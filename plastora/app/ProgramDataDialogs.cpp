@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "database/CBreloDB.h"
 #include "dataio/AddCardDlg.h"
 #include "dataio/AddNewFieldDlg.h"
 #include "dataio/ConnectFieldDlg.h"
@@ -14,15 +15,8 @@
 #include "dataio/ImportDB.h"
 #include "dataio/ImportExcel.h"
 #include "dataio/ImportText.h"
-#include "database/CBreloDB.h"
-#include "shell/MainFrame.h"
-#ifdef BRELO_HAVE_ISSUING
 #include "issuing/PrintManager.h"
-#endif
-#ifdef BRELO_HAVE_DESIGN_VIEW
-#include "document/CDDoc.h"
-#include "document/view/DesignView.h"
-#endif
+#include "shell/MainFrame.h"
 
 namespace {
 
@@ -78,9 +72,7 @@ private:
 }  // namespace
 
 void ProgramDatabaseUser::ClosePrintDialogs() {
-#ifdef BRELO_HAVE_ISSUING
     if (g_pPrintManager) g_pPrintManager->CloseAllPrintDlgs();
-#endif
 }
 
 int ProgramDatabaseUser::OfferAccessConversion() { return ::OfferAccessConversion(); }

@@ -3,27 +3,21 @@
 // of the record pane and the record views' print dialog.
 #include "app/ProgramLinks.h"
 
-#include "app/ProgramDataDialogs.h"
-#include "app/RecordCaptureHooks.h"
-
-#include "database/CBreloDB.h"
-#include "dataio/ImportDialogBase.h"
-#include "framework/DialogServices.h"
-#include "shell/MainFrame.h"
-#ifdef BRELO_HAVE_DESIGN_VIEW
 #include <QTimer>
 
-#include "dataviews/ViewHooks.h"
-#include "properties/ImageEditDlg.h"
+#include "app/ProgramDataDialogs.h"
+#include "app/RecordCaptureHooks.h"
 #include "app/ShellDesignView.h"
-#endif
-#ifdef BRELO_HAVE_ISSUING
+#include "database/CBreloDB.h"
+#include "dataio/ImportDialogBase.h"
+#include "dataviews/ViewHooks.h"
+#include "framework/DialogServices.h"
 #include "issuing/PrintContDlg.h"
-#endif
+#include "properties/ImageEditDlg.h"
+#include "shell/MainFrame.h"
 
 namespace {
 
-#ifdef BRELO_HAVE_DESIGN_VIEW
 // The record pane's picture editor: the ten settings go to their words of
 // the settings block; the dialog shows only when the printer library has
 // put the record's picture into the field's object.
@@ -40,9 +34,7 @@ void InstallPictureEditorLink() {
         return dlg.exec();
     };
 }
-#endif
 
-#ifdef BRELO_HAVE_ISSUING
 // The print dialog the record views open: Print & Continue after the
 // printer check of the record dialogs.
 void InstallPrintDialogLinks() {
@@ -51,22 +43,15 @@ void InstallPrintDialogLinks() {
         dlg.DoModal();
     };
 }
-#endif
 
 }  // namespace
 
 void InstallProgramLinks() {
-#ifdef BRELO_HAVE_DESIGN_VIEW
     InstallDesignView();
-#endif
     InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
-#ifdef BRELO_HAVE_DESIGN_VIEW
     InstallPictureEditorLink();
-#endif
-#ifdef BRELO_HAVE_ISSUING
     InstallPrintDialogLinks();
-#endif
 }
 
 void LinkImportDialog(CImportDlgBase& dlg) {

@@ -17,6 +17,7 @@
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
 #include "document/DocDevManager.h"
+#include "document/DocumentFrame.h"
 #include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"

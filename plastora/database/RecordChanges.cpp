@@ -17,12 +17,6 @@ constexpr std::uint32_t kEditedColor = 0xD3D6FF;
 constexpr int kBatch = 500;
 constexpr int kRecordRowHeight = 40;
 
-SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
-    for (auto& c : db.GetColumns())
-        if (c->GetName() == name) return c.get();
-    return nullptr;
-}
-
 bool IsPictureExtension(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     return ext == QLatin1String("bmp") || ext == QLatin1String("jpeg") || ext == QLatin1String("png") ||
@@ -221,7 +215,8 @@ int CBreloDB::UpdateRecord(int row, int mark) {
         } else if (type == 10 || type == 12) {
             if (mark == 1 && name == QLatin1String("PRTMARK")) {
                 ok = m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), QStringLiteral("*")) && ok;
-                if (SQLiteColumn* c = FindColumn(*m_card_db, QStringLiteral("PRTMARK"))) c->SetValue(pos, QStringLiteral("*"));
+                if (SQLiteColumn* c = m_card_db->FindColumn(QStringLiteral("PRTMARK")))
+                    c->SetValue(pos, QStringLiteral("*"));
                 if (m_grid) m_grid->SetRowCellsColor(row, 2, m_binding_len + 1, kEditedColor);
             }
             for (int b = 0; b < m_binding_len; ++b) {
@@ -232,7 +227,7 @@ int CBreloDB::UpdateRecord(int row, int mark) {
                     m_grid->SetText(value, true);
                 }
                 ok = m_card_db->UpdateCell(m_tbl_name, name, 10, static_cast<int>(key), value) && ok;
-                if (SQLiteColumn* c = FindColumn(*m_card_db, name)) c->SetValue(pos, value);
+                if (SQLiteColumn* c = m_card_db->FindColumn(name)) c->SetValue(pos, value);
             }
         }
     }
@@ -250,7 +245,7 @@ int CBreloDB::UpdateGridCell(int row, int col, const QString& value) {
     auto sameColumn = [&](int other) { return QString(m_bindings[static_cast<size_t>(other)].column_name) == column; };
     if (binding.column_kind == 10) {
         m_card_db->UpdateCell(m_tbl_name, column, 10, static_cast<int>(key), value);
-        if (SQLiteColumn* c = FindColumn(*m_card_db, column)) c->SetValue(row - m_page_first, value);
+        if (SQLiteColumn* c = m_card_db->FindColumn(column)) c->SetValue(row - m_page_first, value);
         for (int o = 0; o < m_binding_len && m_grid; ++o) {
             if (!sameColumn(o)) continue;
             m_grid->SetCol(o + 2);

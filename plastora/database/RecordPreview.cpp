@@ -25,12 +25,6 @@ void Trace(const char* tag, const QString& format, const QString& arg = QString(
     WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
-SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
-    for (auto& c : db.GetColumns())
-        if (c->GetName() == name) return c.get();
-    return nullptr;
-}
-
 // The document calls of whichever library serves the design.
 struct Lib {
     CBreloCommander* p = nullptr;
@@ -120,7 +114,7 @@ bool CBreloDB::ApplyRecordToDesign(int row) {
         const BindingEntry& b = m_bindings[static_cast<size_t>(i)];
         const std::u16string field = b.field_name.str().toStdU16String();
         const QString column = b.column_name;
-        SQLiteColumn* col = FindColumn(*m_card_db, column);
+        SQLiteColumn* col = m_card_db->FindColumn(column);
         QString value = col ? col->GetValue(pos) : QString();
         if (b.column_kind == 10) {
             if (value.size() > 1023) value.truncate(1023);

@@ -17,12 +17,6 @@ void Trace(const char* tag, const QString& format, const QString& arg = QString(
     WriteTraceLog(QString::fromLatin1(tag), format, arg);
 }
 
-SQLiteColumn* FindColumn(SQLiteWrapper& db, const QString& name) {
-    for (auto& c : db.GetColumns())
-        if (c->GetName() == name) return c.get();
-    return nullptr;
-}
-
 // Position of a key in the record set's order, -1 when it is not there.
 int PositionOf(SQLiteWrapper& db, std::int64_t key) {
     if (key == 0) return -1;
@@ -42,7 +36,7 @@ QString Trimmed(QString sql) {
 }  // namespace
 
 std::int64_t CBreloDB::RowKey(int row) const {
-    SQLiteColumn* key = FindColumn(*m_card_db, QStringLiteral("INDEX_"));
+    SQLiteColumn* key = m_card_db->FindColumn(QStringLiteral("INDEX_"));
     if (!key) return 0;
     return key->GetValue(row - m_page_first).toLongLong();
 }
@@ -146,7 +140,7 @@ int CBreloDB::SQLite_ViewRecordSet(int clear) {
         return 1;
     }
     if (!OpenDB()) return 0;
-    SQLiteColumn* key = FindColumn(*m_card_db, QStringLiteral("INDEX_"));
+    SQLiteColumn* key = m_card_db->FindColumn(QStringLiteral("INDEX_"));
     if (m_grid->GetMaxRows() > 0) {
         m_grid->SetCol(0);
         m_grid->ClearRows(m_prev_first, m_prev_last);
@@ -170,7 +164,7 @@ int CBreloDB::SQLite_ViewRecordSet(int clear) {
         m_reload_flag = 1;
     }
     Trace(tag, QStringLiteral("Record Count = %s"), QString::number(k));
-    SQLiteColumn* mark = FindColumn(*m_card_db, QStringLiteral("PRTMARK"));
+    SQLiteColumn* mark = m_card_db->FindColumn(QStringLiteral("PRTMARK"));
     const int cols = m_grid->GetMaxCols();
     for (int i = 0; i < k; ++i) {
         const bool down = m_fill_down == 1;
@@ -184,7 +178,7 @@ int CBreloDB::SQLite_ViewRecordSet(int clear) {
             m_grid->SetCol(b + 2);
             m_grid->SetRow(row);
             if (binding.column_kind == 10) {
-                if (SQLiteColumn* c = FindColumn(*m_card_db, binding.column_name)) m_grid->SetText(value(c), true);
+                if (SQLiteColumn* c = m_card_db->FindColumn(binding.column_name)) m_grid->SetText(value(c), true);
             } else if (binding.column_kind == 11) {
                 QByteArray bytes;
                 if (m_card_db->LoadBlobBytes(m_db_path, m_tbl_name, binding.column_name, static_cast<int>(recordKey), bytes))

@@ -945,6 +945,12 @@ SQLiteColumn* SQLiteWrapper::GetColumn(int i) {
     return m_columns[static_cast<size_t>(i)].get();
 }
 
+SQLiteColumn* SQLiteWrapper::FindColumn(const QString& name) {
+    for (auto& c : m_columns)
+        if (c->GetName() == name) return c.get();
+    return nullptr;
+}
+
 bool SQLiteWrapper::StepToCell(const QString& table, const QString& column, int index, sqlite3_stmt*& stmt) {
     ApplyFastWrite();
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE INDEX_ = ?;").arg(QuoteIdent(column), QuoteIdent(table));

@@ -150,6 +150,8 @@ public:
     // Column records, for reading and filling in place (not kept across a read).
     SQLiteColumnList& GetColumns() { return m_columns; }
     SQLiteColumn* GetColumn(int i);
+    // The column record of that name, or null.
+    SQLiteColumn* FindColumn(const QString& name);
     // Appends an empty column record (the callers of InsertRecords fill it).
     SQLiteColumn* AddColumnRecord(const QString& name, const QString& type);
     const SQLiteColumnList& GetTableColumns() const { return m_table_columns; }

@@ -10,10 +10,14 @@
 #include <cstring>
 
 #include "core/CommandIds.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
 #include "database/CBreloDB.h"
+#include "database/MsgTexts.h"
+#include "document/CDView.h"
 #include "document/DesignFile.h"
 #include "document/DocDevManager.h"
-#include "document/DocFrameLinks.h"
+#include "document/DocumentFrame.h"
 #include "document/DriverIdent.h"
 #include "document/OldSetups.h"
 #include "model/CGBase.h"
@@ -25,9 +29,6 @@
 #include "model/SelList.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
-#include "core/TraceLog.h"
 
 FormatVersion& g_DesignFileVer = DocFormatVersion;
 int32_t& g_InvertBlack = OverlayPolarity;

@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/CDView.h"
 #include "document/CardMetrics.h"
-#include "document/DocFrameLinks.h"
 #include "model/CGImg.h"
+#include "model/CGTrack.h"
 #include "model/CGTxt.h"
 #include "model/CWObj.h"
 #include "model/SelList.h"
-#include "model/CGTrack.h"
 #include "platform/Archive.h"
 
 namespace {

@@ -3,6 +3,8 @@
 // each side and layer.
 #include "model/DocServices.h"
 
+#include <algorithm>
+
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 
@@ -30,4 +32,10 @@ std::vector<CWObj*>& DocElementLists::ListFor(int side, int layer) {
     if (layer == 4) return s.overlay;
     if (layer == 8) return s.fluorescent;
     return s.main;
+}
+
+bool DocElementLists::InBackground(const CWObj* element) const {
+    for (const SideElementLists& s : sides)
+        if (std::find(s.background.begin(), s.background.end(), element) != s.background.end()) return true;
+    return false;
 }

@@ -20,6 +20,9 @@ struct DocElementLists {
     SideElementLists sides[4];
     // The list of a side for a layer (4 overlay, 8 fluorescent, else main).
     std::vector<CWObj*>& ListFor(int side, int layer);
+    // True when the element is in the background list of a side, whatever
+    // its kind.
+    bool InBackground(const CWObj* element) const;
 };
 
 extern DocElementLists ElementLists;

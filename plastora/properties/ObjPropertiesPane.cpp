@@ -3,8 +3,6 @@
 // selection and each edit sent to the main frame.
 #include "properties/ObjPropertiesPane.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
@@ -68,11 +66,6 @@ int SymbologyNumber(uint64_t code) {
     for (const FlagRow& r : kFlags)
         if (BarcodeNumberToCode(r.number) == code) return r.number;
     return -1;
-}
-
-int DisplayDpiY() {
-    if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, int(std::lround(s->logicalDotsPerInchY())));
-    return 96;
 }
 
 bool ProjectModeTwo() { return g_BreloDB.m_open_state == 2; }
@@ -245,7 +238,7 @@ void CObjPropertiesPane::AddItem(int id, const QString& initial) {
     else if ((item.kind == PropertyItemKind::Number) && initial.isEmpty()) item.value = QStringLiteral("0");
     else if (item.kind == PropertyItemKind::Font) {
         item.font.face = QStringLiteral("Tahoma");
-        item.font.height = -int(std::lround(12.0 * DisplayDpiY() / 72.0));
+        item.font.height = -int(std::lround(12.0 * brelo::DisplayDpiY() / 72.0));
     }
     if ((item.kind == PropertyItemKind::Enumeration || item.kind == PropertyItemKind::YesNo) && initial.isEmpty() &&
         !item.constraints.empty()) {
@@ -535,7 +528,7 @@ void CObjPropertiesPane::ReadKindValues(int mask) {
                                   a->GetFace().compare(b->GetFace(), Qt::CaseInsensitive) == 0;
                 Value v;
                 v.font.face = b->GetFace();
-                v.font.height = -int(std::lround(double(b->m_size) * DisplayDpiY() / 72.0));
+                v.font.height = -int(std::lround(double(b->m_size) * brelo::DisplayDpiY() / 72.0));
                 v.font.weight = (b->m_style & 1) ? 700 : 400;
                 v.font.italic = (b->m_style & 2) ? 1 : 0;
                 v.font.underline = (b->m_style & 4) ? 1 : 0;

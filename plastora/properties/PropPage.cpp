@@ -28,10 +28,7 @@ int GetCommonElementType() { return g_commonType; }
 void SetCommonElementType(int type) { g_commonType = type; }
 
 bool IsSideBackgroundPicture(const CWObj* element) {
-    if (!element || element->GetType() != ET_IMAGE) return false;
-    for (const SideElementLists& side : ElementLists.sides)
-        if (std::find(side.background.begin(), side.background.end(), element) != side.background.end()) return true;
-    return false;
+    return element && element->GetType() == ET_IMAGE && ElementLists.InBackground(element);
 }
 
 void CTriStateBox::SetState(int state) {

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """The room checks find each kind of upward use, on small planted trees.
 
-usage: check_rooms_test.py <source folder> <cmake> <c++ compiler> <ar>
+usage: check_rooms_test.py <source folder> <cmake> <c++ compiler> <ar> <ninja>
 
 Each case plants a tree of rooms in a temp folder (the real room order and
 the real CMake module), adds one fault and runs the check on it: the
-include and symbol check of scripts/check-rooms.py, the link check of
-cmake/BreloRooms.cmake through a configuration of the planted tree.
+include and symbol check of scripts/check-rooms.py after a ninja build of
+the planted tree (so the check reads the compiler's dependency records),
+the link check of cmake/BreloRooms.cmake through a configuration of the
+planted tree.
 """
 import io
 import json
@@ -19,7 +21,7 @@ import types
 import unittest
 from contextlib import redirect_stdout
 
-SOURCE, CMAKE, CXX, AR = sys.argv[1:5]
+SOURCE, CMAKE, CXX, AR, NINJA = sys.argv[1:6]
 CHECK = os.path.join(SOURCE, "scripts", "check-rooms.py")
 
 # The clean tree: each room's file includes only its own room and the ones
@@ -27,7 +29,7 @@ CHECK = os.path.join(SOURCE, "scripts", "check-rooms.py")
 CLEAN = {
     "core/Core.h": "int CoreValue();\n",
     "core/Core.cpp": '#include "Core.h"\n#include <vector>\nint CoreValue() { return 1; }\n',
-    "shell/Frame.h": '#include "core/Core.h"\n#include <QString>\n',
+    "shell/Frame.h": '#include "core/Core.h"\n#include <string>\n',
     "shell/MainFrame.h": '#include "Frame.h"\n',
     "app/Links.h": '#include "shell/MainFrame.h"\n#include <properties/Page.h>\n',
     "document/Doc.h": '#include <core/Core.h>\n',
@@ -36,25 +38,49 @@ CLEAN = {
     "properties/tests/PageTest.cpp": '#include "app/Links.h"\n#include "Missing.h"\n',
 }
 
-# One upward include each: (file, text, the fault reported).
+# One upward include each: (files written, the fault reported). The
+# include is found however the preprocessor reaches it.
+PAGE = "of the room properties that shell may not use"
 INCLUDES = [
-    ("shell/Up.cpp", '#include "properties/Page.h"\n',
-     "shell/Up.cpp includes properties/Page.h, of the room properties that shell may not use"),
-    ("shell/Up.cpp", "#include <properties/Page.h>\n",
-     "shell/Up.cpp includes properties/Page.h, of the room properties that shell may not use"),
-    ("shell/Up.h", '  #  include   "properties/Page.h"\n',
-     "shell/Up.h includes properties/Page.h, of the room properties that shell may not use"),
-    ("document/view/Up.cpp", '#include "app/Links.h"\n',
+    ({"shell/Up.cpp": '#include "properties/Page.h"\n'}, f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    ({"shell/Up.cpp": "#include <properties/Page.h>\n"}, f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    ({"shell/Up.h": '  #  include   "properties/Page.h"\n'}, f"shell/Up.h includes properties/Page.h, {PAGE}"),
+    ({"document/view/Up.cpp": '#include "app/Links.h"\n'},
      "document/view/Up.cpp includes app/Links.h, of the room program that document may not use"),
-    ("shell/Up.cpp", "#include <app/Links.h>\n",
+    ({"shell/Up.cpp": "#include <app/Links.h>\n"},
      "shell/Up.cpp includes app/Links.h, of the room program that shell may not use"),
-    ("document/view/Up.cpp", '#include "shell/MainFrame.h"\n',
+    ({"document/view/Up.cpp": '#include "shell/MainFrame.h"\n'},
      "document/view/Up.cpp includes shell/MainFrame.h, of the room shell that document may not use"),
-    ("model/Up.cpp", '#include "Nowhere.h"\n',
-     'model/Up.cpp includes "Nowhere.h", which names no file of the project'),
-    ("model/Up.cpp", "#include <shell/Nowhere.h>\n",
-     "model/Up.cpp includes <shell/Nowhere.h>, which names no file of the project"),
+    # Through a macro, after a comment, split over lines.
+    ({"shell/Up.cpp": '#define PAGE_OF(x) #x\n#include PAGE_OF(properties/Page.h)\n'},
+     f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    ({"shell/Up.cpp": '/* the page */ #include "properties/Page.h"\n'},
+     f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    ({"shell/Up.cpp": '#include \\\n  "properties/Page.h"\n'}, f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    ({"shell/Up.cpp": "#inc\\\nlude <properties/Page.h>\n"}, f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    # Inside an included .inl and header: the file that includes is named.
+    ({"shell/Up.cpp": '#include "Up.inl"\n', "shell/Up.inl": '#include "properties/Page.h"\n'},
+     f"shell/Up.inl includes properties/Page.h, {PAGE}"),
+    ({"shell/Up.cpp": '#include "shell/Up.h"\n', "shell/Up.h": '#include "Up.inl"\n',
+      "shell/Up.inl": "#define UP <properties/Page.h>\n#include UP\n"},
+     f"shell/Up.inl includes properties/Page.h, {PAGE}"),
+    # A header of the shell that only a room above includes.
+    ({"properties/Uses.cpp": '#include "shell/Up.h"\n', "shell/Up.h": '#include "properties/Page.h"\n'},
+     f"shell/Up.h includes properties/Page.h, {PAGE}"),
+    # Through a file outside the rooms: the room's file answers for it.
+    ({"shell/Up.cpp": '#include "outside/Bridge.h"\n'}, f"shell/Up.cpp includes properties/Page.h, {PAGE}"),
+    # A source no target compiles is read as well.
+    ({"shell/Loose.cpp": '#include "properties/Page.h"\n'}, f"shell/Loose.cpp includes properties/Page.h, {PAGE}"),
+    ({"model/Up.h": '#include "Nowhere.h"\n'}, 'model/Up.h includes "Nowhere.h", which names no file of the project'),
+    ({"model/Up.h": "#include <shell/Nowhere.h>\n"},
+     "model/Up.h includes <shell/Nowhere.h>, which names no file of the project"),
+    ({"model/Up.cpp": '#include "Nowhere.h"\n'},
+     "model/Up.cpp: no dependency record of obj/model/Up.cpp.o in the build (build it first)"),
 ]
+# Files outside the rooms that the planted build includes.
+OUTSIDE = {"outside/Bridge.h": '#include "properties/Page.h"\n'}
+# Sources the planted build leaves out, as a target would.
+NOT_BUILT = ("shell/Loose.cpp",)
 
 # Archives of the planted rooms: (room, target, file, source).
 CLEAN_LIBRARIES = [
@@ -102,10 +128,13 @@ class Tree:
         self.libraries = {}
         for rel, text in CLEAN.items():
             self.write(rel, text)
-        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
-            json.dump([{"directory": self.build, "file": "x.cpp",
-                        "command": f"c++ -I{self.plastora} -I {os.path.join(self.plastora, 'shell')} -isystem "
-                                   f"/usr/include/qt6 -c x.cpp"}], f)
+        for rel, text in OUTSIDE.items():
+            path = os.path.join(self.src, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        with open(os.path.join(self.build, "CMakeCache.txt"), "w") as f:
+            f.write(f"CMAKE_MAKE_PROGRAM:FILEPATH={NINJA}\n")
         for lib in CLEAN_LIBRARIES:
             self.add_library(*lib)
 
@@ -130,11 +159,35 @@ class Tree:
             for t, (r, a) in sorted(self.libraries.items()):
                 f.write(f"{r} {t} {a}\n")
 
+    def build_objects(self):
+        """Compiles every source of the planted tree (NOT_BUILT aside) with
+        ninja, the compiler writing its dependencies (-MD) for ninja's
+        records, and writes the compile commands; a source that does not
+        compile leaves no record."""
+        flags = f"-I{self.plastora} -I {os.path.join(self.plastora, 'shell')} -iquote {self.src}"
+        commands = []
+        lines = ["rule cxx", f"  command = {CXX} -MD -MF $out.d {flags} -o $out -c $in", "  depfile = $out.d",
+                 "  deps = gcc", ""]
+        for folder, _, files in os.walk(self.plastora):
+            for f in sorted(files):
+                rel = os.path.relpath(os.path.join(folder, f), self.plastora)
+                if not f.endswith(".cpp") or rel in NOT_BUILT:
+                    continue
+                src, obj = os.path.join(self.plastora, rel), f"obj/{rel}.o"
+                lines.append(f"build {obj}: cxx {src}")
+                commands.append({"directory": self.build, "file": src,
+                                 "command": f"{CXX} {flags} -o {obj} -c {src}"})
+        with open(os.path.join(self.build, "build.ninja"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        subprocess.run([NINJA, "-C", self.build, "-k", "0"], capture_output=True, text=True)
+
     def check(self, *extra):
+        self.build_objects()
         r = subprocess.run([sys.executable, CHECK, self.src, self.build, *extra], capture_output=True, text=True)
         lines = r.stdout.splitlines()
         return r.returncode, lines[:-1], r.stdout
-
 
 class IncludesAndSymbols(unittest.TestCase):
     def test_clean_tree_passes(self):
@@ -143,10 +196,11 @@ class IncludesAndSymbols(unittest.TestCase):
         self.assertEqual((code, faults), (0, []), out)
 
     def test_each_upward_include_fails(self):
-        for rel, text, fault in INCLUDES:
-            with self.subTest(text=text), tempfile.TemporaryDirectory() as tmp:
+        for files, fault in INCLUDES:
+            with self.subTest(files=files), tempfile.TemporaryDirectory() as tmp:
                 tree = Tree(tmp)
-                tree.write(rel, text)
+                for rel, text in files.items():
+                    tree.write(rel, text)
                 code, faults, out = tree.check()
                 self.assertEqual((code, faults), (1, [fault]), out)
 
@@ -171,7 +225,7 @@ class IncludesAndSymbols(unittest.TestCase):
     def test_list_prints_each_upward_use(self):
         with tempfile.TemporaryDirectory() as tmp:
             tree = Tree(tmp)
-            tree.write(*INCLUDES[0][:2])
+            tree.write(*next(iter(INCLUDES[0][0].items())))
             tree.add_library(*SYMBOLS[0][:4])
             code, lines, out = tree.check("--list")
         self.assertEqual(code, 0, out)
@@ -180,6 +234,7 @@ class IncludesAndSymbols(unittest.TestCase):
             "symbol plastora_designview (document, Up.cpp.o) -> plastora_properties (properties): PageRun(int)"])
 
     def run_allowed(self, tree, allowed):
+        tree.build_objects()
         check = load_check()
         check.ALLOWED = allowed
         out = io.StringIO()
@@ -195,7 +250,7 @@ class IncludesAndSymbols(unittest.TestCase):
     def test_allowed_cases_pass_and_gone_ones_fail(self):
         with tempfile.TemporaryDirectory() as tmp:
             tree = Tree(tmp)
-            tree.write(*INCLUDES[0][:2])
+            tree.write(*next(iter(INCLUDES[0][0].items())))
             tree.add_library(*SYMBOLS[0][:4])
             known = {("include", "shell/Up.cpp", "properties/Page.h"),
                      ("symbol", "plastora_designview", "PageRun(int)")}

@@ -9,6 +9,11 @@
 
 namespace brelo {
 
+// The primary screen's logical dots per inch upwards (96 without a screen,
+// never below 1): the property grids convert font heights in dots to
+// points and back with it.
+int DisplayDpiY();
+
 class PropertyGridView : public QTreeWidget {
 public:
     explicit PropertyGridView(PropertyGridModel* model, QWidget* parent = nullptr);

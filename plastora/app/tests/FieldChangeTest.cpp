@@ -12,7 +12,7 @@
 #include "core/CommandIds.h"
 #include "database/CBreloDB.h"
 #include "dataio/fields/FieldDlg.h"
-#include "document/DocFrameLinks.h"
+#include "document/CDView.h"
 #include "document/view/DesignView.h"
 #include "model/CGFld.h"
 #include "model/CWObj.h"

@@ -7,9 +7,9 @@
 
 #include "DesignBytes.h"
 #include "document/CDDoc.h"
+#include "document/CDView.h"
 #include "document/CardMetrics.h"
 #include "document/DocDevManager.h"
-#include "document/DocFrameLinks.h"
 #include "document/DriverIdent.h"
 #include "document/DriverSettings.h"
 #include "document/OldSetups.h"

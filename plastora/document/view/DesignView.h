@@ -21,7 +21,7 @@
 #include "document/PrinterLookup.h"
 
 #include "core/CommandIds.h"
-#include "document/DocFrameLinks.h"
+#include "document/CDView.h"
 #include "document/view/DesignViewFrame.h"
 #include "framework/Messages.h"
 #include "model/PropMask.h"

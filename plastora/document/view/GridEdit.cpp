@@ -2,16 +2,16 @@
 // value written into every selected element of the fitting kind, as one
 // undo step of the item's own type. A step that changed nothing is
 // withdrawn.
-#include <QScreen>
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
 
+#include "core/MsgBoxes.h"
+#include "database/MsgTexts.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "document/view/ViewEdit.h"
-#include "framework/PropertyGrid.h"
+#include "framework/PropertyGridView.h"
 #include "model/CGBar.h"
 #include "model/CGFld.h"
 #include "model/CGImg.h"
@@ -20,8 +20,6 @@
 #include "model/DocServices.h"
 #include "model/ElementRotation.h"
 #include "model/SelList.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
 #include "platform/TextQt.h"
 
 using namespace viewedit;
@@ -75,11 +73,6 @@ unsigned AlignVertical(unsigned byte, unsigned v) {
     if (v == 0x30) low = 4;
     else if (low == 4) low = 1;
     return low + (v & 0xF0);
-}
-
-int DisplayDpiY() {
-    if (QScreen* s = QGuiApplication::primaryScreen()) return std::max(1, int(std::lround(s->logicalDotsPerInchY())));
-    return 96;
 }
 
 class GridEdit {
@@ -410,7 +403,7 @@ void GridEdit::Text() {
         return;
     case 1398: {
         const brelo::GridFont& f = item_.font;
-        const int points = int(std::lround(-double(f.height) * 72.0 / DisplayDpiY()));
+        const int points = int(std::lround(-double(f.height) * 72.0 / brelo::DisplayDpiY()));
         const int style = (f.weight >= 600 ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0);
         Each(UA_FONT, ET_TEXT, [&](CWObj* e) {
             auto* t = As<CGTxt>(e);

@@ -141,12 +141,6 @@ CWObj* MakeCloneOf(const CWObj* element) {
     return CreateElement(g->m_side, g->m_layer, g->m_fixed, element->GetType(), rect, pen, fill, text, laser);
 }
 
-bool IsSideBackgroundPicture(const CWObj* e) {
-    for (const SideElementLists& s : ElementLists.sides)
-        if (Contains(s.background, e)) return true;
-    return false;
-}
-
 }  // namespace
 
 PropMask UndoBitsFor(int actionType, int elementType) {
@@ -321,7 +315,7 @@ void CUndo::ApplyRule(CUndoData& step) {
         ClearSelection();
         for (CWObj* e : step.remembered) {
             if (e->IsDeleted()) continue;
-            if (skipBackground && IsSideBackgroundPicture(e)) continue;
+            if (skipBackground && ElementLists.InBackground(e)) continue;
             SelectElement(e, 1);
         }
     };

@@ -152,6 +152,23 @@ TEST_F(SelTest, SettingsAndClearingTheLists) {
     EXPECT_TRUE(GetSelList().empty());
 }
 
+// The background lists of all four sides are asked, whatever the kind of
+// the element; the other lists of a side are not.
+TEST_F(SelTest, AnElementInABackgroundListOfAnySideIsInTheBackground) {
+    CWObj* shape = Make(ET_OVAL);
+    CWObj* other = Make(ET_RECT);
+    ElementLists.sides[3].main.push_back(other);
+    ElementLists.sides[3].overlay.push_back(Make(ET_TEXT));
+    EXPECT_FALSE(ElementLists.InBackground(shape));
+    EXPECT_FALSE(ElementLists.InBackground(other));
+    ElementLists.sides[3].background.push_back(shape);
+    EXPECT_TRUE(ElementLists.InBackground(shape));
+    EXPECT_FALSE(ElementLists.InBackground(other));
+    EXPECT_FALSE(ElementLists.InBackground(ElementLists.sides[3].overlay[0]));
+    EXPECT_FALSE(ElementLists.InBackground(nullptr));
+    ClearAllElementLists();
+}
+
 }  // namespace
 
 namespace {

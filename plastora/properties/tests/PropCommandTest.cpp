@@ -15,6 +15,7 @@
 #include "properties/ImageControlSetupDlg.h"
 #include "properties/InputValueDlg.h"
 #include "properties/ObjPropDlg.h"
+#include "properties/PropPage.h"
 #include "properties/SeqDlg.h"
 #include "properties/links/PropertyDialogLinks.h"
 #include "shell/SpinEdit.h"
@@ -143,6 +144,20 @@ TEST_F(PropCommand, OkLeavesOnePropertyStep) {
         EXPECT_EQ(e->GetGraphic()->m_laserPower, 30);
         EXPECT_EQ(e->GetGraphic()->m_fixed, 1);
     }
+}
+
+// Only a picture of a side's background list is that side's background
+// picture: another element in the list is not, nor a picture elsewhere.
+TEST_F(PropCommand, OnlyAPictureInABackgroundListIsASideBackground) {
+    CWObj* picture = AddPicture({0, 0, 1012, 636});
+    CWObj* shape = Add(ET_RECT, {100, 100, 400, 250});
+    EXPECT_FALSE(IsSideBackgroundPicture(picture));
+    ElementLists.sides[0].main.clear();
+    ElementLists.sides[2].background = {shape, picture};
+    EXPECT_TRUE(IsSideBackgroundPicture(picture));
+    EXPECT_FALSE(IsSideBackgroundPicture(shape));
+    EXPECT_TRUE(ElementLists.InBackground(shape));
+    EXPECT_FALSE(IsSideBackgroundPicture(nullptr));
 }
 
 TEST_F(PropCommand, BackgroundPictureKeepsItsFrameAndLine) {

@@ -5,8 +5,9 @@
 #include <QImage>
 #include <cstring>
 
+#include "DemoDesign.h"
 #include "document/CDDoc.h"
-#include "document/DocFrameLinks.h"
+#include "document/CDView.h"
 #include "driver/PrintSystem.h"
 #include "model/CGFld.h"
 #include "model/CGImg.h"
@@ -18,7 +19,6 @@
 #include "printlib/BreloComm2Commander.h"
 #include "printlib/BreloCommander.h"
 #include "testing/TempDir.h"
-#include "DemoDesign.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The storage of the document's links to frame and application, and the
-// design view's state the document reads: the active view, background
-// edit and the background shown on each side.
-#include "document/DocFrameLinks.h"
+// The design view's state the document reads: the active view, background
+// edit and the background shown on each side, and the defaults of new
+// elements.
+#include "document/CDView.h"
 
 #include "core/CommandIds.h"
 #include "document/CDDoc.h"

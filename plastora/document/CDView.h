@@ -1,7 +1,7 @@
-// What the design document needs of the main frame and the design view.
-// The frame and the view are built in their own layers: the program hands
-// the document its frame (CDDoc::SetFrame), the view registers itself as
-// the active view.
+// The design view as the design document sees it: the active view's side
+// and background-editing state, and the properties new elements take from
+// the view. The view is built in its own layer and registers itself as the
+// active view.
 #pragma once
 #include <QString>
 #include <functional>
@@ -33,14 +33,6 @@ public:
     int m_currentSide = 0;
     int m_backgroundEdit[4] = {0, 0, 0, 0};
     int m_backgroundShown[4] = {0, 0, 0, 0};
-};
-
-// What the design document asks of the frame it belongs to.
-class IDocumentFrame {
-public:
-    virtual ~IDocumentFrame() = default;
-    // Reloads the captions of a ribbon tab.
-    virtual void RefreshTabCaptions(int tab) = 0;
 };
 
 #include "model/CGBase.h"
