@@ -11,6 +11,7 @@
 #     up out of its way; the icon's menu ends Sentrel with status 0;
 #  3. without a notification area, the window's title-bar close box ends
 #     Sentrel with status 0.
+# Runs under testing/with-openbox.sh, which starts the window manager.
 #   balloon_under_xvfb.sh <program folder> <source folder> <artifacts folder> <library host>
 set -u
 . "$2/testing/screen.sh"
@@ -20,10 +21,6 @@ HOST=$4
 first_start
 # A program that used the printer library leaves the printers' states.
 "$HOST" "$BIN/BreloCommP.so" P "$BIN/../demo/Demo.cbd" > "$WORK/host.log" 2>&1 || fail "the library host: $(cat "$WORK/host.log")"
-openbox --sm-disable > "$WORK/openbox.log" 2>&1 &
-PIDS="$PIDS $!"
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for wm_ready || fail "openbox did not start"
 
 # The rectangle WxH+X+Y split into R_W R_H R_X R_Y.
 split_rect() { R_W=${1%%x*}; R_H=${1#*x}; R_H=${R_H%%+*}; R_X=${1#*+}; R_Y=${R_X#*+}; R_X=${R_X%%+*}; }
