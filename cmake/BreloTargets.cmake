@@ -55,6 +55,12 @@ function(brelo_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
+# The virtual X display every screen test runs on. -noreset: Xvfb resets
+# itself whenever its last client leaves, and a program that connects during
+# that reset finds no display (Qt then aborts); tests that start one program
+# after another would fail so on a busy machine.
+set(BRELO_XVFB_SCREEN "-screen 0 1280x1024x24 -noreset")
+
 # brelo_add_screen_tests(NAME <test> PROGRAM <test program target> [TIMEOUT <s>] [ENV ...]):
 # the program on a virtual X display of its own, once plainly (<test>) and
 # once with a 150 % scale factor (<test>_scaled); its pictures go to
@@ -70,10 +76,10 @@ function(brelo_add_screen_tests)
   endif()
   set(_env "QT_QPA_PLATFORM=xcb;BRELO_BIN_DIR=${BRELO_BIN_DIR};BRELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "BRELO_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts" ${S_ENV})
-  add_test(NAME ${S_NAME} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+  add_test(NAME ${S_NAME} COMMAND ${XVFB_RUN} -a -s "${BRELO_XVFB_SCREEN}"
     $<TARGET_FILE:${S_PROGRAM}> --gtest_color=no)
   set_tests_properties(${S_NAME} PROPERTIES TIMEOUT ${S_TIMEOUT} ENVIRONMENT "${_env}")
-  add_test(NAME ${S_NAME}_scaled COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+  add_test(NAME ${S_NAME}_scaled COMMAND ${XVFB_RUN} -a -s "${BRELO_XVFB_SCREEN}"
     $<TARGET_FILE:${S_PROGRAM}> --gtest_color=no)
   set_tests_properties(${S_NAME}_scaled PROPERTIES TIMEOUT ${S_TIMEOUT} ENVIRONMENT "QT_SCALE_FACTOR=1.5;${_env}")
 endfunction()

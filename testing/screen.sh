@@ -178,12 +178,26 @@ wait_windows() { wait_for -t "$(ceiling_for "${3:-}")" windows_shown "$1" "$2"; 
 # start_program <program> <title regex> [settle seconds]: starts the
 # program from the work folder (its output in WORK/<program>.log), adds it
 # to PIDS and waits for its main window: PID and MAIN are set. Fails (and
-# returns 1) when the window does not come up.
+# returns 1) when the window does not come up, at once when the program
+# ended before it did (with its status and the end of its output).
 start_program() {
     (cd "$WORK" && exec "$BIN/$1" >> "$WORK/$1.log" 2>&1) &
     PID=$!
     PIDS="$PIDS $PID"
-    MAIN=$(wait_window "$2" 80) || { fail "$1: its main window did not come up"; return 1; }
+    local end rc
+    end=$((SECONDS + $(ceiling_for 80)))
+    while :; do
+        MAIN=$(window_id "$2")
+        [ -n "$MAIN" ] && break
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID" 2>/dev/null
+            rc=$?
+            fail "$1 ended (status $rc) before its main window came up: $(tail -n 5 "$WORK/$1.log")"
+            return 1
+        fi
+        [ "$SECONDS" -ge "$end" ] && { fail "$1: its main window did not come up"; return 1; }
+        sleep 0.1
+    done
     sleep "${3:-1}"
 }
 # Ends the program start_program started last.

@@ -25,13 +25,16 @@ frame_of() {  # frame_of <pid>: the program's frame shows the project
     return 1
 }
 lock_holder() { cat "$DEMO/Demo.lock" 2>/dev/null; }
+# The frame's title names the file before the project is opened: the lock
+# is taken a while later.
+lock_names() { [ "$(lock_holder)" = "$1" ]; }
 
 # 1. The first program.
 start first
 FIRST=$PID
 frame_of "$FIRST" || fail "the first program did not open the project"
+wait_for lock_names "$FIRST" || fail "the lock does not name the first program ($(lock_holder))"
 sleep 2
-[ "$(lock_holder)" = "$FIRST" ] || fail "the lock does not name the first program ($(lock_holder))"
 OPENED=$(sums)
 
 # 2. The second one on the same project.
@@ -61,8 +64,7 @@ wait "$FIRST" 2>/dev/null
 start third
 THIRD=$PID
 frame_of "$THIRD" || fail "the project did not open after the first program crashed"
-sleep 1
-[ "$(lock_holder)" = "$THIRD" ] || fail "the lock does not name the third program ($(lock_holder))"
+wait_for lock_names "$THIRD" || fail "the lock does not name the third program ($(lock_holder))"
 
 [ "$FAILS" -eq 0 ] && echo "two programs on one project: ok"
 exit "$FAILS"

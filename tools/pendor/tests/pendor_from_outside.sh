@@ -15,16 +15,15 @@ MODULES_PID=""
 modules() {  # <modules.ini text>: the modules Pendor will find
     [ -n "$MODULES_PID" ] && { kill "$MODULES_PID" 2>/dev/null; wait "$MODULES_PID" 2>/dev/null; }
     printf '%s\n' "$1" > "$BRELO_ROOT/modules.ini"
-    "$BIN/BreloModules" > "$WORK/modules.log" 2>&1 &
+    # The log is there before the stand-in writes to it, so the wait below
+    # reads an empty log rather than none.
+    : > "$WORK/modules.log"
+    "$BIN/BreloModules" >> "$WORK/modules.log" 2>&1 &
     MODULES_PID=$!
     PIDS="$PIDS $MODULES_PID"
-    local tries=40
-    while [ "$tries" -gt 0 ] && [ "$(grep -c '^COM' "$WORK/modules.log")" -lt "$2" ]; do
-        sleep 0.25
-        tries=$((tries - 1))
-    done
-    [ "$tries" -gt 0 ] || fail "BreloModules did not list its modules: $(cat "$WORK/modules.log")"
+    wait_for modules_listed "$2" || fail "BreloModules did not list its modules: $(cat "$WORK/modules.log")"
 }
+modules_listed() { [ "$(grep -c '^COM' "$WORK/modules.log")" -ge "$1" ]; }
 
 # Pendor, after its discovery and its first page's reads.
 start() { start_program Pendor '^BRELOP Test v' 2; }

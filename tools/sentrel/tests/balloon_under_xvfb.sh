@@ -11,6 +11,7 @@
 #     up out of its way; the icon's menu ends Sentrel with status 0;
 #  3. without a notification area, the window's title-bar close box ends
 #     Sentrel with status 0.
+# Runs under testing/with-openbox.sh, which starts the window manager.
 #   balloon_under_xvfb.sh <program folder> <source folder> <artifacts folder> <library host>
 set -u
 . "$2/testing/screen.sh"
@@ -20,10 +21,6 @@ HOST=$4
 first_start
 # A program that used the printer library leaves the printers' states.
 "$HOST" "$BIN/BreloCommP.so" P "$BIN/../demo/Demo.cbd" > "$WORK/host.log" 2>&1 || fail "the library host: $(cat "$WORK/host.log")"
-openbox --sm-disable > "$WORK/openbox.log" 2>&1 &
-PIDS="$PIDS $!"
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for wm_ready || fail "openbox did not start"
 
 # The rectangle WxH+X+Y split into R_W R_H R_X R_Y.
 split_rect() { R_W=${1%%x*}; R_H=${1#*x}; R_H=${R_H%%+*}; R_X=${1#*+}; R_Y=${R_X#*+}; R_X=${R_X%%+*}; }
@@ -51,15 +48,16 @@ balloon_rect() {
     done
     return 1
 }
-# Opens the menu by a click at the point given, then chooses Display > Always.
-menu_always() {
+# Opens the menu by a click at the point the command prints, then chooses
+# Display > Always.
+menu_always() {  # <point command> <button> <name>
     local before menu sub
     before=$(sentrel_windows)
-    menu=$(click_until_new_window "$before" "$1" "$2" click "$3") || { fail "$4: no menu opened"; return 1; }
+    menu=$(click_at_until_new_window "$before" "$1" click "$2") || { fail "$3: no menu opened"; return 1; }
     split_rect "$(window_rect "$menu")"
     before=$(sentrel_windows)
     xdotool mousemove $((R_X + R_W / 3)) $((R_Y + R_H * 3 / 10))
-    sub=$(wait_new_window "$before") || { fail "$4: the Display item opened no submenu"; return 1; }
+    sub=$(wait_new_window "$before") || { fail "$3: the Display item opened no submenu"; return 1; }
     split_rect "$(window_rect "$sub")"
     xdotool mousemove $((R_X + R_W / 3)) $((R_Y + R_H * 5 / 6)) click 1
 }
@@ -89,16 +87,24 @@ check_balloon() {
 # A right click on the icon opens the menu; its last item, Close Sentrel,
 # ends the program with status 0.
 close_from_icon() {
-    local before menu i
+    local before i
     i=$(icon_rect)
     [ -n "$i" ] || { fail "$1: the icon is not in the notification area"; return 1; }
     split_rect "$i"
+    ICON_X=$((R_X + R_W / 2))
+    ICON_Y=$((R_Y + R_H / 2))
     before=$(sentrel_windows)
-    menu=$(click_until_new_window "$before" $((R_X + R_W / 2)) $((R_Y + R_H / 2)) click 3) ||
+    MENU=$(click_until_new_window "$before" "$ICON_X" "$ICON_Y" click 3) ||
         { fail "$1: a right click on the icon opened no menu"; return 1; }
-    check_window "$menu" "$ART/$1-menu.png"
-    split_rect "$(window_rect "$menu")"
-    xdotool mousemove $((R_X + R_W / 3)) $((R_Y + R_H - 10)) click 1
+    check_window "$MENU" "$ART/$1-menu.png"
+    until_ended "$PID" close_from_icon_menu
+}
+# Close Sentrel; the menu is opened again where a click closed it without
+# ending the program.
+close_from_icon_menu() {
+    sentrel_windows | grep -qx "$MENU" ||
+        MENU=$(click_until_new_window "$(sentrel_windows)" "$ICON_X" "$ICON_Y" click 3) || return 1
+    click_last_item "$MENU"
 }
 # Waits for Sentrel (PID) to end; fails unless its status is 0.
 expect_end() {
@@ -130,7 +136,7 @@ fallback_window_now() {
     return 1
 }
 fallback_window() { wait_for fallback_window_now; }
-sentrel_ended() { ! kill -0 "$PID" 2>/dev/null; }
+sentrel_ended() { process_ended "$PID"; }
 have_panel() { [ -n "$(panel_rect)" ]; }
 have_icon() { [ -n "$(icon_rect)" ]; }
 
@@ -141,7 +147,7 @@ wait_for have_icon || true
 i=$(icon_rect)
 if [ -z "$i" ]; then fail "trayer first: the icon did not go into the notification area"; else
     split_rect "$i"
-    menu_always $((R_X + R_W / 2)) $((R_Y + R_H / 2)) 3 "trayer first"
+    menu_always "fixed_point $((R_X + R_W / 2)) $((R_Y + R_H / 2))" 3 "trayer first"
     check_balloon sentrel_balloon_trayer_first
     close_from_icon sentrel_balloon_trayer_first
 fi
@@ -151,10 +157,8 @@ stop_trayer
 # 2. The notification area after Sentrel.
 start_sentrel
 if win=$(fallback_window); then
-    split_rect "$(window_rect "$win")"
-    s=${QT_SCALE_FACTOR:-1}
-    menu_always $((R_X + R_W - $(awk -v s="$s" 'BEGIN {printf "%d", 40 * s}'))) \
-        $((R_Y + R_H - $(awk -v s="$s" 'BEGIN {printf "%d", 20 * s}'))) 1 "trayer after"
+    # Its Menu button, at the window's lower right.
+    menu_always "corner_point $win 40 20" 1 "trayer after"
     start_trayer
     wait_for have_icon || true
     check_balloon sentrel_balloon_trayer_after

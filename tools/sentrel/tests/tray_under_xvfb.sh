@@ -25,14 +25,6 @@ PIDS="$PIDS $PID"
 
 # The panel's rectangle, as WxH+X+Y.
 panel_rect() { xwininfo -root -tree | awk '/"panel": \("panel"/ {print $(NF-1)}' | head -1; }
-# Clicks the last item of the menu window <id> (Close Sentrel).
-click_last_item() {
-    local rect w h x y
-    rect=$(window_rect "$1")
-    w=${rect%%x*}; h=${rect#*x}; h=${h%%+*}
-    x=${rect#*+}; y=${x#*+}; x=${x%%+*}
-    xdotool mousemove $((x + w / 3)) $((y + h - 10)) click 1
-}
 
 # 1. The icon in the notification area (the panel grows by the icon).
 icon_embedded() {
@@ -84,21 +76,24 @@ else
     sleep 0.5
     check_window "$fallback" "$ART/sentrel_tray_gone_window.png"
     # The Menu button sits at the window's lower right.
-    r=$(window_rect "$fallback")
-    ww=${r%%x*}; wh=${r#*x}; wh=${wh%%+*}; wx=${r#*+}; wy=${wx#*+}; wx=${wx%%+*}
     before=$(sentrel_windows)
-    s=${QT_SCALE_FACTOR:-1}
-    if menu=$(click_until_new_window "$before" $((wx + ww - $(awk -v s="$s" 'BEGIN {printf "%d", 40 * s}'))) \
-        $((wy + wh - $(awk -v s="$s" 'BEGIN {printf "%d", 20 * s}'))) click 1); then
+    # Close Sentrel; the menu is opened again where a click closed it
+    # without ending the program.
+    close_from_menu() {
+        sentrel_windows | grep -qx "$menu" ||
+            menu=$(click_at_until_new_window "$(sentrel_windows)" "corner_point $fallback 40 20" click 1) || return 1
+        click_last_item "$menu"
+    }
+    if menu=$(click_at_until_new_window "$before" "corner_point $fallback 40 20" click 1); then
         check_window "$menu" "$ART/sentrel_window_menu.png"
         # 3. Close Sentrel ends the program.
-        click_last_item "$menu"
+        until_ended "$PID" close_from_menu
     else
         fail "the window's Menu button opened no menu"
     fi
 fi
 rc=""
-ended() { ! kill -0 "$PID" 2>/dev/null; }
+ended() { process_ended "$PID"; }
 if wait_for ended; then wait "$PID"; rc=$?; fi
 if [ -z "$rc" ]; then fail "Close Sentrel did not end the program"; else
     [ "$rc" -eq 0 ] || fail "Sentrel ended with status $rc"
