@@ -186,6 +186,16 @@ QString ImageResizeInto(const QString& path, const QString& folder) {
     return target;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    std::error_code ea, eb;
+    const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path pb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && pa == pb;
+}
+
 }  // namespace Utils
 
 QString AnsiToCString(std::string_view ansi) { return QString::fromStdU16String(brelo::AnsiToU16(ansi)); }

@@ -44,6 +44,11 @@ void DeleteTempFolder(const QString& folder);
 QString ImageResizeInto(const QString& path, const QString& folder);
 // The name the copy of `path` gets in the scratch folder.
 QString ScratchNameFor(const QString& path);
+
+// Whether two paths name the same file: one file (hard links included)
+// when both exist, else the same path with the links of its existing part
+// resolved.
+bool SameFile(const std::string& a, const std::string& b);
 }  // namespace Utils
 
 // Text conversions. "Ansi" texts are in the system code page

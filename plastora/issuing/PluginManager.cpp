@@ -17,13 +17,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 #include "database/CBreloDB.h"
 #include "framework/Ribbon.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "core/TraceLog.h"
 
 namespace fs = std::filesystem;
 using brelo::ribbon::Control;
@@ -680,12 +681,6 @@ bool InsideFolder(const std::string& path, const std::string& folder) {
     return pi != p.end();
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
-}
-
 // The project's copy of a plug-in's settings file and the program's own
 // are brought together: the program's file seeds a missing project file,
 // and an existing project file wins. A project path outside the project
@@ -696,7 +691,7 @@ void SyncSettingsFile(FixedText<1024>& projectPath, const std::string& pluginFil
         return;
     }
     const std::string project = projectPath.utf8();
-    if (SameFile(project, pluginFile)) return;
+    if (Utils::SameFile(project, pluginFile)) return;
     if (!InsideFolder(project, g_BreloDB.m_project_dir.utf8())) {
         WriteTraceLog(u"CPluginManager::SelectPlugin", u"SelectPlugin : settings outside the project left alone (%s)",
                       project);

@@ -4,7 +4,6 @@
 #include "shell/BackstagePages.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "core/CommandIds.h"
 #include "core/MsgBoxes.h"
 #include "core/TraceLog.h"
+#include "core/Utils.h"
 #include "database/CBreloDB.h"
 #include "database/MsgTexts.h"
 #include "database/ProjectUtils.h"
@@ -43,15 +43,6 @@ QListWidget::item:hover { background: #e8f0f8; }
 )";
 
 void ShowKeyMessage(const char* key) { ShowErrorMsgBox(LookupMsgText(key)); }
-
-// The same file: the canonical paths when both exist, else the cleaned
-// absolute spellings.
-bool SameFile(const QString& a, const QString& b) {
-    if (a == b) return true;
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
 
 QString OpenFile(const QString& ext, const QString& name, const QString& filter) {
     brelo::FileDialogRequest req;
@@ -259,7 +250,7 @@ void CBackStageDatabase::OnDatabaseButton() {
     if (!CanImport()) return;
     const QString path = OpenFile(QStringLiteral("db"), QStringLiteral("*.db"), QStringLiteral("Microsoft Access(*.db)|*.db|"));
     if (path.isEmpty()) return;
-    if (SameFile(path, g_BreloDB.m_db_path)) {
+    if (Utils::SameFile(path.toStdString(), g_BreloDB.m_db_path.utf8())) {
         ShowKeyMessage("M0060");
         return;
     }

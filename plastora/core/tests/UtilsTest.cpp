@@ -123,6 +123,33 @@ TEST(Utils, DeleteTempFolder) {
     Utils::DeleteTempFolder(Q(dir.File("nothing/ImageTmp")));  // missing: no harm
 }
 
+// One file under other names is the same file (so the open card database
+// is never taken as its own import source); two files or two missing paths
+// are not.
+TEST(Utils, SameFileSeesThroughLinksAndSpellings) {
+    TempDir dir;
+    const std::string a = dir.Write("a.db", "a");
+    const std::string b = dir.Write("b.db", "b");
+    fs::create_hard_link(a, dir.File("hard.db"));
+    fs::create_symlink(a, dir.File("soft.db"));
+    fs::create_directory_symlink(dir.path(), dir.File("again"));
+    struct Case {
+        std::string x, y;
+        bool same;
+    } cases[] = {
+        {a, a, true},
+        {a, dir.File("hard.db"), true},
+        {a, dir.File("soft.db"), true},
+        {a, dir.File("again/a.db"), true},
+        {a, dir.path() + "/./sub/../a.db", true},
+        {a, b, false},
+        {dir.File("gone.db"), dir.File("again/gone.db"), true},
+        {dir.File("gone.db"), dir.File("gone2.db"), false},
+        {a, dir.File("gone.db"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utils::SameFile(c.x, c.y), c.same) << c.x << " / " << c.y;
+}
+
 TEST(Utils, FileTimeText) {
     TempDir dir;
     EXPECT_TRUE(GetFileTimeText(Q(dir.File("missing"))).isEmpty());
