@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
@@ -31,8 +32,6 @@
 using namespace viewedit;
 
 namespace {
-
-const SelectionList* NoList() { return nullptr; }
 
 std::vector<CWObj*> Selected() { return {GetSelList().begin(), GetSelList().end()}; }
 
@@ -136,7 +135,7 @@ void CDesignView::OnPaste() {
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     SetBatchRedraw(1);
-    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    UndoStep step(g_Undo, UA_INSERT, &GetSelList());
     const int n = PasteFromClipboard();
     ClipState& c = GetSelectionRecord();
     if (n > 0) ClearSelection();
@@ -166,10 +165,10 @@ void CDesignView::OnPaste() {
         PlaceHandles(e);
         SelectElement(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
-        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+        step.Add(e);
     }
     ResetPasteList();
-    if (n <= 0) g_Undo.DropLast();  // nothing pasted: no empty step
+    step.Commit();  // nothing pasted: no empty step
     if (!c.pasteAtPoint) {
         c.pasteX += 8;
         c.pasteY += 8;
@@ -203,30 +202,20 @@ void CDesignView::OnSetAsDefault() {
 void CDesignView::OnAlignEdges(int id) {
     CWObj* ref = GetFirstSelected();
     if (!ref || !ref->GetGraphic()) return;
-    const bool size = id == ID_SAME_WIDTH || id == ID_SAME_HEIGHT || id == ID_SAME_SIZE;
-    const int type = size ? UA_RESIZE : UA_MOVE;
-    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
-    const CGBase r = *ref->GetGraphic();
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        g_Undo.AddUndo(0, type, e, NoList());
-        if (e == ref) continue;
-        switch (id) {
-        case ID_ALIGN_LEFT: g->m_x = r.m_x; break;
-        case ID_ALIGN_RIGHT: g->m_x = r.m_x + r.m_width - g->m_width; break;
-        case ID_ALIGN_TOP: g->m_y = r.m_y; break;
-        case ID_ALIGN_BOTTOM: g->m_y = r.m_y + r.m_height - g->m_height; break;
-        case ID_SAME_WIDTH: g->m_width = r.m_width; break;
-        case ID_SAME_HEIGHT: g->m_height = r.m_height; break;
-        case ID_SAME_SIZE:
-            g->m_width = r.m_width;
-            g->m_height = r.m_height;
-            break;
-        default: break;
-        }
-        FollowFrame(e);
+    SelectionAlign how;
+    switch (id) {
+    case ID_ALIGN_LEFT: how = SelectionAlign::Left; break;
+    case ID_ALIGN_RIGHT: how = SelectionAlign::Right; break;
+    case ID_ALIGN_TOP: how = SelectionAlign::Top; break;
+    case ID_ALIGN_BOTTOM: how = SelectionAlign::Bottom; break;
+    case ID_SAME_WIDTH: how = SelectionAlign::SameWidth; break;
+    case ID_SAME_HEIGHT: how = SelectionAlign::SameHeight; break;
+    case ID_SAME_SIZE: how = SelectionAlign::SameSize; break;
+    default: return;
     }
+    UndoStep step(g_Undo, ChangesSize(how) ? UA_RESIZE : UA_MOVE, &GetSelList());
+    for (CWObj* e : AlignToPrimary(GetSelList(), how, step)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
@@ -237,55 +226,19 @@ void CDesignView::FollowFrame(CWObj* e) {
 
 void CDesignView::OnCentreOnCard(int horizontal) {
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
-    const RectRecord u = GetSelectionBounds();
+    UndoStep step(g_Undo, UA_MOVE, &GetSelList());
     const QSize card = g_CardMetrics.szPaper;
-    const int dx = horizontal ? ((card.width() - u.Width()) >> 1) - u.left : 0;
-    const int dy = horizontal ? 0 : ((card.height() - u.Height()) >> 1) - u.top;
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
-        const RectRecord r = g->GetRect();
-        g->SetRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, 1);
-        FollowFrame(e);
-    }
+    for (CWObj* e : CentreOnCard(GetSelList(), horizontal != 0, card.width(), card.height(), step)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnSpaceEvenly(int horizontal) {
     if (GetSelList().size() < 2) return;
     SortSelectionByPosition(horizontal);
-    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
-    auto lo = [horizontal](const CGBase* g) { return horizontal ? g->m_x : g->m_y; };
-    auto len = [horizontal](const CGBase* g) { return horizontal ? g->m_width : g->m_height; };
-    std::vector<CWObj*> order;
-    double L = 0, R = 0, S = 0;
-    bool first = true;
-    for (CWObj* e : Selected()) {
-        const CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        auto at = std::find_if(order.begin(), order.end(), [&](CWObj* o) { return lo(o->GetGraphic()) > lo(g); });
-        order.insert(at, e);
-        L = first ? lo(g) : std::min(L, double(lo(g)));
-        R = first ? lo(g) + len(g) : std::max(R, double(lo(g) + len(g)));
-        S += len(g);
-        first = false;
-    }
-    const double gap = (R - L - S) / double(order.size() - 1);
-    double offset = len(order.front()->GetGraphic());
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        CWObj* e = order[i];
-        CGBase* g = e->GetGraphic();
-        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
-        const int edge = static_cast<int>(L + offset + gap);
-        RectRecord r = g->GetRect();
-        if (horizontal) r = {edge, r.top, edge + g->m_width, r.bottom};
-        else r = {r.left, edge, r.right, edge + g->m_height};
-        g->SetRect(r.left, r.top, r.right, r.bottom, 1);
-        FollowFrame(e);
-        offset += len(g) + gap;
-    }
+    UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+    for (CWObj* e : SpaceEvenly(GetSelList(), horizontal != 0, step)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
@@ -308,26 +261,28 @@ void CDesignView::OnStackOrder(int id) {
         for (CWObj* e : *list)
             if (HandlesShown(e) && (front ? list->back() == e : list->front() == e)) return;
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_ZORDER, GetSelList().front(), &GetSelList());
+    UndoStep step(g_Undo, UA_ZORDER, &GetSelList());
+    step.Add(GetSelList().front());
     for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent}) {
         if (id == ID_BRING_TO_FRONT || id == ID_SEND_TO_BACK) MoveMarked(*list, id == ID_BRING_TO_FRONT);
         else StepMarked(*list, id == ID_BRING_FORWARD);
     }
+    step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnTurn(int angle) {
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
     const bool quarter = angle != 180;
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, UA_ROTATE, e, NoList());
+        step.Add(e);
         if (auto* img = As<CGImg>(e)) {
             for (int t : quarter ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
                                  : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
-                g_Undo.AddUndo(0, t, e, NoList());
+                step.Add(e, t);
             if (quarter) SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
             RotatedImageArrange(img, img->m_arrange, angle, 0);
             int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
@@ -336,7 +291,7 @@ void CDesignView::OnTurn(int angle) {
             if (auto* t = As<CGTxt>(e)) {
                 // The margins turn too; the rotate step alone would not
                 // bring them back.
-                g_Undo.AddUndo(0, UA_SPACES, e, NoList());
+                step.Add(e, UA_SPACES);
                 uint16_t m[4] = {t->m_marginLeft, t->m_marginTop, t->m_marginRight, t->m_marginBottom};
                 uint16_t o[4];
                 for (int i = 0; i < 4; ++i) {
@@ -353,32 +308,31 @@ void CDesignView::OnTurn(int angle) {
         }
         FollowFrame(e);
     }
+    step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnMirror(int horizontal) {
-    g_Undo.AddUndo(1, UA_PICMIRROR, nullptr, &GetSelList());
-    if (GetSelList().empty()) {
-        g_Undo.DropLast();
-        return;
-    }
+    UndoStep step(g_Undo, UA_PICMIRROR, &GetSelList());
+    if (GetSelList().empty()) return;  // the step goes unused
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
         if (auto* img = As<CGImg>(e)) {
-            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) g_Undo.AddUndo(0, t, e, NoList());
+            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) step.Add(e, t);
             int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
             if (horizontal) img->FlipHorizontal(&rotation, &fx, &fy, 1);
             else img->FlipVertical(&rotation, &fx, &fy, 1);
             img->ApplyAdjustments();
         } else {
-            g_Undo.AddUndo(0, UA_RESIZE, e, NoList());
+            step.Add(e, UA_RESIZE);
             const RectRecord r = g->GetRect();
             if (horizontal) g->SetRect(r.right, r.top, r.left, r.bottom, 1);
             else g->SetRect(r.left, r.bottom, r.right, r.top, 1);
         }
         PlaceHandles(e);
     }
+    step.Commit();
     FinishCommand();
 }
 
@@ -386,16 +340,13 @@ void CDesignView::OnMirror(int horizontal) {
 
 template <class Fn>
 static bool ForEachOfKind(int undoType, int kind, Fn fn) {
-    g_Undo.AddUndo(1, undoType, nullptr, &GetSelList());
-    bool any = false;
+    UndoStep step(g_Undo, undoType, &GetSelList());
     for (CWObj* e : Selected()) {
         if (!e->GetGraphic() || (kind >= 0 && e->GetType() != kind)) continue;
-        g_Undo.AddUndo(0, undoType, e, static_cast<const SelectionList*>(nullptr));
+        step.Add(e);
         fn(e);
-        any = true;
     }
-    if (!any) g_Undo.DropLast();
-    return any;
+    return step.Commit();
 }
 
 // The design is marked modified only when a command changed an element.
@@ -495,19 +446,16 @@ void CDesignView::OnLine(int id, int galleryValue) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetLineColor(colour);
     }
-    g_Undo.AddUndo(1, UA_LINECOLOR, nullptr, &GetSelList());
-    bool any = false;
+    UndoStep step(g_Undo, UA_LINECOLOR, &GetSelList());
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, UA_LINECOLOR, e, NoList());
-        g_Undo.AddUndo(0, UA_LINESTYLE, e, NoList());
+        step.Add(e);
+        step.Add(e, UA_LINESTYLE);
         g->m_penColor = colour;
         if (g->m_penStyle == 255) g->m_penStyle = 0;
-        any = true;
     }
-    if (!any) g_Undo.DropLast();
-    FinishCommandIf(any);
+    FinishCommandIf(step.Commit());
 }
 
 void CDesignView::SetSelectionFontFace() {
@@ -517,20 +465,22 @@ void CDesignView::SetSelectionFontFace() {
     CWObj* primary = GetFirstSelected();
     const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
     const int mask = GetSelTypeMask();
-    if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTFACE, nullptr, &GetSelList());
-    else if (mask & 0x40) g_Undo.AddUndo(1, UA_SYMBOLOGY, nullptr, &GetSelList());
+    std::optional<UndoStep> step;
+    if (mask & 0x20) step.emplace(g_Undo, UA_FONTFACE, &GetSelList());
+    else if (mask & 0x40) step.emplace(g_Undo, UA_SYMBOLOGY, &GetSelList());
     const std::u16string name = face.toStdU16String();
     for (CWObj* e : Selected()) {
         if (auto* t = As<CGTxt>(e); t && !barcodeMode) {
-            g_Undo.AddUndo(0, UA_FONTFACE, e, NoList());
+            if (step) step->Add(e, UA_FONTFACE);
             t->SetFace(face.left(31));
         } else if (auto* b = As<CGBar>(e); b && barcodeMode) {
-            g_Undo.AddUndo(0, UA_SYMBOLOGY, e, NoList());
+            if (step) step->Add(e, UA_SYMBOLOGY);
             const int kind = BarcodeKindByName(name.c_str());
             if (kind != 0 && kind != 1) continue;
             if (BarcodeKindByCode(b->m_code) == kind) b->m_code = BarcodeNameToCode(name.c_str());
         }
     }
+    if (step) step->Commit();
     RefreshSelectionState();
     FinishCommand();
 }
@@ -542,19 +492,21 @@ void CDesignView::SetSelectionFontSize() {
     bool any = false;
     if (size > 0 && !GetSelList().empty()) {
         const int mask = GetSelTypeMask();
-        if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTSIZE, nullptr, &GetSelList());
-        else if (mask & 0x40) g_Undo.AddUndo(1, UA_BARSIZE, nullptr, &GetSelList());
+        std::optional<UndoStep> step;
+        if (mask & 0x20) step.emplace(g_Undo, UA_FONTSIZE, &GetSelList());
+        else if (mask & 0x40) step.emplace(g_Undo, UA_BARSIZE, &GetSelList());
         for (CWObj* e : Selected()) {
             if (auto* t = As<CGTxt>(e)) {
-                g_Undo.AddUndo(0, UA_FONTSIZE, e, NoList());
+                if (step) step->Add(e, UA_FONTSIZE);
                 t->m_size = size;
                 any = true;
             } else if (auto* b = As<CGBar>(e)) {
-                g_Undo.AddUndo(0, UA_BARSIZE, e, NoList());
+                if (step) step->Add(e, UA_BARSIZE);
                 b->m_size = size;
                 any = true;
             }
         }
+        if (step) step->Commit();
     }
     RefreshSelectionState();
     FinishCommandIf(any);
@@ -673,12 +625,15 @@ void CDesignView::OnEditElementData() {
     auto* b = As<CGBar>(e);
     QString text, extra;
     const bool maxi = b && b->m_code == BarcodeCode::MaxiCode;
+    std::optional<UndoStep> step;
     if (t) {
-        g_Undo.AddUndo(1, UA_TEXTCONTENT, e, &GetSelList());
+        step.emplace(g_Undo, UA_TEXTCONTENT, &GetSelList());
+        step->Add(e);
         text = t->GetText();
     } else if (b) {
-        g_Undo.AddUndo(1, UA_BARDATA, e, &GetSelList());
-        if (maxi) g_Undo.AddUndo(0, UA_ZIPCODE, e, NoList());
+        step.emplace(g_Undo, UA_BARDATA, &GetSelList());
+        step->Add(e);
+        if (maxi) step->Add(e, UA_ZIPCODE);
         text = QString::fromStdU16String(b->GetData());
         if (maxi) extra = QString::fromStdU16String(b->GetZipCode());
     }
@@ -692,13 +647,13 @@ void CDesignView::OnEditElementData() {
         }
         const int field = e->GetGraphic()->GetFieldIndex();
         if ((t || b) && field >= 0) SetFieldValueAndRefresh(field, text);
-    } else if ((t || b) && !g_Undo.GetJoinFlag()) {
-        // Under the join flag the edit belongs to the drawing's insert
-        // step, which stays.
-        g_Undo.DropLast();
+        if (step) step->Commit();
+    } else if (step) {
+        // A joined edit belongs to the drawing's insert step, which stays.
+        step->Withdraw();
     }
-    // Under the join flag the element was just drawn: the design changed.
-    FinishCommandIf(answer == brelo::IDOK || g_Undo.GetJoinFlag());
+    // A joined edit follows the drawing of the element: the design changed.
+    FinishCommandIf(answer == brelo::IDOK || (step && step->Joined()));
 }
 
 void CDesignView::OnBindField(int id) {

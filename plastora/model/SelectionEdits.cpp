@@ -1,0 +1,92 @@
+// The arrangement edits over a selection.
+#include "model/SelectionEdits.h"
+
+#include <algorithm>
+
+#include "model/CGBase.h"
+#include "model/CWObj.h"
+
+bool ChangesSize(SelectionAlign how) {
+    return how == SelectionAlign::SameWidth || how == SelectionAlign::SameHeight || how == SelectionAlign::SameSize;
+}
+
+std::vector<CWObj*> AlignToPrimary(const SelectionList& selection, SelectionAlign how, IElementChangeSink& sink) {
+    std::vector<CWObj*> changed;
+    CWObj* ref = selection.empty() ? nullptr : selection.front();
+    if (!ref || !ref->GetGraphic()) return changed;
+    const CGBase r = *ref->GetGraphic();
+    const std::vector<CWObj*> elements(selection.begin(), selection.end());
+    for (CWObj* e : elements) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        sink.Changing(e);
+        if (e == ref) continue;
+        switch (how) {
+        case SelectionAlign::Left: g->m_x = r.m_x; break;
+        case SelectionAlign::Right: g->m_x = r.m_x + r.m_width - g->m_width; break;
+        case SelectionAlign::Top: g->m_y = r.m_y; break;
+        case SelectionAlign::Bottom: g->m_y = r.m_y + r.m_height - g->m_height; break;
+        case SelectionAlign::SameWidth: g->m_width = r.m_width; break;
+        case SelectionAlign::SameHeight: g->m_height = r.m_height; break;
+        case SelectionAlign::SameSize:
+            g->m_width = r.m_width;
+            g->m_height = r.m_height;
+            break;
+        }
+        changed.push_back(e);
+    }
+    return changed;
+}
+
+std::vector<CWObj*> CentreOnCard(const SelectionList& selection, bool horizontal, int cardWidth, int cardHeight,
+                                 IElementChangeSink& sink) {
+    std::vector<CWObj*> changed;
+    const RectRecord u = GetSelectionBounds(selection);
+    const int dx = horizontal ? ((cardWidth - u.Width()) >> 1) - u.left : 0;
+    const int dy = horizontal ? 0 : ((cardHeight - u.Height()) >> 1) - u.top;
+    const std::vector<CWObj*> elements(selection.begin(), selection.end());
+    for (CWObj* e : elements) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        sink.Changing(e);
+        const RectRecord r = g->GetRect();
+        g->SetRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, 1);
+        changed.push_back(e);
+    }
+    return changed;
+}
+
+std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal, IElementChangeSink& sink) {
+    auto lo = [horizontal](const CGBase* g) { return horizontal ? g->m_x : g->m_y; };
+    auto len = [horizontal](const CGBase* g) { return horizontal ? g->m_width : g->m_height; };
+    // By the lower edge; among equal edges in selection order.
+    std::vector<CWObj*> order;
+    double L = 0, R = 0, S = 0;
+    for (CWObj* e : selection) {
+        const CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        auto at = std::find_if(order.begin(), order.end(), [&](CWObj* o) { return lo(o->GetGraphic()) > lo(g); });
+        const bool first = order.empty();
+        order.insert(at, e);
+        L = first ? lo(g) : std::min(L, double(lo(g)));
+        R = first ? lo(g) + len(g) : std::max(R, double(lo(g) + len(g)));
+        S += len(g);
+    }
+    std::vector<CWObj*> changed;
+    if (order.size() < 2) return changed;
+    const double gap = (R - L - S) / double(order.size() - 1);
+    double offset = len(order.front()->GetGraphic());
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        CWObj* e = order[i];
+        CGBase* g = e->GetGraphic();
+        sink.Changing(e);
+        const int edge = static_cast<int>(L + offset + gap);
+        RectRecord r = g->GetRect();
+        if (horizontal) r = {edge, r.top, edge + g->m_width, r.bottom};
+        else r = {r.left, edge, r.right, edge + g->m_height};
+        g->SetRect(r.left, r.top, r.right, r.bottom, 1);
+        changed.push_back(e);
+        offset += len(g) + gap;
+    }
+    return changed;
+}

@@ -1,0 +1,38 @@
+// The arrangement edits over a selection: align edges or sizes to the
+// primary element, centre on the card, space evenly. They work on the
+// selection they are given, report every element to a sink before they
+// change it (the undo step records it there) and return the elements whose
+// frame they changed, so the caller can place their handles again.
+#pragma once
+#include <vector>
+
+#include "model/SelList.h"
+
+class CWObj;
+
+// Told about each element before an edit changes it.
+class IElementChangeSink {
+public:
+    virtual ~IElementChangeSink() = default;
+    virtual void Changing(CWObj* element) = 0;
+};
+
+enum class SelectionAlign { Left, Right, Top, Bottom, SameWidth, SameHeight, SameSize };
+
+// Whether the alignment changes sizes (a resize) rather than positions.
+bool ChangesSize(SelectionAlign how);
+
+// Every other element with a frame takes the primary's edge or size. Every
+// element with a frame is reported, the primary too; it stays as it is. No
+// primary with a frame: nothing happens.
+std::vector<CWObj*> AlignToPrimary(const SelectionList& selection, SelectionAlign how, IElementChangeSink& sink);
+
+// Moves the selection as one block so that its bounds are centred on a
+// card `cardWidth` wide (horizontal) or `cardHeight` high.
+std::vector<CWObj*> CentreOnCard(const SelectionList& selection, bool horizontal, int cardWidth, int cardHeight,
+                                 IElementChangeSink& sink);
+
+// Spreads the elements between the outer two so that the gaps between
+// neighbours are equal; the first element (lowest edge) stays. Fewer than
+// two elements with a frame: nothing happens.
+std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal, IElementChangeSink& sink);
