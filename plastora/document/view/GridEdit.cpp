@@ -2,10 +2,11 @@
 // value written into every selected element of the fitting kind, as one
 // undo step of the item's own type. A step that changed nothing is
 // withdrawn.
-#include <QScreen>
 #include <QGuiApplication>
+#include <QScreen>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
@@ -89,18 +90,18 @@ public:
     void Run();
 
 private:
+    // The edit's one step, opened before its first change.
     void Open(int type) {
-        if (opened_) return;
-        g_Undo.AddUndo(1, type, nullptr, &GetSelList());
-        opened_ = true;
+        if (!step_) step_.emplace(g_Undo, type, &GetSelList());
     }
-    void Snap(int type, CWObj* e) { g_Undo.AddUndo(0, type, e, static_cast<const SelectionList*>(nullptr)); }
+    void Snap(int type, CWObj* e) { step_->Add(e, type); }
     void Finish() {
         if (changed_) {
+            if (step_) step_->Commit();
             if (CDDoc* doc = v_->GetDocument()) doc->SetModifiedFlag(true);
             v_->InvalidateDesign();
-        } else if (opened_) {
-            g_Undo.DropLast();
+        } else if (step_) {
+            step_->Withdraw();
         }
     }
     // Runs `fn` on every selected element whose type is `type` (-1: all)
@@ -136,7 +137,7 @@ private:
 
     CDesignView* v_;
     const brelo::PropertyGridItem& item_;
-    bool opened_ = false;
+    std::optional<UndoStep> step_;
     bool changed_ = false;
 };
 
