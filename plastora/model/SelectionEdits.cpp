@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "model/CGBase.h"
+#include "model/CGTrack.h"
 #include "model/CWObj.h"
+#include "model/ElementLists.h"
 
 bool ChangesSize(SelectionAlign how) {
     return how == SelectionAlign::SameWidth || how == SelectionAlign::SameHeight || how == SelectionAlign::SameSize;
@@ -89,4 +91,61 @@ std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal,
         offset += len(g) + gap;
     }
     return changed;
+}
+
+namespace {
+
+bool Marked(const CWObj* e) { return e->GetTracker() && e->GetTracker()->GetHandleMask() != 0; }
+
+bool TowardsFront(StackMove how) { return how == StackMove::ToFront || how == StackMove::Forward; }
+
+// Moves the marked elements of a list to its end (or front), keeping their
+// relative order.
+void MoveMarked(std::vector<CWObj*>& list, bool toEnd) {
+    std::vector<CWObj*> marked, rest;
+    for (CWObj* e : list) (Marked(e) ? marked : rest).push_back(e);
+    list.clear();
+    if (toEnd) {
+        list = rest;
+        list.insert(list.end(), marked.begin(), marked.end());
+    } else {
+        list = marked;
+        list.insert(list.end(), rest.begin(), rest.end());
+    }
+}
+
+// One place forward (or back) for every marked element of a list, a run of
+// adjacent marked elements moving past the next unmarked one.
+void StepMarked(std::vector<CWObj*>& list, bool forward) {
+    if (!forward) std::reverse(list.begin(), list.end());
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        if (!Marked(list[std::size_t(i)])) continue;
+        int end = i;  // the run is [start, end]
+        int start = i;
+        while (start > 0 && Marked(list[std::size_t(start - 1)])) --start;
+        if (end + 1 < int(list.size())) {
+            CWObj* next = list[std::size_t(end + 1)];
+            list.erase(list.begin() + end + 1);
+            list.insert(list.begin() + start, next);
+        }
+        i = start;
+    }
+    if (!forward) std::reverse(list.begin(), list.end());
+}
+
+}  // namespace
+
+bool StackBlocked(const SideElementLists& side, StackMove how) {
+    const bool front = TowardsFront(how);
+    for (const auto* list : {&side.main, &side.overlay, &side.fluorescent})
+        for (const CWObj* e : *list)
+            if (Marked(e) && (front ? list->back() == e : list->front() == e)) return true;
+    return false;
+}
+
+void StackMarked(SideElementLists& side, StackMove how) {
+    for (auto* list : {&side.main, &side.overlay, &side.fluorescent}) {
+        if (how == StackMove::ToFront || how == StackMove::ToBack) MoveMarked(*list, how == StackMove::ToFront);
+        else StepMarked(*list, how == StackMove::Forward);
+    }
 }

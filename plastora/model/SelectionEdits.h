@@ -1,14 +1,16 @@
 // The arrangement edits over a selection: align edges or sizes to the
-// primary element, centre on the card, space evenly. They work on the
-// selection they are given, report every element to a sink before they
-// change it (the undo step records it there) and return the elements whose
-// frame they changed, so the caller can place their handles again.
+// primary element, centre on the card, space evenly, and the stacking
+// order of a side's panel lists. The frame edits work on the selection
+// they are given, report every element to a sink before they change it
+// (the undo step records it there) and return the elements whose frame
+// they changed, so the caller can place their handles again.
 #pragma once
 #include <vector>
 
 #include "model/SelList.h"
 
 class CWObj;
+struct SideElementLists;
 
 // Told about each element before an edit changes it.
 class IElementChangeSink {
@@ -36,3 +38,18 @@ std::vector<CWObj*> CentreOnCard(const SelectionList& selection, bool horizontal
 // neighbours are equal; the first element (lowest edge) stays. Fewer than
 // two elements with a frame: nothing happens.
 std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal, IElementChangeSink& sink);
+
+// The stacking order within each of a side's three panel lists (main,
+// overlay, fluorescent; the background list has none). The elements moved
+// are the marked ones, those showing their handles (the selection on the
+// side shown); marked elements keep their order among themselves.
+enum class StackMove { ToFront, ToBack, Forward, Backward };
+
+// Whether a marked element already stands at the end the move goes to
+// (last for the front, first for the back): then nothing moves at all.
+bool StackBlocked(const SideElementLists& side, StackMove how);
+
+// To front or back: every marked element of a list goes to that end. One
+// place forward or back: every run of adjacent marked elements moves past
+// the next unmarked one.
+void StackMarked(SideElementLists& side, StackMove how);

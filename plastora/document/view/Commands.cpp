@@ -52,42 +52,6 @@ bool IsBottom(const std::vector<CWObj*>& list, const CWObj* e) {
     return false;
 }
 
-bool HandlesShown(const CWObj* e) { return e->GetTracker() && e->GetTracker()->GetHandleMask() != 0; }
-
-// Moves the marked elements of a list to its end (or front), keeping their
-// relative order.
-void MoveMarked(std::vector<CWObj*>& list, bool toEnd) {
-    std::vector<CWObj*> marked, rest;
-    for (CWObj* e : list) (HandlesShown(e) ? marked : rest).push_back(e);
-    list.clear();
-    if (toEnd) {
-        list = rest;
-        list.insert(list.end(), marked.begin(), marked.end());
-    } else {
-        list = marked;
-        list.insert(list.end(), rest.begin(), rest.end());
-    }
-}
-
-// One place forward (or back) for every selected element of a list, a run
-// of adjacent selected elements moving past the next unselected one.
-void StepMarked(std::vector<CWObj*>& list, bool forward) {
-    if (!forward) std::reverse(list.begin(), list.end());
-    for (int i = int(list.size()) - 1; i >= 0; --i) {
-        if (!HandlesShown(list[std::size_t(i)])) continue;
-        int end = i;  // the run is [start, end]
-        int start = i;
-        while (start > 0 && HandlesShown(list[std::size_t(start - 1)])) --start;
-        if (end + 1 < int(list.size())) {
-            CWObj* next = list[std::size_t(end + 1)];
-            list.erase(list.begin() + end + 1);
-            list.insert(list.begin() + start, next);
-        }
-        i = start;
-    }
-    if (!forward) std::reverse(list.begin(), list.end());
-}
-
 }  // namespace
 
 void CDesignView::FinishCommand() {
@@ -253,20 +217,17 @@ bool CDesignView::StackRule(bool top) const {
 }
 
 void CDesignView::OnStackOrder(int id) {
-    const int s = m_currentSide & 3;
-    SideElementLists& sl = ElementLists.sides[s];
-    const bool front = id == ID_BRING_TO_FRONT || id == ID_BRING_FORWARD;
+    SideElementLists& sl = ElementLists.sides[m_currentSide & 3];
+    const StackMove how = id == ID_BRING_TO_FRONT  ? StackMove::ToFront
+                          : id == ID_SEND_TO_BACK  ? StackMove::ToBack
+                          : id == ID_BRING_FORWARD ? StackMove::Forward
+                                                   : StackMove::Backward;
     // Nothing moves when a selected element already stands at that end.
-    for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent})
-        for (CWObj* e : *list)
-            if (HandlesShown(e) && (front ? list->back() == e : list->front() == e)) return;
-    if (GetSelList().empty()) return;
+    if (StackBlocked(sl, how) || GetSelList().empty()) return;
+    // The step's item keeps the panel lists as they were.
     UndoStep step(g_Undo, UA_ZORDER, &GetSelList());
     step.Add(GetSelList().front());
-    for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent}) {
-        if (id == ID_BRING_TO_FRONT || id == ID_SEND_TO_BACK) MoveMarked(*list, id == ID_BRING_TO_FRONT);
-        else StepMarked(*list, id == ID_BRING_FORWARD);
-    }
+    StackMarked(sl, how);
     step.Commit();
     FinishCommand();
 }

@@ -1,6 +1,7 @@
 // The arrangement edits over a selection: what they change, what they
 // report before each change, and what they leave alone.
 #include "model/CWObj.h"
+#include "model/ElementLists.h"
 #include "model/SelectionEdits.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,48 @@ TEST_F(SelectionEditTest, TooLittleToWorkOnChangesNothing) {
     const SelectionList two{c, b};
     EXPECT_EQ(SpaceEvenly(two, true, sink), (std::vector<CWObj*>{b}));
     EXPECT_EQ(Frames(), start);
+}
+
+TEST_F(SelectionEditTest, StackingOrderOfTheMarkedElements) {
+    CWObj* d = Rect({0, 0, 10, 10});
+    CWObj* e = Rect({0, 0, 10, 10});
+    CWObj* o1 = Rect({0, 0, 10, 10});
+    CWObj* o2 = Rect({0, 0, 10, 10});
+    const struct {
+        std::vector<CWObj*> marked;
+        StackMove how;
+        bool blocked;
+        std::vector<CWObj*> main, overlay;
+    } cases[] = {
+        {{b, d}, StackMove::ToFront, false, {a, c, e, b, d}, {o1, o2}},
+        {{b, d}, StackMove::ToBack, false, {b, d, a, c, e}, {o1, o2}},
+        {{b, d}, StackMove::Forward, false, {a, c, b, e, d}, {o1, o2}},
+        {{b, d}, StackMove::Backward, false, {b, a, d, c, e}, {o1, o2}},
+        // A run of marked elements moves past one neighbour as a block.
+        {{b, c}, StackMove::Forward, false, {a, d, b, c, e}, {o1, o2}},
+        {{b, c}, StackMove::Backward, false, {b, c, a, d, e}, {o1, o2}},
+        // Each panel list keeps its own elements.
+        {{c, o1}, StackMove::ToFront, false, {a, b, d, e, c}, {o2, o1}},
+        // One marked element at the end the move goes to stops them all.
+        {{b, e}, StackMove::ToFront, true, {a, b, c, d, e}, {o1, o2}},
+        {{b, e}, StackMove::Forward, true, {a, b, c, d, e}, {o1, o2}},
+        {{c, o1}, StackMove::Backward, true, {a, b, c, d, e}, {o1, o2}},
+        {{b, e}, StackMove::ToBack, false, {b, e, a, c, d}, {o1, o2}},
+        {{}, StackMove::ToFront, false, {a, b, c, d, e}, {o1, o2}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(&k - cases);
+        SideElementLists side;
+        side.main = {a, b, c, d, e};
+        side.overlay = {o1, o2};
+        for (CWObj* m : k.marked) SelectElement(m, 1);
+        EXPECT_EQ(StackBlocked(side, k.how), k.blocked);
+        if (!k.blocked) StackMarked(side, k.how);
+        EXPECT_EQ(side.main, k.main);
+        EXPECT_EQ(side.overlay, k.overlay);
+        EXPECT_TRUE(side.fluorescent.empty());
+        ClearSelection();
+    }
 }
 
 }  // namespace
