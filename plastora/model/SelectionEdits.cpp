@@ -4,25 +4,42 @@
 #include <algorithm>
 
 #include "model/CGBase.h"
+#include "model/CGImg.h"
 #include "model/CGTrack.h"
+#include "model/CGTxt.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
+#include "model/ElementRotation.h"
+
+namespace {
+
+// Reports each element of the selection that has a frame to the sink, then
+// lets `change` edit it (false: it stayed as it was); returns those edited.
+template <class Fn>
+std::vector<CWObj*> EachFramed(const SelectionList& selection, IElementChangeSink& sink, Fn change) {
+    std::vector<CWObj*> changed;
+    const std::vector<CWObj*> elements(selection.begin(), selection.end());
+    for (CWObj* e : elements) {
+        CGBase* g = e->GetGraphic();
+        if (!g) continue;
+        sink.Changing(e);
+        if (change(e, g)) changed.push_back(e);
+    }
+    return changed;
+}
+
+}  // namespace
 
 bool ChangesSize(SelectionAlign how) {
     return how == SelectionAlign::SameWidth || how == SelectionAlign::SameHeight || how == SelectionAlign::SameSize;
 }
 
 std::vector<CWObj*> AlignToPrimary(const SelectionList& selection, SelectionAlign how, IElementChangeSink& sink) {
-    std::vector<CWObj*> changed;
     CWObj* ref = selection.empty() ? nullptr : selection.front();
-    if (!ref || !ref->GetGraphic()) return changed;
+    if (!ref || !ref->GetGraphic()) return {};
     const CGBase r = *ref->GetGraphic();
-    const std::vector<CWObj*> elements(selection.begin(), selection.end());
-    for (CWObj* e : elements) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        sink.Changing(e);
-        if (e == ref) continue;
+    return EachFramed(selection, sink, [&](CWObj* e, CGBase* g) {
+        if (e == ref) return false;
         switch (how) {
         case SelectionAlign::Left: g->m_x = r.m_x; break;
         case SelectionAlign::Right: g->m_x = r.m_x + r.m_width - g->m_width; break;
@@ -35,27 +52,20 @@ std::vector<CWObj*> AlignToPrimary(const SelectionList& selection, SelectionAlig
             g->m_height = r.m_height;
             break;
         }
-        changed.push_back(e);
-    }
-    return changed;
+        return true;
+    });
 }
 
 std::vector<CWObj*> CentreOnCard(const SelectionList& selection, bool horizontal, int cardWidth, int cardHeight,
                                  IElementChangeSink& sink) {
-    std::vector<CWObj*> changed;
     const RectRecord u = GetSelectionBounds(selection);
     const int dx = horizontal ? ((cardWidth - u.Width()) >> 1) - u.left : 0;
     const int dy = horizontal ? 0 : ((cardHeight - u.Height()) >> 1) - u.top;
-    const std::vector<CWObj*> elements(selection.begin(), selection.end());
-    for (CWObj* e : elements) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        sink.Changing(e);
+    return EachFramed(selection, sink, [&](CWObj*, CGBase* g) {
         const RectRecord r = g->GetRect();
         g->SetRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, 1);
-        changed.push_back(e);
-    }
-    return changed;
+        return true;
+    });
 }
 
 std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal, IElementChangeSink& sink) {
@@ -91,6 +101,53 @@ std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal,
         offset += len(g) + gap;
     }
     return changed;
+}
+
+std::vector<CWObj*> TurnSelection(const SelectionList& selection, int angle, IElementChangeSink& sink) {
+    const bool quarter = angle != 180;
+    return EachFramed(selection, sink, [&](CWObj* e, CGBase* g) {
+        if (auto* img = dynamic_cast<CGImg*>(g)) {
+            if (quarter) SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
+            RotatedImageArrange(img, img->m_arrange, angle, 0);
+            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
+            img->RotateBy(angle, &rotation, &fx, &fy, 1);
+        } else {
+            if (auto* t = dynamic_cast<CGTxt*>(g)) {
+                const uint16_t m[4] = {t->m_marginLeft, t->m_marginTop, t->m_marginRight, t->m_marginBottom};
+                uint16_t o[4];
+                for (int i = 0; i < 4; ++i) {
+                    const int from = angle == 90 ? (i + 3) % 4 : angle == 270 ? (i + 1) % 4 : (i + 2) % 4;
+                    o[i] = m[from];
+                }
+                t->m_marginLeft = o[0];
+                t->m_marginTop = o[1];
+                t->m_marginRight = o[2];
+                t->m_marginBottom = o[3];
+            }
+            g->m_rotation = (g->m_rotation + angle) % 360;
+            if (quarter) {
+                RectRecord r;
+                RotateElementFrame(&r, e, angle, 1);
+            }
+        }
+        return true;
+    });
+}
+
+std::vector<CWObj*> MirrorSelection(const SelectionList& selection, bool horizontal, IElementChangeSink& sink) {
+    return EachFramed(selection, sink, [&](CWObj*, CGBase* g) {
+        if (auto* img = dynamic_cast<CGImg*>(g)) {
+            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
+            if (horizontal) img->FlipHorizontal(&rotation, &fx, &fy, 1);
+            else img->FlipVertical(&rotation, &fx, &fy, 1);
+            img->ApplyAdjustments();
+        } else {
+            const RectRecord r = g->GetRect();
+            if (horizontal) g->SetRect(r.right, r.top, r.left, r.bottom, 1);
+            else g->SetRect(r.left, r.bottom, r.right, r.top, 1);
+        }
+        return true;
+    });
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The arrangement edits over a selection: align edges or sizes to the
-// primary element, centre on the card, space evenly, and the stacking
-// order of a side's panel lists. The frame edits work on the selection
+// primary element, centre on the card, space evenly, turn and mirror, and
+// the stacking order of a side's panel lists. The frame edits work on the selection
 // they are given, report every element to a sink before they change it
 // (the undo step records it there) and return the elements whose frame
 // they changed, so the caller can place their handles again.
@@ -38,6 +38,16 @@ std::vector<CWObj*> CentreOnCard(const SelectionList& selection, bool horizontal
 // neighbours are equal; the first element (lowest edge) stays. Fewer than
 // two elements with a frame: nothing happens.
 std::vector<CWObj*> SpaceEvenly(const SelectionList& selection, bool horizontal, IElementChangeSink& sink);
+
+// Turns every element with a frame by 90, 180 or 270 degrees: a picture
+// turns its picture (fit and arrangement follow a quarter turn), any other
+// element its rotation, and a text its inner margins with it; a quarter
+// turn also turns the frame about its centre.
+std::vector<CWObj*> TurnSelection(const SelectionList& selection, int angle, IElementChangeSink& sink);
+
+// Mirrors every element with a frame left to right (or top to bottom): a
+// picture flips its picture, any other element its frame.
+std::vector<CWObj*> MirrorSelection(const SelectionList& selection, bool horizontal, IElementChangeSink& sink);
 
 // The stacking order within each of a side's three panel lists (main,
 // overlay, fluorescent; the background list has none). The elements moved

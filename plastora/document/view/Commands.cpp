@@ -232,43 +232,55 @@ void CDesignView::OnStackOrder(int id) {
     FinishCommand();
 }
 
+namespace {
+
+// The snapshots a turn or a mirror takes of each element: its frame (the
+// step's own type) and the picture or text properties the edit changes
+// besides.
+class TurnSnapshots final : public IElementChangeSink {
+public:
+    TurnSnapshots(UndoStep& step, bool quarter) : m_step(step), m_quarter(quarter) {}
+    void Changing(CWObj* e) override {
+        m_step.Add(e);
+        if (As<CGImg>(e)) {
+            for (int t : m_quarter
+                             ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
+                             : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
+                m_step.Add(e, t);
+        } else if (As<CGTxt>(e)) {
+            // The margins turn too; the rotate step alone would not bring
+            // them back.
+            m_step.Add(e, UA_SPACES);
+        }
+    }
+
+private:
+    UndoStep& m_step;
+    bool m_quarter;
+};
+
+class MirrorSnapshots final : public IElementChangeSink {
+public:
+    explicit MirrorSnapshots(UndoStep& step) : m_step(step) {}
+    void Changing(CWObj* e) override {
+        if (As<CGImg>(e)) {
+            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) m_step.Add(e, t);
+        } else {
+            m_step.Add(e, UA_RESIZE);
+        }
+    }
+
+private:
+    UndoStep& m_step;
+};
+
+}  // namespace
+
 void CDesignView::OnTurn(int angle) {
     if (GetSelList().empty()) return;
     UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
-    const bool quarter = angle != 180;
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        step.Add(e);
-        if (auto* img = As<CGImg>(e)) {
-            for (int t : quarter ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
-                                 : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
-                step.Add(e, t);
-            if (quarter) SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
-            RotatedImageArrange(img, img->m_arrange, angle, 0);
-            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
-            img->RotateBy(angle, &rotation, &fx, &fy, 1);
-        } else {
-            if (auto* t = As<CGTxt>(e)) {
-                // The margins turn too; the rotate step alone would not
-                // bring them back.
-                step.Add(e, UA_SPACES);
-                uint16_t m[4] = {t->m_marginLeft, t->m_marginTop, t->m_marginRight, t->m_marginBottom};
-                uint16_t o[4];
-                for (int i = 0; i < 4; ++i) {
-                    const int from = angle == 90 ? (i + 3) % 4 : angle == 270 ? (i + 1) % 4 : (i + 2) % 4;
-                    o[i] = m[from];
-                }
-                t->m_marginLeft = o[0]; t->m_marginTop = o[1]; t->m_marginRight = o[2]; t->m_marginBottom = o[3];
-            }
-            g->m_rotation = (g->m_rotation + angle) % 360;
-            if (quarter) {
-                RectRecord r;
-                RotateElementFrame(&r, e, angle, 1);
-            }
-        }
-        FollowFrame(e);
-    }
+    TurnSnapshots snapshots(step, angle != 180);
+    for (CWObj* e : TurnSelection(GetSelList(), angle, snapshots)) FollowFrame(e);
     step.Commit();
     FinishCommand();
 }
@@ -276,23 +288,8 @@ void CDesignView::OnTurn(int angle) {
 void CDesignView::OnMirror(int horizontal) {
     UndoStep step(g_Undo, UA_PICMIRROR, &GetSelList());
     if (GetSelList().empty()) return;  // the step goes unused
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        if (auto* img = As<CGImg>(e)) {
-            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) step.Add(e, t);
-            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
-            if (horizontal) img->FlipHorizontal(&rotation, &fx, &fy, 1);
-            else img->FlipVertical(&rotation, &fx, &fy, 1);
-            img->ApplyAdjustments();
-        } else {
-            step.Add(e, UA_RESIZE);
-            const RectRecord r = g->GetRect();
-            if (horizontal) g->SetRect(r.right, r.top, r.left, r.bottom, 1);
-            else g->SetRect(r.left, r.bottom, r.right, r.top, 1);
-        }
-        PlaceHandles(e);
-    }
+    MirrorSnapshots snapshots(step);
+    for (CWObj* e : MirrorSelection(GetSelList(), horizontal != 0, snapshots)) PlaceHandles(e);
     step.Commit();
     FinishCommand();
 }

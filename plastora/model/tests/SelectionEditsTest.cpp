@@ -1,5 +1,6 @@
 // The arrangement edits over a selection: what they change, what they
 // report before each change, and what they leave alone.
+#include "model/CGTxt.h"
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 #include "model/SelectionEdits.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -144,6 +146,60 @@ TEST_F(SelectionEditTest, TooLittleToWorkOnChangesNothing) {
     const SelectionList two{c, b};
     EXPECT_EQ(SpaceEvenly(two, true, sink), (std::vector<CWObj*>{b}));
     EXPECT_EQ(Frames(), start);
+}
+
+TEST_F(SelectionEditTest, TurnFramesRotationsAndTextMargins) {
+    owned.emplace_back(CreateElement(0, 2, 0, ET_TEXT, RectRecord{100, 100, 300, 160}, PenRecord{}, FillRecord{},
+                                     TextPropsRecord{}, LaserRecord{}));
+    CWObj* t = owned.back().get();
+    auto* txt = dynamic_cast<CGTxt*>(t->GetGraphic());
+    const struct {
+        int angle;
+        RectRecord rect;             // a, 200 x 100 at 100, 100
+        int rotation;                // from 270
+        std::array<int, 4> margins;  // left, top, right, bottom from 1, 2, 3, 4
+    } cases[] = {
+        {90, {150, 50, 250, 250}, 0, {4, 1, 2, 3}},
+        {270, {150, 50, 250, 250}, 180, {2, 3, 4, 1}},
+        {180, {10, 10, 110, 60}, 90, {3, 4, 1, 2}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.angle);
+        a->GetGraphic()->SetRect(RectRecord{100, 100, 300, 200}, 1);
+        if (k.angle == 180) a->GetGraphic()->SetRect(RectRecord{10, 10, 110, 60}, 1);
+        a->GetGraphic()->m_rotation = 270;
+        txt->m_marginLeft = 1, txt->m_marginTop = 2, txt->m_marginRight = 3, txt->m_marginBottom = 4;
+        const SelectionList both{a, t};
+        RecordingSink sink;
+        EXPECT_EQ(TurnSelection(both, k.angle, sink), (std::vector<CWObj*>{a, t}));
+        ASSERT_EQ(sink.seen.size(), 2u);
+        EXPECT_EQ(a->GetGraphic()->GetRect(), k.rect);
+        EXPECT_EQ(a->GetGraphic()->m_rotation, k.rotation);
+        EXPECT_EQ((std::array<int, 4>{txt->m_marginLeft, txt->m_marginTop, txt->m_marginRight, txt->m_marginBottom}),
+                  k.margins);
+        EXPECT_EQ(txt->m_rotation, k.angle);
+        txt->m_rotation = 0;
+    }
+}
+
+TEST_F(SelectionEditTest, MirrorFlipsTheFrame) {
+    const std::vector<RectRecord> start = Frames();
+    // One after the other: each mirror flips its own axis only.
+    const struct {
+        bool horizontal;
+        int flipX, flipY;
+    } passes[] = {{true, 1, 0}, {false, 1, 1}, {true, 0, 1}};
+    for (const auto& k : passes) {
+        SCOPED_TRACE(&k - passes);
+        RecordingSink sink;
+        EXPECT_EQ(MirrorSelection(selection, k.horizontal, sink), (std::vector<CWObj*>{a, b, c}));
+        ExpectReportedBefore(sink, {a, b, c}, start);
+        EXPECT_EQ(Frames(), start);  // the same frame, mirrored
+        for (CWObj* e : selection) {
+            EXPECT_EQ(e->GetGraphic()->GetFlipX(), k.flipX);
+            EXPECT_EQ(e->GetGraphic()->GetFlipY(), k.flipY);
+        }
+    }
 }
 
 TEST_F(SelectionEditTest, StackingOrderOfTheMarkedElements) {
