@@ -2,7 +2,9 @@
 // first) and the redo steps. A step is one user action over a set of
 // elements; each item keeps a private copy of its element taken before the
 // change and the mask of the properties the action may change, so undo and
-// redo both exchange the masked properties between element and copy.
+// redo both exchange the masked properties between element and copy. An
+// edit records its step through one UndoStep object; every step carries
+// the words that name its kind.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -79,6 +81,8 @@ public:
     CUndo();
     ~CUndo();
 
+    // The recording calls UndoStep makes (edits record through UndoStep):
+    // a new step (newStep 1, or 0 for the last step) and one snapshot.
     int AddUndo(int newStep, int type, CWObj* element, const SelectionList* list);
     int AddUndo(int newStep, int type, CWObj* element, const std::vector<CWObj*>* list);
     int AddUndoData(int newStep, int type, const void* data, int size, const SelectionList* list);
