@@ -185,10 +185,12 @@ int IsSelected(const CWObj* element) {
     return std::find(l.begin(), l.end(), element) != l.end() ? 1 : 0;
 }
 
-RectRecord GetSelectionBounds() {
+RectRecord GetSelectionBounds() { return GetSelectionBounds(GetSelList()); }
+
+RectRecord GetSelectionBounds(const SelectionList& list) {
     RectRecord r;
     bool any = false;
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : list) {
         const CGBase* g = e ? e->GetGraphic() : nullptr;
         if (!g) continue;
         const RectRecord gr = g->GetRect();

@@ -53,6 +53,8 @@ public:
 CWObj* GetFirstSelected();
 int IsSelected(const CWObj* element);
 RectRecord GetSelectionBounds();
+// The bounds of the elements of `list` that have a frame (all 0: none).
+RectRecord GetSelectionBounds(const SelectionList& list);
 void RefreshSelectionState();
 int GetSelTypeMask();
 QString GetCurSelText();

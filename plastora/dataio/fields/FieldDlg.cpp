@@ -442,15 +442,13 @@ void CFieldDlg::SplitMagneticCells(int fieldIndex) {
 }
 
 void CFieldDlg::UnbindField(const CGFld* field) {
-    g_Undo.AddUndo(1, UA_UNBINDFIELD, nullptr, &GetSelList());
-    bool changed = false;
+    UndoStep step(g_Undo, UA_UNBINDFIELD, &GetSelList());
     ForEachElement([&](CWObj* e) {
         if (!KindBit(e) || e->GetGraphic()->GetFieldIndex() != field->m_index) return;
-        g_Undo.AddUndo(0, UA_UNBINDFIELD, e, static_cast<const SelectionList*>(nullptr));
+        step.Add(e);
         SetBoundIndex(e, -1);
-        changed = true;
     });
-    if (!changed) g_Undo.DropLast();
+    step.Commit();
     if (view_) view_->InvalidateDesign();
     SplitMagneticCells(field->m_index);
 }
@@ -471,10 +469,11 @@ void CFieldDlg::OnConnectField() {
         return;
     }
     // One step for the element, opened only when it really changes.
-    g_Undo.AddUndo(1, UA_BINDFIELD, nullptr, &GetSelList());
-    g_Undo.AddUndo(0, UA_BINDFIELD, e, static_cast<const SelectionList*>(nullptr));
+    UndoStep step(g_Undo, UA_BINDFIELD, &GetSelList());
+    step.Add(e);
     SetBoundIndex(e, field->m_index);
     e->GetGraphic()->RefreshFromField();
+    step.Commit();
     CFieldTree::SetUsage(row, GetFieldUsage(field));
     list_->viewport()->update();
     if (view_) view_->InvalidateDesign();

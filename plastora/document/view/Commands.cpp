@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
@@ -32,8 +33,6 @@ using namespace viewedit;
 
 namespace {
 
-const SelectionList* NoList() { return nullptr; }
-
 std::vector<CWObj*> Selected() { return {GetSelList().begin(), GetSelList().end()}; }
 
 // The panel list an element lives in on a side.
@@ -51,42 +50,6 @@ bool IsBottom(const std::vector<CWObj*>& list, const CWObj* e) {
     for (CWObj* o : list)
         if (!o->IsDeleted()) return o == e;
     return false;
-}
-
-bool HandlesShown(const CWObj* e) { return e->GetTracker() && e->GetTracker()->GetHandleMask() != 0; }
-
-// Moves the marked elements of a list to its end (or front), keeping their
-// relative order.
-void MoveMarked(std::vector<CWObj*>& list, bool toEnd) {
-    std::vector<CWObj*> marked, rest;
-    for (CWObj* e : list) (HandlesShown(e) ? marked : rest).push_back(e);
-    list.clear();
-    if (toEnd) {
-        list = rest;
-        list.insert(list.end(), marked.begin(), marked.end());
-    } else {
-        list = marked;
-        list.insert(list.end(), rest.begin(), rest.end());
-    }
-}
-
-// One place forward (or back) for every selected element of a list, a run
-// of adjacent selected elements moving past the next unselected one.
-void StepMarked(std::vector<CWObj*>& list, bool forward) {
-    if (!forward) std::reverse(list.begin(), list.end());
-    for (int i = int(list.size()) - 1; i >= 0; --i) {
-        if (!HandlesShown(list[std::size_t(i)])) continue;
-        int end = i;  // the run is [start, end]
-        int start = i;
-        while (start > 0 && HandlesShown(list[std::size_t(start - 1)])) --start;
-        if (end + 1 < int(list.size())) {
-            CWObj* next = list[std::size_t(end + 1)];
-            list.erase(list.begin() + end + 1);
-            list.insert(list.begin() + start, next);
-        }
-        i = start;
-    }
-    if (!forward) std::reverse(list.begin(), list.end());
 }
 
 }  // namespace
@@ -136,7 +99,7 @@ void CDesignView::OnPaste() {
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     SetBatchRedraw(1);
-    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    UndoStep step(g_Undo, UA_INSERT, &GetSelList());
     const int n = PasteFromClipboard();
     ClipState& c = GetSelectionRecord();
     if (n > 0) ClearSelection();
@@ -166,10 +129,10 @@ void CDesignView::OnPaste() {
         PlaceHandles(e);
         SelectElement(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
-        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+        step.Add(e);
     }
     ResetPasteList();
-    if (n <= 0) g_Undo.DropLast();  // nothing pasted: no empty step
+    step.Commit();  // nothing pasted: no empty step
     if (!c.pasteAtPoint) {
         c.pasteX += 8;
         c.pasteY += 8;
@@ -203,30 +166,20 @@ void CDesignView::OnSetAsDefault() {
 void CDesignView::OnAlignEdges(int id) {
     CWObj* ref = GetFirstSelected();
     if (!ref || !ref->GetGraphic()) return;
-    const bool size = id == ID_SAME_WIDTH || id == ID_SAME_HEIGHT || id == ID_SAME_SIZE;
-    const int type = size ? UA_RESIZE : UA_MOVE;
-    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
-    const CGBase r = *ref->GetGraphic();
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        g_Undo.AddUndo(0, type, e, NoList());
-        if (e == ref) continue;
-        switch (id) {
-        case ID_ALIGN_LEFT: g->m_x = r.m_x; break;
-        case ID_ALIGN_RIGHT: g->m_x = r.m_x + r.m_width - g->m_width; break;
-        case ID_ALIGN_TOP: g->m_y = r.m_y; break;
-        case ID_ALIGN_BOTTOM: g->m_y = r.m_y + r.m_height - g->m_height; break;
-        case ID_SAME_WIDTH: g->m_width = r.m_width; break;
-        case ID_SAME_HEIGHT: g->m_height = r.m_height; break;
-        case ID_SAME_SIZE:
-            g->m_width = r.m_width;
-            g->m_height = r.m_height;
-            break;
-        default: break;
-        }
-        FollowFrame(e);
+    SelectionAlign how;
+    switch (id) {
+    case ID_ALIGN_LEFT: how = SelectionAlign::Left; break;
+    case ID_ALIGN_RIGHT: how = SelectionAlign::Right; break;
+    case ID_ALIGN_TOP: how = SelectionAlign::Top; break;
+    case ID_ALIGN_BOTTOM: how = SelectionAlign::Bottom; break;
+    case ID_SAME_WIDTH: how = SelectionAlign::SameWidth; break;
+    case ID_SAME_HEIGHT: how = SelectionAlign::SameHeight; break;
+    case ID_SAME_SIZE: how = SelectionAlign::SameSize; break;
+    default: return;
     }
+    UndoStep step(g_Undo, ChangesSize(how) ? UA_RESIZE : UA_MOVE, &GetSelList());
+    for (CWObj* e : AlignToPrimary(GetSelList(), how, step)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
@@ -237,55 +190,19 @@ void CDesignView::FollowFrame(CWObj* e) {
 
 void CDesignView::OnCentreOnCard(int horizontal) {
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
-    const RectRecord u = GetSelectionBounds();
+    UndoStep step(g_Undo, UA_MOVE, &GetSelList());
     const QSize card = g_CardMetrics.szPaper;
-    const int dx = horizontal ? ((card.width() - u.Width()) >> 1) - u.left : 0;
-    const int dy = horizontal ? 0 : ((card.height() - u.Height()) >> 1) - u.top;
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
-        const RectRecord r = g->GetRect();
-        g->SetRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, 1);
-        FollowFrame(e);
-    }
+    for (CWObj* e : CentreOnCard(GetSelList(), horizontal != 0, card.width(), card.height(), step)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnSpaceEvenly(int horizontal) {
     if (GetSelList().size() < 2) return;
     SortSelectionByPosition(horizontal);
-    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
-    auto lo = [horizontal](const CGBase* g) { return horizontal ? g->m_x : g->m_y; };
-    auto len = [horizontal](const CGBase* g) { return horizontal ? g->m_width : g->m_height; };
-    std::vector<CWObj*> order;
-    double L = 0, R = 0, S = 0;
-    bool first = true;
-    for (CWObj* e : Selected()) {
-        const CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        auto at = std::find_if(order.begin(), order.end(), [&](CWObj* o) { return lo(o->GetGraphic()) > lo(g); });
-        order.insert(at, e);
-        L = first ? lo(g) : std::min(L, double(lo(g)));
-        R = first ? lo(g) + len(g) : std::max(R, double(lo(g) + len(g)));
-        S += len(g);
-        first = false;
-    }
-    const double gap = (R - L - S) / double(order.size() - 1);
-    double offset = len(order.front()->GetGraphic());
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        CWObj* e = order[i];
-        CGBase* g = e->GetGraphic();
-        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
-        const int edge = static_cast<int>(L + offset + gap);
-        RectRecord r = g->GetRect();
-        if (horizontal) r = {edge, r.top, edge + g->m_width, r.bottom};
-        else r = {r.left, edge, r.right, edge + g->m_height};
-        g->SetRect(r.left, r.top, r.right, r.bottom, 1);
-        FollowFrame(e);
-        offset += len(g) + gap;
-    }
+    UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+    for (CWObj* e : SpaceEvenly(GetSelList(), horizontal != 0, step)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
@@ -300,85 +217,80 @@ bool CDesignView::StackRule(bool top) const {
 }
 
 void CDesignView::OnStackOrder(int id) {
-    const int s = m_currentSide & 3;
-    SideElementLists& sl = ElementLists.sides[s];
-    const bool front = id == ID_BRING_TO_FRONT || id == ID_BRING_FORWARD;
+    SideElementLists& sl = ElementLists.sides[m_currentSide & 3];
+    const StackMove how = id == ID_BRING_TO_FRONT  ? StackMove::ToFront
+                          : id == ID_SEND_TO_BACK  ? StackMove::ToBack
+                          : id == ID_BRING_FORWARD ? StackMove::Forward
+                                                   : StackMove::Backward;
     // Nothing moves when a selected element already stands at that end.
-    for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent})
-        for (CWObj* e : *list)
-            if (HandlesShown(e) && (front ? list->back() == e : list->front() == e)) return;
-    if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_ZORDER, GetSelList().front(), &GetSelList());
-    for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent}) {
-        if (id == ID_BRING_TO_FRONT || id == ID_SEND_TO_BACK) MoveMarked(*list, id == ID_BRING_TO_FRONT);
-        else StepMarked(*list, id == ID_BRING_FORWARD);
-    }
+    if (StackBlocked(sl, how) || GetSelList().empty()) return;
+    // The step's item keeps the panel lists as they were.
+    UndoStep step(g_Undo, UA_ZORDER, &GetSelList());
+    step.Add(GetSelList().front());
+    StackMarked(sl, how);
+    step.Commit();
     FinishCommand();
 }
 
+namespace {
+
+// The snapshots a turn or a mirror takes of each element: its frame (the
+// step's own type) and the picture or text properties the edit changes
+// besides.
+class TurnSnapshots final : public IElementChangeSink {
+public:
+    TurnSnapshots(UndoStep& step, bool quarter) : m_step(step), m_quarter(quarter) {}
+    void Changing(CWObj* e) override {
+        m_step.Add(e);
+        if (As<CGImg>(e)) {
+            for (int t : m_quarter
+                             ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
+                             : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
+                m_step.Add(e, t);
+        } else if (As<CGTxt>(e)) {
+            // The margins turn too; the rotate step alone would not bring
+            // them back.
+            m_step.Add(e, UA_SPACES);
+        }
+    }
+
+private:
+    UndoStep& m_step;
+    bool m_quarter;
+};
+
+class MirrorSnapshots final : public IElementChangeSink {
+public:
+    explicit MirrorSnapshots(UndoStep& step) : m_step(step) {}
+    void Changing(CWObj* e) override {
+        if (As<CGImg>(e)) {
+            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) m_step.Add(e, t);
+        } else {
+            m_step.Add(e, UA_RESIZE);
+        }
+    }
+
+private:
+    UndoStep& m_step;
+};
+
+}  // namespace
+
 void CDesignView::OnTurn(int angle) {
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
-    const bool quarter = angle != 180;
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        g_Undo.AddUndo(0, UA_ROTATE, e, NoList());
-        if (auto* img = As<CGImg>(e)) {
-            for (int t : quarter ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
-                                 : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
-                g_Undo.AddUndo(0, t, e, NoList());
-            if (quarter) SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
-            RotatedImageArrange(img, img->m_arrange, angle, 0);
-            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
-            img->RotateBy(angle, &rotation, &fx, &fy, 1);
-        } else {
-            if (auto* t = As<CGTxt>(e)) {
-                // The margins turn too; the rotate step alone would not
-                // bring them back.
-                g_Undo.AddUndo(0, UA_SPACES, e, NoList());
-                uint16_t m[4] = {t->m_marginLeft, t->m_marginTop, t->m_marginRight, t->m_marginBottom};
-                uint16_t o[4];
-                for (int i = 0; i < 4; ++i) {
-                    const int from = angle == 90 ? (i + 3) % 4 : angle == 270 ? (i + 1) % 4 : (i + 2) % 4;
-                    o[i] = m[from];
-                }
-                t->m_marginLeft = o[0]; t->m_marginTop = o[1]; t->m_marginRight = o[2]; t->m_marginBottom = o[3];
-            }
-            g->m_rotation = (g->m_rotation + angle) % 360;
-            if (quarter) {
-                RectRecord r;
-                RotateElementFrame(&r, e, angle, 1);
-            }
-        }
-        FollowFrame(e);
-    }
+    UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
+    TurnSnapshots snapshots(step, angle != 180);
+    for (CWObj* e : TurnSelection(GetSelList(), angle, snapshots)) FollowFrame(e);
+    step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnMirror(int horizontal) {
-    g_Undo.AddUndo(1, UA_PICMIRROR, nullptr, &GetSelList());
-    if (GetSelList().empty()) {
-        g_Undo.DropLast();
-        return;
-    }
-    for (CWObj* e : Selected()) {
-        CGBase* g = e->GetGraphic();
-        if (!g) continue;
-        if (auto* img = As<CGImg>(e)) {
-            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) g_Undo.AddUndo(0, t, e, NoList());
-            int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
-            if (horizontal) img->FlipHorizontal(&rotation, &fx, &fy, 1);
-            else img->FlipVertical(&rotation, &fx, &fy, 1);
-            img->ApplyAdjustments();
-        } else {
-            g_Undo.AddUndo(0, UA_RESIZE, e, NoList());
-            const RectRecord r = g->GetRect();
-            if (horizontal) g->SetRect(r.right, r.top, r.left, r.bottom, 1);
-            else g->SetRect(r.left, r.bottom, r.right, r.top, 1);
-        }
-        PlaceHandles(e);
-    }
+    UndoStep step(g_Undo, UA_PICMIRROR, &GetSelList());
+    if (GetSelList().empty()) return;  // the step goes unused
+    MirrorSnapshots snapshots(step);
+    for (CWObj* e : MirrorSelection(GetSelList(), horizontal != 0, snapshots)) PlaceHandles(e);
+    step.Commit();
     FinishCommand();
 }
 
@@ -386,16 +298,13 @@ void CDesignView::OnMirror(int horizontal) {
 
 template <class Fn>
 static bool ForEachOfKind(int undoType, int kind, Fn fn) {
-    g_Undo.AddUndo(1, undoType, nullptr, &GetSelList());
-    bool any = false;
+    UndoStep step(g_Undo, undoType, &GetSelList());
     for (CWObj* e : Selected()) {
         if (!e->GetGraphic() || (kind >= 0 && e->GetType() != kind)) continue;
-        g_Undo.AddUndo(0, undoType, e, static_cast<const SelectionList*>(nullptr));
+        step.Add(e);
         fn(e);
-        any = true;
     }
-    if (!any) g_Undo.DropLast();
-    return any;
+    return step.Commit();
 }
 
 // The design is marked modified only when a command changed an element.
@@ -495,19 +404,16 @@ void CDesignView::OnLine(int id, int galleryValue) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetLineColor(colour);
     }
-    g_Undo.AddUndo(1, UA_LINECOLOR, nullptr, &GetSelList());
-    bool any = false;
+    UndoStep step(g_Undo, UA_LINECOLOR, &GetSelList());
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, UA_LINECOLOR, e, NoList());
-        g_Undo.AddUndo(0, UA_LINESTYLE, e, NoList());
+        step.Add(e);
+        step.Add(e, UA_LINESTYLE);
         g->m_penColor = colour;
         if (g->m_penStyle == 255) g->m_penStyle = 0;
-        any = true;
     }
-    if (!any) g_Undo.DropLast();
-    FinishCommandIf(any);
+    FinishCommandIf(step.Commit());
 }
 
 void CDesignView::SetSelectionFontFace() {
@@ -517,20 +423,22 @@ void CDesignView::SetSelectionFontFace() {
     CWObj* primary = GetFirstSelected();
     const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
     const int mask = GetSelTypeMask();
-    if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTFACE, nullptr, &GetSelList());
-    else if (mask & 0x40) g_Undo.AddUndo(1, UA_SYMBOLOGY, nullptr, &GetSelList());
+    std::optional<UndoStep> step;
+    if (mask & 0x20) step.emplace(g_Undo, UA_FONTFACE, &GetSelList());
+    else if (mask & 0x40) step.emplace(g_Undo, UA_SYMBOLOGY, &GetSelList());
     const std::u16string name = face.toStdU16String();
     for (CWObj* e : Selected()) {
         if (auto* t = As<CGTxt>(e); t && !barcodeMode) {
-            g_Undo.AddUndo(0, UA_FONTFACE, e, NoList());
+            if (step) step->Add(e, UA_FONTFACE);
             t->SetFace(face.left(31));
         } else if (auto* b = As<CGBar>(e); b && barcodeMode) {
-            g_Undo.AddUndo(0, UA_SYMBOLOGY, e, NoList());
+            if (step) step->Add(e, UA_SYMBOLOGY);
             const int kind = BarcodeKindByName(name.c_str());
             if (kind != 0 && kind != 1) continue;
             if (BarcodeKindByCode(b->m_code) == kind) b->m_code = BarcodeNameToCode(name.c_str());
         }
     }
+    if (step) step->Commit();
     RefreshSelectionState();
     FinishCommand();
 }
@@ -542,19 +450,21 @@ void CDesignView::SetSelectionFontSize() {
     bool any = false;
     if (size > 0 && !GetSelList().empty()) {
         const int mask = GetSelTypeMask();
-        if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTSIZE, nullptr, &GetSelList());
-        else if (mask & 0x40) g_Undo.AddUndo(1, UA_BARSIZE, nullptr, &GetSelList());
+        std::optional<UndoStep> step;
+        if (mask & 0x20) step.emplace(g_Undo, UA_FONTSIZE, &GetSelList());
+        else if (mask & 0x40) step.emplace(g_Undo, UA_BARSIZE, &GetSelList());
         for (CWObj* e : Selected()) {
             if (auto* t = As<CGTxt>(e)) {
-                g_Undo.AddUndo(0, UA_FONTSIZE, e, NoList());
+                if (step) step->Add(e, UA_FONTSIZE);
                 t->m_size = size;
                 any = true;
             } else if (auto* b = As<CGBar>(e)) {
-                g_Undo.AddUndo(0, UA_BARSIZE, e, NoList());
+                if (step) step->Add(e, UA_BARSIZE);
                 b->m_size = size;
                 any = true;
             }
         }
+        if (step) step->Commit();
     }
     RefreshSelectionState();
     FinishCommandIf(any);
@@ -673,12 +583,15 @@ void CDesignView::OnEditElementData() {
     auto* b = As<CGBar>(e);
     QString text, extra;
     const bool maxi = b && b->m_code == BarcodeCode::MaxiCode;
+    std::optional<UndoStep> step;
     if (t) {
-        g_Undo.AddUndo(1, UA_TEXTCONTENT, e, &GetSelList());
+        step.emplace(g_Undo, UA_TEXTCONTENT, &GetSelList());
+        step->Add(e);
         text = t->GetText();
     } else if (b) {
-        g_Undo.AddUndo(1, UA_BARDATA, e, &GetSelList());
-        if (maxi) g_Undo.AddUndo(0, UA_ZIPCODE, e, NoList());
+        step.emplace(g_Undo, UA_BARDATA, &GetSelList());
+        step->Add(e);
+        if (maxi) step->Add(e, UA_ZIPCODE);
         text = QString::fromStdU16String(b->GetData());
         if (maxi) extra = QString::fromStdU16String(b->GetZipCode());
     }
@@ -692,13 +605,13 @@ void CDesignView::OnEditElementData() {
         }
         const int field = e->GetGraphic()->GetFieldIndex();
         if ((t || b) && field >= 0) SetFieldValueAndRefresh(field, text);
-    } else if ((t || b) && !g_Undo.GetJoinFlag()) {
-        // Under the join flag the edit belongs to the drawing's insert
-        // step, which stays.
-        g_Undo.DropLast();
+        if (step) step->Commit();
+    } else if (step) {
+        // A joined edit belongs to the drawing's insert step, which stays.
+        step->Withdraw();
     }
-    // Under the join flag the element was just drawn: the design changed.
-    FinishCommandIf(answer == brelo::IDOK || g_Undo.GetJoinFlag());
+    // A joined edit follows the drawing of the element: the design changed.
+    FinishCommandIf(answer == brelo::IDOK || (step && step->Joined()));
 }
 
 void CDesignView::OnBindField(int id) {

@@ -246,7 +246,8 @@ void CDesignView::BindFieldToSelection(const QString& name) {
         ShowErrorMsgBox(LookupResText(2277));
         return;
     }
-    g_Undo.AddUndo(1, UA_BINDFIELD, e, &GetSelList());
+    UndoStep step(g_Undo, UA_BINDFIELD, &GetSelList());
+    step.Add(e);
     SetFieldIndex(e, index);
     QString value;
     // A picture gives the path it was loaded from (none for a picture read
@@ -263,6 +264,7 @@ void CDesignView::BindFieldToSelection(const QString& name) {
                 f->SetValue(v.c_str());
             }
     e->GetGraphic()->RefreshFromField();
+    step.Commit();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     InvalidateDesign();
 }

@@ -174,12 +174,10 @@ void CDesignView::ToggleVisiblePanel(int bit) {
 void CDesignView::OnMoveToLayer(int target) {
     const int s = m_currentSide & 3;
     auto& lists = ElementLists.sides[s];
-    g_Undo.AddUndo(1, UA_LAYER, nullptr, &GetSelList());
-    bool any = false;
+    UndoStep step(g_Undo, UA_LAYER, &GetSelList());
     for (CWObj* e : GetSelList()) {
         if (!e->GetGraphic()) continue;
-        any = true;
-        g_Undo.AddUndo(0, UA_LAYER, e, static_cast<const SelectionList*>(nullptr));
+        step.Add(e);
         const int present = e->GetGraphic()->GetLayer();
         std::vector<CWObj*>* source = nullptr;
         std::vector<CWObj*>* dest = target == 4 ? &lists.overlay : target == 8 ? &lists.fluorescent : &lists.main;
@@ -203,8 +201,7 @@ void CDesignView::OnMoveToLayer(int target) {
         }
     }
     // Nothing selected: no step and no change.
-    if (!any) g_Undo.DropLast();
-    FinishCommandIf(any);
+    FinishCommandIf(step.Commit());
 }
 
 void CDesignView::SortSelectionByPosition(int horizontal) {
@@ -469,7 +466,7 @@ bool CDesignView::IsViewCommand(int id) const {
 void CDesignView::OnDelete() {
     if (GetSelList().empty()) return;
     SetBatchRedraw(1);
-    g_Undo.AddUndo(1, UA_DELETE, nullptr, &GetSelList());
+    UndoStep step(g_Undo, UA_DELETE, &GetSelList());
     SelectionList& sel = GetSelList();
     const int s = m_currentSide & 3;
     CWObj* background = SideBackgroundPicture(s);
@@ -478,8 +475,10 @@ void CDesignView::OnDelete() {
         if (e && e == background) {
             // The side's background picture: its own step, and the side
             // forgets it (the step keeps the element for undo).
-            g_Undo.DropLast();
-            g_Undo.AddUndo(1, UA_BGDELETE, e, &sel);
+            step.Withdraw();
+            UndoStep background(g_Undo, UA_BGDELETE, &sel);
+            background.Add(e);
+            background.Commit();
             ElementLists.sides[s].background.clear();
             m_backgroundShown[s] = 0;
             SetBackgroundEdit(s, 0);
@@ -487,9 +486,10 @@ void CDesignView::OnDelete() {
             break;
         }
         sel.pop_back();
-        g_Undo.AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
+        step.Add(e);
         e->SetDeleted(1);
     }
+    step.Commit();
     ClearSelection();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     SetBatchRedraw(0);

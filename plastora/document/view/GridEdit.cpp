@@ -4,6 +4,7 @@
 // withdrawn.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
@@ -82,18 +83,18 @@ public:
     void Run();
 
 private:
+    // The edit's one step, opened before its first change.
     void Open(int type) {
-        if (opened_) return;
-        g_Undo.AddUndo(1, type, nullptr, &GetSelList());
-        opened_ = true;
+        if (!step_) step_.emplace(g_Undo, type, &GetSelList());
     }
-    void Snap(int type, CWObj* e) { g_Undo.AddUndo(0, type, e, static_cast<const SelectionList*>(nullptr)); }
+    void Snap(int type, CWObj* e) { step_->Add(e, type); }
     void Finish() {
         if (changed_) {
+            if (step_) step_->Commit();
             if (CDDoc* doc = v_->GetDocument()) doc->SetModifiedFlag(true);
             v_->InvalidateDesign();
-        } else if (opened_) {
-            g_Undo.DropLast();
+        } else if (step_) {
+            step_->Withdraw();
         }
     }
     // Runs `fn` on every selected element whose type is `type` (-1: all)
@@ -129,7 +130,7 @@ private:
 
     CDesignView* v_;
     const brelo::PropertyGridItem& item_;
-    bool opened_ = false;
+    std::optional<UndoStep> step_;
     bool changed_ = false;
 };
 

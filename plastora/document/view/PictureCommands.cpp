@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <optional>
 
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
@@ -29,8 +30,6 @@
 using namespace viewedit;
 
 namespace {
-
-const SelectionList* NoList() { return nullptr; }
 
 std::vector<CGImg*> SelectedPictures(std::vector<CWObj*>* elements = nullptr) {
     std::vector<CGImg*> out;
@@ -59,21 +58,22 @@ void CDesignView::OnReplacePicture() {
     CWObj* e = GetFirstSelected();
     auto* img = As<CGImg>(e);
     if (!img) return;
-    g_Undo.AddUndo(1, UA_REPLACEPIC, e, &GetSelList());
+    UndoStep step(g_Undo, UA_REPLACEPIC, &GetSelList());
+    step.Add(e);
     QString path;
-    // Under the join flag the step is the drawing's insert step: it stays.
-    const bool own = !g_Undo.GetJoinFlag();
+    // A joined step is the drawing's insert step: it stays.
+    const bool own = !step.Joined();
     // A cancelled or failed choice changes the design only when the picture
     // was just drawn.
     if (!OpenImageFileDialog(QString::fromStdString(img->GetFullPath()), &path)) {
-        if (own) g_Undo.DropLast();
+        step.Withdraw();
         FinishCommandIf(!own);
         return;
     }
     // A file that cannot be read leaves the picture as it was.
     CGImg probe;
     if (!probe.LoadImageFile(path.toStdString())) {
-        if (own) g_Undo.DropLast();
+        step.Withdraw();
         ShowErrorMsgBox(LookupResText(2268));
         FinishCommandIf(!own);
         return;
@@ -96,22 +96,23 @@ void CDesignView::OnReplacePicture() {
                 }
         OnRefreshAfterFieldChange();
     }
+    step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnPictureZoomMode(int id) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
-    g_Undo.AddUndo(1, UA_ZOOMMETHOD, nullptr, &GetSelList());
+    UndoStep step(g_Undo, UA_ZOOMMETHOD, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
-        g_Undo.AddUndo(0, UA_ZOOMMETHOD, elements[i], NoList());
+        step.Add(elements[i]);
         if (id != ID_PICTURE_KEEP_SCALE && img->m_arrange == 0x34) {
             // Recorded whenever it changes, so undo brings the placement back.
-            g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
+            step.Add(elements[i], UA_ARRANGE);
             img->SetArrangeFlags(0x11, 0);
         } else if (id == ID_PICTURE_FIT_WIDTH || id == ID_PICTURE_FIT_HEIGHT) {
-            g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
+            step.Add(elements[i], UA_ARRANGE);
         }
         switch (id) {
         case ID_PICTURE_STRETCH: img->SetZoom(2, 0, 0, 1); break;
@@ -120,8 +121,7 @@ void CDesignView::OnPictureZoomMode(int id) {
         default: img->SetZoom(3, img->m_scaleX, img->m_scaleY, 1); break;
         }
     }
-    if (pictures.empty()) g_Undo.DropLast();
-    FinishCommandIf(!pictures.empty());
+    FinishCommandIf(step.Commit());
 }
 
 void CDesignView::OnImageAdjust(int id) {
@@ -136,31 +136,31 @@ void CDesignView::OnImageAdjust(int id) {
                        id == ID_PICTURE_DOWN_LARGE;
     const int index = large ? 2 : 1;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
+    UndoStep step(g_Undo, type, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         CWObj* e = elements[i];
         if (id <= ID_BRIGHTNESS_DOWN_20 && img->m_autoEffect) {
-            g_Undo.AddUndo(0, UA_AUTOEFFECT, e, NoList());
+            step.Add(e, UA_AUTOEFFECT);
             img->SetAutoEffect(0, 0);
         }
         if (id >= ID_PICTURE_SCALE_UP && img->m_findPortrait) {
-            g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, NoList());
+            step.Add(e, UA_FINDPORTRAIT);
             img->SetFindPortrait(0, 0);
         }
         if (id <= ID_CONTRAST_DOWN_20) {
             static const int amount[] = {10, 20, -10, -20};
-            g_Undo.AddUndo(0, UA_CONTRAST, e, NoList());
+            step.Add(e, UA_CONTRAST);
             img->SetBrightnessContrast(img->m_brightness,
                                        std::clamp(img->m_contrast + amount[id - ID_CONTRAST_UP_10], -100, 100), 0);
         } else if (id <= ID_BRIGHTNESS_DOWN_20) {
             static const int amount[] = {10, 40, -10, -20};
-            g_Undo.AddUndo(0, UA_BRIGHTNESS, e, NoList());
+            step.Add(e, UA_BRIGHTNESS);
             img->SetBrightnessContrast(std::clamp(img->m_brightness + amount[id - ID_BRIGHTNESS_UP_10], -256, 255),
                                        img->m_contrast, 0);
         } else if (id <= ID_PICTURE_SCALE_FIT) {
-            g_Undo.AddUndo(0, UA_PICSCALE, e, NoList());
-            g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, NoList());
+            step.Add(e, UA_PICSCALE);
+            step.Add(e, UA_ZOOMMETHOD);
             if (id == ID_PICTURE_SCALE_FIT) {
                 img->SetZoom(0, 0, 0, 0);
             } else {
@@ -176,8 +176,8 @@ void CDesignView::OnImageAdjust(int id) {
                 ScaleImageAboutCenter(img, next(img->m_scaleX), next(img->m_scaleY), 0);
             }
         } else {
-            g_Undo.AddUndo(0, UA_ARRANGE, e, NoList());
-            g_Undo.AddUndo(0, UA_PICOFFSET, e, NoList());
+            step.Add(e, UA_ARRANGE);
+            step.Add(e, UA_PICOFFSET);
             const int step = GetImageMoveStep(index);
             const QPoint at = img->GetImageOffset();
             int dx = 0, dy = 0;
@@ -194,20 +194,20 @@ void CDesignView::OnImageAdjust(int id) {
         }
         img->RebuildImage();
     }
-    if (pictures.empty()) g_Undo.DropLast();
+    const bool changed = step.Commit();
     QGuiApplication::restoreOverrideCursor();
-    FinishCommandIf(!pictures.empty());
+    FinishCommandIf(changed);
 }
 
 void CDesignView::OnRotateImage(int angle) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
     if (pictures.empty()) return;
-    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         for (int t : {UA_ROTATE, UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR})
-            g_Undo.AddUndo(0, t, elements[i], NoList());
+            step.Add(elements[i], t);
         RotatedImageArrange(img, img->m_arrange, angle, 0);
         SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
         // The picture turns inside a frame that stays as it is.
@@ -218,6 +218,7 @@ void CDesignView::OnRotateImage(int angle) {
         img->ApplyAdjustments();
         PlaceHandles(elements[i]);
     }
+    step.Commit();
     FinishCommand();
 }
 
@@ -254,6 +255,7 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
     const int s = m_currentSide & 3;
     const QSize card = g_CardMetrics.szPaper;
     int added = 0;
+    std::optional<UndoStep> step;
     for (const QString& path : paths) {
         const QString name = QFileInfo(path).fileName();
         const int dot = name.lastIndexOf(u'.');
@@ -265,7 +267,7 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         if (added == 0) {
             ClearSelection();
             // All the drop's pictures are one insert step.
-            g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+            step.emplace(g_Undo, UA_INSERT, &GetSelList());
         }
         ++added;
         auto* img = As<CGImg>(e);
@@ -284,8 +286,9 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         ElementLists.ListFor(s, img->GetLayer()).push_back(e);
         SelectElement(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
-        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+        step->Add(e);
     }
+    if (step) step->Commit();
     if (added) FinishCommand();
     return added;
 }

@@ -47,13 +47,12 @@ bool IsLanguageCommand(int id) { return id >= ID_LANGUAGE_FIRST && id <= ID_LANG
 void CDesignView::OnSideBackColor() {
     const int s = m_currentSide & 3;
     uint32_t& colour = SideBackgroundColor(s);
-    g_Undo.AddUndoData(1, UA_SIDECOLOR, &colour, 4, &GetSelList());
+    UndoStep step(g_Undo, UA_SIDECOLOR, &GetSelList());
+    step.AddData(&colour, 4);
     uint32_t chosen = colour;
-    if (!PickColor(colour, &chosen)) {
-        g_Undo.DropLast();
-        return;
-    }
+    if (!PickColor(colour, &chosen)) return;  // the step is withdrawn
     colour = chosen;
+    step.Commit();
     FinishCommand();
 }
 
@@ -111,7 +110,9 @@ void CDesignView::OnEditBackgroundPicture() {
                 m.SetRange(36, 54);
                 sh->CopyPropsByMask(picture, m);
             }
-            g_Undo.AddUndo(1, UA_BGSET, picture, &GetSelList());
+            UndoStep step(g_Undo, UA_BGSET, &GetSelList());
+            step.Add(picture);
+            step.Commit();
             changed = true;
         }
     }

@@ -137,6 +137,20 @@ int CToolBase::ModifiersOf(int flags) const {
     return m;
 }
 
+void CToolBase::OpenStep(int type, const std::vector<CWObj*>& elements) {
+    KeepStep();
+    if (elements.empty()) return;
+    m_step.emplace(g_Undo, type, &GetSelList());
+    for (CWObj* e : elements) m_step->Add(e);
+}
+
+void CToolBase::KeepStep() {
+    if (m_step) m_step->Keep();
+    m_step.reset();
+}
+
+void CToolBase::WithdrawStep() { m_step.reset(); }
+
 void CToolBase::OnLButtonDown(int flags, QPoint) {
     if (!View()) return;
     m_modifiers = ModifiersOf(flags);
@@ -304,7 +318,7 @@ void CToolSelect::OnLButtonDown(int flags, QPoint p) {
         break;
     case 2:
         MakePrimary(hit);
-        g_Undo.AddUndo(1, UA_RADIUS, hit, &GetSelList());
+        OpenStep(UA_RADIUS, {hit});
         break;
     case 5:
         if (auto* img = dynamic_cast<CGImg*>(hit->GetGraphic())) {
@@ -347,8 +361,7 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
             SnapPoint(p);
             if (!m_moved && p != m_last) {
                 m_moved = 1;
-                auto sel = SelectionVector();
-                g_Undo.AddUndoList(1, UA_RESIZE, &sel, &GetSelList());
+                OpenStep(UA_RESIZE, SelectionVector());
             }
             ResizeSelection(m_modifiers, p, 0);
             m_last = p;
@@ -362,17 +375,17 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
             if (!img) break;
             if (!m_moved && p != m_press) {
                 m_moved = 1;
-                g_Undo.AddUndo(1, UA_PICOFFSET, e, &GetSelList());
+                OpenStep(UA_PICOFFSET, {e});
                 if (img->m_findPortrait) {
-                    g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, static_cast<const SelectionList*>(nullptr));
+                    m_step->Add(e, UA_FINDPORTRAIT);
                     img->SetFindPortrait(0, 0);
                 }
                 if (img->m_zoomMethod != 3) {
-                    g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, static_cast<const SelectionList*>(nullptr));
+                    m_step->Add(e, UA_ZOOMMETHOD);
                     img->SetZoom(3, img->m_scaleX, img->m_scaleY, 0);
                 }
                 if ((img->m_arrange & 15) != 4) {
-                    g_Undo.AddUndo(0, UA_ARRANGE, e, static_cast<const SelectionList*>(nullptr));
+                    m_step->Add(e, UA_ARRANGE);
                     img->SetArrangeFlags(0x34, 0);
                 }
                 if (img->m_opacity != 100) img->SetOpacity(img->m_opacity, 1);
@@ -392,13 +405,12 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
             }
             if (!m_moved && p != m_last) {
                 m_moved = 1;
-                auto sel = SelectionVector();
-                g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
+                OpenStep(UA_MOVE, SelectionVector());
             }
             if (!m_moved) break;
             if (IsLocked(Primary())) {
                 m_moved = 0;  // a locked primary moves nothing; no step is kept
-                g_Undo.DropLast();
+                WithdrawStep();
                 break;
             }
             MoveSelection(m_modifiers, p);
@@ -509,8 +521,8 @@ void CToolSelect::EndEdits(bool cancel) {
 }
 
 void CToolSelect::CopyByDragging() {
-    g_Undo.DropLast();
-    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    WithdrawStep();  // the copies are inserted, the originals stay where they were
+    UndoStep step(g_Undo, UA_INSERT, &GetSelList());
     const DesignViewGlobals& g = ViewGlobals();
     const int side = g_Document ? g_Document->GetCurrentSide() : 0;
     const int layer = g_Document ? g_Document->GetDefaultLayer(side) : 1;
@@ -533,9 +545,10 @@ void CToolSelect::CopyByDragging() {
             list->push_back(copy);
             DeselectElement(e);
             SelectElement(copy, 1);
-            g_Undo.AddUndo(0, UA_INSERT, copy, static_cast<const SelectionList*>(nullptr));
+            step.Add(copy);
         }
     }
+    step.Keep();
 }
 
 void CToolSelect::OnLButtonUp(int flags, QPoint p) {
@@ -605,7 +618,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
         if (m_moved) ConstrainMove(m_modifiers, p);
         if (IsLocked(Primary())) {
             // Nothing moved: the step the drag opened is withdrawn.
-            if (m_moved) g_Undo.DropLast();
+            if (m_moved) WithdrawStep();
             m_mode = 3;
             m_moved = 0;
         } else if (m_moved) {
@@ -626,6 +639,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
         break;
     }
     }
+    KeepStep();
     if (m_mode != 0 && m_moved) {
         Modified();
         // The pane reads the dragged elements back.
@@ -675,7 +689,7 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
         if (v && v->GetFrameValue(v->m_currentSide)) v->SetBackgroundEdit(v->m_currentSide, 0);
         if (m_button) {
             m_button = 0;
-            if (m_mode == 2 || m_moved) g_Undo.DropLast();
+            if (m_mode == 2 || m_moved) WithdrawStep();
             if (m_mode == 5)
                 if (CWObj* e = Primary())
                     if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) {
@@ -694,10 +708,7 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
     }
     if (key < VK_LEFT || key > VK_DOWN || m_button) return;
     if (v) v->SetBatchRedraw(1);
-    if (m_repeat == 1) {
-        auto sel = SelectionVector();
-        g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
-    }
+    if (m_repeat == 1) OpenStep(UA_MOVE, SelectionVector());
     const Qt::KeyboardModifiers km = QGuiApplication::queryKeyboardModifiers();
     const bool alt = (km & Qt::AltModifier) || g_alt;
     if (!alt) {
@@ -715,9 +726,10 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
         }
         Redraw();
         Modified();
+        KeepStep();
     } else if (m_repeat == 1) {
         // Nothing moves with Alt: the step opened for the run is withdrawn.
-        g_Undo.DropLast();
+        WithdrawStep();
     }
     if (v) v->SetBatchRedraw(0);
 }
@@ -771,7 +783,7 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
         }
         TakeRibbonText(e, m_type);
     }
-    g_Undo.AddUndo(1, UA_INSERT, e, &GetSelList());
+    OpenStep(UA_INSERT, {e});
     if (ViewGlobals().lists[0]) ViewGlobals().lists[0]->push_back(e);
     ClearSelection();
     SelectElement(e, 1);
@@ -825,10 +837,11 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
         Redraw();
         CDesignView* v = View();
         if (v && (e->GetType() == ET_IMAGE || e->GetType() == ET_TEXT || e->GetType() == ET_BARCODE)) {
-            g_Undo.SetJoinFlag(1);
+            // The picture or content chosen joins the insert step.
+            UndoJoin join(g_Undo);
             v->OnCommand(e->GetType() == ET_IMAGE ? ID_REPLACE_PICTURE : ID_EDIT_ELEMENT_DATA);
-            g_Undo.SetJoinFlag(0);
         }
+        KeepStep();
     }
     CToolBase::OnLButtonUp(flags, p);
     Redraw();
@@ -865,7 +878,7 @@ void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
     if (m_button && m_element) {
         ClearSelection();
         if (ViewGlobals().lists[0]) RemoveFromList(*ViewGlobals().lists[0], m_element);
-        g_Undo.DropLast();
+        WithdrawStep();
         delete m_element;
         m_element = nullptr;
         m_button = 0;

@@ -5,6 +5,10 @@
 // codes.
 #pragma once
 #include <QPoint>
+#include <optional>
+#include <vector>
+
+#include "document/view/Undo.h"
 
 class CWObj;
 class CDesignView;
@@ -48,6 +52,15 @@ public:
 
 protected:
     int ModifiersOf(int flags) const;
+    // Opens the undo step of a drag or key run over `elements`, each
+    // snapshotted; none without elements. A step an earlier drag left open
+    // stays in the history.
+    void OpenStep(int type, const std::vector<CWObj*>& elements);
+    // The step in progress stays (the drag ended), or is withdrawn (it
+    // changed nothing).
+    void KeepStep();
+    void WithdrawStep();
+    std::optional<UndoStep> m_step;
 };
 
 class CToolSelect : public CToolBase {

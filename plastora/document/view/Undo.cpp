@@ -141,7 +141,67 @@ CWObj* MakeCloneOf(const CWObj* element) {
     return CreateElement(g->m_side, g->m_layer, g->m_fixed, element->GetType(), rect, pen, fill, text, laser);
 }
 
+// The words of each action type, by type from 1.
+const char* const kDescriptions[] = {
+    "Insert elements",
+    "Delete elements",
+    "Move",
+    "Resize",
+    "Rotate",
+    "Corner radius",
+    "Object properties",
+    "Fill",
+    "Line colour",
+    "Line width",
+    "Line style",
+    "Bind a data field",
+    "Unbind a removed field",
+    "Laser power",
+    "Laser speed",
+    "Laser angle",
+    "Z-order",
+    "Move to another panel",
+    "Fixed flag",
+    "",
+    "",
+    "Side background colour",
+    "Set a side background picture",
+    "Delete a side background picture",
+    "Contrast",
+    "Brightness",
+    "Colour effect",
+    "Automatic effect",
+    "Picture arrangement",
+    "Picture scale",
+    "Picture offset",
+    "Find portrait",
+    "Zoom method",
+    "Picture mirror",
+    "Picture rotation",
+    "Replace a picture",
+    "Opacity",
+    "Font face",
+    "Font size",
+    "Text style",
+    "Font",
+    "Inner spaces",
+    "Text option",
+    "Colour of text or barcode",
+    "Text alignment",
+    "Text content",
+    "Barcode symbology",
+    "Barcode size value",
+    "Barcode options",
+    "Barcode flags",
+    "Barcode colour",
+    "Barcode data",
+    "Zip code",
+};
+static_assert(sizeof(kDescriptions) / sizeof(kDescriptions[0]) == kUndoTypeCount);
+
 }  // namespace
+
+const char* UndoKindDescription(int type) { return type >= 1 && type <= kUndoTypeCount ? kDescriptions[type - 1] : ""; }
 
 PropMask UndoBitsFor(int actionType, int elementType) {
     const TypeRow* row = RowOf(actionType);
@@ -188,6 +248,8 @@ CUndo::~CUndo() {
 void CUndo::NewStep(int type) {
     auto step = std::make_unique<CUndoData>();
     step->type = type;
+    step->description = UndoKindDescription(type);
+    step->serial = m_nextSerial++;
     m_undo.push_back(std::move(step));
     m_redo.clear();
     m_state = US_UNDO;
@@ -482,4 +544,52 @@ void CUndo::ReleaseUnnamed() {
         }
     }
     ReleaseKeptElements();
+}
+
+UndoStep::UndoStep(CUndo& history, int type, const SelectionList* remembered)
+    : m_history(history), m_type(type), m_joined(history.GetJoinFlag() != 0) {
+    m_history.AddUndo(1, type, nullptr, remembered);
+    if (!m_joined) m_serial = m_history.LastUndo()->serial;
+}
+
+UndoStep::UndoStep(CUndo& history, int type, const std::vector<CWObj*>* remembered)
+    : m_history(history), m_type(type), m_joined(history.GetJoinFlag() != 0) {
+    m_history.AddUndo(1, type, nullptr, remembered);
+    if (!m_joined) m_serial = m_history.LastUndo()->serial;
+}
+
+UndoStep::~UndoStep() { Withdraw(); }
+
+void UndoStep::Add(CWObj* element) { Add(element, m_type); }
+
+void UndoStep::Add(CWObj* element, int type) {
+    if (m_done) return;
+    m_history.AddUndo(0, type, element, static_cast<const SelectionList*>(nullptr));
+    ++m_count;
+}
+
+void UndoStep::AddData(const void* data, int size) {
+    if (m_done) return;
+    m_history.AddUndoData(0, m_type, data, size, nullptr);
+    ++m_count;
+}
+
+bool UndoStep::Commit() {
+    if (m_done) return false;
+    if (m_count == 0) {
+        Withdraw();
+        return false;
+    }
+    m_done = true;
+    return true;
+}
+
+void UndoStep::Keep() { m_done = true; }
+
+void UndoStep::Withdraw() {
+    if (m_done) return;
+    m_done = true;
+    // Only the step this object opened, and only while it is the last one.
+    const CUndoData* last = m_history.LastUndo();
+    if (m_serial != 0 && last && last->serial == m_serial) m_history.DropLast();
 }

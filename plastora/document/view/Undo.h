@@ -2,7 +2,9 @@
 // first) and the redo steps. A step is one user action over a set of
 // elements; each item keeps a private copy of its element taken before the
 // change and the mask of the properties the action may change, so undo and
-// redo both exchange the masked properties between element and copy.
+// redo both exchange the masked properties between element and copy. An
+// edit records its step through one UndoStep object; every step carries
+// the words that name its kind.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "model/PropMask.h"
 #include "model/SelList.h"
+#include "model/SelectionEdits.h"
 
 class CWObj;
 
@@ -30,6 +33,10 @@ enum UndoActionType : int {
 };
 inline constexpr int kUndoTypeCount = 53;
 
+// The words that name a step of an action type (what the Edit menu can show
+// beside Undo and Redo); empty for a type that is never recorded.
+const char* UndoKindDescription(int type);
+
 // 0: only undo offered, 1: only redo, 2: both.
 enum UndoState : int { US_UNDO = 0, US_REDO = 1, US_BOTH = 2 };
 
@@ -44,6 +51,10 @@ struct _tagUndoItem {
 
 struct CUndoData {
     int type = 0;
+    // Named after the type the step was opened with; undo and redo of an
+    // insert, delete or background step change the type, not the words.
+    const char* description = "";
+    uint64_t serial = 0;  // tells the steps apart, also after a Clear
     std::vector<CWObj*> remembered;
     std::vector<std::unique_ptr<_tagUndoItem>> items;
 
@@ -70,6 +81,8 @@ public:
     CUndo();
     ~CUndo();
 
+    // The recording calls UndoStep makes (edits record through UndoStep):
+    // a new step (newStep 1, or 0 for the last step) and one snapshot.
     int AddUndo(int newStep, int type, CWObj* element, const SelectionList* list);
     int AddUndo(int newStep, int type, CWObj* element, const std::vector<CWObj*>* list);
     int AddUndoData(int newStep, int type, const void* data, int size, const SelectionList* list);
@@ -119,11 +132,76 @@ private:
     IUndoView* m_view = nullptr;
     int CurrentSide() const;
     void ApplyRule(CUndoData& step);
+    uint64_t m_nextSerial = 1;
     void NewStep(int type);
     void Announce();
 };
 
 extern CUndo g_Undo;
+
+// One undo step as one object: opened with its action type over the
+// remembered selection, the elements it changes added before each change,
+// then committed. A step that is not committed is withdrawn when the object
+// goes (a cancelled or failed edit), and Commit withdraws a step to which
+// nothing was added. Opening discards the redo steps, as any new step does;
+// withdrawing leaves the undo steps as they were. While the history joins
+// (UndoJoin), the step's snapshots go into the history's last step, which
+// stays whatever this step does.
+class UndoStep final : public IElementChangeSink {
+public:
+    UndoStep(CUndo& history, int type, const SelectionList* remembered);
+    UndoStep(CUndo& history, int type, const std::vector<CWObj*>* remembered);
+    ~UndoStep() override;
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+    // Snapshots `element` for the step's type, or for `type` (a further
+    // property group of the same change).
+    void Add(CWObj* element);
+    void Add(CWObj* element, int type);
+    // A data-only item (the side colour before it changes).
+    void AddData(const void* data, int size);
+    void Changing(CWObj* element) override { Add(element); }
+
+    // Keeps the step when anything was added to it, else withdraws it;
+    // returns whether it was kept.
+    bool Commit();
+    // Keeps the step even when nothing was added to it (its remembered
+    // selection alone is the step).
+    void Keep();
+    // Withdraws the step now (a later Commit or Keep does nothing).
+    void Withdraw();
+
+    int Type() const { return m_type; }
+    const char* Description() const { return UndoKindDescription(m_type); }
+    // Whether the snapshots go into the step the history already had.
+    bool Joined() const { return m_joined; }
+    // The snapshots and data items added so far.
+    int Count() const { return m_count; }
+    bool IsOpen() const { return !m_done; }
+
+private:
+    CUndo& m_history;
+    int m_type;
+    bool m_joined;
+    bool m_done = false;
+    int m_count = 0;
+    uint64_t m_serial = 0;  // the step this object opened; 0 when joined
+};
+
+// While one lives, the steps opened join the history's last step and no
+// step is withdrawn (the drawing tool's new element and the edit of its
+// content that follows are one step).
+class UndoJoin {
+public:
+    explicit UndoJoin(CUndo& history) : m_history(history) { m_history.SetJoinFlag(1); }
+    ~UndoJoin() { m_history.SetJoinFlag(0); }
+    UndoJoin(const UndoJoin&) = delete;
+    UndoJoin& operator=(const UndoJoin&) = delete;
+
+private:
+    CUndo& m_history;
+};
 
 // The properties a snapshot of a type adds for an element type; the clone
 // mask of the type ("full", "props" or none: empty).

@@ -383,6 +383,22 @@ TEST_F(ViewFixture, ArrowStepsAndAlt) {
     EXPECT_EQ(g_Undo.UndoCount(), steps);  // the empty step is withdrawn
 }
 
+TEST_F(ViewFixture, ArrowWithAltAndNothingSelectedLeavesTheLastStep) {
+    CWObj* a = AddRect(100, 100, 200, 200);
+    SelectElement(a, 1);
+    QTest::keyPress(view.get(), Qt::Key_Right);
+    QTest::keyRelease(view.get(), Qt::Key_Right);
+    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    ClearSelection();
+    // No step is opened for nothing; the move before is not withdrawn.
+    QTest::keyPress(view.get(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(view.get(), Qt::Key_Left, Qt::AltModifier);
+    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_MOVE);
+    g_Undo.UndoRedo(1);
+    EXPECT_EQ(a->GetGraphic()->m_x, 100);
+}
+
 TEST_F(ViewFixture, EscapeCancelsDragAndItsStep) {
     view->SetSnap(false);
     CWObj* a = AddRect(100, 100, 200, 200);

@@ -246,3 +246,170 @@ TEST_F(UndoFixture, FullClonesShareOnePictureCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a step holds, item by item, in a form two histories can compare.
+struct StepShape {
+    int type;
+    std::string description;
+    std::vector<CWObj*> remembered;
+    std::vector<std::pair<CWObj*, PropMask>> items;
+    bool operator==(const StepShape& o) const {
+        return type == o.type && description == o.description && remembered == o.remembered &&
+               items.size() == o.items.size() &&
+               std::equal(items.begin(), items.end(), o.items.begin(),
+                          [](const auto& x, const auto& y) { return x.first == y.first && x.second == y.second; });
+    }
+};
+
+StepShape ShapeOf(const CUndoData* s) {
+    StepShape out{s->type, s->description, s->remembered, {}};
+    for (const auto& it : s->items) out.items.emplace_back(it->element, it->mask);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
+    CWObj* a = Add(ET_IMAGE);
+    CWObj* b = Add(ET_TEXT);
+    SelectElement(a, 1);
+    SelectElement(b, 1);
+    // The same step through the two calls and through the scoped step.
+    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    g_Undo.AddUndo(0, UA_ROTATE, a, static_cast<const SelectionList*>(nullptr));
+    g_Undo.AddUndo(0, UA_PICOFFSET, a, static_cast<const SelectionList*>(nullptr));
+    g_Undo.AddUndo(0, UA_ROTATE, b, static_cast<const SelectionList*>(nullptr));
+    g_Undo.AddUndo(0, UA_SPACES, b, static_cast<const SelectionList*>(nullptr));
+    const StepShape calls = ShapeOf(g_Undo.LastUndo());
+    g_Undo.Clear();
+    {
+        UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
+        step.Add(a);
+        step.Add(a, UA_PICOFFSET);
+        step.Changing(b);
+        step.Add(b, UA_SPACES);
+        EXPECT_EQ(step.Count(), 4);
+        EXPECT_STREQ(step.Description(), "Rotate");
+        EXPECT_TRUE(step.Commit());
+        EXPECT_FALSE(step.IsOpen());
+    }
+    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(ShapeOf(g_Undo.LastUndo()), calls);
+    EXPECT_EQ(calls.items.size(), 2u);
+    EXPECT_EQ(calls.description, "Rotate");
+}
+
+TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
+    CWObj* a = Add(ET_RECT);
+    SelectElement(a, 1);
+    g_Undo.AddUndo(1, UA_FILL, a, &GetSelList());
+    const StepShape before = ShapeOf(g_Undo.LastUndo());
+    const struct {
+        const char* what;
+        std::function<void(UndoStep&)> use;
+    } cases[] = {
+        {"empty, committed", [](UndoStep& s) { EXPECT_FALSE(s.Commit()); }},
+        {"filled, never committed", [a](UndoStep& s) { s.Add(a); }},
+        {"filled, withdrawn",
+         [a](UndoStep& s) {
+             s.Add(a);
+             s.Withdraw();
+             EXPECT_FALSE(s.Commit());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+            EXPECT_EQ(g_Undo.UndoCount(), 2u);
+            k.use(step);
+        }
+        ASSERT_EQ(g_Undo.UndoCount(), 1u);
+        EXPECT_EQ(ShapeOf(g_Undo.LastUndo()), before);
+    }
+    // Opening still discards the redo steps, as every new step does.
+    g_Undo.UndoRedo(1);
+    ASSERT_TRUE(g_Undo.CanRedo());
+    { UndoStep step(g_Undo, UA_MOVE, &GetSelList()); }
+    EXPECT_FALSE(g_Undo.CanRedo());
+    EXPECT_FALSE(g_Undo.CanUndo());
+    // A step kept empty stays: its remembered selection is the step.
+    {
+        UndoStep step(g_Undo, UA_INSERT, &GetSelList());
+        step.Keep();
+    }
+    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_TRUE(g_Undo.LastUndo()->items.empty());
+}
+
+TEST_F(UndoFixture, AStepWithdrawsOnlyItsOwnStep) {
+    CWObj* a = Add(ET_RECT);
+    SelectElement(a, 1);
+    {
+        UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+        step.Add(a);
+        // Another step opened meanwhile is the last one: it stays.
+        g_Undo.AddUndo(1, UA_FILL, a, &GetSelList());
+    }
+    EXPECT_EQ(g_Undo.UndoCount(), 2u);
+    EXPECT_EQ(g_Undo.LastUndo()->type, UA_FILL);
+    // A history cleared meanwhile is left alone too.
+    {
+        UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+        g_Undo.Clear();
+        g_Undo.AddUndo(1, UA_FILL, a, &GetSelList());
+    }
+    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+}
+
+TEST_F(UndoFixture, AJoinedStepAddsToTheLastStepWhichStays) {
+    CWObj* a = Add(ET_TEXT);
+    SelectElement(a, 1);
+    UndoStep insert(g_Undo, UA_INSERT, &GetSelList());
+    insert.Add(a);
+    insert.Commit();
+    {
+        UndoJoin join(g_Undo);
+        EXPECT_EQ(g_Undo.GetJoinFlag(), 1);
+        UndoStep edit(g_Undo, UA_TEXTCONTENT, &GetSelList());
+        edit.Add(a);
+        EXPECT_TRUE(edit.Joined());
+        // Withdrawn (a cancelled dialog): the insert step keeps it all.
+    }
+    EXPECT_EQ(g_Undo.GetJoinFlag(), 0);
+    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    const CUndoData* s = g_Undo.LastUndo();
+    EXPECT_EQ(s->type, UA_INSERT);
+    EXPECT_STREQ(s->description, "Insert elements");
+    EXPECT_EQ(s->items.size(), 1u);
+    EXPECT_EQ(s->remembered.size(), 2u);
+    // Undo turns the insert step into a delete step; its words stay.
+    g_Undo.UndoRedo(1);
+    EXPECT_EQ(g_Undo.LastRedo()->type, UA_DELETE);
+    EXPECT_STREQ(g_Undo.LastRedo()->description, "Insert elements");
+}
+
+TEST(UndoWords, EveryRecordedTypeIsNamed) {
+    const struct {
+        int type;
+        const char* words;
+    } cases[] = {
+        {UA_INSERT, "Insert elements"},
+        {UA_MOVE, "Move"},
+        {UA_RESIZE, "Resize"},
+        {UA_ZORDER, "Z-order"},
+        {UA_ALIGN, "Text alignment"},
+        {UA_SIDECOLOR, "Side background colour"},
+        {UA_ZIPCODE, "Zip code"},
+        {20, ""},
+        {21, ""},
+        {0, ""},
+        {54, ""},
+        {-1, ""},
+    };
+    for (const auto& k : cases) EXPECT_STREQ(UndoKindDescription(k.type), k.words) << k.type;
+    for (int t = 1; t <= kUndoTypeCount; ++t)
+        EXPECT_EQ(std::string(UndoKindDescription(t)).empty(), t == 20 || t == 21) << t;
+}
