@@ -1,10 +1,12 @@
 // .xls (BIFF8 in a compound file) through the reader the import uses: the
 // sheet list, each sheet's size and every cell.
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
@@ -44,7 +46,15 @@ struct Answer {
     int value = 0;
 };
 
-[[noreturn]] void Work(int fd) {
+// Each of the two ends with the process that made it, even in the midst of
+// a parse that hangs.
+void EndWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);  // it ended before the call
+}
+
+[[noreturn]] void Work(int fd, pid_t keeper) {
+    EndWithParent(keeper);
     for (int served = 0; served < kShare; ++served) {
         // The number, the length of the path, the path.
         std::uint32_t head[2];
@@ -59,10 +69,12 @@ struct Answer {
 
 // The keeper: the last number asked is not known here, so the answer of a
 // crashed worker carries none (0) and stands for the one in flight.
-[[noreturn]] void Keep(int fd) {
+[[noreturn]] void Keep(int fd, pid_t fuzzer) {
+    EndWithParent(fuzzer);
+    const pid_t keeper = ::getpid();
     for (;;) {
         const pid_t worker = ::fork();
-        if (worker == 0) Work(fd);
+        if (worker == 0) Work(fd, keeper);
         if (worker < 0) ::_exit(1);
         int status = 0;
         pid_t ended = -1;
@@ -99,10 +111,11 @@ int FirstReadThroughWorker(const std::string& path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return 0;
+    const pid_t fuzzer = ::getpid();
     const pid_t keeper = ::fork();
     if (keeper == 0) {
         ::close(ends[0]);
-        Keep(ends[1]);
+        Keep(ends[1], fuzzer);
     }
     ::close(ends[1]);
     if (keeper > 0) g_link = ends[0];
