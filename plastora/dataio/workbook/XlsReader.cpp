@@ -77,7 +77,7 @@ public:
         std::string& workbook = workbook_;
         if (Le32(f_, 0x40) != 0 && !Chain(Le32(f_, 0x3C), minifat))
             return Bad("the compound document's small-stream allocation table lies outside the file");
-        bool haveWorkbook = false;
+        bool haveWorkbook = false, workbookIsStream = false;
         for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
             const unsigned nameLength = Le16(dir, at + 64);
             if (nameLength > 64)
@@ -91,8 +91,13 @@ public:
             const std::string name = Ascii(dir, at, nameLength);
             // The streams of a package encrypted with a password.
             if (type == 2 && (name == "EncryptedPackage" || name == "EncryptionInfo")) protected_ = true;
-            if (type == 2 && !haveWorkbook && (name == "Workbook" || name == "Book")) {
+            // The reader finds the workbook stream by its name, whatever
+            // kind of entry it claims to be: a stream entry so named, or
+            // failing one the first other entry so named, is checked.
+            if (type != 5 && (!haveWorkbook || (type == 2 && !workbookIsStream)) &&
+                (name == "Workbook" || name == "Book")) {
                 haveWorkbook = true;
+                workbookIsStream = type == 2;
                 workbookStart_ = start;
                 workbookSize_ = size;
             }

@@ -402,6 +402,13 @@ TEST(XlsReader, BrokenDirectoryIsRefused) {
     ASSERT_NE(textCell, std::string::npos);
     secondSize.replace(textCell, 2, std::string("\x00\x02", 2));
     emptySize.replace(dims + 2, 2, std::string("\x00\x00", 2));
+    // The same in a workbook stream whose directory entry claims another
+    // kind than a stream: the reader takes it by its name all the same.
+    std::string otherKind = emptySize;
+    const std::size_t entry = good.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16), dir);
+    ASSERT_NE(entry, std::string::npos);
+    ASSERT_EQ(good[entry + 66], '\x02');
+    otherKind[entry + 66] = '\x52';
     TempDir d;
     // Each refusal says what is wrong, with the sizes it found.
     const struct {
@@ -419,6 +426,7 @@ TEST(XlsReader, BrokenDirectoryIsRefused) {
          "worksheet 1 claims rows 0 to 16711682 and columns 0 to 3, where the format holds 65536 rows and 256 columns"},
         {"second-size.xls", secondSize, "worksheet 1 gives its size twice"},
         {"empty-size.xls", emptySize, "worksheet 1 gives its size in 0 bytes, where the record holds 14"},
+        {"other-kind.xls", otherKind, "worksheet 1 gives its size in 0 bytes, where the record holds 14"},
         {"text.xls", std::string(2048, 'x'),
          "the file is not an .xls workbook (it does not begin as a compound document does)"},
         {"package.xls", ReadAll(fx.File("cells.xlsx")), "the file is an .xlsx workbook package, not an .xls workbook"},
