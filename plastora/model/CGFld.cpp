@@ -84,7 +84,7 @@ bool FieldPtrList::Remove(CGFld* field) {
 
 void FieldPtrList::DeleteAll() {
     for (CGFld* f : m_items) delete f;
-    m_items.clear();
+    decltype(m_items)().swap(m_items);  // the capacity too
 }
 
 bool FieldPtrList::Serialize(brelo::Archive& ar) {

@@ -255,7 +255,8 @@ void ClearAllElementLists() {
                 }
                 delete e;
             }
-            list->clear();
+            // The capacity goes too: a cleared design holds nothing.
+            std::vector<CWObj*>().swap(*list);
         }
         side.colors[0] = 0xFFFFFF;
         side.colors[1] = 0;

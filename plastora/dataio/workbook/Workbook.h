@@ -222,6 +222,21 @@ struct XlsCell {
     std::string text;  // UTF-8
 };
 
+// The step XlsWorkbook::load runs in a child process first, as the reader
+// library crashes on some damaged workbooks: a crash from here on ends the
+// process as the kernel has it (no crash handler of the caller's reports
+// it), then the library opens the workbook at `path` and selects every
+// sheet, where it parses. FREEXL_OK, or the library's code for an open that
+// failed. Only a process whose crash is an answer, not a fault, runs it.
+int XlsChildStep(const std::string& path);
+// The answer of a first parse that crashed or was stopped.
+constexpr int kXlsChildFailed = -1000;
+// How load runs that step: FREEXL_OK, one of the library's codes,
+// kXlsChildFailed, or 1 when it could not be run (then load reads on).
+using XlsFirstRead = int (*)(const std::string& path);
+// The program's way: a child process of its own for each workbook.
+int XlsFirstReadInChild(const std::string& path);
+
 class XlsWorkbook {
 public:
     XlsWorkbook();
@@ -229,7 +244,7 @@ public:
     XlsWorkbook(const XlsWorkbook&) = delete;
     XlsWorkbook& operator=(const XlsWorkbook&) = delete;
 
-    bool load(const std::string& path);
+    bool load(const std::string& path, XlsFirstRead first = XlsFirstReadInChild);
     void close();
     bool is_open() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }

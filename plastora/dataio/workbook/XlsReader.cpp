@@ -77,7 +77,7 @@ public:
         std::string& workbook = workbook_;
         if (Le32(f_, 0x40) != 0 && !Chain(Le32(f_, 0x3C), minifat))
             return Bad("the compound document's small-stream allocation table lies outside the file");
-        bool haveWorkbook = false;
+        bool haveWorkbook = false, workbookIsStream = false;
         for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
             const unsigned nameLength = Le16(dir, at + 64);
             if (nameLength > 64)
@@ -91,8 +91,13 @@ public:
             const std::string name = Ascii(dir, at, nameLength);
             // The streams of a package encrypted with a password.
             if (type == 2 && (name == "EncryptedPackage" || name == "EncryptionInfo")) protected_ = true;
-            if (type == 2 && !haveWorkbook && (name == "Workbook" || name == "Book")) {
+            // The reader finds the workbook stream by its name, whatever
+            // kind of entry it claims to be: a stream entry so named, or
+            // failing one the first other entry so named, is checked.
+            if (type != 5 && (!haveWorkbook || (type == 2 && !workbookIsStream)) &&
+                (name == "Workbook" || name == "Book")) {
                 haveWorkbook = true;
+                workbookIsStream = type == 2;
                 workbookStart_ = start;
                 workbookSize_ = size;
             }
@@ -172,7 +177,7 @@ private:
 
     // BIFF records: type, length, data; a worksheet runs from its BOF to its EOF.
     bool RecordsSound(const std::string& w) {
-        bool inSheet = false;
+        bool inSheet = false, biff8Sheet = true;
         int dimensions = 0, sheet = 0;
         for (std::size_t at = 0; at + 4 <= w.size();) {
             const unsigned type = Le16(w, at), length = Le16(w, at + 2);
@@ -181,14 +186,24 @@ private:
             if (type == 0x002F) protected_ = true;  // FILEPASS: the records after it are encrypted
             if (type == 0x0809 && length >= 4) {
                 inSheet = Le16(w, data + 2) == 0x0010;
+                biff8Sheet = Le16(w, data) == 0x0600;
                 sheet += inSheet;
                 dimensions = 0;
             } else if (type == 0x000A) {
                 inSheet = false;
-            } else if (type == 0x0200 && inSheet && length >= 12) {
+            } else if (type == 0x0200 && inSheet) {
+                if (++dimensions > 1) return Bad("worksheet " + std::to_string(sheet) + " gives its size twice");
+                // The reader takes a size from the bytes after a record cut
+                // short: 14 bytes in BIFF8, 10 in the older BIFF5.
+                if (length < (biff8Sheet ? 14u : 10u))
+                    return Bad("worksheet " + std::to_string(sheet) + " gives its size in " + std::to_string(length) +
+                               " bytes, where the record holds " + (biff8Sheet ? "14" : "10"));
+                if (length < 12) {
+                    at = data + length;
+                    continue;
+                }
                 const std::uint32_t firstRow = Le32(w, data), endRow = Le32(w, data + 4);
                 const unsigned firstCol = Le16(w, data + 8), endCol = Le16(w, data + 10);
-                if (++dimensions > 1) return Bad("worksheet " + std::to_string(sheet) + " gives its size twice");
                 if (firstRow > endRow || endRow > 65536 || firstCol > endCol || endCol > 256)
                     return Bad("worksheet " + std::to_string(sheet) + " claims rows " + std::to_string(firstRow) +
                                " to " + std::to_string(endRow) + " and columns " + std::to_string(firstCol) + " to " +
@@ -494,7 +509,7 @@ void LeaveCrashesToTheKernel() {
 // The answer: FREEXL_OK, one of the library's codes, kChildFailed when the
 // child died or was stopped, kNoAnswer when no child could be had.
 constexpr int kNoAnswer = 1;
-constexpr int kChildFailed = -1000;
+constexpr int kChildFailed = kXlsChildFailed;
 int SurvivesReading(const std::string& path) {
     // The child holds the write end of a pipe until it ends: its end wakes
     // the wait at once, where a poll of the child's state would sleep
@@ -510,22 +525,9 @@ int SurvivesReading(const std::string& path) {
         return kNoAnswer;  // no child to be had: read it as before
     }
     if (pid == 0) {
-        LeaveCrashesToTheKernel();
-        const void* h = nullptr;
-        const int opened = freexl_open(path.c_str(), &h);
+        const int opened = XlsChildStep(path);
         // The library's codes run from -1 to -26; the status carries them.
         if (opened != FREEXL_OK) ::_exit(opened < 0 && opened > -200 ? -opened : 255);
-        if (h) {
-            unsigned int count = 0;
-            if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK && count <= 65535) {
-                for (unsigned i = 0; i < count; ++i) {
-                    unsigned int rows = 0;
-                    unsigned short cols = 0;
-                    if (freexl_select_active_worksheet(h, static_cast<unsigned short>(i)) == FREEXL_OK)
-                        freexl_worksheet_dimensions(h, &rows, &cols);
-                }
-            }
-        }
         ::_exit(0);  // nothing of the parent's runs again in the child
     }
     if (piped) ::close(ends[1]);
@@ -561,6 +563,30 @@ int SurvivesReading(const std::string& path) {
 }
 
 }  // namespace
+
+int XlsChildStep(const std::string& path) {
+    LeaveCrashesToTheKernel();
+    const void* h = nullptr;
+    const int opened = freexl_open(path.c_str(), &h);
+    if (opened != FREEXL_OK) return opened;
+    if (h) {
+        unsigned int count = 0;
+        if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK && count <= 65535) {
+            for (unsigned i = 0; i < count; ++i) {
+                unsigned int rows = 0;
+                unsigned short cols = 0;
+                if (freexl_select_active_worksheet(h, static_cast<unsigned short>(i)) == FREEXL_OK)
+                    freexl_worksheet_dimensions(h, &rows, &cols);
+            }
+        }
+        // The close is part of the trial: a process that runs the step for
+        // many workbooks keeps none of them.
+        freexl_close(h);
+    }
+    return FREEXL_OK;
+}
+
+int XlsFirstReadInChild(const std::string& path) { return SurvivesReading(path); }
 
 XlsWorkbook::XlsWorkbook() = default;
 XlsWorkbook::~XlsWorkbook() { close(); }
@@ -609,7 +635,7 @@ std::string OpenWhy(int code) {
 
 }  // namespace
 
-bool XlsWorkbook::load(const std::string& path) {
+bool XlsWorkbook::load(const std::string& path, XlsFirstRead first) {
     close();
     error_.clear();
     const void* h = nullptr;
@@ -624,7 +650,7 @@ bool XlsWorkbook::load(const std::string& path) {
         return false;
     }
     // FREEXL_OK, a code of the library's, or no answer (then the open here tells).
-    if (const int answer = SurvivesReading(path); answer == kChildFailed) {
+    if (const int answer = first(path); answer == kChildFailed) {
         error_ = "the workbook's records are damaged: the reader cannot get through them";
         return false;
     } else if (answer != FREEXL_OK && answer != kNoAnswer) {

@@ -368,8 +368,9 @@ TEST(XlsReader, XlwtFixture) {
 
 // A compound file whose directory the reader cannot follow, whose entry
 // names overrun their entries, or whose sheet claims more rows than the
-// format holds is refused before libfreexl reads it (it would read far past
-// its own buffers, or lose its memory).
+// format holds or gives its size twice or in a record cut short is refused
+// before libfreexl reads it (it would read far past its own buffers, or
+// lose its memory).
 TEST(XlsReader, BrokenDirectoryIsRefused) {
     const auto& fx = Fixtures::Get();
     ASSERT_TRUE(fx.ok);
@@ -393,6 +394,21 @@ TEST(XlsReader, BrokenDirectoryIsRefused) {
     const std::size_t dims = good.find(std::string("\x00\x02\x0E\x00", 4), bof);
     ASSERT_NE(dims, std::string::npos);
     hugeSheet.replace(dims + 8, 4, std::string("\x02\x00\xFF\x00", 4));
+    // A second size record in that sheet (a text cell's record retyped;
+    // shorter than a size record), and a size record of no bytes: the
+    // reader would take the size from the records after them.
+    std::string secondSize = good, emptySize = good;
+    const std::size_t textCell = good.find(std::string("\xFD\x00\x0A\x00", 4), dims);
+    ASSERT_NE(textCell, std::string::npos);
+    secondSize.replace(textCell, 2, std::string("\x00\x02", 2));
+    emptySize.replace(dims + 2, 2, std::string("\x00\x00", 2));
+    // The same in a workbook stream whose directory entry claims another
+    // kind than a stream: the reader takes it by its name all the same.
+    std::string otherKind = emptySize;
+    const std::size_t entry = good.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16), dir);
+    ASSERT_NE(entry, std::string::npos);
+    ASSERT_EQ(good[entry + 66], '\x02');
+    otherKind[entry + 66] = '\x52';
     TempDir d;
     // Each refusal says what is wrong, with the sizes it found.
     const struct {
@@ -408,6 +424,9 @@ TEST(XlsReader, BrokenDirectoryIsRefused) {
         {"header-only.xls", header, "the compound document's allocation table lies outside the file"},
         {"huge-sheet.xls", hugeSheet,
          "worksheet 1 claims rows 0 to 16711682 and columns 0 to 3, where the format holds 65536 rows and 256 columns"},
+        {"second-size.xls", secondSize, "worksheet 1 gives its size twice"},
+        {"empty-size.xls", emptySize, "worksheet 1 gives its size in 0 bytes, where the record holds 14"},
+        {"other-kind.xls", otherKind, "worksheet 1 gives its size in 0 bytes, where the record holds 14"},
         {"text.xls", std::string(2048, 'x'),
          "the file is not an .xls workbook (it does not begin as a compound document does)"},
         {"package.xls", ReadAll(fx.File("cells.xlsx")), "the file is an .xlsx workbook package, not an .xls workbook"},
