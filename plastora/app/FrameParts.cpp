@@ -209,37 +209,35 @@ void ProgramFrameParts::MarkChipEncoding(IDesignDocument& doc, bool chips) {
 }
 
 int ProgramFrameDialogs::TemplateWizard() {
-    CMainFrame* frame = CMainFrame::Instance();
-    CTemplateDlg dlg(frame, frame);
+    CTemplateDlg dlg(&frame_, &frame_);
     return dlg.DoModal();
 }
 
 int ProgramFrameDialogs::NewProject() {
-    CMainFrame* frame = CMainFrame::Instance();
-    CNewProjectDlg dlg(frame, frame);
+    CNewProjectDlg dlg(&frame_, &frame_);
     return dlg.DoModal();
 }
 
 // The ribbon's "Set Password" command.
 int ProgramFrameDialogs::SetPassword() {
-    CSetPwdDlg dlg(CMainFrame::Instance());
+    CSetPwdDlg dlg(&frame_);
     return dlg.DoModal();
 }
 
 int ProgramFrameDialogs::ContactCardSetup() {
-    CContactCardDlg dlg(CMainFrame::Instance());
+    CContactCardDlg dlg(&frame_);
     return dlg.DoModal();
 }
 
 int ProgramFrameDialogs::ContactlessCardSetup() {
-    CContactlessCardDlg dlg(CMainFrame::Instance());
+    CContactlessCardDlg dlg(&frame_);
     return dlg.DoModal();
 }
 
-FrameNeighbours ProgramFrameNeighbours() {
+FrameNeighbours ProgramFrameNeighbours(CMainFrame& frame) {
     FrameNeighbours n;
     n.parts = std::make_unique<ProgramFrameParts>();
-    n.dialogs = std::make_unique<ProgramFrameDialogs>();
+    n.dialogs = std::make_unique<ProgramFrameDialogs>(frame);
     n.plugins = std::make_unique<PluginManagerPopups>();
     return n;
 }

@@ -40,18 +40,22 @@ public:
     void MarkChipEncoding(IDesignDocument& doc, bool chips) override;
 };
 
-// The dialogs of the frame's commands, each over the running frame.
+// The dialogs of the frame's commands, each over the frame they serve.
 class ProgramFrameDialogs : public IFrameDialogs {
 public:
+    explicit ProgramFrameDialogs(CMainFrame& frame) : frame_(frame) {}
     int TemplateWizard() override;
     int NewProject() override;
     int SetPassword() override;
     int ContactCardSetup() override;
     int ContactlessCardSetup() override;
+
+private:
+    CMainFrame& frame_;
 };
 
-// Everything the program gives its frame.
-FrameNeighbours ProgramFrameNeighbours();
+// The parts, dialogs and plug-in popups the program gives `frame`.
+FrameNeighbours ProgramFrameNeighbours(CMainFrame& frame);
 
 // The parts of a frame as their own classes (null when the frame has none).
 CBreloDBView* FrameDataView(const CMainFrame& frame);

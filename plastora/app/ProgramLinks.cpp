@@ -3,6 +3,7 @@
 // of the record pane and the record views' print dialog.
 #include "app/ProgramLinks.h"
 
+#include "app/FrameParts.h"
 #include "app/ProgramDataDialogs.h"
 #include "app/RecordCaptureHooks.h"
 
@@ -57,9 +58,8 @@ void InstallPrintDialogLinks() {
 
 void InstallProgramLinks() {
 #ifdef BRELO_HAVE_DESIGN_VIEW
-    InstallDesignView();
+    InstallDesignViewLinks();
 #endif
-    InstallProgramDataDialogs();
     InstallRecordCaptureHooks();
 #ifdef BRELO_HAVE_DESIGN_VIEW
     InstallPictureEditorLink();
@@ -69,10 +69,18 @@ void InstallProgramLinks() {
 #endif
 }
 
-void LinkImportDialog(CImportDlgBase& dlg) {
-    dlg.m_checkCBDInfo = [] {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->CheckCBDInfo();
-    };
+FrameNeighbours ProgramNeighbours(CMainFrame& frame) {
+    FrameNeighbours n = ProgramFrameNeighbours(frame);
+#ifdef BRELO_HAVE_DESIGN_VIEW
+    n.designView = ProgramDesignViews(frame);
+#endif
+    n.dataDialogs = MakeProgramDataDialogs(frame);
+    n.databaseUser = std::make_unique<ProgramDatabaseUser>(frame);
+    return n;
+}
+
+void LinkImportDialog(CImportDlgBase& dlg, CMainFrame& frame) {
+    dlg.m_checkCBDInfo = [&frame] { frame.CheckCBDInfo(); };
     dlg.m_browseImageFolder = [] {
         brelo::FileDialogRequest req;
         req.kind = brelo::FileDialogKind::Folder;

@@ -183,6 +183,7 @@ protected:
         // The virtual printers and their queues as a user's first start writes them.
         UseFirstStartPrinters(root_.path());
         InstallProgramLinks();  // the program's start-up step
+        neighbours_ = &ProgramNeighbours;
         programDialogs_ = true;
         frame_ = MakeFrame();
         frame_->show();

@@ -13,6 +13,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         InstallProgramLinks();
+        neighbours_ = &ProgramNeighbours;
         programDialogs_ = true;
         frame_ = MakeFrame();
     }

@@ -70,7 +70,8 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(DbViews(), plugin_start),
         LINK(DbViews(), plugin_release),
         LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
-        LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
+        LinkRow{"CMainFrame::DataDialogs()",
+                [] { return CMainFrame::Instance() && CMainFrame::Instance()->DataDialogs() != nullptr; }},
         LinkRow{"g_BreloDB.User()", [] { return dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()) != nullptr; }},
     };
 }
@@ -194,7 +195,7 @@ TEST_F(ProgramLinksTest, RulerSwitchAndSidePanesEntry) {
 
 TEST_F(ProgramLinksTest, ImportWindowsGetTheFrameServices) {
     CImportTextDlg dlg(frame_.get());
-    LinkImportDialog(dlg);
+    LinkImportDialog(dlg, *frame_);
     EXPECT_TRUE(dlg.m_checkCBDInfo);
     ASSERT_TRUE(dlg.m_browseImageFolder);
     dialogs_->AnswerFileDialog({QStringLiteral("/tmp/pictures")});

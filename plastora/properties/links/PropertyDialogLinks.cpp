@@ -18,15 +18,23 @@ namespace {
 
 QWidget* ActiveWindow() { return QApplication::activeWindow(); }
 
-// The main frame's command icons, for the rows of the colour pop-ups.
-QPixmap FrameIcon(int commandId) {
-    const CMainFrame* frame = CMainFrame::Instance();
-    return frame && frame->Ribbon() ? frame->Ribbon()->Images().Image(commandId, 16) : QPixmap();
+// The frame's command icons, for the rows of the colour pop-ups (none
+// without a frame).
+CommandIcons FrameIcons(const CMainFrame* frame) {
+    return [frame](int commandId) {
+        return frame && frame->Ribbon() ? frame->Ribbon()->Images().Image(commandId, 16) : QPixmap();
+    };
 }
 
 }  // namespace
 
-int RunViewPropertyDialog(CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), &FrameIcon); }
+int RunViewPropertyDialog(CDesignView& view) {
+    return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), FrameIcons(nullptr));
+}
+
+int RunFramePropertyDialog(CDesignView& view, const CMainFrame& frame) {
+    return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), FrameIcons(&frame));
+}
 
 int RunInputValueDialog(QString& text, QString& zip, bool maxiCode) {
     CInputValueDlg dlg(ActiveWindow());

@@ -4,10 +4,13 @@
 #include <QString>
 
 class CDesignView;
+class CMainFrame;
 
 // The object property dialog over the view's selection (command 1100):
-// IDOK or IDCANCEL.
+// IDOK or IDCANCEL. The colour pop-ups' rows show the command icons of the
+// frame's ribbon when a frame is given.
 int RunViewPropertyDialog(CDesignView& view);
+int RunFramePropertyDialog(CDesignView& view, const CMainFrame& frame);
 // The Input Data dialog (command 1097): the text and, for MaxiCode, the
 // postal code, changed in place on OK; IDOK or IDCANCEL.
 int RunInputValueDialog(QString& text, QString& zip, bool maxiCode);

@@ -104,6 +104,7 @@ protected:
             GTEST_SKIP() << "needs an X display and xdotool (scripts/install-deps.sh)";
         FrameTest::SetUp();
         InstallProgramLinks();
+        neighbours_ = &ProgramNeighbours;
         programDialogs_ = true;
     }
     void TearDown() override {

@@ -13,9 +13,10 @@
 
 #include "FrameFixture.h"
 #include "OneCardPrinter.h"
+#include "app/FrameParts.h"
+#include "app/ShellDesignView.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
-#include "app/ShellDesignView.h"
 #include "document/view/Tools.h"
 #include "driver/PrintSystem.h"
 #include "framework/PropertyGridView.h"
@@ -81,9 +82,14 @@ ElementRecord RecordOf(const CWObj* e) {
 
 class DesignFrameTest : public FrameTest {
 protected:
-    static void SetUpTestSuite() { InstallDesignView(); }
+    static void SetUpTestSuite() { InstallDesignViewLinks(); }
     void SetUp() override {
         FrameTest::SetUp();
+        neighbours_ = [](CMainFrame& frame) {
+            FrameNeighbours n = ProgramFrameNeighbours(frame);
+            n.designView = ProgramDesignViews(frame);
+            return n;
+        };
         UseOneCardPrinter(root_.path());
         if (HasFatalFailure()) return;
         frame_ = MakeFrame();
