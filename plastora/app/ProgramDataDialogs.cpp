@@ -30,7 +30,7 @@ namespace {
 // window lives from its source to the end of its run.
 class ProgramDataDialogs : public IDataDialogs {
 public:
-    explicit ProgramDataDialogs(CMainFrame& frame) : frame_(frame) {}
+    ProgramDataDialogs(CMainFrame& frame, const DbViewHooks& hooks) : frame_(frame), hooks_(hooks) {}
     int RunExportRecords(int target) override {
         CExpRecordsDlg dlg(&frame_);
         dlg.SetTarget(target);
@@ -58,7 +58,7 @@ public:
         text_->SetFilePath(path);
     }
     int RunImportText() override { return Run(text_); }
-    int RunAddCard() override { return ::RunAddCard(); }
+    int RunAddCard() override { return ::RunAddCard(hooks_); }
     int RunConnectField() override { return ::RunConnectField(); }
 
 private:
@@ -70,6 +70,7 @@ private:
         return result;
     }
     CMainFrame& frame_;
+    const DbViewHooks& hooks_;
     std::unique_ptr<CImportDBDlg> db_;
     std::unique_ptr<CImportExcelDlg> excel_;
     std::unique_ptr<CImportTextDlg> text_;
@@ -85,6 +86,6 @@ void ProgramDatabaseUser::ClosePrintDialogs() {
 
 int ProgramDatabaseUser::OfferAccessConversion() { return ::OfferAccessConversion(); }
 
-std::unique_ptr<IDataDialogs> MakeProgramDataDialogs(CMainFrame& frame) {
-    return std::make_unique<ProgramDataDialogs>(frame);
+std::unique_ptr<IDataDialogs> MakeProgramDataDialogs(CMainFrame& frame, const DbViewHooks& hooks) {
+    return std::make_unique<ProgramDataDialogs>(frame, hooks);
 }

@@ -6,6 +6,8 @@
 #include "shell/DataDialogs.h"
 #include "shell/FrameDatabaseUser.h"
 
+struct DbViewHooks;
+
 // The frame's part and, of the rooms above the shell, the print dialogs and
 // the offer to convert an older project's Access card database.
 class ProgramDatabaseUser : public FrameDatabaseUser {
@@ -16,5 +18,5 @@ public:
 };
 
 // The record dialogs of the backstage and the record commands, each over
-// `frame`.
-std::unique_ptr<IDataDialogs> MakeProgramDataDialogs(CMainFrame& frame);
+// `frame`; the add-card dialog asks `hooks` of the program.
+std::unique_ptr<IDataDialogs> MakeProgramDataDialogs(CMainFrame& frame, const DbViewHooks& hooks);

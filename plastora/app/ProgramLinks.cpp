@@ -1,6 +1,6 @@
-// Installs the links between views, dialogs and frame at start-up: the
-// design view's place in the frame, the record dialogs, the picture editor
-// of the record pane and the record views' print dialog.
+// Makes the links between views, dialogs and frame with the frame they
+// serve: the design view's place in the frame, the record dialogs, the
+// picture editor of the record pane and the record views' print dialog.
 #include "app/ProgramLinks.h"
 
 #include "app/FrameParts.h"
@@ -14,9 +14,10 @@
 #ifdef BRELO_HAVE_DESIGN_VIEW
 #include <QTimer>
 
+#include "app/ShellDesignView.h"
 #include "dataviews/ViewHooks.h"
 #include "properties/ImageEditDlg.h"
-#include "app/ShellDesignView.h"
+#include "properties/links/PropertyDialogLinks.h"
 #endif
 #ifdef BRELO_HAVE_ISSUING
 #include "issuing/PrintContDlg.h"
@@ -28,13 +29,13 @@ namespace {
 // The record pane's picture editor: the ten settings go to their words of
 // the settings block; the dialog shows only when the printer library has
 // put the record's picture into the field's object.
-void InstallPictureEditorLink() {
-    DbViews().image_editor = [](const QString&, const QString& field, const QString& file,
-                                const std::array<int, 10>& settings) {
+void InstallPictureEditorLink(DbViewHooks& hooks, CMainFrame& frame) {
+    hooks.image_editor = [&frame](const QString&, const QString& field, const QString& file,
+                                  const std::array<int, 10>& settings) {
         static constexpr int kWords[10] = {2, 3, 4, 5, 6, 7, 8, 9, 16, 17};
         ImageSettingsBlock block{};
         for (int i = 0; i < 10; ++i) block[size_t(kWords[i])] = settings[size_t(i)];
-        CImageEditDlg dlg(CMainFrame::Instance());
+        CImageEditDlg dlg(&frame);
         if (dlg.Init(g_BreloDB.m_cbd_path.str(), field, file, block) != 1) return 0;
         dlg.SetRecordIndex(static_cast<int>(g_BreloDB.RowKey(g_BreloDB.m_cur_row)));
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.Open(); });
@@ -46,8 +47,8 @@ void InstallPictureEditorLink() {
 #ifdef BRELO_HAVE_ISSUING
 // The print dialog the record views open: Print & Continue after the
 // printer check of the record dialogs.
-void InstallPrintDialogLinks() {
-    DbViews().run_print_cont = [] {
+void InstallPrintDialogLinks(DbViewHooks& hooks) {
+    hooks.run_print_cont = [] {
         CPrintContDlg dlg;
         dlg.DoModal();
     };
@@ -56,25 +57,25 @@ void InstallPrintDialogLinks() {
 
 }  // namespace
 
-void InstallProgramLinks() {
+FrameNeighbours ProgramNeighbours(CMainFrame& frame, std::unique_ptr<ProgramFrameParts> parts) {
+    // What the record views and dialogs of the parts ask of the program: the
+    // subsystems' own requests first, then those no single owner serves.
+    DbViewHooks& hooks = parts->ViewHooks();
 #ifdef BRELO_HAVE_DESIGN_VIEW
-    InstallDesignViewLinks();
+    InstallPropertyDialogLinks(hooks);
 #endif
-    InstallRecordCaptureHooks();
+    InstallRecordCaptureHooks(hooks);
 #ifdef BRELO_HAVE_DESIGN_VIEW
-    InstallPictureEditorLink();
+    InstallPictureEditorLink(hooks, frame);
 #endif
 #ifdef BRELO_HAVE_ISSUING
-    InstallPrintDialogLinks();
+    InstallPrintDialogLinks(hooks);
 #endif
-}
-
-FrameNeighbours ProgramNeighbours(CMainFrame& frame) {
-    FrameNeighbours n = ProgramFrameNeighbours(frame);
+    FrameNeighbours n = ProgramFrameNeighbours(frame, std::move(parts));
 #ifdef BRELO_HAVE_DESIGN_VIEW
     n.designView = ProgramDesignViews(frame);
 #endif
-    n.dataDialogs = MakeProgramDataDialogs(frame);
+    n.dataDialogs = MakeProgramDataDialogs(frame, hooks);
     n.databaseUser = std::make_unique<ProgramDatabaseUser>(frame);
     return n;
 }

@@ -376,8 +376,6 @@ std::unique_ptr<IDesignViewFrame> MakeViewFrame(CMainFrame& frame) { return std:
 
 }  // namespace
 
-void InstallDesignViewLinks() { InstallPropertyDialogLinks(); }
-
 DesignViewFactory ProgramDesignViews(CMainFrame& frame) {
     return [&frame](QWidget* parent) -> std::unique_ptr<IDesignView> {
         return std::make_unique<ShellView>(frame, parent);

@@ -7,6 +7,3 @@ class CMainFrame;
 // The program's design view for `frame` (FrameNeighbours::designView), with
 // the frame services, field manager and dialogs it opens over that frame.
 DesignViewFactory ProgramDesignViews(CMainFrame& frame);
-// Installs the record dialogs' links the design view's dialogs serve (call
-// once at start-up).
-void InstallDesignViewLinks();

@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plastora"));
     brelo::InstallQtDialogServices();
-    InstallProgramLinks();
-    CDApp theApp(&ProgramNeighbours);
+    CDApp theApp([](CMainFrame& frame) { return ProgramNeighbours(frame); });
     QStringList args = QApplication::arguments();
     args.removeFirst();
     if (!theApp.InitInstance(args)) return 1;

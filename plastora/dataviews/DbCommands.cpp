@@ -5,10 +5,10 @@
 #include "dataviews/SearchDlgs.h"
 #include "dataviews/ViewHooks.h"
 
-bool RunDatabaseCommand(int id) {
+bool RunDatabaseCommand(const DbViewHooks& hooks, int id) {
     switch (id) {
     case 1070: RunManageDB(); return true;
-    case 1168: RunEditCard(); return true;
+    case 1168: RunEditCard(hooks); return true;
     case 1180:
     case 1182: RunRecordSearch(id); return true;
     default: return false;

@@ -44,6 +44,9 @@ struct LinkRow {
     std::function<bool()> set;
 };
 
+// What the running frame's record views and dialogs ask of the program.
+DbViewHooks& FrameHooks() { return dynamic_cast<ProgramFrameParts&>(CMainFrame::Instance()->Parts()).ViewHooks(); }
+
 #define LINK(table, field) LinkRow{#table "." #field, [] { return bool(table.field); }}
 
 std::vector<LinkRow> ProgramLinkTable() {
@@ -57,18 +60,18 @@ std::vector<LinkRow> ProgramLinkTable() {
                                      : nullptr;
                     return view && &view->Frame() != &NoDesignViewFrame();
                 }},
-        LINK(DbViews(), image_editor),
-        LINK(DbViews(), select_printer_for_print),
-        LINK(DbViews(), run_print_cont),
-        LINK(DbViews(), frame_command),
-        LINK(DbViews(), context_menu),
-        LINK(DbViews(), update_preview_page),
-        LINK(DbViews(), seq_dialog),
-        LINK(DbViews(), show_capture),
-        LINK(DbViews(), capture_plugin),
-        LINK(DbViews(), plugin_ready),
-        LINK(DbViews(), plugin_start),
-        LINK(DbViews(), plugin_release),
+        LINK(FrameHooks(), image_editor),
+        LINK(FrameHooks(), select_printer_for_print),
+        LINK(FrameHooks(), run_print_cont),
+        LINK(FrameHooks(), frame_command),
+        LINK(FrameHooks(), context_menu),
+        LINK(FrameHooks(), update_preview_page),
+        LINK(FrameHooks(), seq_dialog),
+        LINK(FrameHooks(), show_capture),
+        LINK(FrameHooks(), capture_plugin),
+        LINK(FrameHooks(), plugin_ready),
+        LINK(FrameHooks(), plugin_start),
+        LINK(FrameHooks(), plugin_release),
         LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
         LinkRow{"CMainFrame::DataDialogs()",
                 [] { return CMainFrame::Instance() && CMainFrame::Instance()->DataDialogs() != nullptr; }},
@@ -220,8 +223,8 @@ TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
     ASSERT_NE(FramePropertiesPane(*frame_), nullptr);
     EXPECT_EQ(FramePropertiesPane(*frame_), CObjPropertiesPane::Instance());
     EXPECT_NE(g_pPrintManager, nullptr);
-    EXPECT_TRUE(DbViews().frame_command);
-    EXPECT_TRUE(DbViews().select_printer_for_print);
+    EXPECT_TRUE(FrameHooks().frame_command);
+    EXPECT_TRUE(FrameHooks().select_printer_for_print);
     // The record view's refresh reaches the data view's grid.
     const int inits = data->MainView()->InitCount();
     frame_->ResetDataGrids();
@@ -229,8 +232,8 @@ TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
 
     frame_->OnDestroy();
     EXPECT_EQ(g_pPrintManager, nullptr);
-    EXPECT_FALSE(DbViews().frame_command);
-    EXPECT_FALSE(DbViews().select_printer_for_print);
+    EXPECT_FALSE(FrameHooks().frame_command);
+    EXPECT_FALSE(FrameHooks().select_printer_for_print);
 }
 
 // The frame's end takes the design it showed with it: no element is left in

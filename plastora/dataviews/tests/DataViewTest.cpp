@@ -253,7 +253,7 @@ TEST_F(DataView, ContextCommandsMarkAndDeleteSelectedRecords) {
 
     // Add and edit go to the frame's commands.
     std::vector<int> commands;
-    DbViews().frame_command = [&](int id) { commands.push_back(id); };
+    hooks_.frame_command = [&](int id) { commands.push_back(id); };
     Page()->RunCommand(1301);
     Page()->RunCommand(1303);
     view_->OnFileSave();

@@ -62,8 +62,8 @@ bool RunPictureStepsDialog(int scale[3], int move[3]) {
     return true;
 }
 
-void InstallPropertyDialogLinks() {
-    DbViews().seq_dialog = [](QWidget* owner, QString& formula) {
+void InstallPropertyDialogLinks(DbViewHooks& hooks) {
+    hooks.seq_dialog = [](QWidget* owner, QString& formula) {
         CSEQDlg dlg(owner);
         if (dlg.DoModal() != brelo::IDOK) return false;
         formula = g_BreloDB.m_seq_format;

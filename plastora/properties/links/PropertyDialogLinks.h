@@ -4,6 +4,7 @@
 #include <QString>
 
 class CDesignView;
+struct DbViewHooks;
 class CMainFrame;
 
 // The object property dialog over the view's selection (command 1100):
@@ -17,5 +18,5 @@ int RunInputValueDialog(QString& text, QString& zip, bool maxiCode);
 // The picture step dialog (command 1212): three scale and three move steps,
 // changed in place; false on Cancel.
 bool RunPictureStepsDialog(int scale[3], int move[3]);
-// Installs the record dialogs' "SEQ" button. Call once at start-up.
-void InstallPropertyDialogLinks();
+// Gives the record dialogs of `hooks` their "SEQ" button.
+void InstallPropertyDialogLinks(DbViewHooks& hooks);

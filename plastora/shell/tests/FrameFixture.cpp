@@ -129,9 +129,11 @@ void FrameTest::LinkProgramFolder(const QStringList& leaveOut) {
 }
 
 FrameNeighbours FrameTest::TestNeighbours(CMainFrame& frame) {
-    FrameNeighbours program = neighbours_ ? neighbours_(frame) : ProgramFrameNeighbours(frame);
+    auto parts = std::make_unique<StubParts>(stubs_);
+    FrameNeighbours program =
+        neighbours_ ? neighbours_(frame, std::move(parts)) : ProgramFrameNeighbours(frame, std::move(parts));
     FrameNeighbours n;
-    n.parts = std::make_unique<StubParts>(stubs_);
+    n.parts = std::move(program.parts);
     n.dialogs = std::make_unique<StubDialogs>(
         stubs_, programDialogs_ ? std::move(program.dialogs) : std::make_unique<NoFrameDialogs>());
     n.plugins = std::make_unique<StubPlugins>(

@@ -12,15 +12,16 @@
 #include <functional>
 #include <memory>
 
+#include "app/FrameParts.h"
+#include "core/MsgBoxes.h"
+#include "core/TraceLog.h"
+#include "core/Utils.h"
 #include "database/CBreloDB.h"
+#include "database/MsgTexts.h"
 #include "platform/Paths.h"
 #include "shell/FrameDatabaseUser.h"
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
-#include "core/TraceLog.h"
-#include "core/Utils.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempDir.h"
 
@@ -92,9 +93,10 @@ protected:
     FrameNeighboursMaker TestNeighbours() {
         return [this](CMainFrame& frame) { return TestNeighbours(frame); };
     }
-    // What the program gives the test's frames: its parts, dialogs and
-    // plug-in popups; a program test gives all the program's links.
-    FrameNeighboursMaker neighbours_;
+    // What the program gives the test's frames around their parts: its
+    // dialogs and plug-in popups; a program test gives all the program's
+    // links (null: ProgramFrameNeighbours).
+    ProgramNeighboursMaker neighbours_;
     FrameStubs stubs_;
     bool programDialogs_ = false;
     // A copy of the demo project in the folder `name` of the test's root;

@@ -29,6 +29,7 @@
 #include "properties/InputValueDlg.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/ObjPropertiesPane.h"
+#include "properties/links/PropertyDialogLinks.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace {
@@ -82,11 +83,11 @@ ElementRecord RecordOf(const CWObj* e) {
 
 class DesignFrameTest : public FrameTest {
 protected:
-    static void SetUpTestSuite() { InstallDesignViewLinks(); }
     void SetUp() override {
         FrameTest::SetUp();
-        neighbours_ = [](CMainFrame& frame) {
-            FrameNeighbours n = ProgramFrameNeighbours(frame);
+        neighbours_ = [](CMainFrame& frame, std::unique_ptr<ProgramFrameParts> parts) {
+            InstallPropertyDialogLinks(parts->ViewHooks());
+            FrameNeighbours n = ProgramFrameNeighbours(frame, std::move(parts));
             n.designView = ProgramDesignViews(frame);
             return n;
         };

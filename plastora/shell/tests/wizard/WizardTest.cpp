@@ -15,6 +15,7 @@
 #include "driver/PrintSystem.h"
 #include "framework/Messages.h"
 #include "platform/Profile.h"
+#include "properties/links/PropertyDialogLinks.h"
 #include "shell/ImageButton.h"
 #include "shell/ImageViewer.h"
 #include "shell/NewProjectDlg.h"
@@ -58,11 +59,11 @@ QStringList Captions(CImageViewer* strip) {
 
 class WizardTest : public FrameTest {
 protected:
-    static void SetUpTestSuite() { InstallDesignViewLinks(); }
     void SetUp() override {
         FrameTest::SetUp();
-        neighbours_ = [](CMainFrame& frame) {
-            FrameNeighbours n = ProgramFrameNeighbours(frame);
+        neighbours_ = [](CMainFrame& frame, std::unique_ptr<ProgramFrameParts> parts) {
+            InstallPropertyDialogLinks(parts->ViewHooks());
+            FrameNeighbours n = ProgramFrameNeighbours(frame, std::move(parts));
             n.designView = ProgramDesignViews(frame);
             return n;
         };
