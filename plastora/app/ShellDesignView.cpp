@@ -111,6 +111,17 @@ private:
 // The frame services of a view in `frame` (below).
 std::unique_ptr<IDesignViewFrame> MakeViewFrame(CMainFrame& frame);
 
+// Keeps a view's frame services as long as the view widget lives: a view
+// over a document it does not own stays in the frame's view area after its
+// adapter has gone.
+class ViewFrameKeeper : public QObject {
+public:
+    ViewFrameKeeper(std::shared_ptr<IDesignViewFrame> frame, QObject* view) : QObject(view), frame_(std::move(frame)) {}
+
+private:
+    std::shared_ptr<IDesignViewFrame> frame_;
+};
+
 // What the design document asks of the main frame.
 class ProgramDocumentFrame final : public IDocumentFrame {
 public:
@@ -130,6 +141,7 @@ public:
         g_Document->SetFrame(&docFrame);
         view_->setObjectName(QStringLiteral("designView"));
         view_->SetFrame(frame_.get());
+        new ViewFrameKeeper(frame_, view_);
         view_->OnInitialUpdate();
     }
     ~ShellView() override {
@@ -203,8 +215,8 @@ public:
 
 private:
     int undoListener_ = 0;
-    // The view's frame services; they outlive the view, which goes first.
-    std::unique_ptr<IDesignViewFrame> frame_;
+    // The view's frame services, shared with the view widget.
+    std::shared_ptr<IDesignViewFrame> frame_;
     QPointer<CDesignView> view_;  // a child of the frame's view area
     std::unique_ptr<CDDoc> ownDoc_;
     DocumentSide doc_;

@@ -236,6 +236,40 @@ TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
     EXPECT_FALSE(FrameHooks().select_printer_for_print);
 }
 
+// Each frame is served by the adapters made for it: a second frame's design
+// view, record dialogs, record-view requests and database user are its own
+// and reach that frame, and the first frame's user serves the database again
+// once the second has gone.
+TEST_F(ProgramLinksTest, EachFrameIsServedByTheAdaptersMadeForIt) {
+    IDatabaseUser* first = &g_BreloDB.User();
+    ASSERT_NE(dynamic_cast<ProgramDatabaseUser*>(first), nullptr);
+    auto* firstView = dynamic_cast<CDesignView*>(frame_->DesignView()->Widget());
+    ASSERT_NE(firstView, nullptr);
+    DbViewHooks& firstHooks = dynamic_cast<ProgramFrameParts&>(frame_->Parts()).ViewHooks();
+    const int firstZoom = frame_->GetZoomValue();
+    {
+        std::unique_ptr<CMainFrame> second = MakeFrame();
+        ASSERT_TRUE(second->IsCreated());
+        EXPECT_NE(&g_BreloDB.User(), first);
+        EXPECT_NE(dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()), nullptr);
+        ASSERT_NE(second->DataDialogs(), nullptr);
+        EXPECT_NE(second->DataDialogs(), frame_->DataDialogs());
+        DbViewHooks& secondHooks = dynamic_cast<ProgramFrameParts&>(second->Parts()).ViewHooks();
+        EXPECT_NE(&secondHooks, &firstHooks);
+        EXPECT_TRUE(secondHooks.frame_command && secondHooks.seq_dialog && secondHooks.image_editor);
+        auto* secondView = dynamic_cast<CDesignView*>(second->DesignView()->Widget());
+        ASSERT_NE(secondView, nullptr);
+        ASSERT_NE(&secondView->Frame(), &firstView->Frame());
+        const int other = firstZoom == 250 ? 260 : 250;
+        secondView->Frame().SetZoomText(other);
+        EXPECT_EQ(second->GetZoomValue(), other);
+        EXPECT_EQ(frame_->GetZoomValue(), firstZoom);
+        second->OnDestroy();
+    }
+    EXPECT_EQ(&g_BreloDB.User(), first);
+    EXPECT_TRUE(firstHooks.frame_command);
+}
+
 // The frame's end takes the design it showed with it: no element is left in
 // the model's lists (a program that ends with them there loses them).
 TEST_F(ProgramLinksTest, TheFramesEndFreesTheDesign) {
