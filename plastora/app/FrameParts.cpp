@@ -72,7 +72,7 @@ public:
 
 }  // namespace
 
-QWidget* ProgramFrameParts::MakeDataView(QWidget* parent) { return new CBreloDBView(parent); }
+QWidget* ProgramFrameParts::MakeDataView(QWidget* parent) { return new CBreloDBView(hooks_, parent); }
 
 SpreadList* ProgramFrameParts::DataGrid(QWidget* view) {
     CBreloDBView* v = AsDataView(view);
@@ -91,7 +91,7 @@ void ProgramFrameParts::SetDataCaptions(QWidget* view) {
     if (CBreloDBView* v = AsDataView(view)) v->MainView()->SetCaptions();
 }
 
-QWidget* ProgramFrameParts::MakePreviewPane(QWidget* parent) { return new CBreloDBPaneDlg(parent); }
+QWidget* ProgramFrameParts::MakePreviewPane(QWidget* parent) { return new CBreloDBPaneDlg(hooks_, parent); }
 
 QLabel* ProgramFrameParts::PreviewArea(QWidget* pane) {
     CBreloDBPaneDlg* p = AsPreviewPane(pane);
@@ -118,19 +118,19 @@ void ProgramFrameParts::RefreshPropertiesPane(QWidget* pane, int mode) {
 // What the data view and the record dialogs ask of the frame.
 void ProgramFrameParts::JoinDataViews(CMainFrame* frame) {
     if (!frame) {
-        DbViews() = DbViewHooks{};
+        hooks_ = DbViewHooks{};
         return;
     }
-    DbViews().frame_command = [frame](int id) { frame->OnCommand(id); };
-    DbViews().context_menu = [] { return BuildRecordContextMenu(); };
-    DbViews().update_preview_page = [frame] { frame->UpdatePreviewPage(); };
-    DbViews().select_printer_for_print = [frame] { return frame->SelectPrinterForPrint() == 1; };
+    hooks_.frame_command = [frame](int id) { frame->OnCommand(id); };
+    hooks_.context_menu = [] { return BuildRecordContextMenu(); };
+    hooks_.update_preview_page = [frame] { frame->UpdatePreviewPage(); };
+    hooks_.select_printer_for_print = [frame] { return frame->SelectPrinterForPrint() == 1; };
 }
 
-bool ProgramFrameParts::DatabaseCommand(int id) { return RunDatabaseCommand(id); }
+bool ProgramFrameParts::DatabaseCommand(int id) { return RunDatabaseCommand(hooks_, id); }
 
 void ProgramFrameParts::EditRecordDialog() {
-    CModifyCardDlg dlg;
+    CModifyCardDlg dlg(hooks_);
     dlg.DoModal();
 }
 
@@ -209,37 +209,35 @@ void ProgramFrameParts::MarkChipEncoding(IDesignDocument& doc, bool chips) {
 }
 
 int ProgramFrameDialogs::TemplateWizard() {
-    CMainFrame* frame = CMainFrame::Instance();
-    CTemplateDlg dlg(frame, frame);
+    CTemplateDlg dlg(&frame_, &frame_);
     return dlg.DoModal();
 }
 
 int ProgramFrameDialogs::NewProject() {
-    CMainFrame* frame = CMainFrame::Instance();
-    CNewProjectDlg dlg(frame, frame);
+    CNewProjectDlg dlg(&frame_, &frame_);
     return dlg.DoModal();
 }
 
 // The ribbon's "Set Password" command.
 int ProgramFrameDialogs::SetPassword() {
-    CSetPwdDlg dlg(CMainFrame::Instance());
+    CSetPwdDlg dlg(&frame_);
     return dlg.DoModal();
 }
 
 int ProgramFrameDialogs::ContactCardSetup() {
-    CContactCardDlg dlg(CMainFrame::Instance());
+    CContactCardDlg dlg(&frame_);
     return dlg.DoModal();
 }
 
 int ProgramFrameDialogs::ContactlessCardSetup() {
-    CContactlessCardDlg dlg(CMainFrame::Instance());
+    CContactlessCardDlg dlg(&frame_);
     return dlg.DoModal();
 }
 
-FrameNeighbours ProgramFrameNeighbours() {
+FrameNeighbours ProgramFrameNeighbours(CMainFrame& frame, std::unique_ptr<ProgramFrameParts> parts) {
     FrameNeighbours n;
-    n.parts = std::make_unique<ProgramFrameParts>();
-    n.dialogs = std::make_unique<ProgramFrameDialogs>();
+    n.parts = std::move(parts);
+    n.dialogs = std::make_unique<ProgramFrameDialogs>(frame);
     n.plugins = std::make_unique<PluginManagerPopups>();
     return n;
 }

@@ -24,36 +24,35 @@ namespace {
 // window lives from its source to the end of its run.
 class ProgramDataDialogs : public IDataDialogs {
 public:
+    ProgramDataDialogs(CMainFrame& frame, const DbViewHooks& hooks) : frame_(frame), hooks_(hooks) {}
     int RunExportRecords(int target) override {
-        CExpRecordsDlg dlg(CMainFrame::Instance());
+        CExpRecordsDlg dlg(&frame_);
         dlg.SetTarget(target);
-        dlg.m_checkCBDInfo = [] {
-            if (CMainFrame* f = CMainFrame::Instance()) f->CheckCBDInfo();
-        };
+        dlg.m_checkCBDInfo = [this] { frame_.CheckCBDInfo(); };
         return dlg.DoModal();
     }
     int ImportDBSetSourcePath(const QString& path) override {
-        db_ = std::make_unique<CImportDBDlg>(CMainFrame::Instance());
-        LinkImportDialog(*db_);
+        db_ = std::make_unique<CImportDBDlg>(&frame_);
+        LinkImportDialog(*db_, frame_);
         db_->SetSourcePath(path);
         return 1;
     }
     int RunImportDB() override { return Run(db_); }
     int ImportExcelSetInfo(const QString& path) override {
-        excel_ = std::make_unique<CImportExcelDlg>(CMainFrame::Instance());
-        LinkImportDialog(*excel_);
+        excel_ = std::make_unique<CImportExcelDlg>(&frame_);
+        LinkImportDialog(*excel_, frame_);
         const int ok = excel_->SetInfo(path);
         if (ok != 1) excel_.reset();
         return ok == 1 ? 1 : 0;
     }
     int RunImportExcel() override { return Run(excel_); }
     void ImportTextSetFilePath(const QString& path) override {
-        text_ = std::make_unique<CImportTextDlg>(CMainFrame::Instance());
-        LinkImportDialog(*text_);
+        text_ = std::make_unique<CImportTextDlg>(&frame_);
+        LinkImportDialog(*text_, frame_);
         text_->SetFilePath(path);
     }
     int RunImportText() override { return Run(text_); }
-    int RunAddCard() override { return ::RunAddCard(); }
+    int RunAddCard() override { return ::RunAddCard(hooks_); }
     int RunConnectField() override { return ::RunConnectField(); }
 
 private:
@@ -64,6 +63,8 @@ private:
         dlg.reset();
         return result;
     }
+    CMainFrame& frame_;
+    const DbViewHooks& hooks_;
     std::unique_ptr<CImportDBDlg> db_;
     std::unique_ptr<CImportExcelDlg> excel_;
     std::unique_ptr<CImportTextDlg> text_;
@@ -77,9 +78,6 @@ void ProgramDatabaseUser::ClosePrintDialogs() {
 
 int ProgramDatabaseUser::OfferAccessConversion() { return ::OfferAccessConversion(); }
 
-void InstallProgramDataDialogs() {
-    static ProgramDataDialogs dialogs;
-    SetDataDialogs(&dialogs);
-    static ProgramDatabaseUser user;
-    g_BreloDB.SetUser(&user);
+std::unique_ptr<IDataDialogs> MakeProgramDataDialogs(CMainFrame& frame, const DbViewHooks& hooks) {
+    return std::make_unique<ProgramDataDialogs>(frame, hooks);
 }

@@ -8,8 +8,7 @@
 #include "dataviews/ViewHooks.h"
 #include "issuing/PluginManager.h"
 
-void InstallRecordCaptureHooks() {
-    DbViewHooks& h = DbViews();
+void InstallRecordCaptureHooks(DbViewHooks& h) {
     h.show_capture = [](brelo::HWND owner, const QString& folder, QString& name) {
         g_PluginManager.LoadCaptureModule();
         char16_t path[1024] = {};

@@ -1,4 +1,6 @@
 // The record dialogs' capture plug-ins through the program's plug-in host.
 #pragma once
 
-void InstallRecordCaptureHooks();
+struct DbViewHooks;
+
+void InstallRecordCaptureHooks(DbViewHooks& hooks);

@@ -109,8 +109,19 @@ private:
     QString title_;
 };
 
-// The frame every view of the program sits in (below).
-IDesignViewFrame& TheViewFrame();
+// The frame services of a view in `frame` (below).
+std::unique_ptr<IDesignViewFrame> MakeViewFrame(CMainFrame& frame);
+
+// Keeps a view's frame services as long as the view widget lives: a view
+// over a document it does not own stays in the frame's view area after its
+// adapter has gone.
+class ViewFrameKeeper : public QObject {
+public:
+    ViewFrameKeeper(std::shared_ptr<IDesignViewFrame> frame, QObject* view) : QObject(view), frame_(std::move(frame)) {}
+
+private:
+    std::shared_ptr<IDesignViewFrame> frame_;
+};
 
 // What the design document asks of the main frame.
 class ProgramDocumentFrame final : public IDocumentFrame {
@@ -122,7 +133,7 @@ public:
 
 class ShellView : public IDesignView {
 public:
-    explicit ShellView(QWidget* parent) : view_(new CDesignView(parent)) {
+    ShellView(CMainFrame& frame, QWidget* parent) : frame_(MakeViewFrame(frame)), view_(new CDesignView(parent)) {
         if (!g_Document) {
             ownDoc_ = std::make_unique<CDDoc>();
             g_Document = ownDoc_.get();
@@ -130,7 +141,8 @@ public:
         static ProgramDocumentFrame docFrame;  // outlives every document
         g_Document->SetFrame(&docFrame);
         view_->setObjectName(QStringLiteral("designView"));
-        view_->SetFrame(&TheViewFrame());
+        view_->SetFrame(frame_.get());
+        new ViewFrameKeeper(frame_, view_);
         view_->OnInitialUpdate();
     }
     ~ShellView() override {
@@ -204,6 +216,8 @@ public:
 
 private:
     int undoListener_ = 0;
+    // The view's frame services, shared with the view widget.
+    std::shared_ptr<IDesignViewFrame> frame_;
     QPointer<CDesignView> view_;  // a child of the frame's view area
     std::unique_ptr<CDDoc> ownDoc_;
     DocumentSide doc_;
@@ -217,8 +231,6 @@ namespace {
 uint32_t ToColorRef(QRgb c) { return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16); }
 QRgb FromColorRef(uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-CMainFrame* Frame() { return CMainFrame::Instance(); }
-
 // The drawing tools in the order of the frame's tool gallery.
 constexpr int kDrawTools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE,
                               ID_TOOL_PICTURE,   ID_TOOL_TEXT,       ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE};
@@ -227,6 +239,7 @@ constexpr int kDrawTools[] = {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELL
 // frame's active design view.
 class ActiveDesignForNewField : public INewFieldDesign {
 public:
+    explicit ActiveDesignForNewField(CMainFrame& frame) : frame_(frame) {}
     void RefreshAfterFieldChange() override {
         if (CDesignView* v = ActiveDesignView()) v->OnRefreshAfterFieldChange();
     }
@@ -237,9 +250,10 @@ public:
         CDesignView* v = ActiveDesignView();
         return v && v->GetDocument() && v->GetDocument()->OnSaveDocument(g_BreloDB.m_cbd_path.str()) != 0;
     }
-    void CheckCBDInfo() override {
-        if (Frame()) Frame()->CheckCBDInfo();
-    }
+    void CheckCBDInfo() override { frame_.CheckCBDInfo(); }
+
+private:
+    CMainFrame& frame_;
 };
 
 // The project's printer as the magnetic set-up dialog reads it; its
@@ -254,64 +268,63 @@ public:
     }
 };
 
-// The main frame's services as the design view asks for them; each reads
-// nothing chosen while the program has no frame.
+// The main frame's services as the design view asks for them.
 class ProgramViewFrame final : public IDesignViewFrame {
 public:
-    uint32_t GetFontColor() override { return Frame() ? ToColorRef(Frame()->GetFontColor()) : 0u; }
-    uint32_t GetBackColor() override { return Frame() ? ToColorRef(Frame()->GetBackColor()) : 0xFFFFFFu; }
-    uint32_t GetLineColor() override { return Frame() ? ToColorRef(Frame()->GetLineColor()) : 0u; }
-    void SetFontColor(uint32_t c) override { if (Frame()) Frame()->ApplyFontColor(FromColorRef(c)); }
-    void SetBackColor(uint32_t c) override { if (Frame()) Frame()->SetBackColor(FromColorRef(c)); }
-    void SetLineColor(uint32_t c) override { if (Frame()) Frame()->SetLineColor(FromColorRef(c)); }
-    int GetLineGalleryChoice(int id) override { return Frame() ? Frame()->GetLineGalleryChoice(id) : -1; }
-    QString GetFontFaceText() override { return Frame() ? Frame()->GetFontFaceText() : QString(); }
-    int GetFontSizeValue() override { return Frame() ? Frame()->GetFontSizeValue() : 0; }
-    void RefreshTabCaptions(int) override { if (Frame()) Frame()->RefreshTabCaptions(); }
-    void UpdatePrinterCaptions() override { if (Frame()) Frame()->UpdatePrinterCaptions(); }
-    void SetZoomText(int percent) override { if (Frame()) Frame()->SetZoomText(percent); }
-    int GetZoomValue() override { return Frame() ? Frame()->GetZoomValue() : 100; }
+    explicit ProgramViewFrame(CMainFrame& frame) : frame_(frame) {}
+    uint32_t GetFontColor() override { return ToColorRef(frame_.GetFontColor()); }
+    uint32_t GetBackColor() override { return ToColorRef(frame_.GetBackColor()); }
+    uint32_t GetLineColor() override { return ToColorRef(frame_.GetLineColor()); }
+    void SetFontColor(uint32_t c) override { frame_.ApplyFontColor(FromColorRef(c)); }
+    void SetBackColor(uint32_t c) override { frame_.SetBackColor(FromColorRef(c)); }
+    void SetLineColor(uint32_t c) override { frame_.SetLineColor(FromColorRef(c)); }
+    int GetLineGalleryChoice(int id) override { return frame_.GetLineGalleryChoice(id); }
+    QString GetFontFaceText() override { return frame_.GetFontFaceText(); }
+    int GetFontSizeValue() override { return frame_.GetFontSizeValue(); }
+    void RefreshTabCaptions(int) override { frame_.RefreshTabCaptions(); }
+    void UpdatePrinterCaptions() override { frame_.UpdatePrinterCaptions(); }
+    void SetZoomText(int percent) override { frame_.SetZoomText(percent); }
+    int GetZoomValue() override { return frame_.GetZoomValue(); }
     // The tool gallery follows the view's current tool: its drawing tool
     // checked, nothing checked for the selection tool.
     void UpdateToolButtons() override {
         CDesignView* view = ActiveDesignView();
-        if (!Frame() || !view) return;
+        if (!view) return;
         const int tool = view->CurrentToolCommand();
         for (int i = 0; i < int(std::size(kDrawTools)); ++i)
-            if (kDrawTools[i] == tool) return Frame()->UpdateToolButtons(1, i);
-        Frame()->UpdateToolButtons(0, -1);
+            if (kDrawTools[i] == tool) return frame_.UpdateToolButtons(1, i);
+        frame_.UpdateToolButtons(0, -1);
     }
-    int ChosenToolItem() override { return Frame() ? Frame()->GetDrawToolCommand() : 0; }
+    int ChosenToolItem() override { return frame_.GetDrawToolCommand(); }
     void SetLanguage(int id) override {
-        if (!Frame()) return;
-        Frame()->SetLanguage(id);
-        Frame()->SetRibbonState(5);
+        frame_.SetLanguage(id);
+        frame_.SetRibbonState(5);
     }
-    int GetLanguageId() override { return Frame() ? Frame()->GetLanguageId() : ID_LANGUAGE_ENGLISH; }
+    int GetLanguageId() override { return frame_.GetLanguageId(); }
     // The view's accelerators reach the frame's command routing.
     bool SendCommand(int id) override {
-        if (Frame()) Frame()->OnCommand(id);
+        frame_.OnCommand(id);
         return true;
     }
 
-    void WriteConfig() override { if (Frame()) Frame()->WriteConfig(); }
-    void SaveProject() override { if (Frame()) Frame()->SaveProject(); }
+    void WriteConfig() override { frame_.WriteConfig(); }
+    void SaveProject() override { frame_.SaveProject(); }
     // A field command without an open project offers the New Project dialog.
-    void NewProjectDialog() override { if (Frame()) Frame()->OnNewProject(); }
+    void NewProjectDialog() override { frame_.OnNewProject(); }
     void EnsureDataView() override {
-        if (Frame() && Frame()->DesignView() && !Frame()->DataView()) Frame()->SwitchView(2);
+        if (frame_.DesignView() && !frame_.DataView()) frame_.SwitchView(2);
     }
 
-    void ToggleSidePanes() override { if (Frame()) Frame()->ToggleSidePanes(); }
+    void ToggleSidePanes() override { frame_.ToggleSidePanes(); }
     // The panes command's check mark shows the frame's side pane.
-    bool IsPaneVisible() override { return !Frame() || Frame()->IsPaneVisible(); }
-    void ToggleRulers() override { if (Frame()) Frame()->ToggleRulers(); }
-    bool AreRulersVisible() override { return !Frame() || Frame()->AreRulersVisible(); }
-    void SyncRulers() override { if (Frame()) Frame()->SyncRulers(); }
+    bool IsPaneVisible() override { return frame_.IsPaneVisible(); }
+    void ToggleRulers() override { frame_.ToggleRulers(); }
+    bool AreRulersVisible() override { return frame_.AreRulersVisible(); }
+    void SyncRulers() override { frame_.SyncRulers(); }
 
-    void RefreshPropertiesPane() override { if (Frame()) Frame()->RefreshPropertiesPane(); }
+    void RefreshPropertiesPane() override { frame_.RefreshPropertiesPane(); }
     void IdleRefreshPropertiesPane() override {
-        if (CObjPropertiesPane* pane = CObjPropertiesPane::Instance()) pane->Refresh(0);
+        if (auto* pane = dynamic_cast<CObjPropertiesPane*>(frame_.PropertiesPaneWindow())) pane->Refresh(0);
     }
     std::intptr_t PropertyConstraintData(int id, const QString& text) override {
         return CObjPropertiesPane::GetConstraintData(id, text);
@@ -319,7 +332,7 @@ public:
     // Only an opened design or project has a design file to check; a free
     // design has none yet.
     void CheckCBDInfo() override {
-        if (Frame() && g_BreloDB.m_open_state == 2) Frame()->CheckCBDInfo();
+        if (g_BreloDB.m_open_state == 2) frame_.CheckCBDInfo();
     }
 
     void ShowFieldDialog(int mode) override { ShowFieldDialogOf(mode); }
@@ -327,15 +340,15 @@ public:
     void RebuildFieldDialog() override { RebuildFieldDialogOf(); }
     void CloseFieldDialog() override { CloseFieldDialogOf(); }
     void AddFieldDialog() override {
-        ActiveDesignForNewField design;
-        CAddNewFieldDlg dlg(design, Frame());
+        ActiveDesignForNewField design(frame_);
+        CAddNewFieldDlg dlg(design, &frame_);
         dlg.DoModal();
     }
 
     QMenu* DesignContextMenu() override { return BuildDesignContextMenu(); }
 
     bool HasPropertyDialog() override { return true; }
-    int RunPropertyDialog(CDesignView& view) override { return RunViewPropertyDialog(view); }
+    int RunPropertyDialog(CDesignView& view) override { return RunFramePropertyDialog(view, frame_); }
     int InputValueDialog(QString& text, QString& extra, bool maxiCode) override {
         return RunInputValueDialog(text, extra, maxiCode);
     }
@@ -358,29 +371,26 @@ public:
         dlg.DoModal();
     }
     void LaserSetupDialog() override {
-        CLaserConfDlg dlg(Frame());
+        CLaserConfDlg dlg(&frame_);
         dlg.DoModal();
     }
     // The magnetic set-up dialog of command 1318 over the design's printer.
     bool MagneticSetupDialog() override {
         ProjectMagneticPrinter printer;
-        CDlgMagEdit dlg(printer, Frame());
+        CDlgMagEdit dlg(printer, &frame_);
         return dlg.exec() == QDialog::Accepted;
     }
+
+private:
+    CMainFrame& frame_;
 };
 
-// The one frame of the program's views; it keeps no state and outlives
-// every view (a view closes its field manager as it goes).
-IDesignViewFrame& TheViewFrame() {
-    static ProgramViewFrame frame;
-    return frame;
-}
+std::unique_ptr<IDesignViewFrame> MakeViewFrame(CMainFrame& frame) { return std::make_unique<ProgramViewFrame>(frame); }
 
 }  // namespace
 
-void InstallDesignView() {
-    InstallPropertyDialogLinks();
-    SetDesignViewFactory([](QWidget* parent) -> std::unique_ptr<IDesignView> {
-        return std::make_unique<ShellView>(parent);
-    });
+DesignViewFactory ProgramDesignViews(CMainFrame& frame) {
+    return [&frame](QWidget* parent) -> std::unique_ptr<IDesignView> {
+        return std::make_unique<ShellView>(frame, parent);
+    };
 }

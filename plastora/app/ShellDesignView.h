@@ -1,5 +1,9 @@
 // Makes the main frame show the design view over the design document.
 #pragma once
+#include "shell/DesignSide.h"
 
-// Installs the frame's design-view factory (call once before the frame).
-void InstallDesignView();
+class CMainFrame;
+
+// The program's design view for `frame` (FrameNeighbours::designView), with
+// the frame services, field manager and dialogs it opens over that frame.
+DesignViewFactory ProgramDesignViews(CMainFrame& frame);

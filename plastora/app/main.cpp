@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/FrameParts.h"
 #include "app/ProgramLinks.h"
 #include "framework/DialogServices.h"
 #include "shell/Application.h"
@@ -32,8 +31,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plastora"));
     brelo::InstallQtDialogServices();
-    InstallProgramLinks();
-    CDApp theApp(ProgramFrameNeighbours());
+    CDApp theApp([](CMainFrame& frame) { return ProgramNeighbours(frame); });
     QStringList args = QApplication::arguments();
     args.removeFirst();
     if (!theApp.InitInstance(args)) return 1;

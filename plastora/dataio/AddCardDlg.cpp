@@ -79,7 +79,7 @@ std::int64_t SequenceLength(int start, int end, int step) {
     return (static_cast<std::int64_t>(end) - start) / step + 1;
 }
 
-CAddCardDlg::CAddCardDlg(QWidget* parent) : Dialog(AddTemplate(), parent) {}
+CAddCardDlg::CAddCardDlg(const DbViewHooks& hooks, QWidget* parent) : Dialog(AddTemplate(), parent), hooks_(hooks) {}
 
 bool CAddCardDlg::OnInitDialog() {
     m_grid.setObjectName(QStringLiteral("addCardGrid"));
@@ -91,7 +91,7 @@ bool CAddCardDlg::OnInitDialog() {
     for (auto& c : g_BreloDB.m_columns) c.value = QString();
     BuildFieldGrid();
     EnableCapture(false);
-    const QString plugin = DbViews().capture_plugin ? DbViews().capture_plugin() : g_BreloDB.m_capture_plugin.str();
+    const QString plugin = hooks_.capture_plugin ? hooks_.capture_plugin() : g_BreloDB.m_capture_plugin.str();
     // Without a chosen plug-in the button keeps its own caption.
     if (!plugin.isEmpty()) SetDlgItemText(IDC_CAPTURE_PLUGIN, plugin);
     m_nLastRow = g_BreloDB.m_cur_row;
@@ -314,7 +314,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardAddPrint() {
                 db.m_comm2->SetFieldValue(field.c_str(), value.c_str());
         }
     }
-    DbViewHooks& h = DbViews();
+    const DbViewHooks& h = hooks_;
     if (h.select_printer_for_print && h.select_printer_for_print() && h.run_print_cont) h.run_print_cont();
 }
 
@@ -447,7 +447,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardCapture() {
     {
         FrameWaitCursor wait;
         QString path;
-        const int r = CaptureThroughCamera(GetSafeHwnd(), RecordCaptureFolder(), path);
+        const int r = CaptureThroughCamera(hooks_, GetSafeHwnd(), RecordCaptureFolder(), path);
         if (r == -1)
             ShowErrorMsgBox(LookupMsgText("M0088"));
         else if (r != 0)
@@ -460,7 +460,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardCapturePlugin() {
     m_bBusy = 1;
     int col = 0, row = 0;
     m_grid.GetActiveCell(&col, &row);
-    const QString plugin = DbViews().capture_plugin ? DbViews().capture_plugin() : g_BreloDB.m_capture_plugin.str();
+    const QString plugin = hooks_.capture_plugin ? hooks_.capture_plugin() : g_BreloDB.m_capture_plugin.str();
     if (!IsImageRow(row)) EnableCapture(false);
     if (!IsImageRow(row) || plugin.isEmpty()) {
         m_bBusy = 0;
@@ -469,7 +469,7 @@ void CAddCardDlg::OnBnClickedBtnAddcardCapturePlugin() {
     {
         FrameWaitCursor wait;
         QString path;
-        if (CaptureThroughPlugin(plugin, RecordCaptureFolder(), path) == 1) ShowRowPicture(row, path);
+        if (CaptureThroughPlugin(hooks_, plugin, RecordCaptureFolder(), path) == 1) ShowRowPicture(row, path);
     }
     m_bBusy = 0;
 }
@@ -498,7 +498,7 @@ void CAddCardDlg::OnGridButton() {
     if (caption == QLatin1String("SEQ")) {
         EnableCapture(false);
         QString formula;
-        if (DbViews().seq_dialog && DbViews().seq_dialog(widget(), formula)) {
+        if (hooks_.seq_dialog && hooks_.seq_dialog(widget(), formula)) {
             m_grid.SetCol(3), m_grid.SetRow(row), m_grid.SetText(formula);
         }
     } else if (caption == QLatin1String("...")) {
@@ -558,9 +558,9 @@ brelo::LRESULT CAddCardDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam, br
     return Dialog::WindowProc(msg, wParam, lParam);
 }
 
-int RunAddCard() {
+int RunAddCard(const DbViewHooks& hooks) {
     CBreloDB& db = g_BreloDB;
-    CAddCardDlg dlg;
+    CAddCardDlg dlg(hooks);
     const int result = dlg.DoModal();
     if (db.m_grid && dlg.m_nLastRow >= 1 && dlg.m_nLastRow <= db.m_grid->GetMaxRows())
         db.m_grid->SelectSingleRow(dlg.m_nLastRow);

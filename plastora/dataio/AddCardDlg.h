@@ -12,6 +12,8 @@
 #include "framework/Dialog.h"
 #include "shell/SpreadList.h"
 
+struct DbViewHooks;
+
 class QKeyEvent;
 
 // One sequence of a batch: `count` values from `start` by `step`, counted
@@ -39,7 +41,9 @@ public:
         IDC_CLEAR = 1506,
         IDC_CLOSE = 1508,
     };
-    explicit CAddCardDlg(QWidget* parent = nullptr);
+    // The dialog reaches the frame, the capture plug-ins and the print and
+    // sequence dialogs through `hooks`, which outlive it.
+    explicit CAddCardDlg(const DbViewHooks& hooks, QWidget* parent = nullptr);
 
     void BuildFieldGrid();
     bool CollectSequences();
@@ -83,6 +87,7 @@ protected:
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
 
 private:
+    const DbViewHooks& hooks_;
     bool AddOne();
     void EnableCapture(bool enable);
     bool IsImageRow(int row) const { return RowType(row) == QLatin1String("Image"); }
@@ -94,4 +99,4 @@ private:
 
 // The frame's add-card command: the dialog, run modally; the data grid then
 // selects the row of the last record written.
-int RunAddCard();
+int RunAddCard(const DbViewHooks& hooks);

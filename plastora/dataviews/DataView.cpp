@@ -29,11 +29,6 @@
 #include "database/MsgTexts.h"
 #include "core/TraceLog.h"
 
-DbViewHooks& DbViews() {
-    static DbViewHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 using brelo::Ctl;
@@ -147,7 +142,8 @@ int ParseFilterText(const QString& text, const QStringList& fields, const QStrin
     return 1;
 }
 
-CBreloDBMainView::CBreloDBMainView(QWidget* parent) : Dialog(PageTemplate(), parent) {
+CBreloDBMainView::CBreloDBMainView(const DbViewHooks& hooks, QWidget* parent)
+    : Dialog(PageTemplate(), parent), hooks_(hooks) {
     g_BreloDB.m_fill_down = 1;
     scroll_timer_.setSingleShot(true);
     scroll_timer_.setInterval(kScrollDelayMs);
@@ -292,7 +288,7 @@ void CBreloDBMainView::LayoutPage(int width, int height) {
 }
 
 bool CBreloDBMainView::RunCommand(int id) {
-    DbViewHooks& hooks = DbViews();
+    const DbViewHooks& hooks = hooks_;
     switch (id) {
     case ID_GRID_ADD_RECORD: {
         FrameWaitCursor wait;
@@ -331,7 +327,7 @@ void CBreloDBMainView::OnDeleteRecords() {
     g_BreloDB.DeleteRecords();
     g_BreloDB.SQLite_ViewRecordSet(0);
     if (grid_ && grid_->GetMaxRows() == 0) {
-        if (DbViews().update_preview_page) DbViews().update_preview_page();
+        if (hooks_.update_preview_page) hooks_.update_preview_page();
         g_BreloDB.ResetFieldGrid();
     }
 }
@@ -462,8 +458,8 @@ int CBreloDBMainView::OnGridKeyDown(int key) {
 }
 
 int CBreloDBMainView::OnGridRightClick() {
-    if (!DbViews().context_menu) return 0;
-    std::unique_ptr<QMenu> menu(DbViews().context_menu());
+    if (!hooks_.context_menu) return 0;
+    std::unique_ptr<QMenu> menu(hooks_.context_menu());
     if (!menu) return 0;
     if (QAction* chosen = menu->exec(QCursor::pos())) RunCommand(chosen->data().toInt());
     return 0;
@@ -518,8 +514,8 @@ brelo::LRESULT CBreloDBMainView::WindowProc(brelo::UINT msg, brelo::WPARAM wPara
     }
 }
 
-CBreloDBView::CBreloDBView(QWidget* parent) : QWidget(parent) {
-    main_ = new CBreloDBMainView(this);
+CBreloDBView::CBreloDBView(const DbViewHooks& hooks, QWidget* parent) : QWidget(parent), hooks_(hooks) {
+    main_ = new CBreloDBMainView(hooks_, this);
     if (QDialog* page = main_->widget()) {
         page->setParent(this);
         page->setWindowFlags(Qt::Widget);
@@ -541,7 +537,7 @@ void CBreloDBView::LayoutControls(int w, int h) {
 }
 
 void CBreloDBView::OnFileSave() {
-    if (DbViews().frame_command) DbViews().frame_command(ID_PROJECT_SAVE);
+    if (hooks_.frame_command) hooks_.frame_command(ID_PROJECT_SAVE);
 }
 
 void CBreloDBView::resizeEvent(QResizeEvent* e) {

@@ -10,6 +10,8 @@
 #include "database/SQLiteWrapper.h"
 #include "framework/Dialog.h"
 
+struct DbViewHooks;
+
 class QComboBox;
 class QLineEdit;
 class SpreadList;
@@ -44,7 +46,8 @@ public:
     static constexpr int kScrollTimer = 100;
     static constexpr int kScrollDelayMs = 30;
 
-    explicit CBreloDBMainView(QWidget* parent);
+    // The page reaches the frame through `hooks`, which outlive it.
+    CBreloDBMainView(const DbViewHooks& hooks, QWidget* parent);
     ~CBreloDBMainView() override;
 
     SpreadList* Grid() const { return grid_; }
@@ -98,6 +101,7 @@ protected:
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
 
 private:
+    const DbViewHooks& hooks_;
     SpreadList* grid_ = nullptr;
     QTimer scroll_timer_;
     int inits_ = 0;
@@ -107,7 +111,9 @@ private:
 // The view: holds the page over its whole area.
 class CBreloDBView : public QWidget {
 public:
-    explicit CBreloDBView(QWidget* parent = nullptr);
+    // The view and its page reach the frame through `hooks`, which outlive
+    // them.
+    explicit CBreloDBView(const DbViewHooks& hooks, QWidget* parent = nullptr);
     ~CBreloDBView() override;
     CBreloDBMainView* MainView() const { return main_; }
     // Places the page in a view of `w` x `h` pixels.
@@ -119,5 +125,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    const DbViewHooks& hooks_;
     CBreloDBMainView* main_ = nullptr;
 };

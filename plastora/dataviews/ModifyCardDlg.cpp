@@ -63,7 +63,8 @@ QString CaptureFileName(const QString& returned) {
     return name;
 }
 
-CModifyCardDlg::CModifyCardDlg(QWidget* parent) : Dialog(EditTemplate(), parent) {}
+CModifyCardDlg::CModifyCardDlg(const DbViewHooks& hooks, QWidget* parent)
+    : Dialog(EditTemplate(), parent), hooks_(hooks) {}
 
 bool CModifyCardDlg::OnInitDialog() {
     m_grid.setObjectName(QStringLiteral("editCardGrid"));
@@ -78,7 +79,7 @@ bool CModifyCardDlg::OnInitDialog() {
     m_record_row = g_BreloDB.m_cur_row;
     LoadRecord(m_record_row);
     EnableCapture(false);
-    const QString plugin = DbViews().capture_plugin ? DbViews().capture_plugin() : QString();
+    const QString plugin = hooks_.capture_plugin ? hooks_.capture_plugin() : QString();
     if (!plugin.isEmpty()) SetDlgItemText(IDC_CAPTURE_PLUGIN, plugin);
     return true;
 }
@@ -296,7 +297,7 @@ void CModifyCardDlg::OnCapture() {
     {
         FrameWaitCursor wait;
         QString path;
-        const int r = CaptureThroughCamera(GetSafeHwnd(), CaptureFolder(), path);
+        const int r = CaptureThroughCamera(hooks_, GetSafeHwnd(), CaptureFolder(), path);
         if (r == -1) {
             ShowErrorMsgBox(LookupResText(1275));
         } else if (r != 0 && !path.isEmpty()) {
@@ -317,7 +318,7 @@ void CModifyCardDlg::OnCapturePlugin() {
         m_busy = 0;
         return;
     }
-    DbViewHooks& h = DbViews();
+    const DbViewHooks& h = hooks_;
     const QString plugin = h.capture_plugin ? h.capture_plugin() : QString();
     if (plugin.isEmpty()) {
         m_busy = 0;
@@ -395,7 +396,7 @@ void CModifyCardDlg::OnModifyPrint() {
         }
         db.CloseDB();
     }
-    DbViewHooks& h = DbViews();
+    const DbViewHooks& h = hooks_;
     if (h.select_printer_for_print && h.select_printer_for_print() && h.run_print_cont) h.run_print_cont();
 }
 
@@ -455,7 +456,7 @@ void CModifyCardDlg::OnGridButton() {
     if (type == QLatin1String("String")) {
         EnableCapture(false);
         QString formula;
-        if (DbViews().seq_dialog && DbViews().seq_dialog(widget(), formula)) {
+        if (hooks_.seq_dialog && hooks_.seq_dialog(widget(), formula)) {
             m_grid.SetCol(3), m_grid.SetRow(row), m_grid.SetText(formula, true);
         }
     } else if (type == QLatin1String("Image")) {
@@ -508,7 +509,7 @@ brelo::LRESULT CModifyCardDlg::WindowProc(brelo::UINT msg, brelo::WPARAM wParam,
     return Dialog::WindowProc(msg, wParam, lParam);
 }
 
-int RunEditCard() {
+int RunEditCard(const DbViewHooks& hooks) {
     CBreloDB& db = g_BreloDB;
     if (!db.m_grid || db.m_grid->GetMaxRows() < 1) return 0;
     const std::vector<int> rows = db.SelectedRecordRows();
@@ -518,6 +519,6 @@ int RunEditCard() {
     }
     if (rows.empty() || rows.front() < 1) return 0;
     db.m_cur_row = rows.front();
-    CModifyCardDlg dlg;
+    CModifyCardDlg dlg(hooks);
     return dlg.DoModal();
 }

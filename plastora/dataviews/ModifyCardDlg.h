@@ -8,6 +8,8 @@
 #include "framework/Dialog.h"
 #include "shell/SpreadList.h"
 
+struct DbViewHooks;
+
 class CModifyCardDlg : public brelo::Dialog {
 public:
     enum : int {
@@ -21,7 +23,9 @@ public:
         IDC_FIELD_SOURCE = 1671,
         IDC_CLEAR = 1569,
     };
-    explicit CModifyCardDlg(QWidget* parent = nullptr);
+    // The dialog reaches the frame, the capture plug-ins and the print and
+    // sequence dialogs through `hooks`, which outlive it.
+    explicit CModifyCardDlg(const DbViewHooks& hooks, QWidget* parent = nullptr);
 
     void LoadRecord(int row);
     bool CheckSeqValues();
@@ -58,6 +62,7 @@ protected:
     brelo::LRESULT WindowProc(brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) override;
 
 private:
+    const DbViewHooks& hooks_;
     void EnableCapture(bool enable);
     bool IsFieldRow(int row) const;
     QString CaptureFolder() const;
@@ -69,7 +74,7 @@ private:
 // The frame's edit-record command: the one selected row of the data grid
 // (the active row when none is selected) in the "Edit Card" dialog; a
 // message instead when several rows are selected.
-int RunEditCard();
+int RunEditCard(const DbViewHooks& hooks);
 
 // A file name that a capture plug-in returned, reduced to a plain name of
 // the capture folder (empty when nothing of it is usable).

@@ -28,7 +28,7 @@ bool ParsePictureSettings(const QString& text, std::array<int, 10>& settings) {
     return true;
 }
 
-CBreloDBPaneDlg::CBreloDBPaneDlg(QWidget* parent) : QWidget(parent) {
+CBreloDBPaneDlg::CBreloDBPaneDlg(const DbViewHooks& hooks, QWidget* parent) : QWidget(parent), hooks_(hooks) {
     setObjectName(QStringLiteral("previewFieldsPane"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -164,7 +164,7 @@ int CBreloDBPaneDlg::EditFieldPicture(const QString& name) {
         }
     }
     last_settings_ = settings;
-    if (DbViews().image_editor) DbViews().image_editor(db.m_tbl_name, name, file, settings);
+    if (hooks_.image_editor) hooks_.image_editor(db.m_tbl_name, name, file, settings);
     db.VerifyFieldInfo();
     db.ShowRecord(db.m_cur_row);
     return 1;

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 
+struct DbViewHooks;
+
 class QLabel;
 class QTabBar;
 class SpreadList;
@@ -18,7 +20,8 @@ class CBreloDBPaneDlg : public QWidget {
 public:
     enum : int { IDC_PREVIEW = 1620, IDC_SIDE_TABS = 2112, IDC_FIELD_TABS = 2111, IDC_FIELD_GRID = 1950 };
 
-    explicit CBreloDBPaneDlg(QWidget* parent = nullptr);
+    // The pane opens the picture editor of `hooks`, which outlive it.
+    explicit CBreloDBPaneDlg(const DbViewHooks& hooks, QWidget* parent = nullptr);
     ~CBreloDBPaneDlg() override;
 
     int InitFieldGrid();
@@ -45,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const DbViewHooks& hooks_;
     QLabel* preview_ = nullptr;
     QTabBar* sides_ = nullptr;
     QTabBar* fields_ = nullptr;

@@ -57,10 +57,10 @@ QString ChooseRowPicture(SpreadList& grid, int row) {
     return resized;
 }
 
-int CaptureThroughCamera(brelo::HWND owner, const QString& folder, QString& path) {
+int CaptureThroughCamera(const DbViewHooks& hooks, brelo::HWND owner, const QString& folder, QString& path) {
     path.clear();
     QString name;
-    const int r = DbViews().show_capture ? DbViews().show_capture(owner, folder, name) : -1;
+    const int r = hooks.show_capture ? hooks.show_capture(owner, folder, name) : -1;
     if (r == -1) return -1;
     if (r == 0) return 0;
     path = CapturedCopy(folder, name);
@@ -80,9 +80,8 @@ QString CaptureRecordName(const std::uint8_t* record, std::size_t size) {
     return QString::fromUtf16(name, static_cast<qsizetype>(n));
 }
 
-int CaptureThroughPlugin(const QString& plugin, const QString& folder, QString& path) {
+int CaptureThroughPlugin(const DbViewHooks& h, const QString& plugin, const QString& folder, QString& path) {
     path.clear();
-    DbViewHooks& h = DbViews();
     auto release = [&](void* out, int size) { return h.plugin_release ? h.plugin_release(plugin, out, size) : -1; };
     auto fail = [&](int code) {
         release(nullptr, 0);

@@ -10,6 +10,7 @@
 #include "framework/Messages.h"
 
 class SpreadList;
+struct DbViewHooks;
 
 // The open project's capture folder ("<project>/CaptureFiles/"), made
 // when missing.
@@ -20,14 +21,14 @@ QString RecordCaptureFolder();
 // when cancelled or when the file cannot be used.
 QString ChooseRowPicture(SpreadList& grid, int row);
 
-// The camera dialog: -1 failure (or no capture module), 0 nothing taken,
+// The camera dialog of `hooks`: -1 failure (or no capture module), 0 nothing taken,
 // 1 a picture whose resized copy is in `path` (empty when it cannot be used).
-int CaptureThroughCamera(brelo::HWND owner, const QString& folder, QString& path);
+int CaptureThroughCamera(const DbViewHooks& hooks, brelo::HWND owner, const QString& folder, QString& path);
 
-// The chosen image-capture plug-in, from ready to release. A failed load or
+// The chosen image-capture plug-in of `hooks`, from ready to release. A failed load or
 // start is told with M0061 and that step's code; 1 and the resized copy in `path`
 // when a picture was captured, else 0.
-int CaptureThroughPlugin(const QString& plugin, const QString& folder, QString& path);
+int CaptureThroughPlugin(const DbViewHooks& hooks, const QString& plugin, const QString& folder, QString& path);
 
 // The picture name of the plug-in host's 2132-byte capture record: empty
 // when its first unit is 0, or when the name at byte 84 is empty or not

@@ -1,8 +1,9 @@
 // What the card database's views and dialogs need of the parts of the
 // program around them: the main frame's commands and previews, the
 // sequence and picture dialogs, the capture plug-ins and the print dialog.
-// Their owners install these; an unset entry means the service is not
-// available in this build, and the button that needs it does nothing.
+// The program fills one set for each frame and hands it to the views and
+// dialogs it makes; an unset entry means the service is not available in
+// this build, and the button that needs it does nothing.
 #pragma once
 #include <QString>
 #include <array>
@@ -44,9 +45,7 @@ struct DbViewHooks {
     std::function<void()> run_print_cont;
 };
 
-DbViewHooks& DbViews();
-
 // The frame's commands that open the card database's dialogs: 1070 field
-// management, 1168 edit record, 1180 go to position, 1182 find text. False
-// for other commands.
-bool RunDatabaseCommand(int id);
+// management, 1168 edit record (with `hooks`), 1180 go to position, 1182
+// find text. False for other commands.
+bool RunDatabaseCommand(const DbViewHooks& hooks, int id);

@@ -95,7 +95,7 @@ QString CAboutDesignDlg::VersionText() const {
 
 QString CAboutDesignDlg::LegalText() const { return LookupResText(2259, GetVersionLegalText()); }
 
-CDApp::CDApp(FrameNeighbours neighbours) : neighbours_(std::move(neighbours)) {
+CDApp::CDApp(FrameNeighboursMaker neighbours) : neighbours_(std::move(neighbours)) {
     if (!g_app) g_app = this;
 }
 
@@ -122,7 +122,7 @@ bool CDApp::InitInstance(const QStringList& args) {
     m_last_project = RecentFiles().FindLastProject();
     loading.Step();
     // 8. The frame (with the empty document and the design view).
-    frame_ = std::make_unique<CMainFrame>(std::move(neighbours_));
+    frame_ = std::make_unique<CMainFrame>(neighbours_);
     const bool created = frame_->OnCreate();
     loading.Step();
     if (!created) {

@@ -39,8 +39,8 @@ public:
 
 class CDApp {
 public:
-    // The frame it makes gets `neighbours`.
-    explicit CDApp(FrameNeighbours neighbours = {});
+    // The frame it makes gets what `neighbours` makes for it.
+    explicit CDApp(FrameNeighboursMaker neighbours = {});
     ~CDApp();
 
     // Design-file format version.
@@ -62,7 +62,7 @@ public:
     void OnAppAbout();
 
 private:
-    FrameNeighbours neighbours_;
+    FrameNeighboursMaker neighbours_;
     std::unique_ptr<CMainFrame> frame_;
     QStringList steps_;
     QString command_line_file_;

@@ -26,8 +26,6 @@ using namespace backstage_ids;
 
 namespace {
 
-IDataDialogs* g_data_dialogs = nullptr;
-
 const char* kPageStyle = R"(
 QLabel { color: black; }
 QLabel#title { font-size: 18pt; color: #1f3f60; }
@@ -57,10 +55,9 @@ QString OpenFile(const QString& ext, const QString& name, const QString& filter)
 
 }  // namespace
 
-void SetDataDialogs(IDataDialogs* dialogs) { g_data_dialogs = dialogs; }
-IDataDialogs* DataDialogs() { return g_data_dialogs; }
-
 // ------------------------------------------------------------ common
+
+IDataDialogs* CBackStagePage::Dialogs() const { return frame_ ? frame_->DataDialogs() : nullptr; }
 
 CBackStagePage::CBackStagePage(CMainFrame* frame, int templateId) : frame_(frame), template_id_(templateId) {
     setObjectName(QStringLiteral("backstagePage%1").arg(templateId));
@@ -241,7 +238,7 @@ void CBackStageDatabase::Export(int target) {
         ShowKeyMessage("M0059");
         return;
     }
-    if (IDataDialogs* d = DataDialogs()) d->RunExportRecords(target);
+    if (IDataDialogs* d = Dialogs()) d->RunExportRecords(target);
     else WriteTraceLog(u"CBackStageDatabase::Export", u"no export dialog, target %d", target);
 }
 
@@ -254,7 +251,7 @@ void CBackStageDatabase::OnDatabaseButton() {
         ShowKeyMessage("M0060");
         return;
     }
-    IDataDialogs* d = DataDialogs();
+    IDataDialogs* d = Dialogs();
     if (!d) {
         WriteTraceLog(u"CBackStageDatabase::OnDatabaseButton", u"no import dialog");
         return;
@@ -270,7 +267,7 @@ void CBackStageDatabase::OnExcelButton() {
                                   QStringLiteral("Microsoft Excel Files (*.xlsx;*.xls)|*.xlsx;*.xls||"));
     if (path.isEmpty()) return;
     BeginFrameWaitCursor();
-    IDataDialogs* d = DataDialogs();
+    IDataDialogs* d = Dialogs();
     if (!d || d->ImportExcelSetInfo(path) == 0) {
         if (!d) WriteTraceLog(u"CBackStageDatabase::OnExcelButton", u"no import dialog");
         EndFrameWaitCursor();
@@ -284,7 +281,7 @@ void CBackStageDatabase::OnTextButton() {
     const QString path = OpenFile(QStringLiteral("csv;txt"), QStringLiteral("*.csv;*.txt"),
                                   QStringLiteral("CSV, sTXT Files (*.csv;*.txt)|*.csv;*.txt|"));
     if (path.isEmpty()) return;
-    IDataDialogs* d = DataDialogs();
+    IDataDialogs* d = Dialogs();
     if (!d) {
         WriteTraceLog(u"CBackStageDatabase::OnTextButton", u"no import dialog");
         return;

@@ -12,6 +12,7 @@
 #include "framework/Ribbon.h"
 
 class CMainFrame;
+class IDataDialogs;
 
 // Control ids of the pages.
 namespace backstage_ids {
@@ -62,6 +63,8 @@ protected:
     // Closes the backstage view and, from the data workspace, returns to the
     // design workspace with the first ribbon tab.
     void CloseToDesign();
+    // The record dialogs the frame was given (null: none).
+    IDataDialogs* Dialogs() const;
 
     CMainFrame* frame_;
 

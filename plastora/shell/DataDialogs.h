@@ -1,7 +1,7 @@
 // The import and export dialogs of card records that the backstage's
 // database page runs, under the names of the data import subsystem. The
-// subsystem installs its dialogs here; until then each action traces that
-// no dialog is available.
+// program hands its dialogs to the frame it makes (FrameNeighbours); a
+// frame without them traces, at each action, that no dialog is available.
 #pragma once
 #include <QString>
 
@@ -26,7 +26,3 @@ public:
     virtual int RunAddCard() { return 0; }
     virtual int RunConnectField() { return 0; }
 };
-
-// The installed dialogs (null: none); the caller keeps ownership.
-void SetDataDialogs(IDataDialogs* dialogs);
-IDataDialogs* DataDialogs();

@@ -15,11 +15,6 @@
 
 namespace {
 
-DesignViewFactory& Factory() {
-    static DesignViewFactory f;
-    return f;
-}
-
 class PlaceholderDocument : public IDesignDocument {
 public:
     bool IsModified() const override { return modified_; }
@@ -57,7 +52,7 @@ private:
 
 class PlaceholderDesignView : public QWidget, public IDesignView {
 public:
-    explicit PlaceholderDesignView(QWidget* parent) : QWidget(parent) {
+    PlaceholderDesignView(CMainFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
         setObjectName(QStringLiteral("designView"));
         setMouseTracking(true);
         setAutoFillBackground(true);
@@ -82,10 +77,8 @@ public:
     bool IsBackgroundEditMode() const override { return background_edit_; }
     void SetBackgroundEdit(int, bool on) override { background_edit_ = on; }
     void ResetColorPopups() override {
-        if (CMainFrame* f = CMainFrame::Instance()) {
-            f->SetBackColor(0xFFFFFFFF);
-            f->SetLineColor(0xFF000000);
-        }
+        frame_.SetBackColor(0xFFFFFFFF);
+        frame_.SetLineColor(0xFF000000);
     }
     bool IsPreviewPaneVisible() const override { return false; }
     void ShowFieldDialog(int) override {}
@@ -94,28 +87,23 @@ public:
         update();
     }
     bool OnCommand(int id) override {
-        CMainFrame* f = CMainFrame::Instance();
         switch (id) {
         case ID_ZOOM_IN: SetZoom(zoom_ + 10); return true;
         case ID_ZOOM_OUT: SetZoom(zoom_ - 10); return true;
         case ID_ZOOM_100: SetZoom(100); return true;
         case ID_ZOOM_FIT: FitZoom(); return true;
-        case ID_ZOOM_CUSTOM:
-            if (f) SetZoom(f->GetZoomValue());
-            return true;
+        case ID_ZOOM_CUSTOM: SetZoom(frame_.GetZoomValue()); return true;
         case ID_SHOW_SIDE_0: SelectSide(0); return true;
         case ID_SHOW_SIDE_1: SelectSide(1); return true;
         case ID_SHOW_SIDE_2: SelectSide(2); return true;
         case ID_SHOW_SIDE_3: SelectSide(3); return true;
-        case ID_SIDE_PANES:
-            if (f) f->ToggleRulers();
-            return true;
+        case ID_SIDE_PANES: frame_.ToggleRulers(); return true;
         case ID_FILE_NEW: OnNewDesign(); return true;
         default: break;
         }
-        if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST && id % 2 == 0 && f) {
+        if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST && id % 2 == 0) {
             BeginFrameWaitCursor();
-            f->SetLanguage(id);
+            frame_.SetLanguage(id);
             EndFrameWaitCursor();
             return true;
         }
@@ -151,11 +139,9 @@ protected:
         p.drawText(QRect(r.left(), r.bottom() + 6, r.width(), 20), Qt::AlignCenter,
                    QString::fromLatin1(kSides[side_]) +
                        (doc_.Path().isEmpty() ? QString() : QStringLiteral("  \u2014  ") + QFileInfo(doc_.Path()).fileName()));
-        if (CMainFrame* f = CMainFrame::Instance()) f->SyncRulers();
+        frame_.SyncRulers();
     }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (CMainFrame* f = CMainFrame::Instance()) f->TrackCursor(e->position().toPoint());
-    }
+    void mouseMoveEvent(QMouseEvent* e) override { frame_.TrackCursor(e->position().toPoint()); }
     void resizeEvent(QResizeEvent*) override {
         if (first_resize_ && width() > 100) {
             first_resize_ = false;
@@ -167,7 +153,7 @@ private:
     QSize CardPixels() const { return QSize(1012 * zoom_ / 100, 636 * zoom_ / 100); }
     void SetZoom(int z) {
         zoom_ = std::clamp(z, 10, 800);
-        if (CMainFrame* f = CMainFrame::Instance()) f->SetZoomText(zoom_);
+        frame_.SetZoomText(zoom_);
         update();
     }
     void FitZoom() {
@@ -176,10 +162,11 @@ private:
     }
     void SelectSide(int side) {
         side_ = side;
-        if (CMainFrame* f = CMainFrame::Instance()) f->UpdatePrinterCaptions();
+        frame_.UpdatePrinterCaptions();
         update();
     }
 
+    CMainFrame& frame_;
     PlaceholderDocument doc_;
     int zoom_ = 75;
     int side_ = 0;
@@ -189,9 +176,6 @@ private:
 
 }  // namespace
 
-void SetDesignViewFactory(DesignViewFactory factory) { Factory() = std::move(factory); }
-
-std::unique_ptr<IDesignView> MakeDesignView(QWidget* parent) {
-    if (Factory()) return Factory()(parent);
-    return std::make_unique<PlaceholderDesignView>(parent);
+std::unique_ptr<IDesignView> MakePlaceholderDesignView(CMainFrame& frame, QWidget* parent) {
+    return std::make_unique<PlaceholderDesignView>(frame, parent);
 }

@@ -1,7 +1,7 @@
 // What the main frame needs of the design document and the design view.
-// The design issue provides the real document and view behind these
-// interfaces (SetDesignViewFactory); until then the frame shows
-// PlaceholderDesignView, an empty card of the current size.
+// The program hands the frame the real document and view behind these
+// interfaces (FrameNeighbours::designView); a frame without them shows
+// the placeholder design view, an empty card of the current size.
 #pragma once
 #include <QByteArray>
 #include <QPoint>
@@ -111,7 +111,8 @@ public:
     }
 };
 
+// Makes a frame's design view in its view slot (FrameNeighbours).
 using DesignViewFactory = std::function<std::unique_ptr<IDesignView>(QWidget* parent)>;
-// The factory the frame uses to make its design view (null: the placeholder).
-void SetDesignViewFactory(DesignViewFactory factory);
-std::unique_ptr<IDesignView> MakeDesignView(QWidget* parent);
+class CMainFrame;
+// The design view of a frame given none: the frame's card, edited nowhere.
+std::unique_ptr<IDesignView> MakePlaceholderDesignView(CMainFrame& frame, QWidget* parent);

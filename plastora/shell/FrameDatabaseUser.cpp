@@ -9,10 +9,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Neighbours.h"
 
-CMainFrame* FrameDatabaseUser::JoinedFrame() {
-    CMainFrame* frame = CMainFrame::Instance();
-    return frame && frame->serves_database_ ? frame : nullptr;
-}
+CMainFrame* FrameDatabaseUser::JoinedFrame() const { return frame_.serves_database_ ? &frame_ : nullptr; }
 
 void FrameDatabaseUser::ResetDataGrids() {
     if (CMainFrame* f = JoinedFrame()) f->ResetDataGrids();
@@ -55,13 +52,11 @@ void FrameDatabaseUser::ShowBackupDialog() {
 
 int FrameDatabaseUser::DriverModelType() {
     // Which library serves the design follows the driver of its printer set-up.
-    CMainFrame* f = CMainFrame::Instance();
-    return f ? f->Parts().DriverModelType() : 0;
+    return frame_.Parts().DriverModelType();
 }
 
 bool FrameDatabaseUser::UsesWideCard() {
-    CMainFrame* f = CMainFrame::Instance();
-    IDesignView* view = f ? f->DesignView() : nullptr;
+    IDesignView* view = frame_.DesignView();
     return view && view->Document() && view->Document()->IsWideCard();
 }
 

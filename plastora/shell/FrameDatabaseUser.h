@@ -11,6 +11,8 @@ class CMainFrame;
 
 class FrameDatabaseUser : public IDatabaseUser {
 public:
+    // Serves `frame`, which it outlives nowhere: the frame owns it.
+    explicit FrameDatabaseUser(CMainFrame& frame) : frame_(frame) {}
     void ResetDataGrids() override;
     void InitDataGrid() override;
     void InitFieldGrid() override;
@@ -24,7 +26,10 @@ public:
     bool UsesWideCard() override;
     QString ImageResize(const QString& path) override;
 
+protected:
+    CMainFrame& frame_;
+
 private:
-    // The running frame while it is joined to the database, otherwise null.
-    static CMainFrame* JoinedFrame();
+    // The frame while it is joined to the database, otherwise null.
+    CMainFrame* JoinedFrame() const;
 };

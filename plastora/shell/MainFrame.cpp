@@ -15,6 +15,7 @@
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -25,8 +26,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 
@@ -139,14 +140,27 @@ private:
     CMainFrame* frame_;
 };
 
-CMainFrame::CMainFrame(FrameNeighbours neighbours)
-    : parts_(neighbours.parts ? std::move(neighbours.parts) : std::make_unique<NoFrameParts>()),
-      dialogs_(neighbours.dialogs ? std::move(neighbours.dialogs) : std::make_unique<NoFrameDialogs>()),
-      plugins_(neighbours.plugins ? std::move(neighbours.plugins) : std::make_unique<NoFramePlugins>()),
-      window_(std::make_unique<FrameWindow>(this)) {
+CMainFrame::CMainFrame(const FrameNeighboursMaker& make) : window_(std::make_unique<FrameWindow>(this)) {
     setObjectName(QStringLiteral("mainFrame"));
     left_ruler_.m_horizontal = false;
     top_ruler_.m_horizontal = true;
+    FrameNeighbours n = make ? make(*this) : FrameNeighbours{};
+    parts_ = n.parts ? std::move(n.parts) : std::make_unique<NoFrameParts>();
+    dialogs_ = n.dialogs ? std::move(n.dialogs) : std::make_unique<NoFrameDialogs>();
+    plugins_ = n.plugins ? std::move(n.plugins) : std::make_unique<NoFramePlugins>();
+    design_view_factory_ = std::move(n.designView);
+    data_dialogs_ = std::move(n.dataDialogs);
+    open_with_desktop_ = std::move(n.openWithDesktop);
+    if (!open_with_desktop_) open_with_desktop_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    database_user_.user = std::move(n.databaseUser);
+    if (database_user_.user) {
+        database_user_.replaced = &g_BreloDB.User();
+        g_BreloDB.SetUser(database_user_.user.get());
+    }
+}
+
+CMainFrame::DatabaseUserLink::~DatabaseUserLink() {
+    if (user && &g_BreloDB.User() == user.get()) g_BreloDB.SetUser(replaced);
 }
 
 CMainFrame::~CMainFrame() {
@@ -891,7 +905,8 @@ bool CMainFrame::CreatePreviewFieldsPane() {
 
 void CMainFrame::CreateDataView() {
     if (!design_view_) {
-        design_view_ = MakeDesignView(view_slot_);
+        design_view_ =
+            design_view_factory_ ? design_view_factory_(view_slot_) : MakePlaceholderDesignView(*this, view_slot_);
         view_slot_->addWidget(design_view_->Widget());
         active_view_ = design_view_->Widget();
     }

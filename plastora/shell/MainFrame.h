@@ -60,9 +60,9 @@ class QScreen;
 
 class CMainFrame : public QMainWindow {
 public:
-    // The frame with what the rooms above it give it (a part left out is
-    // not made, a dialog left out is not available).
-    explicit CMainFrame(FrameNeighbours neighbours = {});
+    // The frame with what the rooms above it make for it (a part left out
+    // is not made, a dialog left out is not available).
+    explicit CMainFrame(const FrameNeighboursMaker& neighbours = {});
     ~CMainFrame() override;
 
     // The frame of the running program (null outside its lifetime).
@@ -314,6 +314,8 @@ public:
     IDesignView* DesignView() const { return design_view_.get(); }
     // The parts the rooms above made for the frame.
     IFrameParts& Parts() const { return *parts_; }
+    // The record dialogs the frame was given (null: none).
+    IDataDialogs* DataDialogs() const { return data_dialogs_.get(); }
     // The card-data view, the object property pane and the "Preview /
     // Fields" pane the frame's parts made (null when none).
     QWidget* DataView() const { return data_view_; }
@@ -378,6 +380,19 @@ private:
     std::unique_ptr<IFrameParts> parts_;
     std::unique_ptr<IFrameDialogs> dialogs_;
     std::unique_ptr<IFramePlugins> plugins_;
+    DesignViewFactory design_view_factory_;
+    std::unique_ptr<IDataDialogs> data_dialogs_;
+    std::function<bool(const QUrl&)> open_with_desktop_;
+    // The database's user while the frame lives; the user it replaced is
+    // given back when the frame's members go.
+    struct DatabaseUserLink {
+        std::unique_ptr<IDatabaseUser> user;
+        IDatabaseUser* replaced = nullptr;
+        DatabaseUserLink() = default;
+        DatabaseUserLink(const DatabaseUserLink&) = delete;
+        DatabaseUserLink& operator=(const DatabaseUserLink&) = delete;
+        ~DatabaseUserLink();
+    } database_user_;
     bool created_ = false;
     bool destroyed_ = false;
     int language_id_ = -1;

@@ -2,7 +2,6 @@
 #include "shell/MainFrame.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -24,8 +23,6 @@ namespace {
 bool Asked(const char* key) { return ShowInfoOkCancelBox(LookupMsgText(key)) == brelo::IDOK; }
 
 }  // namespace
-
-std::function<bool(const QUrl&)> g_OpenWithDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
 bool CMainFrame::OnFrameCommand(int id) {
     switch (id) {
@@ -177,7 +174,7 @@ void CMainFrame::OnPrintHistory() {
         WriteTraceLog(u"CMainFrame::OnPrintHistory", u"not a print log: %s", r.path().toStdU16String());
         return;
     }
-    g_OpenWithDesktop(QUrl::fromLocalFile(chosen.absoluteFilePath()));
+    open_with_desktop_(QUrl::fromLocalFile(chosen.absoluteFilePath()));
 }
 
 void CMainFrame::OnReplaceDesign() {

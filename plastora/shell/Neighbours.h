@@ -5,8 +5,14 @@
 // the program makes them and hands them to the frame when it makes it.
 #pragma once
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "database/DatabaseUser.h"
+#include "shell/DataDialogs.h"
+#include "shell/DesignSide.h"
 
 class CMainFrame;
 class IDesignDocument;
@@ -105,14 +111,32 @@ public:
     virtual int SelectPlugin(brelo::ribbon::Control* popup, int id, int check) = 0;
 };
 
-// What the frame is given of the rooms above it. A null member is left
-// out: the frame goes on without its parts, with no dialog available and
-// plug-in popups that do nothing.
+// What the frame is given of the rooms above it, made for the one frame
+// they serve (FrameNeighboursMaker) and kept for its lifetime. A null
+// member is left out: the frame goes on without its parts, with no dialog
+// available, plug-in popups that do nothing, the placeholder design view,
+// no record dialogs on the backstage and the database served by whatever
+// user it had.
 struct FrameNeighbours {
     std::unique_ptr<IFrameParts> parts;
     std::unique_ptr<IFrameDialogs> dialogs;
     std::unique_ptr<IFramePlugins> plugins;
+    // Makes the frame's design view in its view slot.
+    DesignViewFactory designView;
+    // The record dialogs the backstage's database page and the record
+    // commands run.
+    std::unique_ptr<IDataDialogs> dataDialogs;
+    // What the project database object asks of the program: joined to the
+    // database while the frame lives (the user it replaced comes back after).
+    std::unique_ptr<IDatabaseUser> databaseUser;
+    // Hands a file to the desktop's own program for it (null: the desktop
+    // services).
+    std::function<bool(const QUrl&)> openWithDesktop;
 };
+
+// Makes what a frame is given, with the frame it is for; the frame calls it
+// once as it is made, so each part can hold the frame it serves.
+using FrameNeighboursMaker = std::function<FrameNeighbours(CMainFrame& frame)>;
 
 // The frame's stand-ins for what it was not given: no part made, nothing
 // done, every dialog -1.

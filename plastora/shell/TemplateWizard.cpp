@@ -64,8 +64,8 @@ QString ReadTemplateValue(const QString& cbp, const char16_t* key) {
         .left(kTemplateValueChars);
 }
 
-QFont LanguageFont(int pixels) {
-    const int lang = CMainFrame::Instance() ? CMainFrame::Instance()->GetLanguageId() : ID_LANGUAGE_ENGLISH;
+QFont LanguageFont(const CMainFrame* frame, int pixels) {
+    const int lang = frame ? frame->GetLanguageId() : ID_LANGUAGE_ENGLISH;
     QFont f(lang == 1224 ? QStringLiteral("NSimSun")
             : lang == 1226 ? QStringLiteral("PMingLiU")
             : lang == 1234 ? QStringLiteral("MS PGothic")
@@ -126,17 +126,20 @@ brelo::DialogTemplate FinishTemplate() {
 // The finish page paints its title and rule over the dialog's background.
 class FinishBackdrop : public QWidget {
 public:
-    using QWidget::QWidget;
+    FinishBackdrop(const CMainFrame* frame, QWidget* parent) : QWidget(parent), frame_(frame) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawLine(110, 75, 610, 75);
-        p.setFont(LanguageFont(20));
+        p.setFont(LanguageFont(frame_, 20));
         p.setPen(Qt::black);
         p.drawText(QPoint(130, 45 + QFontMetrics(p.font()).ascent() - 10), LookupResText(2378));
     }
+
+private:
+    const CMainFrame* frame_;
 };
 
 }  // namespace
@@ -163,10 +166,11 @@ void CTemplateTypeDlg::paintEvent(QPaintEvent*) {
     p.drawLine(10, h / 2, w - 10, h / 2);
     p.setPen(Qt::black);
     auto text = [&p](int x, int y, const QString& s) { p.drawText(QPoint(x, y + QFontMetrics(p.font()).ascent()), s); };
-    p.setFont(LanguageFont(20));
+    const CMainFrame* frame = wizard_ ? wizard_->Frame() : nullptr;
+    p.setFont(LanguageFont(frame, 20));
     text(15, 5, Msg("W0024"));
     text(w / 2 + 10, 5, Msg("W0025"));
-    p.setFont(LanguageFont(16));
+    p.setFont(LanguageFont(frame, 16));
     text(25, 50, Msg("W0026"));
     text(w / 2 + 20, 50, Msg("W0026"));
     text(25, h / 2 + 25, Msg("W0027"));
@@ -427,7 +431,7 @@ CTemplateFinishDlg::CTemplateFinishDlg(CTemplateDlg* wizard, QWidget* parent)
 
 bool CTemplateFinishDlg::OnInitDialog() {
     if (widget()) {
-        auto* backdrop = new FinishBackdrop(widget());
+        auto* backdrop = new FinishBackdrop(wizard_ ? wizard_->Frame() : nullptr, widget());
         backdrop->setGeometry(widget()->rect());
         backdrop->lower();
     }

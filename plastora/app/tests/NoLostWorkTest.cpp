@@ -182,7 +182,7 @@ protected:
         FrameTest::SetUp();
         // The virtual printers and their queues as a user's first start writes them.
         UseFirstStartPrinters(root_.path());
-        InstallProgramLinks();  // the program's start-up step
+        neighbours_ = &ProgramNeighbours;  // the program's own links
         programDialogs_ = true;
         frame_ = MakeFrame();
         frame_->show();

@@ -12,7 +12,7 @@ class ProgramFrameTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        InstallProgramLinks();
+        neighbours_ = &ProgramNeighbours;
         programDialogs_ = true;
         frame_ = MakeFrame();
     }

@@ -44,6 +44,9 @@ struct LinkRow {
     std::function<bool()> set;
 };
 
+// What the running frame's record views and dialogs ask of the program.
+DbViewHooks& FrameHooks() { return dynamic_cast<ProgramFrameParts&>(CMainFrame::Instance()->Parts()).ViewHooks(); }
+
 #define LINK(table, field) LinkRow{#table "." #field, [] { return bool(table.field); }}
 
 std::vector<LinkRow> ProgramLinkTable() {
@@ -57,20 +60,21 @@ std::vector<LinkRow> ProgramLinkTable() {
                                      : nullptr;
                     return view && &view->Frame() != &NoDesignViewFrame();
                 }},
-        LINK(DbViews(), image_editor),
-        LINK(DbViews(), select_printer_for_print),
-        LINK(DbViews(), run_print_cont),
-        LINK(DbViews(), frame_command),
-        LINK(DbViews(), context_menu),
-        LINK(DbViews(), update_preview_page),
-        LINK(DbViews(), seq_dialog),
-        LINK(DbViews(), show_capture),
-        LINK(DbViews(), capture_plugin),
-        LINK(DbViews(), plugin_ready),
-        LINK(DbViews(), plugin_start),
-        LINK(DbViews(), plugin_release),
+        LINK(FrameHooks(), image_editor),
+        LINK(FrameHooks(), select_printer_for_print),
+        LINK(FrameHooks(), run_print_cont),
+        LINK(FrameHooks(), frame_command),
+        LINK(FrameHooks(), context_menu),
+        LINK(FrameHooks(), update_preview_page),
+        LINK(FrameHooks(), seq_dialog),
+        LINK(FrameHooks(), show_capture),
+        LINK(FrameHooks(), capture_plugin),
+        LINK(FrameHooks(), plugin_ready),
+        LINK(FrameHooks(), plugin_start),
+        LINK(FrameHooks(), plugin_release),
         LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
-        LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
+        LinkRow{"CMainFrame::DataDialogs()",
+                [] { return CMainFrame::Instance() && CMainFrame::Instance()->DataDialogs() != nullptr; }},
         LinkRow{"g_BreloDB.User()", [] { return dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()) != nullptr; }},
     };
 }
@@ -194,7 +198,7 @@ TEST_F(ProgramLinksTest, RulerSwitchAndSidePanesEntry) {
 
 TEST_F(ProgramLinksTest, ImportWindowsGetTheFrameServices) {
     CImportTextDlg dlg(frame_.get());
-    LinkImportDialog(dlg);
+    LinkImportDialog(dlg, *frame_);
     EXPECT_TRUE(dlg.m_checkCBDInfo);
     ASSERT_TRUE(dlg.m_browseImageFolder);
     dialogs_->AnswerFileDialog({QStringLiteral("/tmp/pictures")});
@@ -219,8 +223,8 @@ TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
     ASSERT_NE(FramePropertiesPane(*frame_), nullptr);
     EXPECT_EQ(FramePropertiesPane(*frame_), CObjPropertiesPane::Instance());
     EXPECT_NE(g_pPrintManager, nullptr);
-    EXPECT_TRUE(DbViews().frame_command);
-    EXPECT_TRUE(DbViews().select_printer_for_print);
+    EXPECT_TRUE(FrameHooks().frame_command);
+    EXPECT_TRUE(FrameHooks().select_printer_for_print);
     // The record view's refresh reaches the data view's grid.
     const int inits = data->MainView()->InitCount();
     frame_->ResetDataGrids();
@@ -228,8 +232,42 @@ TEST_F(ProgramLinksTest, FramePartsComeFromTheirRoomsAndGoWithTheFrame) {
 
     frame_->OnDestroy();
     EXPECT_EQ(g_pPrintManager, nullptr);
-    EXPECT_FALSE(DbViews().frame_command);
-    EXPECT_FALSE(DbViews().select_printer_for_print);
+    EXPECT_FALSE(FrameHooks().frame_command);
+    EXPECT_FALSE(FrameHooks().select_printer_for_print);
+}
+
+// Each frame is served by the adapters made for it: a second frame's design
+// view, record dialogs, record-view requests and database user are its own
+// and reach that frame, and the first frame's user serves the database again
+// once the second has gone.
+TEST_F(ProgramLinksTest, EachFrameIsServedByTheAdaptersMadeForIt) {
+    IDatabaseUser* first = &g_BreloDB.User();
+    ASSERT_NE(dynamic_cast<ProgramDatabaseUser*>(first), nullptr);
+    auto* firstView = dynamic_cast<CDesignView*>(frame_->DesignView()->Widget());
+    ASSERT_NE(firstView, nullptr);
+    DbViewHooks& firstHooks = dynamic_cast<ProgramFrameParts&>(frame_->Parts()).ViewHooks();
+    const int firstZoom = frame_->GetZoomValue();
+    {
+        std::unique_ptr<CMainFrame> second = MakeFrame();
+        ASSERT_TRUE(second->IsCreated());
+        EXPECT_NE(&g_BreloDB.User(), first);
+        EXPECT_NE(dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()), nullptr);
+        ASSERT_NE(second->DataDialogs(), nullptr);
+        EXPECT_NE(second->DataDialogs(), frame_->DataDialogs());
+        DbViewHooks& secondHooks = dynamic_cast<ProgramFrameParts&>(second->Parts()).ViewHooks();
+        EXPECT_NE(&secondHooks, &firstHooks);
+        EXPECT_TRUE(secondHooks.frame_command && secondHooks.seq_dialog && secondHooks.image_editor);
+        auto* secondView = dynamic_cast<CDesignView*>(second->DesignView()->Widget());
+        ASSERT_NE(secondView, nullptr);
+        ASSERT_NE(&secondView->Frame(), &firstView->Frame());
+        const int other = firstZoom == 250 ? 260 : 250;
+        secondView->Frame().SetZoomText(other);
+        EXPECT_EQ(second->GetZoomValue(), other);
+        EXPECT_EQ(frame_->GetZoomValue(), firstZoom);
+        second->OnDestroy();
+    }
+    EXPECT_EQ(&g_BreloDB.User(), first);
+    EXPECT_TRUE(firstHooks.frame_command);
 }
 
 // The frame's end takes the design it showed with it: no element is left in

@@ -44,8 +44,8 @@ namespace {
 // by the test while this lives.
 class BackupDialogAnswer : public ProgramDatabaseUser {
 public:
-    explicit BackupDialogAnswer(std::function<void()> answer)
-        : answer_(std::move(answer)), program_(g_BreloDB.User()) {
+    BackupDialogAnswer(CMainFrame& frame, std::function<void()> answer)
+        : ProgramDatabaseUser(frame), answer_(std::move(answer)), program_(g_BreloDB.User()) {
         g_BreloDB.SetUser(this);
     }
     ~BackupDialogAnswer() override { g_BreloDB.SetUser(&program_); }
@@ -229,7 +229,7 @@ TEST_F(SafetyTest, TheRestoreQuestionNeverDestroysTheNewerSave) {
 
         const QString newerTime = GetFileTimeText(cbd);
         dialogs_->AnswerMessageBox(brelo::IDOK, u"");  // the statement of M0120
-        std::optional<BackupDialogAnswer> backup(std::in_place, [&] {
+        std::optional<BackupDialogAnswer> backup(std::in_place, *frame_, [&] {
             CBackupDlg dlg;
             ASSERT_TRUE(dlg.Create());
             EXPECT_TRUE(dlg.m_differs[0]);
@@ -495,7 +495,7 @@ TEST_F(SafetyTest, ADamagedDesignBesideItsGoodBackup) {
                                LookupMsgText("M0218").section(QLatin1String("\r\n"), 0, 0).toStdU16String());
     dialogs_->AnswerMessageBox(brelo::IDOK, QDir::toNativeSeparators(cbd).toStdU16String());
     bool asked = false;
-    BackupDialogAnswer backup([&] { asked = true; });
+    BackupDialogAnswer backup(*frame_, [&] { asked = true; });
     EXPECT_FALSE(frame_->OpenProject(cbp));
     EXPECT_TRUE(asked);
     EXPECT_EQ(dialogs_->MessageBoxes().size(), seen + 2);

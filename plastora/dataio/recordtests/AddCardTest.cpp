@@ -18,7 +18,7 @@ namespace {
 class AddCard : public RecordDialogTest {
 protected:
     std::unique_ptr<CAddCardDlg> OpenDialog(bool tableMode = false) {
-        auto d = std::make_unique<CAddCardDlg>();
+        auto d = std::make_unique<CAddCardDlg>(hooks_);
         EXPECT_TRUE(d->Create());
         if (tableMode) {
             d->CheckDlgButton(CAddCardDlg::IDC_DB_FIELDS, brelo::BST_CHECKED);
@@ -184,8 +184,8 @@ TEST_F(AddCard, AFailedWriteKeepsAddAndCloseOpenAndSaysSo) {
 TEST_F(AddCard, AddAndPrintWritesAnUnmarkedRecordAndRunsThePrintDialog) {
     int printed = 0;
     bool allowed = false;
-    DbViews().select_printer_for_print = [&] { return allowed; };
-    DbViews().run_print_cont = [&] { ++printed; };
+    hooks_.select_printer_for_print = [&] { return allowed; };
+    hooks_.run_print_cont = [&] { ++printed; };
     g_BreloDB.m_print_done = 1;  // left over from an earlier print run
     auto d = OpenDialog();
     Type(*d, "NAME", "Printed Pat");
@@ -252,7 +252,7 @@ TEST_F(AddCard, PicturesFromAFileAndTheCapturesEnterResized) {
     // The camera's three answers.
     const QString folder = QString::fromStdString(dir_.path()) + "/CaptureFiles/";
     int answer = -1;
-    DbViews().show_capture = [&](brelo::HWND, const QString& f, QString& name) {
+    hooks_.show_capture = [&](brelo::HWND, const QString& f, QString& name) {
         EXPECT_EQ(f, folder);
         QFile::copy(RedPng(), f + "cam.png");
         name = QStringLiteral("cam.png");
@@ -285,10 +285,10 @@ TEST_F(AddCard, PicturesFromAFileAndTheCapturesEnterResized) {
     int ready = 5;
     int releases = 0;
     std::vector<char16_t> name(50, u'x');  // unterminated in its 50 units
-    DbViews().capture_plugin = [] { return QStringLiteral("Sampler"); };
-    DbViews().plugin_ready = [&](const QString&, const QString&) { return ready; };
-    DbViews().plugin_start = [](const QString&) { return 0; };
-    DbViews().plugin_release = [&](const QString&, void* out, int size) {
+    hooks_.capture_plugin = [] { return QStringLiteral("Sampler"); };
+    hooks_.plugin_ready = [&](const QString&, const QString&) { return ready; };
+    hooks_.plugin_start = [](const QString&) { return 0; };
+    hooks_.plugin_release = [&](const QString&, void* out, int size) {
         ++releases;
         if (out && size == 2132) {
             std::memcpy(out, u"ok", 6);
@@ -361,7 +361,7 @@ TEST_F(AddCard, PictureButtonOpensTheFileDialogOnAClick) {
     EXPECT_EQ(dialogs_->PendingAnswers(), 0);
     EXPECT_EQ(captures(), std::make_pair(true, true));
     // The NAME row's "SEQ" button by a click.
-    DbViews().seq_dialog = [](QWidget*, QString& formula) {
+    hooks_.seq_dialog = [](QWidget*, QString& formula) {
         formula = QStringLiteral("=SEQ(1,5,1,0)");
         return true;
     };

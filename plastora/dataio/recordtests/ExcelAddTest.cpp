@@ -72,7 +72,7 @@ TEST_F(ExcelAdd, CellsFillTheirRowsFromBothKindsOfWorkbook) {
         for (const Case& c : cases) {
             SCOPED_TRACE(book + " / " + c.binding);
             WriteBinding(QString::fromUtf8(c.binding));
-            auto d = std::make_unique<CAddCardDlg>();
+            auto d = std::make_unique<CAddCardDlg>(hooks_);
             ASSERT_TRUE(d->Create());
             d->m_grid.brelo::TSpread::SetText(3, 1, QStringLiteral("typed before"));
             dialogs_->AnswerFileDialog({QString::fromStdString(book)});
@@ -93,7 +93,7 @@ TEST_F(ExcelAdd, CellsFillTheirRowsFromBothKindsOfWorkbook) {
 }
 
 TEST_F(ExcelAdd, WithoutTheBindingFileTheGridIsRebuiltAndToldSo) {
-    auto d = std::make_unique<CAddCardDlg>();
+    auto d = std::make_unique<CAddCardDlg>(hooks_);
     ASSERT_TRUE(d->Create());
     d->m_grid.brelo::TSpread::SetText(3, 1, QStringLiteral("typed before"));
     d->OnBnClickedBtnAddcardExcelAdd();

@@ -255,7 +255,7 @@ TEST_F(DataView, ContextCommandsMarkAndDeleteSelectedRecords) {
 
     // Add and edit go to the frame's commands.
     std::vector<int> commands;
-    DbViews().frame_command = [&](int id) { commands.push_back(id); };
+    hooks_.frame_command = [&](int id) { commands.push_back(id); };
     Page()->RunCommand(ID_GRID_ADD_RECORD);
     Page()->RunCommand(ID_GRID_EDIT_RECORD);
     view_->OnFileSave();

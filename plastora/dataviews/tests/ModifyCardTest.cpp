@@ -25,7 +25,7 @@ protected:
     // The dialog on data-grid row `row`.
     std::unique_ptr<CModifyCardDlg> OpenDialog(int row) {
         g_BreloDB.m_cur_row = row;
-        auto d = std::make_unique<CModifyCardDlg>();
+        auto d = std::make_unique<CModifyCardDlg>(hooks_);
         EXPECT_TRUE(d->Create());
         return d;
     }
@@ -164,7 +164,7 @@ TEST_F(EditCard, PicturesFromAFileAndFromTheCapturePlugins) {
     // The camera: a returned name cannot leave the capture folder.
     const QString folder = QString::fromStdString(dir_.path()) + "/CaptureFiles/";
     QString askedFolder;
-    DbViews().show_capture = [&](brelo::HWND, const QString& f, QString& name) {
+    hooks_.show_capture = [&](brelo::HWND, const QString& f, QString& name) {
         askedFolder = f;
         QFile::copy(RedPng(), f + "cam.png");
         name = "../../cam.png";
@@ -178,7 +178,7 @@ TEST_F(EditCard, PicturesFromAFileAndFromTheCapturePlugins) {
     EXPECT_EQ(d->m_busy, 0);
     d->OnModifyClose();
     EXPECT_NE(Sql("SELECT coalesce(length(PHOTO), 0) FROM Demo_tbl WHERE INDEX_ = 5;"), "0");
-    DbViews().show_capture = [](brelo::HWND, const QString&, QString&) { return -1; };
+    hooks_.show_capture = [](brelo::HWND, const QString&, QString&) { return -1; };
     d = OpenDialog(6);
     d->m_grid.SetActiveCell(3, 2);
     d->OnCapture();
@@ -190,10 +190,10 @@ TEST_F(EditCard, PicturesFromAFileAndFromTheCapturePlugins) {
     // The image-capture plug-in: its output record names the file at byte 84.
     int releases = 0;
     int readyResult = 0;
-    DbViews().capture_plugin = [] { return QStringLiteral("Sampler"); };
-    DbViews().plugin_ready = [&](const QString&, const QString&) { return readyResult; };
-    DbViews().plugin_start = [](const QString&) { return 0; };
-    DbViews().plugin_release = [&](const QString&, void* out, int size) {
+    hooks_.capture_plugin = [] { return QStringLiteral("Sampler"); };
+    hooks_.plugin_ready = [&](const QString&, const QString&) { return readyResult; };
+    hooks_.plugin_start = [](const QString&) { return 0; };
+    hooks_.plugin_release = [&](const QString&, void* out, int size) {
         ++releases;
         if (out && size == 2132) {
             QFile::copy(RedPng(), folder + "plug.png");
@@ -217,8 +217,8 @@ TEST_F(EditCard, PicturesFromAFileAndFromTheCapturePlugins) {
 
 TEST_F(EditCard, ModifyAndPrintPassesTheValuesAndRunsThePrintDialog) {
     int printed = 0;
-    DbViews().select_printer_for_print = [] { return true; };
-    DbViews().run_print_cont = [&] { ++printed; };
+    hooks_.select_printer_for_print = [] { return true; };
+    hooks_.run_print_cont = [&] { ++printed; };
     g_BreloDB.m_print_done = 1;  // left over from an earlier print run
     auto d = OpenDialog(8);
     SetValue(*d, 1, "Printed Eight");
@@ -261,6 +261,6 @@ TEST_F(EditCard, EnterPressesOnlyTheFocusedButton) {
 TEST_F(EditCard, EditRecordCommandNeedsOneRow) {
     // Several rows selected: told so, no dialog.
     Grid()->SelModeSendMessage(6, 1, 3, 4);
-    RunDatabaseCommand(ID_EDIT_RECORD);
+    RunDatabaseCommand(hooks_, ID_EDIT_RECORD);
     EXPECT_TRUE(SaidOnly("M0151"));
 }

@@ -201,7 +201,7 @@ TEST_F(Pane, PictureEditorGetsTheRecordsPictureAndSettings) {
         bool existed;
     };
     std::vector<Opened> opened;
-    DbViews().image_editor = [&](const QString& t, const QString& f, const QString& file, const std::array<int, 10>& s) {
+    hooks_.image_editor = [&](const QString& t, const QString& f, const QString& file, const std::array<int, 10>& s) {
         opened.push_back({t, f, file, s, QFile::exists(file)});
         return 1;
     };
@@ -225,7 +225,7 @@ TEST_F(Pane, PictureEditorGetsTheRecordsPictureAndSettings) {
 
 TEST_F(Pane, DoubleClickOnThePreviewOpensThePictureUnderIt) {
     int opened = 0;
-    DbViews().image_editor = [&](const QString&, const QString&, const QString&, const std::array<int, 10>&) {
+    hooks_.image_editor = [&](const QString&, const QString&, const QString&, const std::array<int, 10>&) {
         return ++opened;
     };
     g_BreloDB.m_cur_row = 1;

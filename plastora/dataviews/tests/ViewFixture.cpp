@@ -90,8 +90,8 @@ void ViewTest::Open(int records) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    pane_ = std::make_unique<CBreloDBPaneDlg>();
-    view_ = std::make_unique<CBreloDBView>();
+    pane_ = std::make_unique<CBreloDBPaneDlg>(hooks_);
+    view_ = std::make_unique<CBreloDBView>(hooks_);
     view_->resize(900, 640);
     pane_->resize(360, 700);
     ASSERT_EQ(g_BreloDB.SQLite_GetRecordSetThroughScope(), 1);
@@ -102,7 +102,7 @@ void ViewTest::Open(int records) {
 void ViewTest::TearDown() {
     view_.reset();
     pane_.reset();
-    DbViews() = DbViewHooks{};
+    hooks_ = DbViewHooks{};
     g_BreloDB.SetUser(nullptr);
     g_BreloDB.m_commp = nullptr;
     g_BreloDB.m_comm2 = nullptr;

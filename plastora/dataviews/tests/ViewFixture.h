@@ -45,6 +45,9 @@ protected:
     CBreloCommander commp_;
     CBreloComm2Commander comm2_;
     std::unique_ptr<brelo::testing::ScriptedDialogs> dialogs_;
+    // What the view, the pane and the record dialogs ask of the program
+    // around them; each test sets what it answers.
+    DbViewHooks hooks_;
     std::unique_ptr<CBreloDBView> view_;
     std::unique_ptr<CBreloDBPaneDlg> pane_;
     std::vector<int> loaded_pages_;  // pages the frame was asked to load

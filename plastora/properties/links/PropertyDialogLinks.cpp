@@ -18,15 +18,23 @@ namespace {
 
 QWidget* ActiveWindow() { return QApplication::activeWindow(); }
 
-// The main frame's command icons, for the rows of the colour pop-ups.
-QPixmap FrameIcon(int commandId) {
-    const CMainFrame* frame = CMainFrame::Instance();
-    return frame && frame->Ribbon() ? frame->Ribbon()->Images().Image(commandId, 16) : QPixmap();
+// The frame's command icons, for the rows of the colour pop-ups (none
+// without a frame).
+CommandIcons FrameIcons(const CMainFrame* frame) {
+    return [frame](int commandId) {
+        return frame && frame->Ribbon() ? frame->Ribbon()->Images().Image(commandId, 16) : QPixmap();
+    };
 }
 
 }  // namespace
 
-int RunViewPropertyDialog(CDesignView& view) { return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), &FrameIcon); }
+int RunViewPropertyDialog(CDesignView& view) {
+    return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), FrameIcons(nullptr));
+}
+
+int RunFramePropertyDialog(CDesignView& view, const CMainFrame& frame) {
+    return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), FrameIcons(&frame));
+}
 
 int RunInputValueDialog(QString& text, QString& zip, bool maxiCode) {
     CInputValueDlg dlg(ActiveWindow());
@@ -54,8 +62,8 @@ bool RunPictureStepsDialog(int scale[3], int move[3]) {
     return true;
 }
 
-void InstallPropertyDialogLinks() {
-    DbViews().seq_dialog = [](QWidget* owner, QString& formula) {
+void InstallPropertyDialogLinks(DbViewHooks& hooks) {
+    hooks.seq_dialog = [](QWidget* owner, QString& formula) {
         CSEQDlg dlg(owner);
         if (dlg.DoModal() != brelo::IDOK) return false;
         formula = g_BreloDB.m_seq_format;

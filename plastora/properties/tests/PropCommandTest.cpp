@@ -52,12 +52,14 @@ struct PropCommand : EditFixture {
         frame.propertyDialog = &RunViewPropertyDialog;
         frame.inputValue = &RunInputValueDialog;
         frame.pictureSteps = &RunPictureStepsDialog;
-        InstallPropertyDialogLinks();
+        InstallPropertyDialogLinks(hooks);
     }
     void TearDown() override {
         UnitConverter::SetResolution(0, 0);
         EditFixture::TearDown();
     }
+    // The record dialogs' requests, as the program gives them.
+    DbViewHooks hooks;
     // The command with the dialog made as the program's frame makes it,
     // driven by `steps`, which returns how the dialog ends.
     void RunCommand(const std::function<int(CObjPropDlg&)>& steps) {
@@ -237,7 +239,7 @@ TEST_F(PropCommand, PictureStepsInMillimetres) {
 }
 
 TEST_F(PropCommand, RecordDialogsGetTheSequenceFormula) {
-    ASSERT_TRUE(DbViews().seq_dialog);
+    ASSERT_TRUE(hooks.seq_dialog);
     LaterInModal([] {
         ModalItem<QLineEdit>(CSEQDlg::IDC_PREFIX)->setText(QStringLiteral("ID"));
         ModalItem<QLineEdit>(CSEQDlg::IDC_FORMAT_SIZE)->setText(QStringLiteral("5"));
@@ -246,7 +248,7 @@ TEST_F(PropCommand, RecordDialogsGetTheSequenceFormula) {
         ModalItem<QPushButton>(CSEQDlg::IDC_SEQ_OK)->click();
     });
     QString formula;
-    EXPECT_TRUE(DbViews().seq_dialog(nullptr, formula));
+    EXPECT_TRUE(hooks.seq_dialog(nullptr, formula));
     EXPECT_EQ(formula, QStringLiteral("=SEQ(\"ID%05d\", 1, 500, 1)"));
 }
 

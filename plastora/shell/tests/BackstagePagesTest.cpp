@@ -53,10 +53,9 @@ struct FakeDataDialogs : IDataDialogs {
     }
 };
 
+// The record dialogs the page's frame was made with.
 struct InstalledDialogs {
-    FakeDataDialogs fake;
-    InstalledDialogs() { SetDataDialogs(&fake); }
-    ~InstalledDialogs() { SetDataDialogs(nullptr); }
+    FakeDataDialogs& fake;
 };
 
 bool Shown(CBackStagePage* page, int id) { return page->Item(id) && page->Item(id)->isVisibleTo(page); }
@@ -66,8 +65,10 @@ bool Shown(CBackStagePage* page, int id) { return page->Item(id) && page->Item(i
 class BackstageTest : public FrameTest {
 protected:
     std::unique_ptr<CMainFrame> frame_;
+    FakeDataDialogs fake_;
     void SetUp() override {
         FrameTest::SetUp();
+        stubs_.dataDialogs = &fake_;
         // Traced, so a test can see which commands reached no view.
         brelo::WritePrivateProfileString(u"LOG", u"SETLOG", u"YES", (Prog() + "BRELO_Plastora.ini").toStdString());
         frame_ = MakeFrame();
@@ -128,7 +129,7 @@ TEST_F(BackstageTest, DatabaseModesSwitchTextsAndTheTextButton) {
 }
 
 TEST_F(BackstageTest, WithoutProjectOrCardTableEveryActionSaysM0059) {
-    InstalledDialogs d;
+    InstalledDialogs d{fake_};
     CBackStageDatabase* p = Db();
     const QString m0059 = LookupMsgText("M0059");
     ASSERT_FALSE(m0059.isEmpty());
@@ -151,7 +152,7 @@ TEST_F(BackstageTest, WithoutProjectOrCardTableEveryActionSaysM0059) {
 }
 
 TEST_F(BackstageTest, ImportFromADatabaseFile) {
-    InstalledDialogs d;
+    InstalledDialogs d{fake_};
     OpenDemo();
     CBackStageDatabase* p = Db();
     const QString own = g_BreloDB.m_db_path.str();
@@ -195,7 +196,7 @@ TEST_F(BackstageTest, ImportFromADatabaseFile) {
 }
 
 TEST_F(BackstageTest, ImportFromWorkbookAndTextFile) {
-    InstalledDialogs d;
+    InstalledDialogs d{fake_};
     OpenDemo();
     CBackStageDatabase* p = Db();
     const int depth = FrameWaitCursorDepth();
@@ -227,7 +228,7 @@ TEST_F(BackstageTest, ImportFromWorkbookAndTextFile) {
 }
 
 TEST_F(BackstageTest, ExportNeedsRecords) {
-    InstalledDialogs d;
+    InstalledDialogs d{fake_};
     OpenDemo();
     CBackStageDatabase* p = Db();
     p->OnExportTo();

@@ -3,10 +3,12 @@
 #include "app/FrameParts.h"
 
 #include <QDate>
+#include <QDesktopServices>
 #include <QFileInfo>
 
-#include "model/SelList.h"
 #include "core/Globals.h"
+#include "database/ProjectUtils.h"
+#include "model/SelList.h"
 #include "shell/RecentFiles.h"
 
 namespace {
@@ -57,7 +59,27 @@ private:
     std::unique_ptr<IFramePlugins> real_;
 };
 
+// The record dialogs a test keeps, as a frame's own.
+class StubDataDialogs : public IDataDialogs {
+public:
+    explicit StubDataDialogs(IDataDialogs& to) : to_(to) {}
+    int RunExportRecords(int target) override { return to_.RunExportRecords(target); }
+    int ImportDBSetSourcePath(const QString& path) override { return to_.ImportDBSetSourcePath(path); }
+    int RunImportDB() override { return to_.RunImportDB(); }
+    int ImportExcelSetInfo(const QString& path) override { return to_.ImportExcelSetInfo(path); }
+    int RunImportExcel() override { return to_.RunImportExcel(); }
+    void ImportTextSetFilePath(const QString& path) override { to_.ImportTextSetFilePath(path); }
+    int RunImportText() override { return to_.RunImportText(); }
+    int RunAddCard() override { return to_.RunAddCard(); }
+    int RunConnectField() override { return to_.RunConnectField(); }
+
+private:
+    IDataDialogs& to_;
+};
+
 }  // namespace
+
+QString FrameTestDatabaseUser::ImageResize(const QString& path) { return Utils::ImageResize(path); }
 
 void FrameTest::SetUp() {
     saved_msg_ = g_BreloDB.m_msg_maps;
@@ -106,14 +128,24 @@ void FrameTest::LinkProgramFolder(const QStringList& leaveOut) {
     }
 }
 
-FrameNeighbours FrameTest::TestNeighbours() {
-    FrameNeighbours program = ProgramFrameNeighbours();
+FrameNeighbours FrameTest::TestNeighbours(CMainFrame& frame) {
+    auto parts = std::make_unique<StubParts>(stubs_);
+    FrameNeighbours program =
+        neighbours_ ? neighbours_(frame, std::move(parts)) : ProgramFrameNeighbours(frame, std::move(parts));
     FrameNeighbours n;
-    n.parts = std::make_unique<StubParts>(stubs_);
+    n.parts = std::move(program.parts);
     n.dialogs = std::make_unique<StubDialogs>(
         stubs_, programDialogs_ ? std::move(program.dialogs) : std::make_unique<NoFrameDialogs>());
     n.plugins = std::make_unique<StubPlugins>(
         stubs_, programDialogs_ ? std::move(program.plugins) : std::make_unique<NoFramePlugins>());
+    n.designView = std::move(program.designView);
+    n.dataDialogs =
+        stubs_.dataDialogs ? std::make_unique<StubDataDialogs>(*stubs_.dataDialogs) : std::move(program.dataDialogs);
+    n.databaseUser =
+        program.databaseUser ? std::move(program.databaseUser) : std::make_unique<FrameTestFrameUser>(frame, db_user_);
+    n.openWithDesktop = [this](const QUrl& url) {
+        return stubs_.openWithDesktop ? stubs_.openWithDesktop(url) : QDesktopServices::openUrl(url);
+    };
     return n;
 }
 

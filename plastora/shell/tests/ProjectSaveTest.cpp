@@ -31,8 +31,6 @@
 #include "vprinter/VirtualPrinter.h"
 #include "shell/SpreadList.h"
 
-extern std::function<bool(const QUrl&)> g_OpenWithDesktop;
-
 using brelo::vprinter::VirtualPrinter;
 
 namespace {
@@ -414,8 +412,7 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
     // Print history: the dialog starts at this month's log even without a
     // log folder; only a log file goes to the desktop.
     std::vector<QUrl> opened;
-    auto oldOpen = g_OpenWithDesktop;
-    g_OpenWithDesktop = [&](const QUrl& u) {
+    stubs_.openWithDesktop = [&](const QUrl& u) {
         opened.push_back(u);
         return true;
     };
@@ -439,7 +436,7 @@ TEST_F(FrameTest, RecordCommandsOfTheFrame) {
               dir + QString::asprintf("PrintLog/Print-%04d%02d.log", today.year(), today.month()));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front().toLocalFile(), dir + "old.log");
-    g_OpenWithDesktop = oldOpen;
+    stubs_.openWithDesktop = nullptr;
 
     // A design with data fields is never replaced.
     ASSERT_GT(g_BreloDB.m_cbd_imagecnt, 0);

@@ -103,7 +103,7 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs an X display and xdotool (scripts/install-deps.sh)";
         FrameTest::SetUp();
-        InstallProgramLinks();
+        neighbours_ = &ProgramNeighbours;
         programDialogs_ = true;
     }
     void TearDown() override {

@@ -394,7 +394,7 @@ TEST_F(WindowsOnScreenTest, DatabaseWindows) {
 // The import windows, each over a source file of its kind.
 TEST_F(WindowsOnScreenTest, ImportWindows) {
     DataWorkspace();
-    IDataDialogs* d = DataDialogs();
+    IDataDialogs* d = frame_->DataDialogs();
     ASSERT_NE(d, nullptr);
     const QString dir = QString::fromStdString(root_.path()) + QStringLiteral("/Sources");
     QDir().mkpath(dir);

@@ -13,9 +13,10 @@
 
 #include "FrameFixture.h"
 #include "OneCardPrinter.h"
+#include "app/FrameParts.h"
+#include "app/ShellDesignView.h"
 #include "document/CDDoc.h"
 #include "document/view/DesignView.h"
-#include "app/ShellDesignView.h"
 #include "document/view/Tools.h"
 #include "driver/PrintSystem.h"
 #include "framework/PropertyGridView.h"
@@ -28,6 +29,7 @@
 #include "properties/InputValueDlg.h"
 #include "properties/ObjPropDlg.h"
 #include "properties/ObjPropertiesPane.h"
+#include "properties/links/PropertyDialogLinks.h"
 #include "vprinter/VirtualPrinter.h"
 
 namespace {
@@ -81,9 +83,14 @@ ElementRecord RecordOf(const CWObj* e) {
 
 class DesignFrameTest : public FrameTest {
 protected:
-    static void SetUpTestSuite() { InstallDesignView(); }
     void SetUp() override {
         FrameTest::SetUp();
+        neighbours_ = [](CMainFrame& frame, std::unique_ptr<ProgramFrameParts> parts) {
+            InstallPropertyDialogLinks(parts->ViewHooks());
+            FrameNeighbours n = ProgramFrameNeighbours(frame, std::move(parts));
+            n.designView = ProgramDesignViews(frame);
+            return n;
+        };
         UseOneCardPrinter(root_.path());
         if (HasFatalFailure()) return;
         frame_ = MakeFrame();

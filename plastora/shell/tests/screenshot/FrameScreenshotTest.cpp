@@ -65,9 +65,11 @@ TEST(FrameScreenshot, FrameRibbonAndRulersAreDrawn) {
     const QString src = QString::fromStdString(brelo::testing::DemoDir());
     for (const QString& f : QDir(src).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(src + "/" + f, demo + "/" + f));
     {
-        FrameNeighbours parts;
-        parts.parts = std::make_unique<ProgramFrameParts>();
-        CDApp app(std::move(parts));
+        CDApp app([](CMainFrame&) {
+            FrameNeighbours parts;
+            parts.parts = std::make_unique<ProgramFrameParts>();
+            return parts;
+        });
         ASSERT_TRUE(app.InitInstance({demo + QStringLiteral("/Demo.cbp")}));
         CMainFrame* frame = app.MainFrame();
         // The whole screen, as a maximised window (a scale factor makes the

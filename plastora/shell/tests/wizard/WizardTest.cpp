@@ -11,15 +11,17 @@
 
 #include "FrameFixture.h"
 #include "OneCardPrinter.h"
+#include "app/FrameParts.h"
 #include "app/ShellDesignView.h"
 #include "driver/PrintSystem.h"
 #include "framework/Messages.h"
-#include "vprinter/VirtualPrinter.h"
 #include "platform/Profile.h"
+#include "properties/links/PropertyDialogLinks.h"
 #include "shell/ImageButton.h"
 #include "shell/ImageViewer.h"
 #include "shell/NewProjectDlg.h"
 #include "shell/TemplateWizard.h"
+#include "vprinter/VirtualPrinter.h"
 
 namespace {
 
@@ -58,9 +60,14 @@ QStringList Captions(CImageViewer* strip) {
 
 class WizardTest : public FrameTest {
 protected:
-    static void SetUpTestSuite() { InstallDesignView(); }
     void SetUp() override {
         FrameTest::SetUp();
+        neighbours_ = [](CMainFrame& frame, std::unique_ptr<ProgramFrameParts> parts) {
+            InstallPropertyDialogLinks(parts->ViewHooks());
+            FrameNeighbours n = ProgramFrameNeighbours(frame, std::move(parts));
+            n.designView = ProgramDesignViews(frame);
+            return n;
+        };
         home_ = std::make_unique<ScopedHome>(root_.path());
         UseOneCardPrinter(root_.path());
         if (HasFatalFailure()) return;
