@@ -69,7 +69,11 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(DbViews(), plugin_ready),
         LINK(DbViews(), plugin_start),
         LINK(DbViews(), plugin_release),
-        LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
+        LinkRow{"CDDoc::Frame()",
+                [] {
+                    const CDDoc* doc = ActiveDesignDocument();
+                    return doc && doc->Frame();
+                }},
         LinkRow{"DataDialogs()", [] { return DataDialogs() != nullptr; }},
         LinkRow{"g_BreloDB.User()", [] { return dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()) != nullptr; }},
     };
@@ -246,7 +250,7 @@ TEST_F(ProgramLinksTest, TheFramesEndFreesTheDesign) {
     frame_->OnDestroy();
     frame_.reset();
     EXPECT_EQ(elements(), 0u);
-    EXPECT_EQ(g_Document, nullptr);
+    EXPECT_EQ(ActiveDesignDocument(), nullptr);
 }
 
 // The printer facts of the design's set-up block: the wizard's printer goes

@@ -14,7 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/MsgBoxes.h"
+#include "database/MsgTexts.h"
 #include "dataio/ImportWriter.h"
+#include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "model/CGBar.h"
@@ -27,8 +30,6 @@
 #include "model/SelList.h"
 #include "properties/FieldIcons.h"
 #include "shell/InlineEdit.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
 
 namespace {
 
@@ -442,15 +443,15 @@ void CFieldDlg::SplitMagneticCells(int fieldIndex) {
 }
 
 void CFieldDlg::UnbindField(const CGFld* field) {
-    g_Undo.AddUndo(1, UA_UNBINDFIELD, nullptr, &GetSelList());
+    view_->Doc().Undo().AddUndo(1, UA_UNBINDFIELD, nullptr, &GetSelList());
     bool changed = false;
     ForEachElement([&](CWObj* e) {
         if (!KindBit(e) || e->GetGraphic()->GetFieldIndex() != field->m_index) return;
-        g_Undo.AddUndo(0, UA_UNBINDFIELD, e, static_cast<const SelectionList*>(nullptr));
+        view_->Doc().Undo().AddUndo(0, UA_UNBINDFIELD, e, static_cast<const SelectionList*>(nullptr));
         SetBoundIndex(e, -1);
         changed = true;
     });
-    if (!changed) g_Undo.DropLast();
+    if (!changed) view_->Doc().Undo().DropLast();
     if (view_) view_->InvalidateDesign();
     SplitMagneticCells(field->m_index);
 }
@@ -471,8 +472,8 @@ void CFieldDlg::OnConnectField() {
         return;
     }
     // One step for the element, opened only when it really changes.
-    g_Undo.AddUndo(1, UA_BINDFIELD, nullptr, &GetSelList());
-    g_Undo.AddUndo(0, UA_BINDFIELD, e, static_cast<const SelectionList*>(nullptr));
+    view_->Doc().Undo().AddUndo(1, UA_BINDFIELD, nullptr, &GetSelList());
+    view_->Doc().Undo().AddUndo(0, UA_BINDFIELD, e, static_cast<const SelectionList*>(nullptr));
     SetBoundIndex(e, field->m_index);
     e->GetGraphic()->RefreshFromField();
     CFieldTree::SetUsage(row, GetFieldUsage(field));

@@ -204,16 +204,16 @@ brelo::LRESULT CDesignView::WindowMessage(brelo::UINT msg, brelo::WPARAM wParam,
 void CDesignView::OnObjectProperties() {
     if (GetSelTypeMask() == 0 || !Frame().HasPropertyDialog()) return;
     const std::vector<CWObj*> sel(GetSelList().begin(), GetSelList().end());
-    g_Undo.AddUndo(1, UA_PROPDIALOG, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_PROPDIALOG, nullptr, &GetSelList());
     for (CWObj* e : sel) {
-        g_Undo.AddUndo(0, UA_PROPDIALOG, e, static_cast<const SelectionList*>(nullptr));
+        Doc().Undo().AddUndo(0, UA_PROPDIALOG, e, static_cast<const SelectionList*>(nullptr));
         e->BeginEditBackup(5);
         if (CWObj* s = e->GetShadow(); s && s->GetTracker()) s->GetTracker()->SetHandles(0, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
     }
     const bool ok = Frame().RunPropertyDialog(*this) == brelo::IDOK;
     if (ok) OnApplyPropMask(&PropChangeMask, 0);
-    else g_Undo.DropLast();
+    else Doc().Undo().DropLast();
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         CWObj* e = *it;
         if (!ok) e->RestoreFromShadow(PropMask::All());

@@ -136,7 +136,7 @@ void CDesignView::OnPaste() {
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     SetBatchRedraw(1);
-    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_INSERT, nullptr, &GetSelList());
     const int n = PasteFromClipboard();
     ClipState& c = GetSelectionRecord();
     if (n > 0) ClearSelection();
@@ -166,10 +166,10 @@ void CDesignView::OnPaste() {
         PlaceHandles(e);
         SelectElement(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
-        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+        Doc().Undo().AddUndo(0, UA_INSERT, e, NoList());
     }
     ResetPasteList();
-    if (n <= 0) g_Undo.DropLast();  // nothing pasted: no empty step
+    if (n <= 0) Doc().Undo().DropLast();  // nothing pasted: no empty step
     if (!c.pasteAtPoint) {
         c.pasteX += 8;
         c.pasteY += 8;
@@ -205,12 +205,12 @@ void CDesignView::OnAlignEdges(int id) {
     if (!ref || !ref->GetGraphic()) return;
     const bool size = id == ID_SAME_WIDTH || id == ID_SAME_HEIGHT || id == ID_SAME_SIZE;
     const int type = size ? UA_RESIZE : UA_MOVE;
-    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, type, nullptr, &GetSelList());
     const CGBase r = *ref->GetGraphic();
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, type, e, NoList());
+        Doc().Undo().AddUndo(0, type, e, NoList());
         if (e == ref) continue;
         switch (id) {
         case ID_ALIGN_LEFT: g->m_x = r.m_x; break;
@@ -237,7 +237,7 @@ void CDesignView::FollowFrame(CWObj* e) {
 
 void CDesignView::OnCentreOnCard(int horizontal) {
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_MOVE, nullptr, &GetSelList());
     const RectRecord u = GetSelectionBounds();
     const QSize card = g_CardMetrics.szPaper;
     const int dx = horizontal ? ((card.width() - u.Width()) >> 1) - u.left : 0;
@@ -245,7 +245,7 @@ void CDesignView::OnCentreOnCard(int horizontal) {
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
+        Doc().Undo().AddUndo(0, UA_MOVE, e, NoList());
         const RectRecord r = g->GetRect();
         g->SetRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy, 1);
         FollowFrame(e);
@@ -256,7 +256,7 @@ void CDesignView::OnCentreOnCard(int horizontal) {
 void CDesignView::OnSpaceEvenly(int horizontal) {
     if (GetSelList().size() < 2) return;
     SortSelectionByPosition(horizontal);
-    g_Undo.AddUndo(1, UA_MOVE, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_MOVE, nullptr, &GetSelList());
     auto lo = [horizontal](const CGBase* g) { return horizontal ? g->m_x : g->m_y; };
     auto len = [horizontal](const CGBase* g) { return horizontal ? g->m_width : g->m_height; };
     std::vector<CWObj*> order;
@@ -277,7 +277,7 @@ void CDesignView::OnSpaceEvenly(int horizontal) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         CWObj* e = order[i];
         CGBase* g = e->GetGraphic();
-        g_Undo.AddUndo(0, UA_MOVE, e, NoList());
+        Doc().Undo().AddUndo(0, UA_MOVE, e, NoList());
         const int edge = static_cast<int>(L + offset + gap);
         RectRecord r = g->GetRect();
         if (horizontal) r = {edge, r.top, edge + g->m_width, r.bottom};
@@ -308,7 +308,7 @@ void CDesignView::OnStackOrder(int id) {
         for (CWObj* e : *list)
             if (HandlesShown(e) && (front ? list->back() == e : list->front() == e)) return;
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_ZORDER, GetSelList().front(), &GetSelList());
+    Doc().Undo().AddUndo(1, UA_ZORDER, GetSelList().front(), &GetSelList());
     for (auto* list : {&sl.main, &sl.overlay, &sl.fluorescent}) {
         if (id == ID_BRING_TO_FRONT || id == ID_SEND_TO_BACK) MoveMarked(*list, id == ID_BRING_TO_FRONT);
         else StepMarked(*list, id == ID_BRING_FORWARD);
@@ -318,16 +318,16 @@ void CDesignView::OnStackOrder(int id) {
 
 void CDesignView::OnTurn(int angle) {
     if (GetSelList().empty()) return;
-    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
     const bool quarter = angle != 180;
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, UA_ROTATE, e, NoList());
+        Doc().Undo().AddUndo(0, UA_ROTATE, e, NoList());
         if (auto* img = As<CGImg>(e)) {
             for (int t : quarter ? std::vector<int>{UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR}
                                  : std::vector<int>{UA_PICROTATION, UA_ARRANGE, UA_PICMIRROR, UA_PICOFFSET})
-                g_Undo.AddUndo(0, t, e, NoList());
+                Doc().Undo().AddUndo(0, t, e, NoList());
             if (quarter) SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
             RotatedImageArrange(img, img->m_arrange, angle, 0);
             int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
@@ -336,7 +336,7 @@ void CDesignView::OnTurn(int angle) {
             if (auto* t = As<CGTxt>(e)) {
                 // The margins turn too; the rotate step alone would not
                 // bring them back.
-                g_Undo.AddUndo(0, UA_SPACES, e, NoList());
+                Doc().Undo().AddUndo(0, UA_SPACES, e, NoList());
                 uint16_t m[4] = {t->m_marginLeft, t->m_marginTop, t->m_marginRight, t->m_marginBottom};
                 uint16_t o[4];
                 for (int i = 0; i < 4; ++i) {
@@ -357,22 +357,22 @@ void CDesignView::OnTurn(int angle) {
 }
 
 void CDesignView::OnMirror(int horizontal) {
-    g_Undo.AddUndo(1, UA_PICMIRROR, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_PICMIRROR, nullptr, &GetSelList());
     if (GetSelList().empty()) {
-        g_Undo.DropLast();
+        Doc().Undo().DropLast();
         return;
     }
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
         if (auto* img = As<CGImg>(e)) {
-            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) g_Undo.AddUndo(0, t, e, NoList());
+            for (int t : {UA_PICMIRROR, UA_PICROTATION, UA_PICOFFSET}) Doc().Undo().AddUndo(0, t, e, NoList());
             int rotation = img->m_rotation, fx = img->GetFlipX(), fy = img->GetFlipY();
             if (horizontal) img->FlipHorizontal(&rotation, &fx, &fy, 1);
             else img->FlipVertical(&rotation, &fx, &fy, 1);
             img->ApplyAdjustments();
         } else {
-            g_Undo.AddUndo(0, UA_RESIZE, e, NoList());
+            Doc().Undo().AddUndo(0, UA_RESIZE, e, NoList());
             const RectRecord r = g->GetRect();
             if (horizontal) g->SetRect(r.right, r.top, r.left, r.bottom, 1);
             else g->SetRect(r.left, r.bottom, r.right, r.top, 1);
@@ -385,16 +385,16 @@ void CDesignView::OnMirror(int horizontal) {
 // ---- text, colour, fill and line ----
 
 template <class Fn>
-static bool ForEachOfKind(int undoType, int kind, Fn fn) {
-    g_Undo.AddUndo(1, undoType, nullptr, &GetSelList());
+static bool ForEachOfKind(CDDoc& doc, int undoType, int kind, Fn fn) {
+    doc.Undo().AddUndo(1, undoType, nullptr, &GetSelList());
     bool any = false;
     for (CWObj* e : Selected()) {
         if (!e->GetGraphic() || (kind >= 0 && e->GetType() != kind)) continue;
-        g_Undo.AddUndo(0, undoType, e, static_cast<const SelectionList*>(nullptr));
+        doc.Undo().AddUndo(0, undoType, e, static_cast<const SelectionList*>(nullptr));
         fn(e);
         any = true;
     }
-    if (!any) g_Undo.DropLast();
+    if (!any) doc.Undo().DropLast();
     return any;
 }
 
@@ -405,7 +405,8 @@ void CDesignView::FinishCommandIf(bool changed) {
 }
 
 void CDesignView::OnTextStyle(int bit) {
-    FinishCommandIf(ForEachOfKind(UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); }));
+    FinishCommandIf(
+        ForEachOfKind(Doc(), UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); }));
 }
 
 void CDesignView::OnTextAlign(int id) {
@@ -413,7 +414,7 @@ void CDesignView::OnTextAlign(int id) {
         InvalidateDesign();
         return;
     }
-    const bool any = ForEachOfKind(UA_ALIGN, ET_TEXT, [id](CWObj* e) {
+    const bool any = ForEachOfKind(Doc(), UA_ALIGN, ET_TEXT, [id](CWObj* e) {
         uint8_t& a = As<CGTxt>(e)->m_align;
         switch (id) {
         case ID_TEXT_ALIGN_LEFT: a = uint8_t((a & 0xF0) | 0); break;
@@ -437,7 +438,7 @@ void CDesignView::OnTextColor(bool dialog) {
         if (!PickColor(colour, &colour)) return;
         f.SetFontColor(colour);
     }
-    FinishCommandIf(ForEachOfKind(UA_TEXTCOLOR, -1, [colour](CWObj* e) {
+    FinishCommandIf(ForEachOfKind(Doc(), UA_TEXTCOLOR, -1, [colour](CWObj* e) {
         if (auto* t = As<CGTxt>(e)) t->m_textColor = colour;
     }));
 }
@@ -459,7 +460,7 @@ void CDesignView::OnFill(int id) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetBackColor(colour);
     }
-    FinishCommandIf(ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
+    FinishCommandIf(ForEachOfKind(Doc(), UA_FILL, -1, [id, colour](CWObj* e) {
         CGBase* g = e->GetGraphic();
         g->m_filled = id == ID_NO_FILL ? 0 : 1;
         if (id != ID_NO_FILL) g->m_fillColor = colour;
@@ -469,13 +470,13 @@ void CDesignView::OnFill(int id) {
 void CDesignView::OnLine(int id, int galleryValue) {
     IDesignViewFrame& f = Frame();
     if (id == ID_NO_LINE) {
-        FinishCommandIf(ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
+        FinishCommandIf(ForEachOfKind(Doc(), UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
         return;
     }
     if (id == ID_LINE_STYLE || id == ID_LINE_WIDTH) {
         if (GetSelList().empty()) return;
         FinishCommandIf(
-            ForEachOfKind(id == ID_LINE_STYLE ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
+            ForEachOfKind(Doc(), id == ID_LINE_STYLE ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
                 if (id == ID_LINE_STYLE) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
                 else e->GetGraphic()->m_penWidth = uint16_t(galleryValue);
             }));
@@ -495,18 +496,18 @@ void CDesignView::OnLine(int id, int galleryValue) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetLineColor(colour);
     }
-    g_Undo.AddUndo(1, UA_LINECOLOR, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_LINECOLOR, nullptr, &GetSelList());
     bool any = false;
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
-        g_Undo.AddUndo(0, UA_LINECOLOR, e, NoList());
-        g_Undo.AddUndo(0, UA_LINESTYLE, e, NoList());
+        Doc().Undo().AddUndo(0, UA_LINECOLOR, e, NoList());
+        Doc().Undo().AddUndo(0, UA_LINESTYLE, e, NoList());
         g->m_penColor = colour;
         if (g->m_penStyle == 255) g->m_penStyle = 0;
         any = true;
     }
-    if (!any) g_Undo.DropLast();
+    if (!any) Doc().Undo().DropLast();
     FinishCommandIf(any);
 }
 
@@ -517,15 +518,15 @@ void CDesignView::SetSelectionFontFace() {
     CWObj* primary = GetFirstSelected();
     const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
     const int mask = GetSelTypeMask();
-    if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTFACE, nullptr, &GetSelList());
-    else if (mask & 0x40) g_Undo.AddUndo(1, UA_SYMBOLOGY, nullptr, &GetSelList());
+    if (mask & 0x20) Doc().Undo().AddUndo(1, UA_FONTFACE, nullptr, &GetSelList());
+    else if (mask & 0x40) Doc().Undo().AddUndo(1, UA_SYMBOLOGY, nullptr, &GetSelList());
     const std::u16string name = face.toStdU16String();
     for (CWObj* e : Selected()) {
         if (auto* t = As<CGTxt>(e); t && !barcodeMode) {
-            g_Undo.AddUndo(0, UA_FONTFACE, e, NoList());
+            Doc().Undo().AddUndo(0, UA_FONTFACE, e, NoList());
             t->SetFace(face.left(31));
         } else if (auto* b = As<CGBar>(e); b && barcodeMode) {
-            g_Undo.AddUndo(0, UA_SYMBOLOGY, e, NoList());
+            Doc().Undo().AddUndo(0, UA_SYMBOLOGY, e, NoList());
             const int kind = BarcodeKindByName(name.c_str());
             if (kind != 0 && kind != 1) continue;
             if (BarcodeKindByCode(b->m_code) == kind) b->m_code = BarcodeNameToCode(name.c_str());
@@ -542,15 +543,15 @@ void CDesignView::SetSelectionFontSize() {
     bool any = false;
     if (size > 0 && !GetSelList().empty()) {
         const int mask = GetSelTypeMask();
-        if (mask & 0x20) g_Undo.AddUndo(1, UA_FONTSIZE, nullptr, &GetSelList());
-        else if (mask & 0x40) g_Undo.AddUndo(1, UA_BARSIZE, nullptr, &GetSelList());
+        if (mask & 0x20) Doc().Undo().AddUndo(1, UA_FONTSIZE, nullptr, &GetSelList());
+        else if (mask & 0x40) Doc().Undo().AddUndo(1, UA_BARSIZE, nullptr, &GetSelList());
         for (CWObj* e : Selected()) {
             if (auto* t = As<CGTxt>(e)) {
-                g_Undo.AddUndo(0, UA_FONTSIZE, e, NoList());
+                Doc().Undo().AddUndo(0, UA_FONTSIZE, e, NoList());
                 t->m_size = size;
                 any = true;
             } else if (auto* b = As<CGBar>(e)) {
-                g_Undo.AddUndo(0, UA_BARSIZE, e, NoList());
+                Doc().Undo().AddUndo(0, UA_BARSIZE, e, NoList());
                 b->m_size = size;
                 any = true;
             }
@@ -674,11 +675,11 @@ void CDesignView::OnEditElementData() {
     QString text, extra;
     const bool maxi = b && b->m_code == BarcodeCode::MaxiCode;
     if (t) {
-        g_Undo.AddUndo(1, UA_TEXTCONTENT, e, &GetSelList());
+        Doc().Undo().AddUndo(1, UA_TEXTCONTENT, e, &GetSelList());
         text = t->GetText();
     } else if (b) {
-        g_Undo.AddUndo(1, UA_BARDATA, e, &GetSelList());
-        if (maxi) g_Undo.AddUndo(0, UA_ZIPCODE, e, NoList());
+        Doc().Undo().AddUndo(1, UA_BARDATA, e, &GetSelList());
+        if (maxi) Doc().Undo().AddUndo(0, UA_ZIPCODE, e, NoList());
         text = QString::fromStdU16String(b->GetData());
         if (maxi) extra = QString::fromStdU16String(b->GetZipCode());
     }
@@ -692,13 +693,13 @@ void CDesignView::OnEditElementData() {
         }
         const int field = e->GetGraphic()->GetFieldIndex();
         if ((t || b) && field >= 0) SetFieldValueAndRefresh(field, text);
-    } else if ((t || b) && !g_Undo.GetJoinFlag()) {
+    } else if ((t || b) && !Doc().Undo().GetJoinFlag()) {
         // Under the join flag the edit belongs to the drawing's insert
         // step, which stays.
-        g_Undo.DropLast();
+        Doc().Undo().DropLast();
     }
     // Under the join flag the element was just drawn: the design changed.
-    FinishCommandIf(answer == brelo::IDOK || g_Undo.GetJoinFlag());
+    FinishCommandIf(answer == brelo::IDOK || Doc().Undo().GetJoinFlag());
 }
 
 void CDesignView::OnBindField(int id) {

@@ -246,7 +246,7 @@ void CDesignView::BindFieldToSelection(const QString& name) {
         ShowErrorMsgBox(LookupResText(2277));
         return;
     }
-    g_Undo.AddUndo(1, UA_BINDFIELD, e, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_BINDFIELD, e, &GetSelList());
     SetFieldIndex(e, index);
     QString value;
     // A picture gives the path it was loaded from (none for a picture read

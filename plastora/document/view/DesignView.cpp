@@ -92,7 +92,8 @@ public:
 };
 }  // namespace
 
-CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
+CDesignView::CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent)
+    : QAbstractScrollArea(parent), m_doc(doc), m_frame(&frame) {
     m_zoom = ViewGlobals().zoomMode > 0 ? ViewGlobals().zoomMode : 100;
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -104,14 +105,14 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
         return WindowMessage(msg, wParam, lParam);
     });
     m_undoView = std::make_unique<UndoSide>();
-    g_Undo.SetView(m_undoView.get());
-    SetElementReferenceQuery([](const CWObj* e) { return g_Undo.Names(e); });
+    Doc().Undo().SetView(m_undoView.get());
+    SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
 }
 
 CDesignView::~CDesignView() {
     CloseFieldDialog();
     brelo::UnregisterWindow(m_hwnd);
-    g_Undo.Clear();
+    Doc().Undo().Clear();
     ClearSelection();
     SetElementReferenceQuery(nullptr);
     if (ViewGlobals().activeView == this) {
@@ -120,10 +121,8 @@ CDesignView::~CDesignView() {
         for (auto*& l : ViewGlobals().lists) l = nullptr;
     }
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
-    g_Undo.SetView(nullptr);
+    Doc().Undo().SetView(nullptr);
 }
-
-CDDoc* CDesignView::GetDocument() const { return g_Document; }
 
 QPoint CDesignView::ScrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
@@ -174,12 +173,12 @@ void CDesignView::ToggleVisiblePanel(int bit) {
 void CDesignView::OnMoveToLayer(int target) {
     const int s = m_currentSide & 3;
     auto& lists = ElementLists.sides[s];
-    g_Undo.AddUndo(1, UA_LAYER, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_LAYER, nullptr, &GetSelList());
     bool any = false;
     for (CWObj* e : GetSelList()) {
         if (!e->GetGraphic()) continue;
         any = true;
-        g_Undo.AddUndo(0, UA_LAYER, e, static_cast<const SelectionList*>(nullptr));
+        Doc().Undo().AddUndo(0, UA_LAYER, e, static_cast<const SelectionList*>(nullptr));
         const int present = e->GetGraphic()->GetLayer();
         std::vector<CWObj*>* source = nullptr;
         std::vector<CWObj*>* dest = target == 4 ? &lists.overlay : target == 8 ? &lists.fluorescent : &lists.main;
@@ -203,7 +202,7 @@ void CDesignView::OnMoveToLayer(int target) {
         }
     }
     // Nothing selected: no step and no change.
-    if (!any) g_Undo.DropLast();
+    if (!any) Doc().Undo().DropLast();
     FinishCommandIf(any);
 }
 
@@ -373,7 +372,7 @@ void CDesignView::OnCommand(int id) {
     case ID_FILE_PRINT_SETUP: DoPrintSetup(1); return;
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO:
-        if (g_Undo.UndoRedo(id == ID_EDIT_UNDO ? 1 : 0)) {
+        if (Doc().Undo().UndoRedo(id == ID_EDIT_UNDO ? 1 : 0)) {
             if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
             InvalidateDesign();
         }
@@ -426,7 +425,7 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
     if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
         // The idle update keeps the property pane in step with the design.
         Frame().IdleRefreshPropertiesPane();
-        enabled = id == ID_EDIT_UNDO ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
+        enabled = id == ID_EDIT_UNDO ? Doc().Undo().IsUndoEnabled() : Doc().Undo().IsRedoEnabled();
         checked = false;
         return true;
     }
@@ -469,7 +468,7 @@ bool CDesignView::IsViewCommand(int id) const {
 void CDesignView::OnDelete() {
     if (GetSelList().empty()) return;
     SetBatchRedraw(1);
-    g_Undo.AddUndo(1, UA_DELETE, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_DELETE, nullptr, &GetSelList());
     SelectionList& sel = GetSelList();
     const int s = m_currentSide & 3;
     CWObj* background = SideBackgroundPicture(s);
@@ -478,16 +477,16 @@ void CDesignView::OnDelete() {
         if (e && e == background) {
             // The side's background picture: its own step, and the side
             // forgets it (the step keeps the element for undo).
-            g_Undo.DropLast();
-            g_Undo.AddUndo(1, UA_BGDELETE, e, &sel);
+            Doc().Undo().DropLast();
+            Doc().Undo().AddUndo(1, UA_BGDELETE, e, &sel);
             ElementLists.sides[s].background.clear();
             m_backgroundShown[s] = 0;
             SetBackgroundEdit(s, 0);
-            g_Undo.Retire(e);
+            Doc().Undo().Retire(e);
             break;
         }
         sel.pop_back();
-        g_Undo.AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
+        Doc().Undo().AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
         e->SetDeleted(1);
     }
     ClearSelection();

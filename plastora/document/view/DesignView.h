@@ -98,13 +98,15 @@ inline constexpr int kMaxZoom = 500;
 
 class CDesignView : public QAbstractScrollArea, public CDView {
 public:
-    explicit CDesignView(QWidget* parent = nullptr);
+    // The view of a document in a frame (neither owned; both outlive the
+    // view). The view records its edits in the document's undo history.
+    CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent = nullptr);
     ~CDesignView() override;
 
-    CDDoc* GetDocument() const;
-    // The frame the view sits in (not owned; it outlives the view). Set it
-    // before OnInitialUpdate; without one the view uses a
-    // NullDesignViewFrame.
+    CDDoc& Doc() const { return m_doc; }
+    CDDoc* GetDocument() const { return &m_doc; }
+    // The frame the view sits in; another one may take its place (null: a
+    // NullDesignViewFrame).
     void SetFrame(IDesignViewFrame* frame) { m_frame = frame; }
     IDesignViewFrame& Frame() const { return m_frame ? *m_frame : NoDesignViewFrame(); }
 
@@ -265,7 +267,8 @@ public:
     void OnCommand(int id) override;
     bool OnUpdateCommand(int id, bool& enabled, bool& checked) const;
     void OnInitialUpdate() override;
-    void OnNewDesign() override;
+    // A new empty design in the document, the view bound to it.
+    void OnNewDesign();
     void OnDelete();
     // The view's accelerators: the command of a key (0: not in the table),
     // sent through the frame (a frame that routes no commands leaves it to
@@ -363,8 +366,9 @@ private:
     int m_repaintRequests = 0;
     int m_cursorId = 0;
     QMenu* m_menu = nullptr;
+    CDDoc& m_doc;
     IDesignViewFrame* m_frame = nullptr;
-    std::unique_ptr<IUndoView> m_undoView;  // what g_Undo does to the view
+    std::unique_ptr<IUndoView> m_undoView;  // what the document's history does to the view
     std::u16string m_printerPort;
     QImage m_masks[4][3];
     QImage m_maskSpare;

@@ -91,16 +91,16 @@ public:
 private:
     void Open(int type) {
         if (opened_) return;
-        g_Undo.AddUndo(1, type, nullptr, &GetSelList());
+        v_->Doc().Undo().AddUndo(1, type, nullptr, &GetSelList());
         opened_ = true;
     }
-    void Snap(int type, CWObj* e) { g_Undo.AddUndo(0, type, e, static_cast<const SelectionList*>(nullptr)); }
+    void Snap(int type, CWObj* e) { v_->Doc().Undo().AddUndo(0, type, e, static_cast<const SelectionList*>(nullptr)); }
     void Finish() {
         if (changed_) {
             if (CDDoc* doc = v_->GetDocument()) doc->SetModifiedFlag(true);
             v_->InvalidateDesign();
         } else if (opened_) {
-            g_Undo.DropLast();
+            v_->Doc().Undo().DropLast();
         }
     }
     // Runs `fn` on every selected element whose type is `type` (-1: all)

@@ -59,21 +59,21 @@ void CDesignView::OnReplacePicture() {
     CWObj* e = GetFirstSelected();
     auto* img = As<CGImg>(e);
     if (!img) return;
-    g_Undo.AddUndo(1, UA_REPLACEPIC, e, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_REPLACEPIC, e, &GetSelList());
     QString path;
     // Under the join flag the step is the drawing's insert step: it stays.
-    const bool own = !g_Undo.GetJoinFlag();
+    const bool own = !Doc().Undo().GetJoinFlag();
     // A cancelled or failed choice changes the design only when the picture
     // was just drawn.
     if (!OpenImageFileDialog(QString::fromStdString(img->GetFullPath()), &path)) {
-        if (own) g_Undo.DropLast();
+        if (own) Doc().Undo().DropLast();
         FinishCommandIf(!own);
         return;
     }
     // A file that cannot be read leaves the picture as it was.
     CGImg probe;
     if (!probe.LoadImageFile(path.toStdString())) {
-        if (own) g_Undo.DropLast();
+        if (own) Doc().Undo().DropLast();
         ShowErrorMsgBox(LookupResText(2268));
         FinishCommandIf(!own);
         return;
@@ -102,16 +102,16 @@ void CDesignView::OnReplacePicture() {
 void CDesignView::OnPictureZoomMode(int id) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
-    g_Undo.AddUndo(1, UA_ZOOMMETHOD, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_ZOOMMETHOD, nullptr, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
-        g_Undo.AddUndo(0, UA_ZOOMMETHOD, elements[i], NoList());
+        Doc().Undo().AddUndo(0, UA_ZOOMMETHOD, elements[i], NoList());
         if (id != ID_PICTURE_KEEP_SCALE && img->m_arrange == 0x34) {
             // Recorded whenever it changes, so undo brings the placement back.
-            g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
+            Doc().Undo().AddUndo(0, UA_ARRANGE, elements[i], NoList());
             img->SetArrangeFlags(0x11, 0);
         } else if (id == ID_PICTURE_FIT_WIDTH || id == ID_PICTURE_FIT_HEIGHT) {
-            g_Undo.AddUndo(0, UA_ARRANGE, elements[i], NoList());
+            Doc().Undo().AddUndo(0, UA_ARRANGE, elements[i], NoList());
         }
         switch (id) {
         case ID_PICTURE_STRETCH: img->SetZoom(2, 0, 0, 1); break;
@@ -120,7 +120,7 @@ void CDesignView::OnPictureZoomMode(int id) {
         default: img->SetZoom(3, img->m_scaleX, img->m_scaleY, 1); break;
         }
     }
-    if (pictures.empty()) g_Undo.DropLast();
+    if (pictures.empty()) Doc().Undo().DropLast();
     FinishCommandIf(!pictures.empty());
 }
 
@@ -136,31 +136,31 @@ void CDesignView::OnImageAdjust(int id) {
                        id == ID_PICTURE_DOWN_LARGE;
     const int index = large ? 2 : 1;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    g_Undo.AddUndo(1, type, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, type, nullptr, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         CWObj* e = elements[i];
         if (id <= ID_BRIGHTNESS_DOWN_20 && img->m_autoEffect) {
-            g_Undo.AddUndo(0, UA_AUTOEFFECT, e, NoList());
+            Doc().Undo().AddUndo(0, UA_AUTOEFFECT, e, NoList());
             img->SetAutoEffect(0, 0);
         }
         if (id >= ID_PICTURE_SCALE_UP && img->m_findPortrait) {
-            g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, NoList());
+            Doc().Undo().AddUndo(0, UA_FINDPORTRAIT, e, NoList());
             img->SetFindPortrait(0, 0);
         }
         if (id <= ID_CONTRAST_DOWN_20) {
             static const int amount[] = {10, 20, -10, -20};
-            g_Undo.AddUndo(0, UA_CONTRAST, e, NoList());
+            Doc().Undo().AddUndo(0, UA_CONTRAST, e, NoList());
             img->SetBrightnessContrast(img->m_brightness,
                                        std::clamp(img->m_contrast + amount[id - ID_CONTRAST_UP_10], -100, 100), 0);
         } else if (id <= ID_BRIGHTNESS_DOWN_20) {
             static const int amount[] = {10, 40, -10, -20};
-            g_Undo.AddUndo(0, UA_BRIGHTNESS, e, NoList());
+            Doc().Undo().AddUndo(0, UA_BRIGHTNESS, e, NoList());
             img->SetBrightnessContrast(std::clamp(img->m_brightness + amount[id - ID_BRIGHTNESS_UP_10], -256, 255),
                                        img->m_contrast, 0);
         } else if (id <= ID_PICTURE_SCALE_FIT) {
-            g_Undo.AddUndo(0, UA_PICSCALE, e, NoList());
-            g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, NoList());
+            Doc().Undo().AddUndo(0, UA_PICSCALE, e, NoList());
+            Doc().Undo().AddUndo(0, UA_ZOOMMETHOD, e, NoList());
             if (id == ID_PICTURE_SCALE_FIT) {
                 img->SetZoom(0, 0, 0, 0);
             } else {
@@ -176,8 +176,8 @@ void CDesignView::OnImageAdjust(int id) {
                 ScaleImageAboutCenter(img, next(img->m_scaleX), next(img->m_scaleY), 0);
             }
         } else {
-            g_Undo.AddUndo(0, UA_ARRANGE, e, NoList());
-            g_Undo.AddUndo(0, UA_PICOFFSET, e, NoList());
+            Doc().Undo().AddUndo(0, UA_ARRANGE, e, NoList());
+            Doc().Undo().AddUndo(0, UA_PICOFFSET, e, NoList());
             const int step = GetImageMoveStep(index);
             const QPoint at = img->GetImageOffset();
             int dx = 0, dy = 0;
@@ -194,7 +194,7 @@ void CDesignView::OnImageAdjust(int id) {
         }
         img->RebuildImage();
     }
-    if (pictures.empty()) g_Undo.DropLast();
+    if (pictures.empty()) Doc().Undo().DropLast();
     QGuiApplication::restoreOverrideCursor();
     FinishCommandIf(!pictures.empty());
 }
@@ -203,11 +203,11 @@ void CDesignView::OnRotateImage(int angle) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
     if (pictures.empty()) return;
-    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    Doc().Undo().AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         for (int t : {UA_ROTATE, UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR})
-            g_Undo.AddUndo(0, t, elements[i], NoList());
+            Doc().Undo().AddUndo(0, t, elements[i], NoList());
         RotatedImageArrange(img, img->m_arrange, angle, 0);
         SwapImageFitForRotation(img, img->m_zoomMethod, angle, 0);
         // The picture turns inside a frame that stays as it is.
@@ -265,7 +265,7 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         if (added == 0) {
             ClearSelection();
             // All the drop's pictures are one insert step.
-            g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+            Doc().Undo().AddUndo(1, UA_INSERT, nullptr, &GetSelList());
         }
         ++added;
         auto* img = As<CGImg>(e);
@@ -284,7 +284,7 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         ElementLists.ListFor(s, img->GetLayer()).push_back(e);
         SelectElement(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
-        g_Undo.AddUndo(0, UA_INSERT, e, NoList());
+        Doc().Undo().AddUndo(0, UA_INSERT, e, NoList());
     }
     if (added) FinishCommand();
     return added;

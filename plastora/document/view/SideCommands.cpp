@@ -47,10 +47,10 @@ bool IsLanguageCommand(int id) { return id >= ID_LANGUAGE_FIRST && id <= ID_LANG
 void CDesignView::OnSideBackColor() {
     const int s = m_currentSide & 3;
     uint32_t& colour = SideBackgroundColor(s);
-    g_Undo.AddUndoData(1, UA_SIDECOLOR, &colour, 4, &GetSelList());
+    Doc().Undo().AddUndoData(1, UA_SIDECOLOR, &colour, 4, &GetSelList());
     uint32_t chosen = colour;
     if (!PickColor(colour, &chosen)) {
-        g_Undo.DropLast();
+        Doc().Undo().DropLast();
         return;
     }
     colour = chosen;
@@ -70,7 +70,7 @@ void CDesignView::OnEditBackgroundPicture() {
     QString path;
     if (choose && !OpenImageFileDialog(QString(), &path)) return;
     for (CWObj* e : list)
-        if (e != picture) g_Undo.Retire(e);
+        if (e != picture) Doc().Undo().Retire(e);
     list.clear();
     if (picture) list.push_back(picture);
     ClearSelection();
@@ -111,7 +111,7 @@ void CDesignView::OnEditBackgroundPicture() {
                 m.SetRange(36, 54);
                 sh->CopyPropsByMask(picture, m);
             }
-            g_Undo.AddUndo(1, UA_BGSET, picture, &GetSelList());
+            Doc().Undo().AddUndo(1, UA_BGSET, picture, &GetSelList());
             changed = true;
         }
     }

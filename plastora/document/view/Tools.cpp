@@ -36,7 +36,7 @@ void Redraw() {
 }
 
 void Modified() {
-    if (g_Document) g_Document->SetModifiedFlag(true);
+    if (CDesignView* v = View()) v->Doc().SetModifiedFlag(true);
 }
 
 // The primary selected element (the model keeps it at the front).
@@ -304,7 +304,7 @@ void CToolSelect::OnLButtonDown(int flags, QPoint p) {
         break;
     case 2:
         MakePrimary(hit);
-        g_Undo.AddUndo(1, UA_RADIUS, hit, &GetSelList());
+        View()->Doc().Undo().AddUndo(1, UA_RADIUS, hit, &GetSelList());
         break;
     case 5:
         if (auto* img = dynamic_cast<CGImg*>(hit->GetGraphic())) {
@@ -348,7 +348,7 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
             if (!m_moved && p != m_last) {
                 m_moved = 1;
                 auto sel = SelectionVector();
-                g_Undo.AddUndoList(1, UA_RESIZE, &sel, &GetSelList());
+                View()->Doc().Undo().AddUndoList(1, UA_RESIZE, &sel, &GetSelList());
             }
             ResizeSelection(m_modifiers, p, 0);
             m_last = p;
@@ -362,17 +362,17 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
             if (!img) break;
             if (!m_moved && p != m_press) {
                 m_moved = 1;
-                g_Undo.AddUndo(1, UA_PICOFFSET, e, &GetSelList());
+                View()->Doc().Undo().AddUndo(1, UA_PICOFFSET, e, &GetSelList());
                 if (img->m_findPortrait) {
-                    g_Undo.AddUndo(0, UA_FINDPORTRAIT, e, static_cast<const SelectionList*>(nullptr));
+                    View()->Doc().Undo().AddUndo(0, UA_FINDPORTRAIT, e, static_cast<const SelectionList*>(nullptr));
                     img->SetFindPortrait(0, 0);
                 }
                 if (img->m_zoomMethod != 3) {
-                    g_Undo.AddUndo(0, UA_ZOOMMETHOD, e, static_cast<const SelectionList*>(nullptr));
+                    View()->Doc().Undo().AddUndo(0, UA_ZOOMMETHOD, e, static_cast<const SelectionList*>(nullptr));
                     img->SetZoom(3, img->m_scaleX, img->m_scaleY, 0);
                 }
                 if ((img->m_arrange & 15) != 4) {
-                    g_Undo.AddUndo(0, UA_ARRANGE, e, static_cast<const SelectionList*>(nullptr));
+                    View()->Doc().Undo().AddUndo(0, UA_ARRANGE, e, static_cast<const SelectionList*>(nullptr));
                     img->SetArrangeFlags(0x34, 0);
                 }
                 if (img->m_opacity != 100) img->SetOpacity(img->m_opacity, 1);
@@ -393,12 +393,12 @@ void CToolSelect::OnMouseMove(int flags, QPoint p) {
             if (!m_moved && p != m_last) {
                 m_moved = 1;
                 auto sel = SelectionVector();
-                g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
+                View()->Doc().Undo().AddUndoList(1, UA_MOVE, &sel, &GetSelList());
             }
             if (!m_moved) break;
             if (IsLocked(Primary())) {
                 m_moved = 0;  // a locked primary moves nothing; no step is kept
-                g_Undo.DropLast();
+                View()->Doc().Undo().DropLast();
                 break;
             }
             MoveSelection(m_modifiers, p);
@@ -509,11 +509,12 @@ void CToolSelect::EndEdits(bool cancel) {
 }
 
 void CToolSelect::CopyByDragging() {
-    g_Undo.DropLast();
-    g_Undo.AddUndo(1, UA_INSERT, nullptr, &GetSelList());
+    View()->Doc().Undo().DropLast();
+    View()->Doc().Undo().AddUndo(1, UA_INSERT, nullptr, &GetSelList());
     const DesignViewGlobals& g = ViewGlobals();
-    const int side = g_Document ? g_Document->GetCurrentSide() : 0;
-    const int layer = g_Document ? g_Document->GetDefaultLayer(side) : 1;
+    const CDDoc& doc = View()->Doc();
+    const int side = doc.GetCurrentSide();
+    const int layer = doc.GetDefaultLayer(side);
     const ViewElementDefaults& def = GetViewElementDefaults();
     const PropMask keep(0xFFFFFFFFFFF8FC80ull, 0x3Full);
     for (std::vector<CWObj*>* list : g.lists) {
@@ -533,7 +534,7 @@ void CToolSelect::CopyByDragging() {
             list->push_back(copy);
             DeselectElement(e);
             SelectElement(copy, 1);
-            g_Undo.AddUndo(0, UA_INSERT, copy, static_cast<const SelectionList*>(nullptr));
+            View()->Doc().Undo().AddUndo(0, UA_INSERT, copy, static_cast<const SelectionList*>(nullptr));
         }
     }
 }
@@ -605,7 +606,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
         if (m_moved) ConstrainMove(m_modifiers, p);
         if (IsLocked(Primary())) {
             // Nothing moved: the step the drag opened is withdrawn.
-            if (m_moved) g_Undo.DropLast();
+            if (m_moved) View()->Doc().Undo().DropLast();
             m_mode = 3;
             m_moved = 0;
         } else if (m_moved) {
@@ -675,7 +676,7 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
         if (v && v->GetFrameValue(v->m_currentSide)) v->SetBackgroundEdit(v->m_currentSide, 0);
         if (m_button) {
             m_button = 0;
-            if (m_mode == 2 || m_moved) g_Undo.DropLast();
+            if (m_mode == 2 || m_moved) View()->Doc().Undo().DropLast();
             if (m_mode == 5)
                 if (CWObj* e = Primary())
                     if (auto* img = dynamic_cast<CGImg*>(e->GetGraphic())) {
@@ -696,7 +697,7 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
     if (v) v->SetBatchRedraw(1);
     if (m_repeat == 1) {
         auto sel = SelectionVector();
-        g_Undo.AddUndoList(1, UA_MOVE, &sel, &GetSelList());
+        View()->Doc().Undo().AddUndoList(1, UA_MOVE, &sel, &GetSelList());
     }
     const Qt::KeyboardModifiers km = QGuiApplication::queryKeyboardModifiers();
     const bool alt = (km & Qt::AltModifier) || g_alt;
@@ -717,7 +718,7 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
         Modified();
     } else if (m_repeat == 1) {
         // Nothing moves with Alt: the step opened for the run is withdrawn.
-        g_Undo.DropLast();
+        View()->Doc().Undo().DropLast();
     }
     if (v) v->SetBatchRedraw(0);
 }
@@ -739,16 +740,17 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
     SnapPoint(p);
     if (!m_button) return;
     int type = m_type == 7 ? 6 : m_type;
-    const int side = g_Document ? g_Document->GetCurrentSide() : 0;
     CDesignView* v = View();
-    int layer = v ? v->GetDrawingLayer(side) : 1;
-    if (g_Document && !g_Document->GetLayerEnabled(side, layer)) layer = g_Document->GetDefaultLayer(side);
+    const CDDoc& doc = v->Doc();
+    const int side = doc.GetCurrentSide();
+    int layer = v->GetDrawingLayer(side);
+    if (!doc.GetLayerEnabled(side, layer)) layer = doc.GetDefaultLayer(side);
     const bool content = type == ET_IMAGE || type == ET_TEXT || type == ET_BARCODE;
     // Texts and barcodes print on the grey panel, or on colour where the
     // side has no grey panel (and the other way round).
     if (type == ET_TEXT || type == ET_BARCODE) layer = 2;
-    if (g_Document && layer == 1 && !g_Document->GetLayerEnabled(side, 1)) layer = 2;
-    else if (g_Document && layer == 2 && !g_Document->GetLayerEnabled(side, 2)) layer = 1;
+    if (layer == 1 && !doc.GetLayerEnabled(side, 1)) layer = 2;
+    else if (layer == 2 && !doc.GetLayerEnabled(side, 2)) layer = 1;
     ViewElementDefaults def = GetViewElementDefaults();
     const RectRecord r{p.x(), p.y(), p.x() + 1, p.y() + 1};
     CWObj* e = CreateElement(uint8_t(side), uint8_t(layer), 0, type, r, def.pen, def.fill, def.text, LaserRecord{});
@@ -771,7 +773,7 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
         }
         TakeRibbonText(e, m_type);
     }
-    g_Undo.AddUndo(1, UA_INSERT, e, &GetSelList());
+    View()->Doc().Undo().AddUndo(1, UA_INSERT, e, &GetSelList());
     if (ViewGlobals().lists[0]) ViewGlobals().lists[0]->push_back(e);
     ClearSelection();
     SelectElement(e, 1);
@@ -825,9 +827,9 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
         Redraw();
         CDesignView* v = View();
         if (v && (e->GetType() == ET_IMAGE || e->GetType() == ET_TEXT || e->GetType() == ET_BARCODE)) {
-            g_Undo.SetJoinFlag(1);
+            View()->Doc().Undo().SetJoinFlag(1);
             v->OnCommand(e->GetType() == ET_IMAGE ? ID_REPLACE_PICTURE : ID_EDIT_ELEMENT_DATA);
-            g_Undo.SetJoinFlag(0);
+            View()->Doc().Undo().SetJoinFlag(0);
         }
     }
     CToolBase::OnLButtonUp(flags, p);
@@ -865,7 +867,7 @@ void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
     if (m_button && m_element) {
         ClearSelection();
         if (ViewGlobals().lists[0]) RemoveFromList(*ViewGlobals().lists[0], m_element);
-        g_Undo.DropLast();
+        View()->Doc().Undo().DropLast();
         delete m_element;
         m_element = nullptr;
         m_button = 0;

@@ -14,6 +14,7 @@
 #include "model/PropMask.h"
 #include "model/SelList.h"
 
+class CDDoc;
 class CWObj;
 
 enum UndoActionType : int {
@@ -52,7 +53,7 @@ struct CUndoData {
 };
 
 // What the undo rules need of the design view whose design they keep (the
-// view hands it to g_Undo with CUndo::SetView). Without a view the current
+// view hands it to its document's history with CUndo::SetView). Without a view the current
 // side is the document's and the view's parts are left out.
 class IUndoView {
 public:
@@ -65,10 +66,13 @@ public:
     virtual void UseSideLists(int side) = 0;
 };
 
+// The history of one document (its owner, which outlives it).
 class CUndo {
 public:
-    CUndo();
+    explicit CUndo(CDDoc& doc);
     ~CUndo();
+    CUndo(const CUndo&) = delete;
+    CUndo& operator=(const CUndo&) = delete;
 
     int AddUndo(int newStep, int type, CWObj* element, const SelectionList* list);
     int AddUndo(int newStep, int type, CWObj* element, const std::vector<CWObj*>* list);
@@ -117,13 +121,12 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
     IUndoView* m_view = nullptr;
+    CDDoc& m_doc;
     int CurrentSide() const;
     void ApplyRule(CUndoData& step);
     void NewStep(int type);
     void Announce();
 };
-
-extern CUndo g_Undo;
 
 // The properties a snapshot of a type adds for an element type; the clone
 // mask of the type ("full", "props" or none: empty).

@@ -123,7 +123,7 @@ protected:
 
 TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
     const int side = view_->m_currentSide & 3;
-    const bool grey = g_Document->GetLayerEnabled(side, 2) != 0;
+    const bool grey = view_->Doc().GetLayerEnabled(side, 2) != 0;
     // A rectangle and an ellipse: a black line of one dot over the blue fill.
     for (int tool : {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE}) {
         frame_->OnCommand(tool);

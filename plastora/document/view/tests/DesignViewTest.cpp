@@ -41,12 +41,10 @@ struct ViewFixture : ::testing::Test {
     void SetUp() override {
         // The context menu as the program's frame hands it to the view.
         frame.contextMenu = &BuildDesignContextMenu;
-        g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
         ViewGlobals().zoomMode = -1;
-        view = std::make_unique<CDesignView>();
-        view->SetFrame(&frame);
+        view = std::make_unique<CDesignView>(doc, frame);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Resize(1032, 656);
@@ -55,7 +53,6 @@ struct ViewFixture : ::testing::Test {
     void TearDown() override {
         view.reset();
         ClearAllElementLists();
-        g_Document = nullptr;
     }
     void Resize(int w, int h) {
         view->resize(w, h);
@@ -172,10 +169,10 @@ TEST_F(ViewFixture, LayerMovesAndTheirUndo) {
     ASSERT_EQ(a->GetGraphic()->GetLayer(), 4);
     ASSERT_EQ(ElementLists.sides[0].overlay.size(), 1u);
     EXPECT_TRUE(ElementLists.sides[0].main.empty());
-    EXPECT_TRUE(g_Undo.UndoRedo(1));
+    EXPECT_TRUE(doc.Undo().UndoRedo(1));
     EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);
     EXPECT_EQ(a->GetGraphic()->GetLayer(), 1);
-    EXPECT_TRUE(g_Undo.UndoRedo(0));
+    EXPECT_TRUE(doc.Undo().UndoRedo(0));
     EXPECT_EQ(ElementLists.sides[0].overlay.size(), 1u);
 }
 
@@ -323,16 +320,16 @@ TEST_F(ViewFixture, DragDeadZoneMoveAndUndo) {
     const QPoint start = Win(150, 150);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     QTest::mouseMove(vp, start + QPoint(7, 7));
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);  // inside the 8-unit dead zone
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);  // inside the 8-unit dead zone
     QTest::mouseMove(vp, start + QPoint(40, 24));
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(40, 24));
     EXPECT_EQ(a->GetGraphic()->m_x, 140);
     EXPECT_EQ(a->GetGraphic()->m_y, 124);
     const auto after = Record(a);
-    ASSERT_TRUE(g_Undo.UndoRedo(1));
+    ASSERT_TRUE(doc.Undo().UndoRedo(1));
     EXPECT_EQ(Record(a), before);
-    ASSERT_TRUE(g_Undo.UndoRedo(0));
+    ASSERT_TRUE(doc.Undo().UndoRedo(0));
     EXPECT_EQ(Record(a), after);
     EXPECT_EQ(GetFirstSelected(), a);
 }
@@ -369,18 +366,18 @@ TEST_F(ViewFixture, ArrowStepsAndAlt) {
     struct Case { Qt::KeyboardModifiers mod; int dx; };
     int x = 100;
     for (const Case c : {Case{{}, 8}, Case{Qt::ShiftModifier, 1}, Case{Qt::ControlModifier, 16}}) {
-        const std::size_t steps = g_Undo.UndoCount();
+        const std::size_t steps = doc.Undo().UndoCount();
         QTest::keyPress(view.get(), Qt::Key_Right, c.mod);
         QTest::keyRelease(view.get(), Qt::Key_Right, c.mod);
         x += c.dx;
         EXPECT_EQ(a->GetGraphic()->m_x, x);
-        EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+        EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
     }
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     QTest::keyPress(view.get(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyRelease(view.get(), Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(a->GetGraphic()->m_x, x);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);  // the empty step is withdrawn
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);  // the empty step is withdrawn
 }
 
 TEST_F(ViewFixture, EscapeCancelsDragAndItsStep) {
@@ -390,9 +387,9 @@ TEST_F(ViewFixture, EscapeCancelsDragAndItsStep) {
     const QPoint start = Win(150, 150);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     QTest::mouseMove(vp, start + QPoint(30, 30));
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
     QTest::keyClick(view.get(), Qt::Key_Escape);
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(30, 30));
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
 }
@@ -412,9 +409,9 @@ TEST_F(ViewFixture, CopyDragAddsCopyInOneStep) {
     CWObj* copy = ElementLists.sides[0].main.back();
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
     EXPECT_EQ(copy->GetGraphic()->m_x, 150);
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
+    doc.Undo().UndoRedo(1);
     EXPECT_TRUE(copy->IsDeleted());
 }
 
@@ -429,13 +426,13 @@ TEST_F(ViewFixture, DrawToolClickSizesAndEscape) {
         EXPECT_EQ(QSize(g->m_width, g->m_height), c.size) << c.type;
         EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
     }
-    const std::size_t n = ElementLists.sides[0].main.size(), steps = g_Undo.UndoCount();
+    const std::size_t n = ElementLists.sides[0].main.size(), steps = doc.Undo().UndoCount();
     DrawTool().SetType(ET_RECT);
     ViewGlobals().currentTool = &DrawTool();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(ElementLists.sides[0].main.size(), n);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
 }
 
@@ -668,10 +665,10 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
     CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
     static_cast<CGImg*>(p->GetGraphic())->m_fieldIndex = 0;  // pictures use FIRST
     SelectElement(t, 1);
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->BindFieldToSelection("FIRST");
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);  // refused, nothing recorded
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);  // refused, nothing recorded
     EXPECT_EQ(int(boxes.MessageBoxes().size()), 1);
     ClearSelection();
     SelectElement(p, 1);
@@ -687,8 +684,8 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, 1);
     const CGFld* second = *std::next(GetFieldList().begin());
     EXPECT_EQ(second->m_valueLength, 1023);
-    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
 }
 
@@ -749,7 +746,7 @@ TEST_F(ViewFixture, LockedPrimaryDragRecordsNothing) {
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(60, 40));
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
     EXPECT_TRUE(IsSelected(a));
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     EXPECT_FALSE(doc.IsModified());
 }
 

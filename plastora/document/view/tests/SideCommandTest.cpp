@@ -79,7 +79,7 @@ TEST_F(SideFixture, BackgroundPictureEditing) {
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetGraphic()->GetRect(), (RectRecord{0, 0, 1012, 636}));
     EXPECT_EQ(GetFirstSelected(), bg);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGSET);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_BGSET);
     view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_FALSE(view->GetFrameValue(0));
     EXPECT_EQ(SideBackgroundPicture(0), bg) << "the picture stays";
@@ -98,13 +98,13 @@ TEST_F(SideFixture, SideColourIsOneDataStep) {
     const uint32_t before = SideBackgroundColor(0);
     view->OnCommand(ID_SIDE_BACK_COLOR);
     EXPECT_EQ(SideBackgroundColor(0), 0x332211u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_SIDECOLOR);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_SIDECOLOR);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(SideBackgroundColor(0), before);
     brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
-    g_Undo.Clear();
+    doc.Undo().Clear();
     view->OnCommand(ID_SIDE_BACK_COLOR);
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     brelo::SetColorDialogHandler(old);
 }
 
