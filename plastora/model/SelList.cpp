@@ -83,10 +83,15 @@ void Tracker(CWObj* e, int primary) {
 
 }  // namespace
 
-SelectionList& GetSelList() {
+namespace {
+// The list itself, changed only by the announcing operations below.
+SelectionList& List() {
     static SelectionList list;
     return list;
 }
+}  // namespace
+
+const SelectionList& GetSelList() { return List(); }
 
 int AddSelectionListener(SelectionListener listener) {
     Listeners& l = SelectionListeners();
@@ -147,18 +152,15 @@ void RefreshSelectionState() {
 
 void SelectElement(CWObj* element, int flag) {
     if (!element) return;
-    SelectionList& l = GetSelList();
-    if (flag) {
-        l.remove(element);
-        l.push_back(element);
-    } else {
-        l.push_front(element);
-    }
+    SelectionList& l = List();
+    l.remove(element);
+    if (flag) l.push_back(element);
+    else l.push_front(element);
     RefreshSelectionState();
 }
 
 void DeselectElement(CWObj* element) {
-    SelectionList& l = GetSelList();
+    SelectionList& l = List();
     auto it = std::find(l.begin(), l.end(), element);
     const bool was = it != l.end();
     if (was) l.erase(it);
@@ -173,9 +175,20 @@ void ClearSelection() {
     SelectionBatch batch;
     const SelectionList copy = GetSelList();
     for (CWObj* e : copy) DeselectElement(e);
-    GetSelList().clear();
+    List().clear();
     g_summary.typeMask = 0;
     g_summary.barcodeKind = -1;
+}
+
+void ReorderSelection(const SelectionList& order) {
+    SelectionList next;
+    for (CWObj* e : order) {
+        if (!IsSelected(e) || std::find(next.begin(), next.end(), e) != next.end()) return;
+        next.push_back(e);
+    }
+    if (next.size() != List().size() || next == List()) return;
+    List() = std::move(next);
+    RefreshSelectionState();
 }
 
 CWObj* GetFirstSelected() { return GetSelList().empty() ? nullptr : GetSelList().front(); }
@@ -248,7 +261,7 @@ void ClearAllElementLists() {
         for (std::vector<CWObj*>* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
             for (CWObj* e : *list) {
                 if (IsSelected(e)) {
-                    GetSelList().remove(e);  // no dangling selection
+                    List().remove(e);  // no dangling selection
                     deselected = true;
                 }
                 delete e;

@@ -12,9 +12,11 @@
 
 class CWObj;
 
-// Not owning; the first element is the primary selection.
+// Not owning; the first element is the primary selection. The list is
+// read here and changed only through the operations below, which announce
+// every change.
 using SelectionList = std::list<CWObj*>;
-SelectionList& GetSelList();
+const SelectionList& GetSelList();
 
 struct ClipState {
     int32_t copyLeft = 0, copyTop = 0, copyRight = 0, copyBottom = 0;  // all 0: empty
@@ -24,11 +26,14 @@ struct ClipState {
     int32_t copied = 0;
 };
 
-// Flag 1: the element ends up once at the end; flag 0: it is put in front
-// and becomes the primary selection.
+// Flag 1: the element ends up once at the end; flag 0: it ends up once in
+// front and becomes the primary selection.
 void SelectElement(CWObj* element, int flag);
 void DeselectElement(CWObj* element);
 void ClearSelection();
+// The selected elements in another order, the first the primary selection;
+// an order that is not the selected elements once each changes nothing.
+void ReorderSelection(const SelectionList& order);
 
 // Whatever shows the selection (the ribbon's enabled states, the property
 // pane) listens here. The list's own operations announce every change of

@@ -216,7 +216,7 @@ void CDesignView::SortSelectionByPosition(int horizontal) {
         auto it = std::find_if(sorted.begin(), sorted.end(), [&](CWObj* o) { return key(o) >= key(e); });
         sorted.insert(it, e);
     }
-    GetSelList().assign(sorted.begin(), sorted.end());
+    ReorderSelection(sorted);
 }
 
 
@@ -469,7 +469,10 @@ void CDesignView::OnDelete() {
     if (GetSelList().empty()) return;
     SetBatchRedraw(1);
     Doc().Undo().AddUndo(1, UA_DELETE, nullptr, &GetSelList());
-    SelectionList& sel = GetSelList();
+    // Every element leaves the selection through its own operation; the
+    // listeners hear of the whole delete once.
+    SelectionBatch batch;
+    const SelectionList& sel = GetSelList();
     const int s = m_currentSide & 3;
     CWObj* background = SideBackgroundPicture(s);
     while (!sel.empty()) {
@@ -485,8 +488,8 @@ void CDesignView::OnDelete() {
             Doc().Undo().Retire(e);
             break;
         }
-        sel.pop_back();
         Doc().Undo().AddUndo(0, UA_DELETE, e, static_cast<const SelectionList*>(nullptr));
+        DeselectElement(e);
         e->SetDeleted(1);
     }
     ClearSelection();

@@ -43,10 +43,7 @@ void Modified() {
 CWObj* Primary() { return GetFirstSelected(); }
 
 // Makes an element the primary selected one.
-void MakePrimary(CWObj* e) {
-    GetSelList().remove(e);
-    SelectElement(e, 0);
-}
+void MakePrimary(CWObj* e) { SelectElement(e, 0); }
 
 std::vector<CWObj*> SelectionVector() { return {GetSelList().begin(), GetSelList().end()}; }
 

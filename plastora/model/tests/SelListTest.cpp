@@ -37,7 +37,10 @@ struct SelTest : ::testing::Test {
         b->m_size = size;
         return e;
     }
-    void TearDown() override { GetSelList().clear(); ClearClipState(); }
+    void TearDown() override {
+        ClearSelection();
+        ClearClipState();
+    }
 };
 
 TEST_F(SelTest, Summaries) {
@@ -155,6 +158,38 @@ TEST_F(SelTest, SettingsAndClearingTheLists) {
 }  // namespace
 
 namespace {
+
+// The primary selection and the order change through the list's own
+// operations: an element is in the list once, and only a real change is
+// announced.
+TEST_F(SelTest, PrimaryAndOrderChangeThroughTheList) {
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_OVAL);
+    CWObj* c = Add(ET_LINE);
+    for (CWObj* e : {a, b, c}) SelectElement(e, 1);
+    int calls = 0;
+    const int key = AddSelectionListener([&calls] { ++calls; });
+    SelectElement(c, 0);  // already selected: moved to the front
+    EXPECT_EQ(GetSelList(), (SelectionList{c, a, b}));
+    EXPECT_EQ(calls, 1);
+    ReorderSelection({b, c, a});
+    EXPECT_EQ(GetSelList(), (SelectionList{b, c, a}));
+    EXPECT_EQ(GetFirstSelected(), b);
+    EXPECT_EQ(calls, 2);
+    struct Case {
+        const char* what;
+        SelectionList order;
+    };
+    CWObj* unselected = Add(ET_RECT);
+    for (const Case& k : {Case{"the same order", {b, c, a}}, Case{"one left out", {a, b}},
+                          Case{"one twice", {a, a, b, c}}, Case{"an unselected one", {a, b, unselected}},
+                          Case{"one in place of another", {a, b, unselected, c}}, Case{"nothing", {}}}) {
+        ReorderSelection(k.order);
+        EXPECT_EQ(GetSelList(), (SelectionList{b, c, a})) << k.what;
+        EXPECT_EQ(calls, 2) << k.what;
+    }
+    RemoveSelectionListener(key);
+}
 
 // Every change of the selection is announced once, whoever made it;
 // changes in a batch once at its end; a call that changes nothing is

@@ -349,6 +349,35 @@ TEST_F(ViewFixture, ShiftAndCtrlClicks) {
     EXPECT_TRUE(GetSelList().empty());
 }
 
+// A click on a selected element makes it the primary one and a delete
+// empties the selection, each through the selection's own operations: so
+// whatever shows the selection hears of them.
+TEST_F(ViewFixture, ClickAndDeleteAnnounceTheSelection) {
+    CWObj* a = AddRect(100, 100, 200, 200);
+    CWObj* b = AddRect(300, 100, 400, 200);
+    SelectElement(a, 1);
+    SelectElement(b, 1);
+    QWidget* vp = view->viewport();
+    int calls = 0;
+    const int key = AddSelectionListener([&calls] { ++calls; });
+    QTest::mousePress(vp, Qt::LeftButton, {}, Win(350, 150));
+    EXPECT_EQ(GetFirstSelected(), b);
+    EXPECT_EQ(GetSelList(), (SelectionList{b, a}));  // each once
+    EXPECT_EQ(calls, 1);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, Win(350, 150));
+    calls = 0;
+    view->OnDelete();
+    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_EQ(calls, 1) << "the delete is announced once";
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_TRUE(b->IsDeleted());
+    calls = 0;
+    ASSERT_TRUE(doc.Undo().UndoRedo(1));
+    EXPECT_EQ(GetSelList().size(), 2u);
+    EXPECT_GE(calls, 1);
+    RemoveSelectionListener(key);
+}
+
 TEST_F(ViewFixture, BandSelectsInsideOnly) {
     CWObj* in = AddRect(100, 100, 200, 200);
     CWObj* out = AddRect(300, 100, 420, 200);
