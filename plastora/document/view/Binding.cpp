@@ -175,8 +175,7 @@ void CDesignView::OnInitialUpdate() {
     BindPrinter(name, block);
     g_BreloDB.m_printer.device = QString::fromStdU16String(name);
     m_canvas = QImage();
-    ViewGlobals().currentTool = &SelectTool();
-    ViewGlobals().activeView = this;
+    m_currentTool = &SelectTool();
     CDView::SetActiveViewOfFrame(this);
     CDDoc* doc = GetDocument();
     for (int s : {3, 2, 1, 0}) ShowSide(s, 3, 1, 0);

@@ -563,16 +563,16 @@ void CDesignView::SetSelectionFontSize() {
 
 // The drawing tool's element type while it is the current tool, else -1
 // (5 text, 6 linear barcode, 7 two-dimensional barcode).
-static int CurrentToolKind() {
-    CToolBase* t = ViewGlobals().currentTool;
-    if (!t || t != &DrawTool()) return -1;
-    return DrawTool().GetType();
+static int CurrentToolKind(const CDesignView& view) {
+    CToolBase* t = view.CurrentTool();
+    if (!t || t != &view.DrawTool()) return -1;
+    return view.DrawTool().GetType();
 }
 
 FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool editing) const {
     FontComboState st;
     const int kinds = GetSelTypeMask() & 0x60;
-    const int tool = CurrentToolKind();
+    const int tool = CurrentToolKind(*this);
     const bool textTool = tool == 5, linearTool = tool == 6, twoDTool = tool == 7;
     const bool anyTool = textTool || linearTool || twoDTool;
     st.enabled = (kinds || anyTool) && !IsBackgroundEditMode();
@@ -618,7 +618,7 @@ FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool ed
 FontSizeState CDesignView::FontSizeComboState(int comboValue, bool editing) const {
     FontSizeState st;
     const int kinds = GetSelTypeMask() & 0x60;
-    const int tool = CurrentToolKind();
+    const int tool = CurrentToolKind(*this);
     const bool anyTool = tool == 5 || tool == 6 || tool == 7;
     // A linear barcode sized by its frame, or a text fitted to its box, has
     // no size to choose; the first one found decides.
@@ -782,10 +782,10 @@ bool CDesignView::OnEditCommand(int id) {
     case ID_TEXT_ALIGN_UNCHANGED:
     case ID_TEXT_NO_ALIGN: OnTextAlign(id); return true;
     case ID_FONT_FACE:
-        if (CurrentToolKind() < 5) SetSelectionFontFace();
+        if (CurrentToolKind(*this) < 5) SetSelectionFontFace();
         return true;
     case ID_FONT_SIZE:
-        if (CurrentToolKind() < 5) SetSelectionFontSize();
+        if (CurrentToolKind(*this) < 5) SetSelectionFontSize();
         return true;
     case ID_FONT_SCALE_96: OnFontScale(96); return true;
     case ID_FONT_SCALE_72: OnFontScale(72); return true;

@@ -154,10 +154,10 @@ void CDesignView::OnOpenManual() {
 void CDesignView::OnSelectTool(int id) {
     const int type = ToolTypeOf(id);
     if (id == ID_TOOL_SELECT) {
-        ViewGlobals().currentTool = &SelectTool();
+        m_currentTool = &SelectTool();
     } else if (type >= 0) {
         DrawTool().SetType(type);
-        ViewGlobals().currentTool = &DrawTool();
+        m_currentTool = &DrawTool();
     } else {
         return;
     }
@@ -166,15 +166,15 @@ void CDesignView::OnSelectTool(int id) {
 
 void CDesignView::OnToolChosen(int itemId) {
     const int type = ToolTypeOf(itemId);
-    CToolBase* current = ViewGlobals().currentTool;
+    CToolBase* current = m_currentTool;
     const bool same = type >= 0 && current == &DrawTool() && DrawTool().GetType() == type;
-    if (itemId <= 0 || same || (itemId != ID_TOOL_SELECT && type < 0)) ViewGlobals().currentTool = &SelectTool();
+    if (itemId <= 0 || same || (itemId != ID_TOOL_SELECT && type < 0)) m_currentTool = &SelectTool();
     else OnSelectTool(itemId);
     Frame().UpdateToolButtons();
 }
 
 int CDesignView::CurrentToolCommand() const {
-    CToolBase* t = ViewGlobals().currentTool;
+    CToolBase* t = m_currentTool;
     if (t != &DrawTool()) return ID_TOOL_SELECT;
     for (int id : {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE, ID_TOOL_PICTURE, ID_TOOL_TEXT,
                    ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE})

@@ -31,7 +31,6 @@ struct Scene {
             if (type == ET_TEXT) static_cast<CGTxt*>(e->GetGraphic())->SetText("Text");
             ElementLists.sides[0].main.push_back(e);
         }
-        ViewGlobals().zoomMode = 100;
         view = std::make_unique<CDesignView>(doc, NoDesignViewFrame());
         view->resize(1040, 664);
         view->show();

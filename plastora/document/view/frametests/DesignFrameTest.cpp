@@ -168,7 +168,7 @@ TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
     EXPECT_EQ(r.penStyle, 255);
     EXPECT_EQ(r.filled, 0);
     EXPECT_EQ(r.layer, grey ? 2 : 1);
-    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    EXPECT_EQ(view_->CurrentTool(), &view_->SelectTool());
 }
 
 TEST_F(DesignFrameTest, ZoomBoxShowsTheZoomInUse) {

@@ -148,8 +148,8 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
                 text = QStringLiteral("1004");
                 return int(brelo::IDOK);
             };
-        DrawTool().SetType(st.type);
-        ViewGlobals().currentTool = &DrawTool();
+        view.DrawTool().SetType(st.type);
+        view.SetCurrentTool(&view.DrawTool());
         view.grab();
         ClickAt(view, st.at);
     }

@@ -16,7 +16,7 @@ namespace {
 
 struct CommandFixture : EditFixture {
     void TearDown() override {
-        ViewGlobals().currentTool = nullptr;
+        view->SetCurrentTool(nullptr);
         EditFixture::TearDown();
     }
     // Selects with the handles shown, the way the tools select.
@@ -260,8 +260,8 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
     struct Case { int tool; const char* typed; const char* shown; int gallery; };
     for (const Case c : {Case{5, "Arial", "Arial", 1}, Case{5, "QR Code", "Tahoma", 1}, Case{6, "Arial", "Code39(1:2)", 2},
                          Case{6, "EAN8", "EAN8", 2}, Case{7, "EAN8", "PDF 417", 3}, Case{7, "?", "PDF 417", 3}}) {
-        DrawTool().SetType(c.tool);
-        ViewGlobals().currentTool = &DrawTool();
+        view->DrawTool().SetType(c.tool);
+        view->SetCurrentTool(&view->DrawTool());
         const FontComboState st = view->FontFaceComboState(c.typed, false);
         EXPECT_TRUE(st.enabled);
         EXPECT_EQ(st.text, c.shown) << c.tool << " " << c.typed;
@@ -271,7 +271,7 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
         view->OnCommand(ID_FONT_FACE);
         EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     }
-    ViewGlobals().currentTool = nullptr;
+    view->SetCurrentTool(nullptr);
     ClearSelection();
     EXPECT_FALSE(view->FontFaceComboState("x", false).enabled);
 }
@@ -349,8 +349,8 @@ TEST_F(CommandFixture, ClickedTextTakesTheMeasuredHeight) {
     view->resize(1032, 656);
     view->show();
     view->grab();
-    DrawTool().SetType(ET_TEXT);
-    ViewGlobals().currentTool = &DrawTool();
+    view->DrawTool().SetType(ET_TEXT);
+    view->SetCurrentTool(&view->DrawTool());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DesignToWindow({80, 80}));
     ASSERT_FALSE(ElementLists.sides[0].main.empty());
     CWObj* t = ElementLists.sides[0].main.back();
@@ -367,8 +367,8 @@ TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
     view->resize(1032, 656);
     view->show();
     view->grab();
-    DrawTool().SetType(ET_RECT);
-    ViewGlobals().currentTool = &DrawTool();
+    view->DrawTool().SetType(ET_RECT);
+    view->SetCurrentTool(&view->DrawTool());
     QWidget* vp = view->viewport();
     QTest::mousePress(vp, Qt::RightButton, Qt::ShiftModifier, view->DesignToWindow({80, 80}));
     QMouseEvent move(QEvent::MouseMove, QPointF(view->DesignToWindow({300, 160})), QPointF(), Qt::RightButton,
@@ -379,7 +379,7 @@ TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
     CWObj* e = ElementLists.sides[0].main.back();
     const CGBase* g = e->GetGraphic();
     EXPECT_NE(g->m_width, g->m_height) << "Shift does not constrain a right drag";
-    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    EXPECT_EQ(view->CurrentTool(), &view->SelectTool());
     ASSERT_NE(view->LastContextMenu(), nullptr);
     EXPECT_TRUE(IsSelected(e));
     view->LastContextMenu()->close();

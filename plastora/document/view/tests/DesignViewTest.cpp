@@ -43,7 +43,6 @@ struct ViewFixture : ::testing::Test {
         frame.contextMenu = &BuildDesignContextMenu;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
-        ViewGlobals().zoomMode = -1;
         view = std::make_unique<CDesignView>(doc, frame);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,7 +81,7 @@ TEST_F(ViewFixture, FitZoomAndScrollSizes) {
         Resize(c.w, c.h);
         view->ZoomToFit();
         EXPECT_EQ(view->ZoomPercent(), c.zoom) << c.w;
-        EXPECT_EQ(ViewGlobals().zoomMode, -1);
+        EXPECT_EQ(view->ZoomMode(), -1);
     }
     view->OnCommand(ID_ZOOM_100);  // 100 % in 800 x 600
     EXPECT_EQ(view->TotalSize(), QSize(1032, 656));
@@ -307,7 +306,7 @@ TEST_F(ViewFixture, SnapTable) {
                          Case{false, 1009, 1011}, Case{false, 1016, 1011}, Case{false, 500, 500}}) {
         view->SetSnap(c.snap);
         QPoint p(c.in, 100);
-        SelectTool().SnapPoint(p);
+        view->SelectTool().SnapPoint(p);
         EXPECT_EQ(p.x(), c.out) << c.in;
     }
 }
@@ -447,17 +446,17 @@ TEST_F(ViewFixture, CopyDragAddsCopyInOneStep) {
 TEST_F(ViewFixture, DrawToolClickSizesAndEscape) {
     struct Case { int type; QSize size; };
     for (const Case c : {Case{ET_RECT, {240, 160}}, Case{ET_OVAL, {240, 160}}, Case{ET_LINE, {240, 0}}}) {
-        DrawTool().SetType(c.type);
-        ViewGlobals().currentTool = &DrawTool();
+        view->DrawTool().SetType(c.type);
+        view->SetCurrentTool(&view->DrawTool());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
         ASSERT_FALSE(ElementLists.sides[0].main.empty());
         const CGBase* g = ElementLists.sides[0].main.back()->GetGraphic();
         EXPECT_EQ(QSize(g->m_width, g->m_height), c.size) << c.type;
-        EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+        EXPECT_EQ(view->CurrentTool(), &view->SelectTool());
     }
     const std::size_t n = ElementLists.sides[0].main.size(), steps = doc.Undo().UndoCount();
-    DrawTool().SetType(ET_RECT);
-    ViewGlobals().currentTool = &DrawTool();
+    view->DrawTool().SetType(ET_RECT);
+    view->SetCurrentTool(&view->DrawTool());
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(ElementLists.sides[0].main.size(), n);
@@ -483,8 +482,8 @@ TEST_F(ViewFixture, DrawnElementsTakeTheirLineFillAndPanel) {
     frame.face = QStringLiteral("DejaVu Serif");
     frame.size = 20;
     auto draw = [&](int type, QPoint at) -> CWObj* {
-        DrawTool().SetType(type);
-        ViewGlobals().currentTool = &DrawTool();
+        view->DrawTool().SetType(type);
+        view->SetCurrentTool(&view->DrawTool());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Win(at.x(), at.y()));
         return ElementLists.sides[0].main.empty() ? nullptr : ElementLists.sides[0].main.back();
     };

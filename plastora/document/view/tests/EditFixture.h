@@ -53,7 +53,6 @@ struct EditFixture : ::testing::Test {
         frame.contextMenu = &BuildDesignContextMenu;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
-        ViewGlobals().zoomMode = -1;
         doc.Undo().Clear();
         view = std::make_unique<CDesignView>(doc, frame);
         view->resize(1032, 656);
