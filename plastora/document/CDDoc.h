@@ -12,6 +12,7 @@
 #include "document/DocDevBlock.h"
 #include "model/DocServices.h"
 #include "model/FrameRecords.h"
+#include "model/SelList.h"
 
 namespace brelo {
 class Archive;
@@ -56,6 +57,8 @@ public:
     // The design's undo history.
     CUndo& Undo() { return *m_undo; }
     const CUndo& Undo() const { return *m_undo; }
+    // The design's copy and paste state.
+    ClipState& Clip() { return m_clip; }
 
     // The framework document's state.
     const QString& GetPathName() const { return m_path; }
@@ -105,6 +108,7 @@ private:
     DocDevBlock m_block{};
     IDocumentFrame* m_frame = nullptr;
     std::unique_ptr<CUndo> m_undo;
+    ClipState m_clip;
 };
 
 // Undo steps may still refer to elements that a save purges. While a

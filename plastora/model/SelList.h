@@ -18,12 +18,19 @@ class CWObj;
 using SelectionList = std::list<CWObj*>;
 const SelectionList& GetSelList();
 
+// A design's copy and paste state: the bounds of what was copied, where the
+// next paste goes and where the element menu was opened.
 struct ClipState {
     int32_t copyLeft = 0, copyTop = 0, copyRight = 0, copyBottom = 0;  // all 0: empty
     int32_t pasteX = 0, pasteY = 0;
     int32_t contextX = 0, contextY = 0;  // where the element menu was opened
     int32_t pasteAtPoint = 0;
     int32_t copied = 0;
+
+    void GrowCopyBounds(int left, int top, int right, int bottom);
+    void ClearCopyBounds();
+    // The next paste 8 units right of and below the copied bounds.
+    void ResetPastePosition();
 };
 
 // Flag 1: the element ends up once at the end; flag 0: it ends up once in
@@ -63,12 +70,6 @@ int GetSelTypeMask();
 QString GetCurSelText();
 int GetSelFontSize();
 int GetSelSymbology();
-
-ClipState& GetSelectionRecord();
-void GrowCopyBounds(int left, int top, int right, int bottom);
-void ClearCopyBounds();
-void ResetPastePosition();
-void ClearClipState();
 
 void RemoveFromList(std::vector<CWObj*>& list, CWObj* element);
 // Deletes every element of every side's lists and resets the sides' colours.

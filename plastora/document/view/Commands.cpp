@@ -126,9 +126,9 @@ std::list<CWObj*> CDesignView::SelectionInDrawingOrder() const {
 }
 
 void CDesignView::OnCopy() {
-    CopySelectionToClipboard(SelectionInDrawingOrder());
-    ResetPastePosition();
-    GetSelectionRecord().copied = 1;
+    CopySelectionToClipboard(SelectionInDrawingOrder(), Doc().Clip());
+    Doc().Clip().ResetPastePosition();
+    Doc().Clip().copied = 1;
 }
 
 void CDesignView::OnPaste() {
@@ -138,7 +138,7 @@ void CDesignView::OnPaste() {
     SetBatchRedraw(1);
     Doc().Undo().AddUndo(1, UA_INSERT, nullptr, &GetSelList());
     const int n = PasteFromClipboard();
-    ClipState& c = GetSelectionRecord();
+    ClipState& c = Doc().Clip();
     if (n > 0) ClearSelection();
     for (CWObj* e = n > 0 ? GetFirstPasted() : nullptr; e; e = GetNextPasted()) {
         CGBase* g = e->GetGraphic();
@@ -742,7 +742,7 @@ bool CDesignView::OnEditCommand(int id) {
         return true;
     case ID_EDIT_PASTE: OnPaste(); return true;
     case ID_PASTE_AT_POINT:
-        GetSelectionRecord().pasteAtPoint = 1;
+        Doc().Clip().pasteAtPoint = 1;
         OnPaste();
         return true;
     case ID_OBJECT_PROPERTIES: OnObjectProperties(); return true;

@@ -194,7 +194,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     }
     // The click is the paste point of "Paste Here" (1099); the paste
     // position of Ctrl+V and its cascade stays as it was.
-    ClipState& clip = GetSelectionRecord();
+    ClipState& clip = Doc().Clip();
     clip.contextX = point.x();
     clip.contextY = point.y();
     connect(menu, &QMenu::triggered, this, [this](QAction* a) {

@@ -37,10 +37,7 @@ struct SelTest : ::testing::Test {
         b->m_size = size;
         return e;
     }
-    void TearDown() override {
-        ClearSelection();
-        ClearClipState();
-    }
+    void TearDown() override { ClearSelection(); }
 };
 
 TEST_F(SelTest, Summaries) {
@@ -107,25 +104,25 @@ TEST_F(SelTest, OrderPrimaryAndTrackers) {
 }
 
 TEST_F(SelTest, ClipState) {
-    GrowCopyBounds(10, 10, 50, 40);
-    ClipState& s = GetSelectionRecord();
+    ClipState s;
+    s.GrowCopyBounds(10, 10, 50, 40);
     EXPECT_EQ(s.copyLeft, 10);
     EXPECT_EQ(s.copyBottom, 40);
-    GrowCopyBounds(0, 20, 30, 60);
+    s.GrowCopyBounds(0, 20, 30, 60);
     EXPECT_EQ((std::vector<int>{s.copyLeft, s.copyTop, s.copyRight, s.copyBottom}), (std::vector<int>{0, 10, 50, 60}));
-    ClearCopyBounds();
-    GrowCopyBounds(100, 40, 200, 90);
+    s.ClearCopyBounds();
+    s.GrowCopyBounds(100, 40, 200, 90);
     s.contextX = 5;
     s.pasteAtPoint = 1;
-    ResetPastePosition();
+    s.ResetPastePosition();
     EXPECT_EQ(s.pasteX, 108);
     EXPECT_EQ(s.pasteY, 48);
     EXPECT_EQ(s.contextX, 0);
     EXPECT_EQ(s.pasteAtPoint, 0);
     s.copied = 1;
-    ClearClipState();
-    EXPECT_EQ(GetSelectionRecord().copied, 0);
-    EXPECT_EQ(GetSelectionRecord().copyRight, 0);
+    s = ClipState{};
+    EXPECT_EQ(s.copied, 0);
+    EXPECT_EQ(s.copyRight, 0);
 }
 
 TEST_F(SelTest, SettingsAndClearingTheLists) {

@@ -66,12 +66,12 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
         EXPECT_EQ(X(pasted), 100 + step);
         EXPECT_EQ(Y(pasted), 100 + step);
     }
-    GetSelectionRecord().contextX = 400;
-    GetSelectionRecord().contextY = 300;
+    doc.Clip().contextX = 400;
+    doc.Clip().contextY = 300;
     view->OnCommand(ID_PASTE_AT_POINT);
     EXPECT_EQ(X(GetFirstSelected()), 400);
     EXPECT_EQ(Y(GetFirstSelected()), 300);
-    EXPECT_EQ(GetSelectionRecord().pasteAtPoint, 0);
+    EXPECT_EQ(doc.Clip().pasteAtPoint, 0);
 }
 
 TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {

@@ -622,17 +622,17 @@ struct FieldsFixture : ViewFixture {
 TEST_F(FieldsFixture, ContextMenuPerSelection) {
     g_BreloDB.m_open_state = 0;
     // Nothing selected: six entries, grid checked by the flag.
-    GetSelectionRecord().pasteX = 58;
-    GetSelectionRecord().pasteY = 48;
+    doc.Clip().pasteX = 58;
+    doc.Clip().pasteY = 48;
     QMenu* m = view->TrimContextMenu({300, 200}, false);
     EXPECT_EQ(Entries(m), QStringList({"57635", "57634", "1099", "-", "1461", "1450"}));
     EXPECT_TRUE(m->actions()[5]->isChecked());
     // The click is the paste point of "Paste Here"; Ctrl+V's paste
     // position stays.
-    EXPECT_EQ(GetSelectionRecord().contextX, 300);
-    EXPECT_EQ(GetSelectionRecord().contextY, 200);
-    EXPECT_EQ(GetSelectionRecord().pasteX, 58);
-    EXPECT_EQ(GetSelectionRecord().pasteY, 48);
+    EXPECT_EQ(doc.Clip().contextX, 300);
+    EXPECT_EQ(doc.Clip().contextY, 200);
+    EXPECT_EQ(doc.Clip().pasteX, 58);
+    EXPECT_EQ(doc.Clip().pasteY, 48);
     // A text bound to the second field.
     CWObj* t = AddText(100, 100);
     static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex = 1;
