@@ -17,8 +17,10 @@
 #include "document/CDView.h"
 #include "document/DocDevBlock.h"
 #include "document/DocDevManager.h"
+#include "document/DocFrameLinks.h"
 #include "document/DriverIdent.h"
 #include "document/PrinterLookup.h"
+#include "document/view/DesignView.h"
 #include "issuing/BreloPrintDlg.h"
 #include "issuing/EncodingSetupDlg.h"
 #include "issuing/FramePlugins.h"
@@ -55,9 +57,13 @@ void ChangeDocDev(IDesignDocument& doc, Change change) {
 // design view; its edits go to the main window.
 class DesignPaneSource : public IObjPaneDesign {
 public:
-    bool DocUsesSide(int side) const override { return side == 0 || (g_Document && g_Document->GetDocInt(side)); }
+    bool DocUsesSide(int side) const override {
+        const CDDoc* doc = Document();
+        return side == 0 || (doc && doc->GetDocInt(side));
+    }
     bool LayerEnabled(int side, int code) const override {
-        return !g_Document || g_Document->GetLayerEnabled(side, code);
+        const CDDoc* doc = Document();
+        return !doc || doc->GetLayerEnabled(side, code);
     }
     int CurrentSide() const override {
         const CDView* v = CDView::GetActiveViewOfFrame();
@@ -68,6 +74,13 @@ public:
         return v && v->GetFrameValue(v->GetCurrentSide()) != 0;
     }
     brelo::HWND Owner() const override { return brelo::GetMainWindow(); }
+
+private:
+    // The document of the frame's active design view, or null.
+    static const CDDoc* Document() {
+        const auto* v = dynamic_cast<const CDesignView*>(CDView::GetActiveViewOfFrame());
+        return v ? &v->Doc() : nullptr;
+    }
 };
 
 }  // namespace

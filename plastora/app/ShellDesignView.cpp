@@ -75,37 +75,32 @@ void ShowFieldDialogOf(int mode) {
 
 class DocumentSide : public IDesignDocument {
 public:
-    bool IsModified() const override { return g_Document && g_Document->IsModified(); }
-    void SetModifiedFlag(bool m) override {
-        if (g_Document) g_Document->SetModifiedFlag(m);
-    }
+    explicit DocumentSide(CDDoc& doc) : doc_(doc) {}
+    bool IsModified() const override { return doc_.IsModified(); }
+    void SetModifiedFlag(bool m) override { doc_.SetModifiedFlag(m); }
     bool OnOpenDocument(const QString& path) override {
-        if (!g_Document || !QFileInfo(path).isFile()) return false;
+        if (!QFileInfo(path).isFile()) return false;
         // The document runs the view's first update itself.
-        return g_Document->OnOpenDocument(path) != 0;
+        return doc_.OnOpenDocument(path) != 0;
     }
-    bool OnSaveDocument(const QString& path) override { return g_Document && g_Document->OnSaveDocument(path) != 0; }
-    void OnCloseDocument() override {
-        if (g_Document) g_Document->OnCloseDocument();
-    }
+    bool OnSaveDocument(const QString& path) override { return doc_.OnSaveDocument(path) != 0; }
+    void OnCloseDocument() override { doc_.OnCloseDocument(); }
     void SetTitle(const QString& t) override { title_ = t; }
-    QString GetTitle() const override { return title_.isEmpty() && g_Document ? g_Document->GetTitle() : title_; }
+    QString GetTitle() const override { return title_.isEmpty() ? doc_.GetTitle() : title_; }
     QByteArray GetDocDev() const override {
-        if (!g_Document) return {};
-        return QByteArray(reinterpret_cast<const char*>(&g_Document->Block()), int(sizeof(DocDevBlock)));
+        return QByteArray(reinterpret_cast<const char*>(&doc_.Block()), int(sizeof(DocDevBlock)));
     }
     void SetDocDev(const QByteArray& block) override {
-        if (!g_Document || block.size() != int(sizeof(DocDevBlock))) return;
-        std::memcpy(&g_Document->Block(), block.constData(), sizeof(DocDevBlock));
+        if (block.size() != int(sizeof(DocDevBlock))) return;
+        std::memcpy(&doc_.Block(), block.constData(), sizeof(DocDevBlock));
     }
-    int GetDocInt(int side) const override { return g_Document ? g_Document->GetDocInt(side) : side == 0; }
+    int GetDocInt(int side) const override { return doc_.GetDocInt(side); }
     bool IsWideCard() const override { return g_DocDevManager && g_DocDevManager->isTSize; }
     QSize CardSize() const override { return g_CardMetrics.szPaper; }
-    void SetRealClose(bool realClose) override {
-        if (g_Document) g_Document->m_realClose = realClose ? 1 : 0;
-    }
+    void SetRealClose(bool realClose) override { doc_.m_realClose = realClose ? 1 : 0; }
 
 private:
+    CDDoc& doc_;
     QString title_;
 };
 
@@ -133,30 +128,26 @@ public:
 
 class ShellView : public IDesignView {
 public:
-    ShellView(CMainFrame& frame, QWidget* parent) : frame_(MakeViewFrame(frame)), view_(new CDesignView(parent)) {
-        if (!g_Document) {
-            ownDoc_ = std::make_unique<CDDoc>();
-            g_Document = ownDoc_.get();
-        }
+    // The design document is made with its view: the document first (its
+    // frame linked), then the view of it in the program's view frame.
+    ShellView(CMainFrame& frame, QWidget* parent) : docSide_(doc_), frame_(MakeViewFrame(frame)) {
         static ProgramDocumentFrame docFrame;  // outlives every document
-        g_Document->SetFrame(&docFrame);
+        doc_.SetFrame(&docFrame);
+        view_ = new CDesignView(doc_, TheViewFrame(), parent);
         view_->setObjectName(QStringLiteral("designView"));
-        view_->SetFrame(frame_.get());
         new ViewFrameKeeper(frame_, view_);
         view_->OnInitialUpdate();
     }
     ~ShellView() override {
         SetChangeListener({});
-        if (!ownDoc_ || g_Document != ownDoc_.get()) return;
         // The design goes with the document that holds it: the view first
         // (its undo history and selection name the elements), then the
         // elements, fields and tracks and the undo steps' kept elements.
         delete view_.data();
-        ownDoc_->DeleteContents();
-        g_Document = nullptr;
+        doc_.DeleteContents();
     }
     QWidget* Widget() override { return view_; }
-    IDesignDocument* Document() override { return &doc_; }
+    IDesignDocument* Document() override { return &docSide_; }
     int ZoomPercent() const override { return view_->ZoomPercent(); }
     QPoint CardOrigin() const override { return view_->CardOrigin(); }
     QPoint ClientToLogical(const QPoint& client) const override { return view_->WindowToDesign(client); }
@@ -210,17 +201,17 @@ public:
         return true;
     }
     void SetChangeListener(std::function<void()> listener) override {
-        if (undoListener_) g_Undo.RemoveListener(undoListener_);
-        undoListener_ = listener ? g_Undo.AddListener(std::move(listener)) : 0;
+        if (undoListener_) doc_.Undo().RemoveListener(undoListener_);
+        undoListener_ = listener ? doc_.Undo().AddListener(std::move(listener)) : 0;
     }
 
 private:
+    CDDoc doc_;
+    DocumentSide docSide_;
     int undoListener_ = 0;
     // The view's frame services, shared with the view widget.
     std::shared_ptr<IDesignViewFrame> frame_;
     QPointer<CDesignView> view_;  // a child of the frame's view area
-    std::unique_ptr<CDDoc> ownDoc_;
-    DocumentSide doc_;
 };
 
 }  // namespace
@@ -359,8 +350,9 @@ public:
         const int answer = brelo::MessageBox(LookupMsgText("W0040").toStdU16String(), u"",
                                              brelo::MB_YESNOCANCEL | brelo::MB_ICONQUESTION);
         if (answer == brelo::IDCANCEL) return false;
-        if (answer == brelo::IDYES && g_Document && !g_Document->GetPathName().isEmpty())
-            g_Document->OnSaveDocument(g_Document->GetPathName());
+        CDesignView* view = ActiveDesignView();
+        if (answer == brelo::IDYES && view && !view->Doc().GetPathName().isEmpty())
+            view->Doc().OnSaveDocument(view->Doc().GetPathName());
         return true;
     }
     // The design view's print in laser mode, its run hosted in the dialog.

@@ -20,6 +20,7 @@
 #include "document/DocumentFrame.h"
 #include "document/DriverIdent.h"
 #include "document/OldSetups.h"
+#include "document/view/Undo.h"
 #include "model/CGBase.h"
 #include "model/CGFld.h"
 #include "model/CWObj.h"
@@ -34,7 +35,6 @@ FormatVersion& g_DesignFileVer = DocFormatVersion;
 int32_t& g_InvertBlack = OverlayPolarity;
 int32_t& g_InvertOverlay = FluorescentPolarity;
 int g_SidePrinted[4] = {1, 0, 0, 0};
-CDDoc* g_Document = nullptr;
 
 namespace {
 
@@ -165,7 +165,7 @@ int RestorePurgedElements(const std::vector<CWObj*>& elements) {
 
 std::size_t KeptElementCount() { return g_kept.size(); }
 
-CDDoc::CDDoc() {
+CDDoc::CDDoc() : m_undo(std::make_unique<CUndo>(*this)) {
     SetRow(m_layers[0], 7);
     SetRow(m_layers[1], 2);
     SetRow(m_layers[2], 7);
@@ -178,11 +178,9 @@ CDDoc::CDDoc() {
     g_DocDevManager = nullptr;
     g_DocDevManager = new CDocDevManager;
     g_DocDevManager->SetDevModeRecord(&m_block);
-    g_Document = this;
 }
 
 CDDoc::~CDDoc() {
-    if (g_Document == this) g_Document = nullptr;
     if (g_DocDevManager && g_DocDevManager->Block() == &m_block) {
         delete g_DocDevManager;
         g_DocDevManager = nullptr;
@@ -275,8 +273,9 @@ void CDDoc::OnCloseDocument() {
         DeleteContents();
         return;
     }
-    if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnNewDesign();
-    else OnNewDocument();
+    // A new design in its place, and the view bound to it again.
+    OnNewDocument();
+    if (CDView* view = CDView::GetActiveViewOfFrame()) view->OnInitialUpdate();
 }
 
 void CDDoc::PurgeDeletedElements() {

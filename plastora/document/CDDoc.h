@@ -6,16 +6,19 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/DocDevBlock.h"
 #include "model/DocServices.h"
 #include "model/FrameRecords.h"
+#include "model/SelList.h"
 
 namespace brelo {
 class Archive;
 }
 class CWObj;
+class CUndo;
 
 // The design-file version in effect while a file is read or written.
 extern FormatVersion& g_DesignFileVer;
@@ -50,6 +53,12 @@ public:
     // document), or null: then no caption follows the design.
     void SetFrame(IDocumentFrame* frame) { m_frame = frame; }
     IDocumentFrame* Frame() const { return m_frame; }
+
+    // The design's undo history.
+    CUndo& Undo() { return *m_undo; }
+    const CUndo& Undo() const { return *m_undo; }
+    // The design's copy and paste state.
+    ClipState& Clip() { return m_clip; }
 
     // The framework document's state.
     const QString& GetPathName() const { return m_path; }
@@ -98,9 +107,9 @@ private:
     bool m_modified = false;
     DocDevBlock m_block{};
     IDocumentFrame* m_frame = nullptr;
+    std::unique_ptr<CUndo> m_undo;
+    ClipState m_clip;
 };
-
-extern CDDoc* g_Document;
 
 // Undo steps may still refer to elements that a save purges. While a
 // query is installed and says an element is referred to, the purge keeps

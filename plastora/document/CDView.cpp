@@ -22,9 +22,6 @@ int CDView::GetSideBackground(int side) const { return side >= 0 && side < 4 ? m
 void CDView::SetSideBackground(int side, int on) {
     if (side >= 0 && side < 4) m_backgroundShown[side] = on;
 }
-void CDView::OnNewDesign() {
-    if (g_Document) g_Document->OnNewDocument();
-}
 
 void CDView::OnCommand(int id) {
     if (id == ID_EDIT_BACKGROUND_PICTURE) {

@@ -27,8 +27,6 @@ public:
     virtual void OnCommand(int id);
     // Rebinds the view to the loaded design and its printer.
     virtual void OnInitialUpdate() {}
-    // The view's new-design command: here only a new empty design.
-    virtual void OnNewDesign();
 
     int m_currentSide = 0;
     int m_backgroundEdit[4] = {0, 0, 0, 0};

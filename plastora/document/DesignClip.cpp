@@ -59,7 +59,7 @@ void InitDesignClipFormat() { RegisterDesignClipFormat(); }
 
 QString DesignClipFormat() { return g_format; }
 
-QByteArray BuildDesignClipBlock(const std::list<CWObj*>& elements) {
+QByteArray BuildDesignClipBlock(const std::list<CWObj*>& elements, ClipState* clip) {
     int64_t total = 12;
     for (const CWObj* e : elements) total += e->WriteRecord(nullptr, 0);
     if (total > 0x7FFFFFFF) return QByteArray();
@@ -67,14 +67,14 @@ QByteArray BuildDesignClipBlock(const std::list<CWObj*>& elements) {
     Put32(block, 0, 1);
     Put32(block, 4, int32_t(elements.size()));
     Put32(block, 8, int32_t(total));
-    ClearCopyBounds();
+    if (clip) clip->ClearCopyBounds();
     int at = 12;
     for (const CWObj* e : elements) {
         const int n = e->WriteRecord(block.data() + at, int(total) - at);
         if (n <= 0) break;
         ElementRecord rec;
         std::memcpy(&rec, block.data() + at, sizeof(rec));
-        GrowCopyBounds(rec.x, rec.y, rec.x + rec.width, rec.y + rec.height);
+        if (clip) clip->GrowCopyBounds(rec.x, rec.y, rec.x + rec.width, rec.y + rec.height);
         at += n;
     }
     return block;
@@ -221,11 +221,11 @@ QImage CreateDisplayDib24(int width, int height) {
     return dib;
 }
 
-void CopySelectionToClipboard(const std::list<CWObj*>& elements) {
+void CopySelectionToClipboard(const std::list<CWObj*>& elements, ClipState& state) {
     QClipboard* clip = QGuiApplication::clipboard();
     if (!clip) return;
     RegisterDesignClipFormat();
-    const QByteArray block = BuildDesignClipBlock(elements);
+    const QByteArray block = BuildDesignClipBlock(elements, &state);
     if (block.isEmpty()) return;
     auto* data = new QMimeData;
     data->setData(g_format, block);

@@ -11,6 +11,7 @@
 
 class CWObj;
 class QImage;
+struct ClipState;
 
 inline constexpr char kDesignClipFormatName[] = "_BLDESIGN_CLIPFMT_";
 // The 8-bit text form of the clipboard, in the system code page.
@@ -21,14 +22,16 @@ void InitDesignClipFormat();
 // The registered format name, empty before registration.
 QString DesignClipFormat();
 
-// The design block of a list of elements: 1, count, total size, records.
-QByteArray BuildDesignClipBlock(const std::list<CWObj*>& elements);
+// The design block of a list of elements: 1, count, total size, records;
+// the copy bounds of `clip` become the bounds of the records when given.
+QByteArray BuildDesignClipBlock(const std::list<CWObj*>& elements, ClipState* clip = nullptr);
 // Elements built from a design block (caller owns them). Records are read
 // while at least 70 bytes remain; a block whose header or a record's size
 // does not fit the bytes is read no further.
 std::vector<CWObj*> ElementsFromDesignClipBlock(const QByteArray& block);
 
-void CopySelectionToClipboard(const std::list<CWObj*>& elements);
+// The elements on the clipboard; their bounds become the copy bounds of `state`.
+void CopySelectionToClipboard(const std::list<CWObj*>& elements, ClipState& state);
 int PasteFromClipboard();
 int CanPasteDesign();
 CWObj* GetFirstPasted();

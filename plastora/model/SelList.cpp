@@ -1,5 +1,5 @@
 // The selection list and the summary of what the selected elements share,
-// its listeners, the view's clipboard state, the user settings new elements
+// its listeners, the clipboard state's arithmetic, the user settings new elements
 // read (picture scale and move steps, text option) and the lists' clean-up.
 #include "model/SelList.h"
 
@@ -46,7 +46,6 @@ void Announce() {
     for (const auto& [key, fn] : copy)
         if (fn) fn();
 }
-ClipState g_clip;
 int g_imageScaleSteps[3] = {1, 5, 10};
 int g_imageMoveSteps[3] = {1, 8, 16};
 int g_barcodeSizeByFrame = 0;
@@ -83,10 +82,15 @@ void Tracker(CWObj* e, int primary) {
 
 }  // namespace
 
-SelectionList& GetSelList() {
+namespace {
+// The list itself, changed only by the announcing operations below.
+SelectionList& List() {
     static SelectionList list;
     return list;
 }
+}  // namespace
+
+const SelectionList& GetSelList() { return List(); }
 
 int AddSelectionListener(SelectionListener listener) {
     Listeners& l = SelectionListeners();
@@ -147,18 +151,15 @@ void RefreshSelectionState() {
 
 void SelectElement(CWObj* element, int flag) {
     if (!element) return;
-    SelectionList& l = GetSelList();
-    if (flag) {
-        l.remove(element);
-        l.push_back(element);
-    } else {
-        l.push_front(element);
-    }
+    SelectionList& l = List();
+    l.remove(element);
+    if (flag) l.push_back(element);
+    else l.push_front(element);
     RefreshSelectionState();
 }
 
 void DeselectElement(CWObj* element) {
-    SelectionList& l = GetSelList();
+    SelectionList& l = List();
     auto it = std::find(l.begin(), l.end(), element);
     const bool was = it != l.end();
     if (was) l.erase(it);
@@ -173,9 +174,20 @@ void ClearSelection() {
     SelectionBatch batch;
     const SelectionList copy = GetSelList();
     for (CWObj* e : copy) DeselectElement(e);
-    GetSelList().clear();
+    List().clear();
     g_summary.typeMask = 0;
     g_summary.barcodeKind = -1;
+}
+
+void ReorderSelection(const SelectionList& order) {
+    SelectionList next;
+    for (CWObj* e : order) {
+        if (!IsSelected(e) || std::find(next.begin(), next.end(), e) != next.end()) return;
+        next.push_back(e);
+    }
+    if (next.size() != List().size() || next == List()) return;
+    List() = std::move(next);
+    RefreshSelectionState();
 }
 
 CWObj* GetFirstSelected() { return GetSelList().empty() ? nullptr : GetSelList().front(); }
@@ -210,34 +222,28 @@ QString GetCurSelText() { return g_summary.text; }
 int GetSelFontSize() { return g_summary.fontSize; }
 int GetSelSymbology() { return g_summary.barcodeKind; }
 
-ClipState& GetSelectionRecord() { return g_clip; }
-
-void GrowCopyBounds(int left, int top, int right, int bottom) {
-    ClipState& c = g_clip;
-    if (c.copyRight != c.copyLeft && c.copyBottom != c.copyTop) {
-        c.copyLeft = std::min(c.copyLeft, left);
-        c.copyTop = std::min(c.copyTop, top);
-        c.copyRight = std::max(c.copyRight, right);
-        c.copyBottom = std::max(c.copyBottom, bottom);
+void ClipState::GrowCopyBounds(int left, int top, int right, int bottom) {
+    if (copyRight != copyLeft && copyBottom != copyTop) {
+        copyLeft = std::min(copyLeft, left);
+        copyTop = std::min(copyTop, top);
+        copyRight = std::max(copyRight, right);
+        copyBottom = std::max(copyBottom, bottom);
     } else {
-        c.copyLeft = left;
-        c.copyTop = top;
-        c.copyRight = right;
-        c.copyBottom = bottom;
+        copyLeft = left;
+        copyTop = top;
+        copyRight = right;
+        copyBottom = bottom;
     }
 }
 
-void ClearCopyBounds() { g_clip.copyLeft = g_clip.copyTop = g_clip.copyRight = g_clip.copyBottom = 0; }
+void ClipState::ClearCopyBounds() { copyLeft = copyTop = copyRight = copyBottom = 0; }
 
-void ResetPastePosition() {
-    g_clip.pasteX = g_clip.pasteY = 0;
-    g_clip.contextX = g_clip.contextY = 0;
-    g_clip.pasteAtPoint = 0;
-    g_clip.pasteX = g_clip.copyLeft + 8;
-    g_clip.pasteY = g_clip.copyTop + 8;
+void ClipState::ResetPastePosition() {
+    contextX = contextY = 0;
+    pasteAtPoint = 0;
+    pasteX = copyLeft + 8;
+    pasteY = copyTop + 8;
 }
-
-void ClearClipState() { g_clip = ClipState{}; }
 
 void RemoveFromList(std::vector<CWObj*>& list, CWObj* element) {
     auto it = std::find(list.begin(), list.end(), element);
@@ -250,7 +256,7 @@ void ClearAllElementLists() {
         for (std::vector<CWObj*>* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
             for (CWObj* e : *list) {
                 if (IsSelected(e)) {
-                    GetSelList().remove(e);  // no dangling selection
+                    List().remove(e);  // no dangling selection
                     deselected = true;
                 }
                 delete e;

@@ -12,23 +12,35 @@
 
 class CWObj;
 
-// Not owning; the first element is the primary selection.
+// Not owning; the first element is the primary selection. The list is
+// read here and changed only through the operations below, which announce
+// every change.
 using SelectionList = std::list<CWObj*>;
-SelectionList& GetSelList();
+const SelectionList& GetSelList();
 
+// A design's copy and paste state: the bounds of what was copied, where the
+// next paste goes and where the element menu was opened.
 struct ClipState {
     int32_t copyLeft = 0, copyTop = 0, copyRight = 0, copyBottom = 0;  // all 0: empty
     int32_t pasteX = 0, pasteY = 0;
     int32_t contextX = 0, contextY = 0;  // where the element menu was opened
     int32_t pasteAtPoint = 0;
     int32_t copied = 0;
+
+    void GrowCopyBounds(int left, int top, int right, int bottom);
+    void ClearCopyBounds();
+    // The next paste 8 units right of and below the copied bounds.
+    void ResetPastePosition();
 };
 
-// Flag 1: the element ends up once at the end; flag 0: it is put in front
-// and becomes the primary selection.
+// Flag 1: the element ends up once at the end; flag 0: it ends up once in
+// front and becomes the primary selection.
 void SelectElement(CWObj* element, int flag);
 void DeselectElement(CWObj* element);
 void ClearSelection();
+// The selected elements in another order, the first the primary selection;
+// an order that is not the selected elements once each changes nothing.
+void ReorderSelection(const SelectionList& order);
 
 // Whatever shows the selection (the ribbon's enabled states, the property
 // pane) listens here. The list's own operations announce every change of
@@ -60,12 +72,6 @@ int GetSelTypeMask();
 QString GetCurSelText();
 int GetSelFontSize();
 int GetSelSymbology();
-
-ClipState& GetSelectionRecord();
-void GrowCopyBounds(int left, int top, int right, int bottom);
-void ClearCopyBounds();
-void ResetPastePosition();
-void ClearClipState();
 
 void RemoveFromList(std::vector<CWObj*>& list, CWObj* element);
 // Deletes every element of every side's lists and resets the sides' colours.

@@ -137,7 +137,7 @@ ElementRecord RecordOf(const CWObj* e) {
 // content (the view's history and selection are dropped first).
 DesignRecord ReadDesign(const QString& path) {
     DesignRecord d;
-    g_Undo.Clear();
+    if (CDDoc* doc = ActiveDesignDocument()) doc->Undo().Clear();
     ClearSelection();
     ClearDesignContent();
     std::string bytes;
@@ -385,7 +385,7 @@ protected:
             const bool ok = frame_->OpenProject(CopyDemo(QStringLiteral("SweepProject%1").arg(opened_)));
             frame_->SetWorkspace(true);
             phase_ = Phase::Command;
-            g_Undo.Clear();
+            if (CDDoc* doc = ActiveDesignDocument()) doc->Undo().Clear();
             Idle();
             return ok && View();
         }
@@ -398,7 +398,7 @@ protected:
         const bool ok = frame_->OpenProject(path);
         frame_->SetWorkspace(true);
         phase_ = Phase::Command;
-        g_Undo.Clear();
+        if (CDDoc* doc = ActiveDesignDocument()) doc->Undo().Clear();
         Idle();
         return ok && View();
     }
@@ -579,8 +579,8 @@ protected:
     // A save of a changed design writes the printer set-up block it was
     // read with: the open's printer binding changes nothing in it.
     ASSERT_TRUE(OpenFresh());
-    ASSERT_NE(g_Document, nullptr);
-    g_Document->SetModifiedFlag(true);
+    ASSERT_NE(ActiveDesignDocument(), nullptr);
+    ActiveDesignDocument()->SetModifiedFlag(true);
     Save();
     const DesignRecord touched = ReadDesign(Demo());
     ASSERT_TRUE(touched.read);
@@ -841,7 +841,7 @@ TEST_F(CommandSweep, OpenAndSaveKeepThePrinterSetUp) {
             Pick(0);
             View()->OnCommand(1017);
             Idle();
-            ASSERT_TRUE(g_Document->IsModified());
+            ASSERT_TRUE(ActiveDesignDocument()->IsModified());
         }
         Save();
         const DesignRecord saved = ReadDesign(Demo());

@@ -348,8 +348,8 @@ TEST_F(PreviewsTest, AFailedOpenLeavesAFreshDesign) {
     EXPECT_EQ(g_BreloDB.m_open_state, 1);
     for (int s = 0; s < 4; ++s)
         for (CWObj* e : ElementLists.sides[s].main) EXPECT_TRUE(e->IsDeleted()) << "side " << s;
-    ASSERT_NE(g_Document, nullptr);
-    EXPECT_EQ(g_Document->m_newDesign, 1);
+    ASSERT_NE(ActiveDesignDocument(), nullptr);
+    EXPECT_EQ(ActiveDesignDocument()->m_newDesign, 1);
     // The side buttons are those of a new design: starting one changes none.
     frame_->SetWorkspace(true);
     Idle();
@@ -360,7 +360,8 @@ TEST_F(PreviewsTest, AFailedOpenLeavesAFreshDesign) {
     Idle();
     for (int i = 0; i < 4; ++i) fresh[i] = RibbonEnabled(*frame_, sides[i]);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(failed[i], fresh[i]) << "side button " << sides[i];
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(failed[i], g_Document->GetDocInt(i) != 0) << "side button " << sides[i];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(failed[i], ActiveDesignDocument()->GetDocInt(i) != 0) << "side button " << sides[i];
     // The files of the broken project are as they were.
     EXPECT_EQ(Bytes(cbd), design.left(design.size() / 2));
 }

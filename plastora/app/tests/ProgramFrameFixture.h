@@ -7,6 +7,15 @@
 
 #include "FrameFixture.h"
 #include "app/ProgramLinks.h"
+#include "document/CDDoc.h"
+#include "document/view/DesignView.h"
+#include "document/view/Undo.h"
+
+// The document of the frame's active design view, or null.
+inline CDDoc* ActiveDesignDocument() {
+    auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
+    return view ? view->GetDocument() : nullptr;
+}
 
 class ProgramFrameTest : public FrameTest {
 protected:

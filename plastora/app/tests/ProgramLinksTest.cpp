@@ -72,7 +72,11 @@ std::vector<LinkRow> ProgramLinkTable() {
         LINK(FrameHooks(), plugin_ready),
         LINK(FrameHooks(), plugin_start),
         LINK(FrameHooks(), plugin_release),
-        LinkRow{"CDDoc::Frame()", [] { return g_Document && g_Document->Frame(); }},
+        LinkRow{"CDDoc::Frame()",
+                [] {
+                    const CDDoc* doc = ActiveDesignDocument();
+                    return doc && doc->Frame();
+                }},
         LinkRow{"CMainFrame::DataDialogs()",
                 [] { return CMainFrame::Instance() && CMainFrame::Instance()->DataDialogs() != nullptr; }},
         LinkRow{"g_BreloDB.User()", [] { return dynamic_cast<ProgramDatabaseUser*>(&g_BreloDB.User()) != nullptr; }},
@@ -284,7 +288,7 @@ TEST_F(ProgramLinksTest, TheFramesEndFreesTheDesign) {
     frame_->OnDestroy();
     frame_.reset();
     EXPECT_EQ(elements(), 0u);
-    EXPECT_EQ(g_Document, nullptr);
+    EXPECT_EQ(ActiveDesignDocument(), nullptr);
 }
 
 // The printer facts of the design's set-up block: the wizard's printer goes

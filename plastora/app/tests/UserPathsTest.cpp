@@ -169,7 +169,7 @@ protected:
     // Reads a saved design file with the design-file reader into the
     // model's content (the view's history and selection are dropped first).
     static std::vector<Place> ReadBack(const QString& path) {
-        g_Undo.Clear();
+        if (CDDoc* doc = ActiveDesignDocument()) doc->Undo().Clear();
         ClearSelection();
         ClearDesignContent();
         std::string bytes;
@@ -665,7 +665,7 @@ TEST_F(UserPathsTest, PanelCaptionsFollowThePageAndTheOpenedDesign) {
     block[368] = 9;
     frame_->DesignView()->Document()->SetDocDev(block);
     EXPECT_EQ(caption(), "Invert Black");
-    g_Document->SetPrintedSides(1, 1, 0, 0);  // the card has a back
+    View()->Doc().SetPrintedSides(1, 1, 0, 0);  // the card has a back
     frame_->DesignView()->OnCommand(ID_SHOW_SIDE_1);
     EXPECT_EQ(View()->m_currentSide, 1);
     EXPECT_EQ(caption(), "Invert UV");

@@ -14,7 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/MsgBoxes.h"
+#include "database/MsgTexts.h"
 #include "dataio/ImportWriter.h"
+#include "document/CDDoc.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 #include "model/CGBar.h"
@@ -27,8 +30,6 @@
 #include "model/SelList.h"
 #include "properties/FieldIcons.h"
 #include "shell/InlineEdit.h"
-#include "core/MsgBoxes.h"
-#include "database/MsgTexts.h"
 
 namespace {
 
@@ -442,7 +443,7 @@ void CFieldDlg::SplitMagneticCells(int fieldIndex) {
 }
 
 void CFieldDlg::UnbindField(const CGFld* field) {
-    UndoStep step(g_Undo, UA_UNBINDFIELD, &GetSelList());
+    UndoStep step(view_->Doc().Undo(), UA_UNBINDFIELD, &GetSelList());
     ForEachElement([&](CWObj* e) {
         if (!KindBit(e) || e->GetGraphic()->GetFieldIndex() != field->m_index) return;
         step.Add(e);
@@ -469,7 +470,7 @@ void CFieldDlg::OnConnectField() {
         return;
     }
     // One step for the element, opened only when it really changes.
-    UndoStep step(g_Undo, UA_BINDFIELD, &GetSelList());
+    UndoStep step(view_->Doc().Undo(), UA_BINDFIELD, &GetSelList());
     step.Add(e);
     SetBoundIndex(e, field->m_index);
     e->GetGraphic()->RefreshFromField();

@@ -46,17 +46,17 @@ TEST_F(ClipTest, CopiedElementsPasteInOrder) {
     Elem a(Make(ET_RECT, 10)), b(Make(ET_TEXT, 200)), c(Make(ET_OVAL, 400));
     static_cast<CGTxt*>(b->GetGraphic())->SetText("Hello");
     const std::list<CWObj*> list = {a.get(), b.get(), c.get()};
-    const QByteArray block = BuildDesignClipBlock(list);
+    ClipState bounds;
+    const QByteArray block = BuildDesignClipBlock(list, &bounds);
     const int sizes = a->WriteRecord(nullptr, 0) + b->WriteRecord(nullptr, 0) + c->WriteRecord(nullptr, 0);
     EXPECT_EQ(block.size(), 12 + sizes);
     EXPECT_EQ(At(block, 0), 1);
     EXPECT_EQ(At(block, 4), 3);
     EXPECT_EQ(At(block, 8), block.size());
-    const ClipState& bounds = GetSelectionRecord();
     EXPECT_EQ(bounds.copyLeft, 10);
     EXPECT_EQ(bounds.copyRight, 500);
 
-    CopySelectionToClipboard(list);
+    CopySelectionToClipboard(list, bounds);
     EXPECT_EQ(CanPasteDesign(), 1);
     ASSERT_EQ(PasteFromClipboard(), 3);
     CWObj* p1 = GetFirstPasted();

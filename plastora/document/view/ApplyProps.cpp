@@ -204,7 +204,7 @@ brelo::LRESULT CDesignView::WindowMessage(brelo::UINT msg, brelo::WPARAM wParam,
 void CDesignView::OnObjectProperties() {
     if (GetSelTypeMask() == 0 || !Frame().HasPropertyDialog()) return;
     const std::vector<CWObj*> sel(GetSelList().begin(), GetSelList().end());
-    UndoStep step(g_Undo, UA_PROPDIALOG, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_PROPDIALOG, &GetSelList());
     for (CWObj* e : sel) {
         step.Add(e);
         e->BeginEditBackup(5);

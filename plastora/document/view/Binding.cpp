@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Globals.h"
+#include "core/TraceLog.h"
 #include "database/CBreloDB.h"
 #include "document/CDDoc.h"
 #include "document/CardMetrics.h"
@@ -17,25 +19,12 @@
 #include "document/view/DesignView.h"
 #include "document/view/Tools.h"
 #include "document/view/Undo.h"
+#include "document/view/ViewEdit.h"
 #include "driver/PrintSystem.h"
 #include "model/SelList.h"
-#include "core/Globals.h"
-#include "core/TraceLog.h"
 
 namespace {
 constexpr const char16_t* kTag = u"CDView::OnInitialUpdate";
-
-DocDevBlock InstalledBlock() {
-    DocDevBlock b{};
-    if (g_DocDevManager) g_DocDevManager->GetDocDev(&b);
-    else if (g_Document) b = g_Document->Block();
-    return b;
-}
-
-void Install(const DocDevBlock& b) {
-    if (g_DocDevManager) g_DocDevManager->SetDocDev(b);
-    else if (g_Document) g_Document->Block() = b;
-}
 
 std::u16string Cut63(const char16_t* s) {
     std::u16string out;
@@ -85,7 +74,7 @@ bool CDesignView::FindAndLoadPrinter(std::u16string& name, std::u16string& port)
         DrvDevMode* dm = nullptr;
         std::u16string full = name;
         if (LoadPrinterDevMode(&dm, full) && dm) {
-            DocDevBlock block = InstalledBlock();
+            DocDevBlock block = InstalledSetup(Doc());
             if (doc && !doc->m_newDesign) {
                 if (dm->publicPart) {
                     // The design's paper and colour choices go to the driver first.
@@ -101,14 +90,14 @@ bool CDesignView::FindAndLoadPrinter(std::u16string& name, std::u16string& port)
             dm->ToSettings(block);
             g_BreloDB.m_model_code = dm->modelType;
             FreeDrvDevMode(&dm);
-            Install(block);
+            InstallSetup(Doc(), block);
         }
     }
     return found;
 }
 
 void CDesignView::ApplyDocDevToDoc() {
-    DocDevBlock b = InstalledBlock();
+    DocDevBlock b = InstalledSetup(Doc());
     PrintSettings& s = b.settings;
     if (g_BreloDB.m_laser_on) {
         s.dwPrtUse = 1;
@@ -130,7 +119,7 @@ void CDesignView::ApplyDocDevToDoc() {
         m_visible[2] = m_visible[3] = 2;
     }
     m_backgroundShown[2] = m_backgroundShown[3] = 0;
-    Install(b);
+    InstallSetup(Doc(), b);
 }
 
 int CDesignView::BindPrinter(std::u16string& name, const DocDevBlock& block) {
@@ -158,7 +147,7 @@ int CDesignView::BindPrinter(std::u16string& name, const DocDevBlock& block) {
         const int orientation = block.Orientation();
         if ((orientation == 2 && paper.width() < paper.height()) || (orientation == 1 && paper.width() > paper.height()))
             paper.transpose();
-        if (CDDoc* doc = GetDocument()) doc->ApplyDocDev(InstalledBlock());
+        if (CDDoc* doc = GetDocument()) doc->ApplyDocDev(InstalledSetup(Doc()));
         DeleteSideMasks();
         LoadSideMasks();
         result = 1;
@@ -176,18 +165,17 @@ int CDesignView::BindPrinter(std::u16string& name, const DocDevBlock& block) {
 
 void CDesignView::OnInitialUpdate() {
     WriteTraceLog(kTag, u"################# PLASTORA START #################");
-    g_Undo.Clear();
+    Doc().Undo().Clear();
     std::u16string name, port;
     const bool found = FindAndLoadPrinter(name, port);
     if (!found) ApplyDocDevToDoc();
-    DocDevBlock block = InstalledBlock();
+    DocDevBlock block = InstalledSetup(Doc());
     if (!found && GetDocument()) CardSizeSetup(g_DocDevManager ? g_DocDevManager->isTSize : 0);
     m_initialised = 1;  // the scroll sizes below are in device pixels
     BindPrinter(name, block);
     g_BreloDB.m_printer.device = QString::fromStdU16String(name);
     m_canvas = QImage();
-    ViewGlobals().currentTool = &SelectTool();
-    ViewGlobals().activeView = this;
+    m_currentTool = &SelectTool();
     CDView::SetActiveViewOfFrame(this);
     CDDoc* doc = GetDocument();
     for (int s : {3, 2, 1, 0}) ShowSide(s, 3, 1, 0);
@@ -200,7 +188,7 @@ void CDesignView::OnInitialUpdate() {
     frame.UpdatePrinterCaptions();
     frame.SetBackColor(def.fill.color);
     frame.SetLineColor(def.pen.color);
-    Install(block);
+    InstallSetup(Doc(), block);
     frame.EnsureDataView();
     ZoomToFit();
 }

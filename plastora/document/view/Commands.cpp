@@ -89,9 +89,9 @@ std::list<CWObj*> CDesignView::SelectionInDrawingOrder() const {
 }
 
 void CDesignView::OnCopy() {
-    CopySelectionToClipboard(SelectionInDrawingOrder());
-    ResetPastePosition();
-    GetSelectionRecord().copied = 1;
+    CopySelectionToClipboard(SelectionInDrawingOrder(), Doc().Clip());
+    Doc().Clip().ResetPastePosition();
+    Doc().Clip().copied = 1;
 }
 
 void CDesignView::OnPaste() {
@@ -99,9 +99,9 @@ void CDesignView::OnPaste() {
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     SetBatchRedraw(1);
-    UndoStep step(g_Undo, UA_INSERT, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_INSERT, &GetSelList());
     const int n = PasteFromClipboard();
-    ClipState& c = GetSelectionRecord();
+    ClipState& c = Doc().Clip();
     if (n > 0) ClearSelection();
     for (CWObj* e = n > 0 ? GetFirstPasted() : nullptr; e; e = GetNextPasted()) {
         CGBase* g = e->GetGraphic();
@@ -177,7 +177,7 @@ void CDesignView::OnAlignEdges(int id) {
     case ID_SAME_SIZE: how = SelectionAlign::SameSize; break;
     default: return;
     }
-    UndoStep step(g_Undo, ChangesSize(how) ? UA_RESIZE : UA_MOVE, &GetSelList());
+    UndoStep step(Doc().Undo(), ChangesSize(how) ? UA_RESIZE : UA_MOVE, &GetSelList());
     for (CWObj* e : AlignToPrimary(GetSelList(), how, step)) FollowFrame(e);
     step.Commit();
     FinishCommand();
@@ -190,7 +190,7 @@ void CDesignView::FollowFrame(CWObj* e) {
 
 void CDesignView::OnCentreOnCard(int horizontal) {
     if (GetSelList().empty()) return;
-    UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_MOVE, &GetSelList());
     const QSize card = g_CardMetrics.szPaper;
     for (CWObj* e : CentreOnCard(GetSelList(), horizontal != 0, card.width(), card.height(), step)) FollowFrame(e);
     step.Commit();
@@ -200,7 +200,7 @@ void CDesignView::OnCentreOnCard(int horizontal) {
 void CDesignView::OnSpaceEvenly(int horizontal) {
     if (GetSelList().size() < 2) return;
     SortSelectionByPosition(horizontal);
-    UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_MOVE, &GetSelList());
     for (CWObj* e : SpaceEvenly(GetSelList(), horizontal != 0, step)) FollowFrame(e);
     step.Commit();
     FinishCommand();
@@ -225,7 +225,7 @@ void CDesignView::OnStackOrder(int id) {
     // Nothing moves when a selected element already stands at that end.
     if (StackBlocked(sl, how) || GetSelList().empty()) return;
     // The step's item keeps the panel lists as they were.
-    UndoStep step(g_Undo, UA_ZORDER, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_ZORDER, &GetSelList());
     step.Add(GetSelList().front());
     StackMarked(sl, how);
     step.Commit();
@@ -278,7 +278,7 @@ private:
 
 void CDesignView::OnTurn(int angle) {
     if (GetSelList().empty()) return;
-    UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_ROTATE, &GetSelList());
     TurnSnapshots snapshots(step, angle != 180);
     for (CWObj* e : TurnSelection(GetSelList(), angle, snapshots)) FollowFrame(e);
     step.Commit();
@@ -286,7 +286,7 @@ void CDesignView::OnTurn(int angle) {
 }
 
 void CDesignView::OnMirror(int horizontal) {
-    UndoStep step(g_Undo, UA_PICMIRROR, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_PICMIRROR, &GetSelList());
     if (GetSelList().empty()) return;  // the step goes unused
     MirrorSnapshots snapshots(step);
     for (CWObj* e : MirrorSelection(GetSelList(), horizontal != 0, snapshots)) PlaceHandles(e);
@@ -297,8 +297,8 @@ void CDesignView::OnMirror(int horizontal) {
 // ---- text, colour, fill and line ----
 
 template <class Fn>
-static bool ForEachOfKind(int undoType, int kind, Fn fn) {
-    UndoStep step(g_Undo, undoType, &GetSelList());
+static bool ForEachOfKind(CDDoc& doc, int undoType, int kind, Fn fn) {
+    UndoStep step(doc.Undo(), undoType, &GetSelList());
     for (CWObj* e : Selected()) {
         if (!e->GetGraphic() || (kind >= 0 && e->GetType() != kind)) continue;
         step.Add(e);
@@ -314,7 +314,8 @@ void CDesignView::FinishCommandIf(bool changed) {
 }
 
 void CDesignView::OnTextStyle(int bit) {
-    FinishCommandIf(ForEachOfKind(UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); }));
+    FinishCommandIf(
+        ForEachOfKind(Doc(), UA_TEXTSTYLE, ET_TEXT, [bit](CWObj* e) { As<CGTxt>(e)->m_style ^= uint8_t(bit); }));
 }
 
 void CDesignView::OnTextAlign(int id) {
@@ -322,7 +323,7 @@ void CDesignView::OnTextAlign(int id) {
         InvalidateDesign();
         return;
     }
-    const bool any = ForEachOfKind(UA_ALIGN, ET_TEXT, [id](CWObj* e) {
+    const bool any = ForEachOfKind(Doc(), UA_ALIGN, ET_TEXT, [id](CWObj* e) {
         uint8_t& a = As<CGTxt>(e)->m_align;
         switch (id) {
         case ID_TEXT_ALIGN_LEFT: a = uint8_t((a & 0xF0) | 0); break;
@@ -346,7 +347,7 @@ void CDesignView::OnTextColor(bool dialog) {
         if (!PickColor(colour, &colour)) return;
         f.SetFontColor(colour);
     }
-    FinishCommandIf(ForEachOfKind(UA_TEXTCOLOR, -1, [colour](CWObj* e) {
+    FinishCommandIf(ForEachOfKind(Doc(), UA_TEXTCOLOR, -1, [colour](CWObj* e) {
         if (auto* t = As<CGTxt>(e)) t->m_textColor = colour;
     }));
 }
@@ -368,7 +369,7 @@ void CDesignView::OnFill(int id) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetBackColor(colour);
     }
-    FinishCommandIf(ForEachOfKind(UA_FILL, -1, [id, colour](CWObj* e) {
+    FinishCommandIf(ForEachOfKind(Doc(), UA_FILL, -1, [id, colour](CWObj* e) {
         CGBase* g = e->GetGraphic();
         g->m_filled = id == ID_NO_FILL ? 0 : 1;
         if (id != ID_NO_FILL) g->m_fillColor = colour;
@@ -378,13 +379,13 @@ void CDesignView::OnFill(int id) {
 void CDesignView::OnLine(int id, int galleryValue) {
     IDesignViewFrame& f = Frame();
     if (id == ID_NO_LINE) {
-        FinishCommandIf(ForEachOfKind(UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
+        FinishCommandIf(ForEachOfKind(Doc(), UA_LINESTYLE, -1, [](CWObj* e) { e->GetGraphic()->m_penStyle = 255; }));
         return;
     }
     if (id == ID_LINE_STYLE || id == ID_LINE_WIDTH) {
         if (GetSelList().empty()) return;
         FinishCommandIf(
-            ForEachOfKind(id == ID_LINE_STYLE ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
+            ForEachOfKind(Doc(), id == ID_LINE_STYLE ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
                 if (id == ID_LINE_STYLE) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
                 else e->GetGraphic()->m_penWidth = uint16_t(galleryValue);
             }));
@@ -404,7 +405,7 @@ void CDesignView::OnLine(int id, int galleryValue) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetLineColor(colour);
     }
-    UndoStep step(g_Undo, UA_LINECOLOR, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_LINECOLOR, &GetSelList());
     for (CWObj* e : Selected()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
@@ -424,8 +425,8 @@ void CDesignView::SetSelectionFontFace() {
     const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
     const int mask = GetSelTypeMask();
     std::optional<UndoStep> step;
-    if (mask & 0x20) step.emplace(g_Undo, UA_FONTFACE, &GetSelList());
-    else if (mask & 0x40) step.emplace(g_Undo, UA_SYMBOLOGY, &GetSelList());
+    if (mask & 0x20) step.emplace(Doc().Undo(), UA_FONTFACE, &GetSelList());
+    else if (mask & 0x40) step.emplace(Doc().Undo(), UA_SYMBOLOGY, &GetSelList());
     const std::u16string name = face.toStdU16String();
     for (CWObj* e : Selected()) {
         if (auto* t = As<CGTxt>(e); t && !barcodeMode) {
@@ -451,8 +452,8 @@ void CDesignView::SetSelectionFontSize() {
     if (size > 0 && !GetSelList().empty()) {
         const int mask = GetSelTypeMask();
         std::optional<UndoStep> step;
-        if (mask & 0x20) step.emplace(g_Undo, UA_FONTSIZE, &GetSelList());
-        else if (mask & 0x40) step.emplace(g_Undo, UA_BARSIZE, &GetSelList());
+        if (mask & 0x20) step.emplace(Doc().Undo(), UA_FONTSIZE, &GetSelList());
+        else if (mask & 0x40) step.emplace(Doc().Undo(), UA_BARSIZE, &GetSelList());
         for (CWObj* e : Selected()) {
             if (auto* t = As<CGTxt>(e)) {
                 if (step) step->Add(e, UA_FONTSIZE);
@@ -472,16 +473,16 @@ void CDesignView::SetSelectionFontSize() {
 
 // The drawing tool's element type while it is the current tool, else -1
 // (5 text, 6 linear barcode, 7 two-dimensional barcode).
-static int CurrentToolKind() {
-    CToolBase* t = ViewGlobals().currentTool;
-    if (!t || t != &DrawTool()) return -1;
-    return DrawTool().GetType();
+static int CurrentToolKind(const CDesignView& view) {
+    CToolBase* t = view.CurrentTool();
+    if (!t || t != &view.DrawTool()) return -1;
+    return view.DrawTool().GetType();
 }
 
 FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool editing) const {
     FontComboState st;
     const int kinds = GetSelTypeMask() & 0x60;
-    const int tool = CurrentToolKind();
+    const int tool = CurrentToolKind(*this);
     const bool textTool = tool == 5, linearTool = tool == 6, twoDTool = tool == 7;
     const bool anyTool = textTool || linearTool || twoDTool;
     st.enabled = (kinds || anyTool) && !IsBackgroundEditMode();
@@ -527,7 +528,7 @@ FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool ed
 FontSizeState CDesignView::FontSizeComboState(int comboValue, bool editing) const {
     FontSizeState st;
     const int kinds = GetSelTypeMask() & 0x60;
-    const int tool = CurrentToolKind();
+    const int tool = CurrentToolKind(*this);
     const bool anyTool = tool == 5 || tool == 6 || tool == 7;
     // A linear barcode sized by its frame, or a text fitted to its box, has
     // no size to choose; the first one found decides.
@@ -585,11 +586,11 @@ void CDesignView::OnEditElementData() {
     const bool maxi = b && b->m_code == BarcodeCode::MaxiCode;
     std::optional<UndoStep> step;
     if (t) {
-        step.emplace(g_Undo, UA_TEXTCONTENT, &GetSelList());
+        step.emplace(Doc().Undo(), UA_TEXTCONTENT, &GetSelList());
         step->Add(e);
         text = t->GetText();
     } else if (b) {
-        step.emplace(g_Undo, UA_BARDATA, &GetSelList());
+        step.emplace(Doc().Undo(), UA_BARDATA, &GetSelList());
         step->Add(e);
         if (maxi) step->Add(e, UA_ZIPCODE);
         text = QString::fromStdU16String(b->GetData());
@@ -654,7 +655,7 @@ bool CDesignView::OnEditCommand(int id) {
         return true;
     case ID_EDIT_PASTE: OnPaste(); return true;
     case ID_PASTE_AT_POINT:
-        GetSelectionRecord().pasteAtPoint = 1;
+        Doc().Clip().pasteAtPoint = 1;
         OnPaste();
         return true;
     case ID_OBJECT_PROPERTIES: OnObjectProperties(); return true;
@@ -694,10 +695,10 @@ bool CDesignView::OnEditCommand(int id) {
     case ID_TEXT_ALIGN_UNCHANGED:
     case ID_TEXT_NO_ALIGN: OnTextAlign(id); return true;
     case ID_FONT_FACE:
-        if (CurrentToolKind() < 5) SetSelectionFontFace();
+        if (CurrentToolKind(*this) < 5) SetSelectionFontFace();
         return true;
     case ID_FONT_SIZE:
-        if (CurrentToolKind() < 5) SetSelectionFontSize();
+        if (CurrentToolKind(*this) < 5) SetSelectionFontSize();
         return true;
     case ID_FONT_SCALE_96: OnFontScale(96); return true;
     case ID_FONT_SCALE_72: OnFontScale(72); return true;

@@ -194,7 +194,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     }
     // The click is the paste point of "Paste Here" (1099); the paste
     // position of Ctrl+V and its cascade stays as it was.
-    ClipState& clip = GetSelectionRecord();
+    ClipState& clip = Doc().Clip();
     clip.contextX = point.x();
     clip.contextY = point.y();
     connect(menu, &QMenu::triggered, this, [this](QAction* a) {
@@ -246,7 +246,7 @@ void CDesignView::BindFieldToSelection(const QString& name) {
         ShowErrorMsgBox(LookupResText(2277));
         return;
     }
-    UndoStep step(g_Undo, UA_BINDFIELD, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_BINDFIELD, &GetSelList());
     step.Add(e);
     SetFieldIndex(e, index);
     QString value;

@@ -31,11 +31,6 @@
 #include "core/MsgBoxes.h"
 #include "database/MsgTexts.h"
 
-DesignViewGlobals& ViewGlobals() {
-    static DesignViewGlobals g;
-    return g;
-}
-
 namespace {
 int LayerOfMoveCommand(int id) {
     switch (id) {
@@ -69,31 +64,28 @@ const QColor kSurround(128, 128, 128);
 
 QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-// What the undo rules do to the view: the active design view.
+// What the undo rules do to the view of the document.
 class UndoSide final : public IUndoView {
 public:
-    int CurrentSide() override {
-        CDesignView* v = ViewGlobals().activeView;
-        return v ? v->m_currentSide : 0;
-    }
+    explicit UndoSide(CDesignView& view) : view_(view) {}
+    int CurrentSide() override { return view_.m_currentSide; }
     void LeaveBackgroundEdit(int side) override {
-        CDesignView* v = ViewGlobals().activeView;
-        if (v && v->GetFrameValue(side)) v->SetBackgroundEdit(side, 0);
+        if (view_.GetFrameValue(side)) view_.SetBackgroundEdit(side, 0);
     }
-    void SetSideBackground(int side, int on) override {
-        if (CDesignView* v = ViewGlobals().activeView) v->SetSideBackground(side, on);
-    }
-    void UseSideLists(int side) override {
-        auto& s = ElementLists.sides[side & 3];
-        ViewGlobals().lists[0] = &s.main;
-        ViewGlobals().lists[1] = &s.overlay;
-        ViewGlobals().lists[2] = &s.fluorescent;
-    }
+    void SetSideBackground(int side, int on) override { view_.SetSideBackground(side, on); }
+    void UseSideLists(int side) override { view_.DrawMainLists(side); }
+
+private:
+    CDesignView& view_;
 };
 }  // namespace
 
-CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
-    m_zoom = ViewGlobals().zoomMode > 0 ? ViewGlobals().zoomMode : 100;
+CDesignView::CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_doc(doc),
+      m_frame(&frame),
+      m_selectTool(std::make_unique<CToolSelect>(*this)),
+      m_drawTool(std::make_unique<CToolDraw>(*this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     viewport()->setMouseTracking(true);
@@ -103,35 +95,31 @@ CDesignView::CDesignView(QWidget* parent) : QAbstractScrollArea(parent) {
     m_hwnd = brelo::RegisterWindow([this](brelo::HWND, brelo::UINT msg, brelo::WPARAM wParam, brelo::LPARAM lParam) {
         return WindowMessage(msg, wParam, lParam);
     });
-    m_undoView = std::make_unique<UndoSide>();
-    g_Undo.SetView(m_undoView.get());
-    SetElementReferenceQuery([](const CWObj* e) { return g_Undo.Names(e); });
+    m_undoView = std::make_unique<UndoSide>(*this);
+    Doc().Undo().SetView(m_undoView.get());
+    SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
 }
 
 CDesignView::~CDesignView() {
     CloseFieldDialog();
     brelo::UnregisterWindow(m_hwnd);
-    g_Undo.Clear();
+    Doc().Undo().Clear();
     ClearSelection();
     SetElementReferenceQuery(nullptr);
-    if (ViewGlobals().activeView == this) {
-        ViewGlobals().activeView = nullptr;
-        ViewGlobals().currentTool = nullptr;
-        for (auto*& l : ViewGlobals().lists) l = nullptr;
-    }
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
-    g_Undo.SetView(nullptr);
+    Doc().Undo().SetView(nullptr);
 }
-
-CDDoc* CDesignView::GetDocument() const { return g_Document; }
 
 QPoint CDesignView::ScrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
 void CDesignView::UseSideLists(int side) {
     auto& s = ElementLists.sides[side & 3];
-    ViewGlobals().lists[0] = m_backgroundEdit[side & 3] ? &s.background : &s.main;
-    ViewGlobals().lists[1] = &s.overlay;
-    ViewGlobals().lists[2] = &s.fluorescent;
+    m_lists = {m_backgroundEdit[side & 3] ? &s.background : &s.main, &s.overlay, &s.fluorescent};
+}
+
+void CDesignView::DrawMainLists(int side) {
+    auto& s = ElementLists.sides[side & 3];
+    m_lists = {&s.main, &s.overlay, &s.fluorescent};
 }
 
 void CDesignView::ShowSide(int side, int mask, int layer, int redraw) {
@@ -157,11 +145,11 @@ void CDesignView::SetBackgroundEdit(int side, int on) {
     if (on) {
         m_backgroundShown[side] = on;
         ClearSelection();
-        ViewGlobals().lists[0] = &s.background;
-        ViewGlobals().currentTool = &SelectTool();
+        m_lists[0] = &s.background;
+        m_currentTool = &SelectTool();
     } else {
         ClearSelection();
-        ViewGlobals().lists[0] = &s.main;
+        m_lists[0] = &s.main;
     }
     InvalidateDesign();
 }
@@ -174,7 +162,7 @@ void CDesignView::ToggleVisiblePanel(int bit) {
 void CDesignView::OnMoveToLayer(int target) {
     const int s = m_currentSide & 3;
     auto& lists = ElementLists.sides[s];
-    UndoStep step(g_Undo, UA_LAYER, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_LAYER, &GetSelList());
     for (CWObj* e : GetSelList()) {
         if (!e->GetGraphic()) continue;
         step.Add(e);
@@ -214,7 +202,7 @@ void CDesignView::SortSelectionByPosition(int horizontal) {
         auto it = std::find_if(sorted.begin(), sorted.end(), [&](CWObj* o) { return key(o) >= key(e); });
         sorted.insert(it, e);
     }
-    GetSelList().assign(sorted.begin(), sorted.end());
+    ReorderSelection(sorted);
 }
 
 
@@ -222,7 +210,7 @@ void CDesignView::SortSelectionByPosition(int horizontal) {
 
 void CDesignView::SetZoom(int percent, int mode) {
     m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
-    ViewGlobals().zoomMode = mode == -1 ? -1 : m_zoom;
+    m_zoomMode = mode == -1 ? -1 : m_zoom;
     SetScrollSizesForCard(g_CardMetrics.szPaper);
     // The ribbon's zoom box shows the zoom in use, fitted or chosen.
     Frame().SetZoomText(m_zoom);
@@ -241,13 +229,13 @@ void CDesignView::ZoomToFit() {
 
 void CDesignView::ZoomIn() {
     int z = m_zoom;
-    if (ViewGlobals().zoomMode == -1) z = z / 10 * 10;
+    if (m_zoomMode == -1) z = z / 10 * 10;
     SetZoom(std::min(kMaxZoom, z + 10), 0);
 }
 
 void CDesignView::ZoomOut() {
     int z = m_zoom;
-    if (ViewGlobals().zoomMode == -1) z = (z + 9) / 10 * 10;
+    if (m_zoomMode == -1) z = (z + 9) / 10 * 10;
     SetZoom(std::max(kMinZoom, z - 10), 0);
 }
 
@@ -324,7 +312,7 @@ void CDesignView::RefreshRulers() { InvalidateDesign(); }
 
 void CDesignView::Refit() {
     if (!m_initialised) return;
-    if (ViewGlobals().zoomMode == -1) ZoomToFit();
+    if (m_zoomMode == -1) ZoomToFit();
     else SetScrollSizesForCard(g_CardMetrics.szPaper);
 }
 
@@ -370,7 +358,7 @@ void CDesignView::OnCommand(int id) {
     case ID_FILE_PRINT_SETUP: DoPrintSetup(1); return;
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO:
-        if (g_Undo.UndoRedo(id == ID_EDIT_UNDO ? 1 : 0)) {
+        if (Doc().Undo().UndoRedo(id == ID_EDIT_UNDO ? 1 : 0)) {
             if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
             InvalidateDesign();
         }
@@ -386,7 +374,7 @@ void CDesignView::OnCommand(int id) {
 bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
-    const int mode = ViewGlobals().zoomMode;
+    const int mode = m_zoomMode;
     if (int z = FixedZoomOf(id)) {
         enabled = true;
         checked = mode == z;
@@ -423,7 +411,7 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
     if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
         // The idle update keeps the property pane in step with the design.
         Frame().IdleRefreshPropertiesPane();
-        enabled = id == ID_EDIT_UNDO ? g_Undo.IsUndoEnabled() : g_Undo.IsRedoEnabled();
+        enabled = id == ID_EDIT_UNDO ? Doc().Undo().IsUndoEnabled() : Doc().Undo().IsRedoEnabled();
         checked = false;
         return true;
     }
@@ -466,8 +454,11 @@ bool CDesignView::IsViewCommand(int id) const {
 void CDesignView::OnDelete() {
     if (GetSelList().empty()) return;
     SetBatchRedraw(1);
-    UndoStep step(g_Undo, UA_DELETE, &GetSelList());
-    SelectionList& sel = GetSelList();
+    UndoStep step(Doc().Undo(), UA_DELETE, &GetSelList());
+    // Every element leaves the selection through its own operation; the
+    // listeners hear of the whole delete once.
+    SelectionBatch batch;
+    const SelectionList& sel = GetSelList();
     const int s = m_currentSide & 3;
     CWObj* background = SideBackgroundPicture(s);
     while (!sel.empty()) {
@@ -476,17 +467,17 @@ void CDesignView::OnDelete() {
             // The side's background picture: its own step, and the side
             // forgets it (the step keeps the element for undo).
             step.Withdraw();
-            UndoStep background(g_Undo, UA_BGDELETE, &sel);
+            UndoStep background(Doc().Undo(), UA_BGDELETE, &sel);
             background.Add(e);
             background.Commit();
             ElementLists.sides[s].background.clear();
             m_backgroundShown[s] = 0;
             SetBackgroundEdit(s, 0);
-            g_Undo.Retire(e);
+            Doc().Undo().Retire(e);
             break;
         }
-        sel.pop_back();
         step.Add(e);
+        DeselectElement(e);
         e->SetDeleted(1);
     }
     step.Commit();
@@ -521,7 +512,7 @@ void CDesignView::PaintCard(QPainter& p, int side, bool screen) {
     CDDoc* doc = GetDocument();
     const int mask = m_visible[side];
     const QSize card = g_CardMetrics.szPaper;
-    std::vector<CWObj*>* main = screen && side == (m_currentSide & 3) && ViewGlobals().lists[0] ? ViewGlobals().lists[0] : &s.main;
+    std::vector<CWObj*>* main = screen && side == (m_currentSide & 3) && m_lists[0] ? m_lists[0] : &s.main;
     for (CWObj* e : *main) {
         if (e->IsDeleted() || !e->GetGraphic()) continue;
         if (main != &s.background && (e->GetGraphic()->GetLayer() & mask) == 0) continue;
@@ -605,7 +596,6 @@ void CDesignView::RenderFrame(QImage& canvas) {
     const QSize totalDesign(ToDesign(m_total.width(), m_zoom), ToDesign(m_total.height(), m_zoom));
     const QPoint originDesign((totalDesign.width() - card.width()) >> 1, (totalDesign.height() - card.height()) >> 1);
     m_cardOrigin = QPoint(ToDevice(originDesign.x(), m_zoom), ToDevice(originDesign.y(), m_zoom)) - ScrollPosition();
-    ViewGlobals().cardOriginCopy = m_cardOrigin;
 
     QPainter p(&canvas);
     p.fillRect(canvas.rect(), kSurround);
@@ -636,10 +626,10 @@ void CDesignView::RenderFrame(QImage& canvas) {
         band(W, o, W + d - 1, H - 1);
         p.restore();
     }
-    if (ViewGlobals().lists[0]) PaintCard(p, side, true);
+    if (m_lists[0]) PaintCard(p, side, true);
     if (m_grid) DrawGrid(p);
     Frame().SyncRulers();
-    if (ViewGlobals().currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
+    if (m_currentTool == &SelectTool() && SelectTool().m_button && SelectTool().Mode() == 0) {
         p.resetTransform();
         QPen pen(Qt::black);
         pen.setStyle(Qt::DotLine);
@@ -822,14 +812,14 @@ int VirtualKey(const QKeyEvent* e) {
 }  // namespace
 
 bool CDesignView::viewportEvent(QEvent* ev) {
-    CToolBase* tool = ViewGlobals().currentTool;
+    CToolBase* tool = m_currentTool;
     switch (ev->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(ev);
-        if (!tool || ViewGlobals().activeView != this) return QAbstractScrollArea::viewportEvent(ev);
+        if (!tool || CDView::GetActiveViewOfFrame() != this) return QAbstractScrollArea::viewportEvent(ev);
         CToolBase::SetAltDown(me->modifiers() & Qt::AltModifier);
         int flags = FlagsOf(me);
         const QPoint p = ClientToDesign(me->position().toPoint());
@@ -939,7 +929,7 @@ void CDesignView::keyPressEvent(QKeyEvent* e) {
     }
     const int vk = VirtualKey(e);
     CToolBase::SetAltDown(e->modifiers() & Qt::AltModifier);
-    if (CToolBase* tool = ViewGlobals().currentTool) tool->OnKeyDown(vk, 1, 0);
+    if (CToolBase* tool = m_currentTool) tool->OnKeyDown(vk, 1, 0);
     if (vk == VK_DELETE && !(e->modifiers() & Qt::ShiftModifier) && !GetSelList().empty()) OnDelete();
     if (vk == 107) ZoomIn();
     if (vk == 109) ZoomOut();
@@ -949,7 +939,7 @@ void CDesignView::keyPressEvent(QKeyEvent* e) {
 void CDesignView::keyReleaseEvent(QKeyEvent* e) {
     if (e->isAutoRepeat()) return;
     const int vk = VirtualKey(e);
-    if (CToolBase* tool = ViewGlobals().currentTool) tool->OnKeyUp(vk, 1, 0);
+    if (CToolBase* tool = m_currentTool) tool->OnKeyUp(vk, 1, 0);
     e->accept();
 }
 

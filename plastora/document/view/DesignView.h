@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <array>
 #include <functional>
 #include <list>
 #include <memory>
@@ -33,18 +34,10 @@ class PrinterDC;
 class CGBase;
 class CWObj;
 class CToolBase;
+class CToolDraw;
+class CToolSelect;
 class IUndoView;
 class QMenu;
-
-// Program-wide view state shared with the tools.
-struct DesignViewGlobals {
-    int zoomMode = -1;  // -1 while the view fits the card to the window
-    QPoint cardOriginCopy;
-    class CDesignView* activeView = nullptr;
-    CToolBase* currentTool = nullptr;
-    std::vector<CWObj*>* lists[3] = {nullptr, nullptr, nullptr};  // colour, black panel, overlay
-};
-DesignViewGlobals& ViewGlobals();
 
 // The application's printer selection: the DEVNAMES and DEVMODE the print
 // set-up handed over; they belong to the application from then on.
@@ -98,18 +91,22 @@ inline constexpr int kMaxZoom = 500;
 
 class CDesignView : public QAbstractScrollArea, public CDView {
 public:
-    explicit CDesignView(QWidget* parent = nullptr);
+    // The view of a document in a frame (neither owned; both outlive the
+    // view). The view records its edits in the document's undo history.
+    CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent = nullptr);
     ~CDesignView() override;
 
-    CDDoc* GetDocument() const;
-    // The frame the view sits in (not owned; it outlives the view). Set it
-    // before OnInitialUpdate; without one the view uses a
-    // NullDesignViewFrame.
+    CDDoc& Doc() const { return m_doc; }
+    CDDoc* GetDocument() const { return &m_doc; }
+    // The frame the view sits in; another one may take its place (null: a
+    // NullDesignViewFrame).
     void SetFrame(IDesignViewFrame* frame) { m_frame = frame; }
     IDesignViewFrame& Frame() const { return m_frame ? *m_frame : NoDesignViewFrame(); }
 
     // State.
     int ZoomPercent() const { return m_zoom; }
+    // -1 while the view fits the card to the window, else the zoom set.
+    int ZoomMode() const { return m_zoomMode; }
     QPoint CardOrigin() const { return m_cardOrigin; }
     int GetVisibleMask(int side) const { return m_visible[side & 3]; }
     int GetDrawingLayer(int side) const { return m_drawLayer[side & 3]; }
@@ -123,6 +120,20 @@ public:
     QSize PageStep() const { return m_page; }
     QSize LineStep() const { return m_line; }
     QPoint ScrollPosition() const;
+
+    // The view's mouse tools, and the one the mouse and keys go to (none
+    // before the first update).
+    CToolSelect& SelectTool() const { return *m_selectTool; }
+    CToolDraw& DrawTool() const { return *m_drawTool; }
+    CToolBase* CurrentTool() const { return m_currentTool; }
+    void SetCurrentTool(CToolBase* tool) { m_currentTool = tool; }
+    // The lists the view draws and its tools work on: the colour list (the
+    // side's background list while it is edited), the black-panel and the
+    // overlay list of the current side; null before the first update.
+    const std::array<std::vector<CWObj*>*, 3>& DrawnLists() const { return m_lists; }
+    std::vector<CWObj*>* DrawnList(int index) const { return m_lists[std::size_t(index)]; }
+    // Draws a side's main, black-panel and overlay lists.
+    void DrawMainLists(int side);
 
     void ShowSide(int side, int mask, int layer, int redraw);
     void SetBackgroundEdit(int side, int on);
@@ -265,7 +276,8 @@ public:
     void OnCommand(int id) override;
     bool OnUpdateCommand(int id, bool& enabled, bool& checked) const;
     void OnInitialUpdate() override;
-    void OnNewDesign() override;
+    // A new empty design in the document, the view bound to it.
+    void OnNewDesign();
     void OnDelete();
     // The view's accelerators: the command of a key (0: not in the table),
     // sent through the frame (a frame that routes no commands leaves it to
@@ -363,8 +375,14 @@ private:
     int m_repaintRequests = 0;
     int m_cursorId = 0;
     QMenu* m_menu = nullptr;
+    CDDoc& m_doc;
     IDesignViewFrame* m_frame = nullptr;
-    std::unique_ptr<IUndoView> m_undoView;  // what g_Undo does to the view
+    int m_zoomMode = -1;
+    std::unique_ptr<CToolSelect> m_selectTool;
+    std::unique_ptr<CToolDraw> m_drawTool;
+    CToolBase* m_currentTool = nullptr;
+    std::array<std::vector<CWObj*>*, 3> m_lists{};
+    std::unique_ptr<IUndoView> m_undoView;  // what the document's history does to the view
     std::u16string m_printerPort;
     QImage m_masks[4][3];
     QImage m_maskSpare;

@@ -85,7 +85,7 @@ public:
 private:
     // The edit's one step, opened before its first change.
     void Open(int type) {
-        if (!step_) step_.emplace(g_Undo, type, &GetSelList());
+        if (!step_) step_.emplace(v_->Doc().Undo(), type, &GetSelList());
     }
     void Snap(int type, CWObj* e) { step_->Add(e, type); }
     void Finish() {

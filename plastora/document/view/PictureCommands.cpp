@@ -58,7 +58,7 @@ void CDesignView::OnReplacePicture() {
     CWObj* e = GetFirstSelected();
     auto* img = As<CGImg>(e);
     if (!img) return;
-    UndoStep step(g_Undo, UA_REPLACEPIC, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_REPLACEPIC, &GetSelList());
     step.Add(e);
     QString path;
     // A joined step is the drawing's insert step: it stays.
@@ -103,7 +103,7 @@ void CDesignView::OnReplacePicture() {
 void CDesignView::OnPictureZoomMode(int id) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
-    UndoStep step(g_Undo, UA_ZOOMMETHOD, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_ZOOMMETHOD, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         step.Add(elements[i]);
@@ -136,7 +136,7 @@ void CDesignView::OnImageAdjust(int id) {
                        id == ID_PICTURE_DOWN_LARGE;
     const int index = large ? 2 : 1;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    UndoStep step(g_Undo, type, &GetSelList());
+    UndoStep step(Doc().Undo(), type, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         CWObj* e = elements[i];
@@ -203,7 +203,7 @@ void CDesignView::OnRotateImage(int angle) {
     std::vector<CWObj*> elements;
     const auto pictures = SelectedPictures(&elements);
     if (pictures.empty()) return;
-    UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_ROTATE, &GetSelList());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         for (int t : {UA_ROTATE, UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR})
@@ -267,7 +267,7 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         if (added == 0) {
             ClearSelection();
             // All the drop's pictures are one insert step.
-            step.emplace(g_Undo, UA_INSERT, &GetSelList());
+            step.emplace(Doc().Undo(), UA_INSERT, &GetSelList());
         }
         ++added;
         auto* img = As<CGImg>(e);

@@ -35,9 +35,6 @@
 
 namespace {
 
-DocDevBlock Installed() { return InstalledSetup(); }
-void InstallBlock(const DocDevBlock& b) { InstallSetup(b); }
-
 bool PublicPartOf(DevModeHandle& h) { return h.bytes.size() >= std::size_t(kDevModePublicSize); }
 
 void PutWord(DevModeHandle& h, int offset, std::uint16_t v) { std::memcpy(h.bytes.data() + offset, &v, 2); }
@@ -130,7 +127,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
     // What the dialog's Cancel gives back: the steps before the dialog
     // already fill in the design's printer set-up. (The printer record
     // handed to the application is no part of the design.)
-    const DocDevBlock setupBefore = Installed();
+    const DocDevBlock setupBefore = InstalledSetup(Doc());
     const QString deviceBefore = g_BreloDB.m_printer.device;
     const std::int32_t modelBefore = g_BreloDB.m_model_code;
     std::u16string current = g_BreloDB.m_printer.device.str().toStdU16String();
@@ -145,7 +142,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
         names = {};
         devMode = {};
         if (full == current) {
-            DocDevBlock work = Installed();
+            DocDevBlock work = InstalledSetup(Doc());
             DocDevBlock defaults = work;
             g_BreloDB.m_model_code = g_BreloDB.m_laser_on ? 7 : 6;
             if (IsBreloPPrinterName(work.DeviceName())) {
@@ -162,7 +159,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
                 SetDefaultPrinterSetup_BreloN(defaults);
                 std::memcpy(work.devmode, defaults.devmode, kDevModePublicSize);
             }
-            InstallBlock(work);
+            InstallSetup(Doc(), work);
         }
         haveNames = PrtUtils::GetPrinterDevice(full, &names, &devMode, u"");
         current = full;
@@ -170,7 +167,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
     }
 
     g_BreloDB.MakeMagneticData();
-    DocDevBlock fresh = Installed();
+    DocDevBlock fresh = InstalledSetup(Doc());
     const DocDevBlock old = fresh;
     if (!devMode.bytes.empty()) {
         SetDevModeResolution(devMode, fresh);
@@ -196,7 +193,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
         request.owner = this;
         const brelo::PrintSetupResult answer = brelo::ShowPrintSetupDialog(request);
         if (!answer.ok) {
-            InstallBlock(setupBefore);
+            InstallSetup(Doc(), setupBefore);
             g_BreloDB.m_printer.device = deviceBefore;
             g_BreloDB.m_model_code = modelBefore;
             InvalidateDesign();
@@ -251,7 +248,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
             }
             if (g_BreloDB.m_model_code == 6 || g_BreloDB.m_model_code == 7) {
                 g_BreloDB.m_laser_on = g_BreloDB.m_model_code == 7 ? 1 : 0;
-                DocDevBlock page2 = Installed();
+                DocDevBlock page2 = InstalledSetup(Doc());
                 if (dm->ToSettings(page2)) {
                     if (showDialog && page2.settings.dwPrtUse2 == 1) {
                         std::int32_t dual = 0;
@@ -270,11 +267,11 @@ void CDesignView::DoPrintSetup(int showDialog) {
                 g_BreloDB.FillMagneticTracks(g_BreloDB.m_model_code, dm->privateArea,
                                              std::size_t(PrivateAreaSizeOf(dm->modelType)));
             g_BreloDB.MakeMagneticSetup();
-            fresh = Installed();
+            fresh = InstalledSetup(Doc());
             dm->ToSettings(fresh);
             FreeDrvDevMode(&dm);
         } else {
-            fresh = Installed();
+            fresh = InstalledSetup(Doc());
         }
 
         CDDoc* doc = GetDocument();
@@ -292,7 +289,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
                     fresh.settings.*p.ribbon = old.settings.*p.ribbon;
             }
         }
-        InstallBlock(fresh);
+        InstallSetup(Doc(), fresh);
         BindPrinter(current, fresh);
         g_BreloDB.m_printer.device = QString::fromStdU16String(current);
         if (fresh.settings.dwPrtRibbonSplit == 1 || fresh.settings.dwPrtRibbonSplit2 == 1)
@@ -334,7 +331,7 @@ void CDesignView::DoPrintSetup(int showDialog) {
 }
 
 void CDesignView::EnsureEncodingFields(int withMagnetic) {
-    DocDevBlock block = Installed();
+    DocDevBlock block = InstalledSetup(Doc());
     const int layout = g_BreloDB.m_card_layout;
     block.SetOrientation(layout == 1 || layout == 3 ? 2 : 1);
     if (layout == 1 || layout == 2) block.settings.dwPrtSide = 0;
@@ -381,7 +378,7 @@ void CDesignView::EnsureEncodingFields(int withMagnetic) {
         block.settings.dwEncUse = 1;
         g_BreloDB.m_mag_encoding = 1;
     }
-    InstallBlock(block);
+    InstallSetup(Doc(), block);
     if (withMagnetic) OnRefreshAfterFieldChange();
 }
 
@@ -401,7 +398,7 @@ void CDesignView::FinishGeometryEdit(CGBase* graphic) {
         graphic->SetRect(r.left, r.top, r.right, r.bottom, 1);
     }
     InvalidateDesign();
-    SelectionList& sel = GetSelList();
+    const SelectionList& sel = GetSelList();
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         CWObj* e = *it;
         if (!e) continue;
@@ -466,7 +463,7 @@ int CDesignView::LoadPrinterMask(int side, int number, const std::u16string& use
 }
 
 void CDesignView::LoadSideMasks() {
-    const DocDevBlock block = Installed();
+    const DocDevBlock block = InstalledSetup(Doc());
     const PrintSettings& s = block.settings;
     const int model = g_BreloDB.m_model_code;
     auto load = [&](int front, int back, std::uint32_t mode, std::uint32_t numFront, std::uint32_t numBack,

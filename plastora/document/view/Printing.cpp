@@ -200,7 +200,7 @@ int CDesignView::OnPreparePrinting(PrintJobInfo& info) {
         ShowErrorMsgBox(LookupResText(2318));
         return 0;
     }
-    const DocDevBlock D = InstalledSetup();
+    const DocDevBlock D = InstalledSetup(Doc());
     SetDevModeResolution(devMode, D);
     SetDevModeOrientation(devMode, D.Orientation());
     WriteSetupToDevMode(devMode, D);
@@ -411,7 +411,7 @@ void PrepareMagneticOnlyDevMode(DrvDevMode& dm, const DocDevBlock& setup) {
 
 void CDesignView::OnMagneticOnlyPrint() {
     g_BreloDB.MakeMagneticData();
-    const DocDevBlock setup = InstalledSetup();
+    const DocDevBlock setup = InstalledSetup(Doc());
     std::u16string name = setup.DeviceName();
     DrvDevMode* dm = nullptr;
     if (!LoadPrinterDevMode(&dm, name) || !dm) {
@@ -449,13 +449,13 @@ void CDesignView::OnLaserModule() {
             break;
         }
     if (!laser) return;
-    DocDevBlock setup = InstalledSetup();
+    DocDevBlock setup = InstalledSetup(Doc());
     SetDefaultPrinterSetup_BreloP(setup);
-    InstallSetup(setup);
+    InstallSetup(Doc(), setup);
     g_BreloDB.m_laser_on = 1;
     CDDoc* doc = GetDocument();
     if (doc) {
-        if (InstalledSetup().settings.dwPrtUse == 1) doc->SetPrintedSides(1, 1, 1, 1);
+        if (InstalledSetup(Doc()).settings.dwPrtUse == 1) doc->SetPrintedSides(1, 1, 1, 1);
         else doc->SetPrintedSides(0, 0, 1, 1);
         doc->SetSideLayers(2, 0, 1, 0, 0);
         doc->SetSideLayers(3, 0, 1, 0, 0);

@@ -47,7 +47,7 @@ bool IsLanguageCommand(int id) { return id >= ID_LANGUAGE_FIRST && id <= ID_LANG
 void CDesignView::OnSideBackColor() {
     const int s = m_currentSide & 3;
     uint32_t& colour = SideBackgroundColor(s);
-    UndoStep step(g_Undo, UA_SIDECOLOR, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_SIDECOLOR, &GetSelList());
     step.AddData(&colour, 4);
     uint32_t chosen = colour;
     if (!PickColor(colour, &chosen)) return;  // the step is withdrawn
@@ -69,7 +69,7 @@ void CDesignView::OnEditBackgroundPicture() {
     QString path;
     if (choose && !OpenImageFileDialog(QString(), &path)) return;
     for (CWObj* e : list)
-        if (e != picture) g_Undo.Retire(e);
+        if (e != picture) Doc().Undo().Retire(e);
     list.clear();
     if (picture) list.push_back(picture);
     ClearSelection();
@@ -110,7 +110,7 @@ void CDesignView::OnEditBackgroundPicture() {
                 m.SetRange(36, 54);
                 sh->CopyPropsByMask(picture, m);
             }
-            UndoStep step(g_Undo, UA_BGSET, &GetSelList());
+            UndoStep step(Doc().Undo(), UA_BGSET, &GetSelList());
             step.Add(picture);
             step.Commit();
             changed = true;
@@ -155,10 +155,10 @@ void CDesignView::OnOpenManual() {
 void CDesignView::OnSelectTool(int id) {
     const int type = ToolTypeOf(id);
     if (id == ID_TOOL_SELECT) {
-        ViewGlobals().currentTool = &SelectTool();
+        m_currentTool = &SelectTool();
     } else if (type >= 0) {
         DrawTool().SetType(type);
-        ViewGlobals().currentTool = &DrawTool();
+        m_currentTool = &DrawTool();
     } else {
         return;
     }
@@ -167,15 +167,15 @@ void CDesignView::OnSelectTool(int id) {
 
 void CDesignView::OnToolChosen(int itemId) {
     const int type = ToolTypeOf(itemId);
-    CToolBase* current = ViewGlobals().currentTool;
+    CToolBase* current = m_currentTool;
     const bool same = type >= 0 && current == &DrawTool() && DrawTool().GetType() == type;
-    if (itemId <= 0 || same || (itemId != ID_TOOL_SELECT && type < 0)) ViewGlobals().currentTool = &SelectTool();
+    if (itemId <= 0 || same || (itemId != ID_TOOL_SELECT && type < 0)) m_currentTool = &SelectTool();
     else OnSelectTool(itemId);
     Frame().UpdateToolButtons();
 }
 
 int CDesignView::CurrentToolCommand() const {
-    CToolBase* t = ViewGlobals().currentTool;
+    CToolBase* t = m_currentTool;
     if (t != &DrawTool()) return ID_TOOL_SELECT;
     for (int id : {ID_TOOL_RECTANGLE, ID_TOOL_ROUND_RECT, ID_TOOL_ELLIPSE, ID_TOOL_LINE, ID_TOOL_PICTURE, ID_TOOL_TEXT,
                    ID_TOOL_BARCODE, ID_TOOL_2D_BARCODE})

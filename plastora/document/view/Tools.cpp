@@ -28,25 +28,11 @@
 namespace {
 bool g_alt = false;
 
-CDesignView* View() { return ViewGlobals().activeView; }
-IDesignViewFrame& Frame() { return View() ? View()->Frame() : NoDesignViewFrame(); }
-
-void Redraw() {
-    if (CDesignView* v = View()) v->InvalidateDesign();
-}
-
-void Modified() {
-    if (g_Document) g_Document->SetModifiedFlag(true);
-}
-
 // The primary selected element (the model keeps it at the front).
 CWObj* Primary() { return GetFirstSelected(); }
 
 // Makes an element the primary selected one.
-void MakePrimary(CWObj* e) {
-    GetSelList().remove(e);
-    SelectElement(e, 0);
-}
+void MakePrimary(CWObj* e) { SelectElement(e, 0); }
 
 std::vector<CWObj*> SelectionVector() { return {GetSelList().begin(), GetSelList().end()}; }
 
@@ -63,24 +49,26 @@ QSize DefaultSize(int type) {
     default: return {240, 160};
     }
 }
-// The ribbon's face text as it stands, and as a font face for a text (a
-// symbology name left there by a barcode tool is no font: empty then).
-QString RibbonFaceText() {
-    return Frame().GetFontFaceText();
+}  // namespace
+
+IDesignViewFrame& CToolBase::Frame() const { return View() ? View()->Frame() : NoDesignViewFrame(); }
+
+void CToolBase::Redraw() const {
+    if (CDesignView* v = View()) v->InvalidateDesign();
 }
-QString RibbonFontFace() {
+
+void CToolBase::Modified() const {
+    if (CDesignView* v = View()) v->Doc().SetModifiedFlag(true);
+}
+
+QString CToolBase::RibbonFaceText() const { return Frame().GetFontFaceText(); }
+QString CToolBase::RibbonFontFace() const {
     const QString face = RibbonFaceText();
     return BarcodeKindByName(face.toStdU16String().c_str()) >= 0 ? QString() : face;
 }
-// The ribbon's size, 0 when it shows none.
-int RibbonSize() {
-    return Frame().GetFontSizeValue();
-}
+int CToolBase::RibbonSize() const { return Frame().GetFontSizeValue(); }
 
-// A new text or barcode takes the ribbon's face and size (else the view's
-// defaults). A barcode tool draws the symbology the face box names; when
-// the box names none of the tool's kind, the one the box then offers.
-void TakeRibbonText(CWObj* e, int toolType) {
+void CToolBase::TakeRibbonText(CWObj* e, int toolType) const {
     const ViewElementDefaults& def = GetViewElementDefaults();
     const int size = RibbonSize() >= 1 ? RibbonSize() : def.text.size;
     if (auto* t = dynamic_cast<CGTxt*>(e->GetGraphic())) {
@@ -100,9 +88,7 @@ void TakeRibbonText(CWObj* e, int toolType) {
     }
 }
 
-// A clicked text's height: one line of a sample in the ribbon's face and
-// size (else the text's face, else Arial, and 12) with margins of 4.
-int ClickedTextHeight(CGTxt* t) {
+int CToolBase::ClickedTextHeight(CGTxt* t) const {
     QString face = RibbonFontFace();
     if (face.isEmpty()) face = t->GetFace();
     if (face.isEmpty()) face = QStringLiteral("Arial");
@@ -113,18 +99,8 @@ int ClickedTextHeight(CGTxt* t) {
     QPainter p(&dc);
     return CGTxt::MeasureText(&p, u" 1Ag|", fc.c_str(), size, 4, 4, 4, 4, 0, 0, 0).height();
 }
-}  // namespace
 
-CToolSelect& SelectTool() {
-    static CToolSelect tool;
-    return tool;
-}
-CToolDraw& DrawTool() {
-    static CToolDraw tool;
-    return tool;
-}
-
-CToolBase::CToolBase(int kind) : m_kind(kind) {}
+CToolBase::CToolBase(CDesignView& view, int kind) : m_kind(kind), m_view(&view) {}
 
 void CToolBase::SetAltDown(bool down) { g_alt = down; }
 bool CToolBase::AltDown() { return g_alt; }
@@ -140,7 +116,7 @@ int CToolBase::ModifiersOf(int flags) const {
 void CToolBase::OpenStep(int type, const std::vector<CWObj*>& elements) {
     KeepStep();
     if (elements.empty()) return;
-    m_step.emplace(g_Undo, type, &GetSelList());
+    m_step.emplace(View()->Doc().Undo(), type, &GetSelList());
     for (CWObj* e : elements) m_step->Add(e);
 }
 
@@ -215,12 +191,11 @@ void CToolBase::SnapPoint(QPoint& p) const {
     p = {x, y};
 }
 
-CWObj* CToolBase::FindElementAt(QPoint p, int* code) {
+CWObj* CToolBase::FindElementAt(QPoint p, int* code) const {
     CWObj* kept = nullptr;
     int keptCode = 0;
     CDesignView* v = View();
     const int mask = v ? v->GetVisibleMask(v->m_currentSide) : 15;
-    const DesignViewGlobals& g = ViewGlobals();
     auto search = [&](std::vector<CWObj*>* list, bool layerFilter) {
         if (!list) return;
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
@@ -240,9 +215,9 @@ CWObj* CToolBase::FindElementAt(QPoint p, int* code) {
             if (handle) return;
         }
     };
-    if (mask & 4) search(g.lists[1], false);
-    if (mask & 8) search(g.lists[2], false);
-    search(g.lists[0], !(v && v->IsBackgroundEditMode()));
+    if (mask & 4) search(v->DrawnList(1), false);
+    if (mask & 8) search(v->DrawnList(2), false);
+    search(v->DrawnList(0), !(v && v->IsBackgroundEditMode()));
     if (code) *code = keptCode == HIT_CONTENT ? HIT_BODY : keptCode;
     return kept;
 }
@@ -522,13 +497,13 @@ void CToolSelect::EndEdits(bool cancel) {
 
 void CToolSelect::CopyByDragging() {
     WithdrawStep();  // the copies are inserted, the originals stay where they were
-    UndoStep step(g_Undo, UA_INSERT, &GetSelList());
-    const DesignViewGlobals& g = ViewGlobals();
-    const int side = g_Document ? g_Document->GetCurrentSide() : 0;
-    const int layer = g_Document ? g_Document->GetDefaultLayer(side) : 1;
+    UndoStep step(View()->Doc().Undo(), UA_INSERT, &GetSelList());
+    const CDDoc& doc = View()->Doc();
+    const int side = doc.GetCurrentSide();
+    const int layer = doc.GetDefaultLayer(side);
     const ViewElementDefaults& def = GetViewElementDefaults();
     const PropMask keep(0xFFFFFFFFFFF8FC80ull, 0x3Full);
-    for (std::vector<CWObj*>* list : g.lists) {
+    for (std::vector<CWObj*>* list : View()->DrawnLists()) {
         if (!list) continue;
         const std::size_t n = list->size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -563,7 +538,6 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
         const QPoint w = ToWindow(p);
         const QRect band = QRect(m_press, w).normalized();
         const QRect bandInclusive(band.left(), band.top(), band.width(), band.height());
-        const DesignViewGlobals& g = ViewGlobals();
         const int mask = v ? v->GetVisibleMask(v->m_currentSide) : 15;
         auto take = [&](std::vector<CWObj*>* list) {
             if (!list) return;
@@ -577,9 +551,9 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
             }
         };
         (void)bandInclusive;
-        take(g.lists[0]);
-        if (mask & 4) take(g.lists[1]);
-        if (mask & 8) take(g.lists[2]);
+        take(v->DrawnList(0));
+        if (mask & 4) take(v->DrawnList(1));
+        if (mask & 8) take(v->DrawnList(2));
         RefreshSelectionState();
         break;
     }
@@ -751,16 +725,17 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
     SnapPoint(p);
     if (!m_button) return;
     int type = m_type == 7 ? 6 : m_type;
-    const int side = g_Document ? g_Document->GetCurrentSide() : 0;
     CDesignView* v = View();
-    int layer = v ? v->GetDrawingLayer(side) : 1;
-    if (g_Document && !g_Document->GetLayerEnabled(side, layer)) layer = g_Document->GetDefaultLayer(side);
+    const CDDoc& doc = v->Doc();
+    const int side = doc.GetCurrentSide();
+    int layer = v->GetDrawingLayer(side);
+    if (!doc.GetLayerEnabled(side, layer)) layer = doc.GetDefaultLayer(side);
     const bool content = type == ET_IMAGE || type == ET_TEXT || type == ET_BARCODE;
     // Texts and barcodes print on the grey panel, or on colour where the
     // side has no grey panel (and the other way round).
     if (type == ET_TEXT || type == ET_BARCODE) layer = 2;
-    if (g_Document && layer == 1 && !g_Document->GetLayerEnabled(side, 1)) layer = 2;
-    else if (g_Document && layer == 2 && !g_Document->GetLayerEnabled(side, 2)) layer = 1;
+    if (layer == 1 && !doc.GetLayerEnabled(side, 1)) layer = 2;
+    else if (layer == 2 && !doc.GetLayerEnabled(side, 2)) layer = 1;
     ViewElementDefaults def = GetViewElementDefaults();
     const RectRecord r{p.x(), p.y(), p.x() + 1, p.y() + 1};
     CWObj* e = CreateElement(uint8_t(side), uint8_t(layer), 0, type, r, def.pen, def.fill, def.text, LaserRecord{});
@@ -784,7 +759,7 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
         TakeRibbonText(e, m_type);
     }
     OpenStep(UA_INSERT, {e});
-    if (ViewGlobals().lists[0]) ViewGlobals().lists[0]->push_back(e);
+    if (std::vector<CWObj*>* main = v->DrawnList(0)) main->push_back(e);
     ClearSelection();
     SelectElement(e, 1);
     m_element = e;
@@ -838,7 +813,7 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
         CDesignView* v = View();
         if (v && (e->GetType() == ET_IMAGE || e->GetType() == ET_TEXT || e->GetType() == ET_BARCODE)) {
             // The picture or content chosen joins the insert step.
-            UndoJoin join(g_Undo);
+            UndoJoin join(View()->Doc().Undo());
             v->OnCommand(e->GetType() == ET_IMAGE ? ID_REPLACE_PICTURE : ID_EDIT_ELEMENT_DATA);
         }
         KeepStep();
@@ -848,7 +823,7 @@ void CToolDraw::OnLButtonUp(int flags, QPoint p) {
     m_last = p;
     m_moved = 0;
     m_element = nullptr;
-    ViewGlobals().currentTool = &SelectTool();
+    View()->SetCurrentTool(&View()->SelectTool());
     // The frame's tool buttons show that the drawing tool is done.
     Frame().UpdateToolButtons();
 }
@@ -877,14 +852,14 @@ void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
     if (key != VK_ESCAPE) return;
     if (m_button && m_element) {
         ClearSelection();
-        if (ViewGlobals().lists[0]) RemoveFromList(*ViewGlobals().lists[0], m_element);
+        if (std::vector<CWObj*>* main = View()->DrawnList(0)) RemoveFromList(*main, m_element);
         WithdrawStep();
         delete m_element;
         m_element = nullptr;
         m_button = 0;
         Redraw();
     } else {
-        ViewGlobals().currentTool = &SelectTool();
+        View()->SetCurrentTool(&View()->SelectTool());
         Frame().UpdateToolButtons();
     }
 }

@@ -5,13 +5,16 @@
 // codes.
 #pragma once
 #include <QPoint>
+#include <QString>
 #include <optional>
 #include <vector>
 
 #include "document/view/Undo.h"
 
+class CGTxt;
 class CWObj;
 class CDesignView;
+class IDesignViewFrame;
 
 // Mouse flags and modifier bits as the tools read them.
 enum : int { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8 };
@@ -19,9 +22,10 @@ enum : int { MOD_CTRL = 1, MOD_ALT = 2, MOD_SHIFT = 4 };
 enum : int { VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38,
              VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46 };
 
+// Each tool belongs to one view (which outlives it) and works on it.
 class CToolBase {
 public:
-    explicit CToolBase(int kind);
+    CToolBase(CDesignView& view, int kind);
     virtual ~CToolBase() = default;
     virtual void OnLButtonDown(int flags, QPoint p);
     virtual void OnLButtonUp(int flags, QPoint p);
@@ -36,7 +40,7 @@ public:
 
     void AdjustForScroll(QPoint& p) const;
     void SnapPoint(QPoint& p) const;
-    static CWObj* FindElementAt(QPoint p, int* code);
+    CWObj* FindElementAt(QPoint p, int* code) const;
     // The Alt key as the current event gives it (the view sets it).
     static void SetAltDown(bool down);
     static bool AltDown();
@@ -61,11 +65,33 @@ protected:
     void KeepStep();
     void WithdrawStep();
     std::optional<UndoStep> m_step;
+
+    CDesignView* View() const { return m_view; }
+    IDesignViewFrame& Frame() const;
+    void Redraw() const;
+    void Modified() const;
+    // The ribbon's face text as it stands, and as a font face for a text
+    // (a symbology name left there by a barcode tool is no font: empty
+    // then); the ribbon's size, 0 when it shows none.
+    QString RibbonFaceText() const;
+    QString RibbonFontFace() const;
+    int RibbonSize() const;
+    // A new text or barcode takes the ribbon's face and size (else the
+    // view's defaults). A barcode tool draws the symbology the face box
+    // names; when the box names none of the tool's kind, the one the box
+    // then offers.
+    void TakeRibbonText(CWObj* e, int toolType) const;
+    // A clicked text's height: one line of a sample in the ribbon's face
+    // and size (else the text's face, else Arial, and 12) with margins of 4.
+    int ClickedTextHeight(CGTxt* t) const;
+
+private:
+    CDesignView* m_view;
 };
 
 class CToolSelect : public CToolBase {
 public:
-    CToolSelect() : CToolBase(0) {}
+    explicit CToolSelect(CDesignView& view) : CToolBase(view, 0) {}
     void OnLButtonDown(int flags, QPoint p) override;
     void OnLButtonUp(int flags, QPoint p) override;
     void OnMouseMove(int flags, QPoint p) override;
@@ -94,7 +120,7 @@ private:
 
 class CToolDraw : public CToolBase {
 public:
-    CToolDraw() : CToolBase(1) {}
+    explicit CToolDraw(CDesignView& view) : CToolBase(view, 1) {}
     void OnLButtonDown(int flags, QPoint p) override;
     void OnLButtonUp(int flags, QPoint p) override;
     // The right button draws as the left one, without Shift and Ctrl; a
@@ -113,6 +139,3 @@ private:
     QPoint m_press;
     bool m_right = false;  // the drawing runs on the right button
 };
-
-CToolSelect& SelectTool();
-CToolDraw& DrawTool();

@@ -14,8 +14,6 @@
 #include "model/CWObj.h"
 #include "model/ElementLists.h"
 
-CUndo g_Undo;
-
 namespace {
 
 enum Kind { K_ANY = 0, K_PICTURE = 1, K_TEXT = 2, K_BARCODE = 4, K_RRECT = 8 };
@@ -236,7 +234,7 @@ _tagUndoItem* CUndoData::FindItem(const CWObj* element) const {
     return nullptr;
 }
 
-CUndo::CUndo() = default;
+CUndo::CUndo(CDDoc& doc) : m_doc(doc) {}
 
 CUndo::~CUndo() {
     m_undo.clear();
@@ -368,7 +366,7 @@ void CUndo::SaveItemState(int type, _tagUndoItem* item, CWObj* element, int /*si
 
 int CUndo::CurrentSide() const {
     if (m_view) return m_view->CurrentSide() & 3;
-    return g_Document ? g_Document->GetCurrentSide() & 3 : 0;
+    return m_doc.GetCurrentSide() & 3;
 }
 
 void CUndo::ApplyRule(CUndoData& step) {
@@ -451,7 +449,7 @@ void CUndo::ApplyRule(CUndoData& step) {
         for (auto& it : step.items) {
             if (!it->clone) continue;
             const int side = CurrentSide();
-            const int layer = g_Document ? g_Document->GetDefaultLayer(side) : 1;
+            const int layer = m_doc.GetDefaultLayer(side);
             CWObj* e = CreateElement(uint8_t(side), uint8_t(layer), 0, ET_IMAGE, RectRecord{}, PenRecord{},
                                      FillRecord{}, TextPropsRecord{}, LaserRecord{});
             if (!e) continue;

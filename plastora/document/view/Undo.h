@@ -17,6 +17,7 @@
 #include "model/SelList.h"
 #include "model/SelectionEdits.h"
 
+class CDDoc;
 class CWObj;
 
 enum UndoActionType : int {
@@ -63,7 +64,7 @@ struct CUndoData {
 };
 
 // What the undo rules need of the design view whose design they keep (the
-// view hands it to g_Undo with CUndo::SetView). Without a view the current
+// view hands it to its document's history with CUndo::SetView). Without a view the current
 // side is the document's and the view's parts are left out.
 class IUndoView {
 public:
@@ -76,10 +77,13 @@ public:
     virtual void UseSideLists(int side) = 0;
 };
 
+// The history of one document (its owner, which outlives it).
 class CUndo {
 public:
-    CUndo();
+    explicit CUndo(CDDoc& doc);
     ~CUndo();
+    CUndo(const CUndo&) = delete;
+    CUndo& operator=(const CUndo&) = delete;
 
     // The recording calls UndoStep makes (edits record through UndoStep):
     // a new step (newStep 1, or 0 for the last step) and one snapshot.
@@ -130,14 +134,13 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
     IUndoView* m_view = nullptr;
+    CDDoc& m_doc;
     int CurrentSide() const;
     void ApplyRule(CUndoData& step);
     uint64_t m_nextSerial = 1;
     void NewStep(int type);
     void Announce();
 };
-
-extern CUndo g_Undo;
 
 // One undo step as one object: opened with its action type over the
 // remembered selection, the elements it changes added before each change,

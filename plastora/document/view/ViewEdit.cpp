@@ -12,16 +12,16 @@
 #include "model/CGTxt.h"
 #include "model/ElementLists.h"
 
-DocDevBlock InstalledSetup() {
+DocDevBlock InstalledSetup(const CDDoc& doc) {
     DocDevBlock b{};
     if (g_DocDevManager) g_DocDevManager->GetDocDev(&b);
-    else if (g_Document) b = g_Document->Block();
+    else b = doc.Block();
     return b;
 }
 
-void InstallSetup(const DocDevBlock& b) {
+void InstallSetup(CDDoc& doc, const DocDevBlock& b) {
     if (g_DocDevManager) g_DocDevManager->SetDocDev(b);
-    else if (g_Document) g_Document->Block() = b;
+    else doc.Block() = b;
 }
 
 namespace viewedit {

@@ -8,9 +8,11 @@
 
 #include "document/DocDevBlock.h"
 
+class CDDoc;
+
 // The document's installed printer setup, and installing one.
-DocDevBlock InstalledSetup();
-void InstallSetup(const DocDevBlock& block);
+DocDevBlock InstalledSetup(const CDDoc& doc);
+void InstallSetup(CDDoc& doc, const DocDevBlock& block);
 
 namespace viewedit {
 

@@ -37,7 +37,7 @@ struct SelTest : ::testing::Test {
         b->m_size = size;
         return e;
     }
-    void TearDown() override { GetSelList().clear(); ClearClipState(); }
+    void TearDown() override { ClearSelection(); }
 };
 
 TEST_F(SelTest, Summaries) {
@@ -104,25 +104,25 @@ TEST_F(SelTest, OrderPrimaryAndTrackers) {
 }
 
 TEST_F(SelTest, ClipState) {
-    GrowCopyBounds(10, 10, 50, 40);
-    ClipState& s = GetSelectionRecord();
+    ClipState s;
+    s.GrowCopyBounds(10, 10, 50, 40);
     EXPECT_EQ(s.copyLeft, 10);
     EXPECT_EQ(s.copyBottom, 40);
-    GrowCopyBounds(0, 20, 30, 60);
+    s.GrowCopyBounds(0, 20, 30, 60);
     EXPECT_EQ((std::vector<int>{s.copyLeft, s.copyTop, s.copyRight, s.copyBottom}), (std::vector<int>{0, 10, 50, 60}));
-    ClearCopyBounds();
-    GrowCopyBounds(100, 40, 200, 90);
+    s.ClearCopyBounds();
+    s.GrowCopyBounds(100, 40, 200, 90);
     s.contextX = 5;
     s.pasteAtPoint = 1;
-    ResetPastePosition();
+    s.ResetPastePosition();
     EXPECT_EQ(s.pasteX, 108);
     EXPECT_EQ(s.pasteY, 48);
     EXPECT_EQ(s.contextX, 0);
     EXPECT_EQ(s.pasteAtPoint, 0);
     s.copied = 1;
-    ClearClipState();
-    EXPECT_EQ(GetSelectionRecord().copied, 0);
-    EXPECT_EQ(GetSelectionRecord().copyRight, 0);
+    s = ClipState{};
+    EXPECT_EQ(s.copied, 0);
+    EXPECT_EQ(s.copyRight, 0);
 }
 
 TEST_F(SelTest, SettingsAndClearingTheLists) {
@@ -172,6 +172,38 @@ TEST_F(SelTest, AnElementInABackgroundListOfAnySideIsInTheBackground) {
 }  // namespace
 
 namespace {
+
+// The primary selection and the order change through the list's own
+// operations: an element is in the list once, and only a real change is
+// announced.
+TEST_F(SelTest, PrimaryAndOrderChangeThroughTheList) {
+    CWObj* a = Add(ET_RECT);
+    CWObj* b = Add(ET_OVAL);
+    CWObj* c = Add(ET_LINE);
+    for (CWObj* e : {a, b, c}) SelectElement(e, 1);
+    int calls = 0;
+    const int key = AddSelectionListener([&calls] { ++calls; });
+    SelectElement(c, 0);  // already selected: moved to the front
+    EXPECT_EQ(GetSelList(), (SelectionList{c, a, b}));
+    EXPECT_EQ(calls, 1);
+    ReorderSelection({b, c, a});
+    EXPECT_EQ(GetSelList(), (SelectionList{b, c, a}));
+    EXPECT_EQ(GetFirstSelected(), b);
+    EXPECT_EQ(calls, 2);
+    struct Case {
+        const char* what;
+        SelectionList order;
+    };
+    CWObj* unselected = Add(ET_RECT);
+    for (const Case& k : {Case{"the same order", {b, c, a}}, Case{"one left out", {a, b}},
+                          Case{"one twice", {a, a, b, c}}, Case{"an unselected one", {a, b, unselected}},
+                          Case{"one in place of another", {a, b, unselected, c}}, Case{"nothing", {}}}) {
+        ReorderSelection(k.order);
+        EXPECT_EQ(GetSelList(), (SelectionList{b, c, a})) << k.what;
+        EXPECT_EQ(calls, 2) << k.what;
+    }
+    RemoveSelectionListener(key);
+}
 
 // Every change of the selection is announced once, whoever made it;
 // changes in a batch once at its end; a call that changes nothing is

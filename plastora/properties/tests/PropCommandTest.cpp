@@ -104,7 +104,7 @@ TEST_F(PropCommand, PreviewsThenCancelLeaveTheDesignAsItWas) {
     CWObj* b = AddText(QStringLiteral("Bob"), {100, 300, 400, 360});
     Select({a, b});
     const auto before = Records({a, b});
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     RunCommand([&](CObjPropDlg& d) {
         auto* size = static_cast<CSizePropDlg*>(d.Page(PP_SIZE));
         size->Spin(CSizePropDlg::IDC_LEFT)->SetValue(2540);
@@ -121,7 +121,7 @@ TEST_F(PropCommand, PreviewsThenCancelLeaveTheDesignAsItWas) {
         return d.Result();
     });
     EXPECT_EQ(Records({a, b}), before);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
 }
 
 TEST_F(PropCommand, OkLeavesOnePropertyStep) {
@@ -202,9 +202,9 @@ TEST_F(PropCommand, InputDataForAMaxiCodeBarcode) {
         EXPECT_FALSE(ModalItem<QLineEdit>(CInputValueDlg::IDC_INPUT_ZIP)->isVisible());
         QApplication::activeModalWidget()->close();
     });
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_EDIT_ELEMENT_DATA);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
     EXPECT_EQ(G<CGTxt>(t)->GetText(), QStringLiteral("Ann"));
 }
 

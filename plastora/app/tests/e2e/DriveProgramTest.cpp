@@ -172,7 +172,6 @@ protected:
         frame->OnDestroy();
         frame.reset();
         QCoreApplication::processEvents();
-        g_Undo.Clear();
         ClearSelection();
         ClearDesignContent();
         return s;

@@ -150,11 +150,11 @@ TEST_F(FieldFixture, ConnectDisconnectAndDelete) {
     EXPECT_EQ(G<CGTxt>(t2)->m_fieldIndex, name);
     // Disconnect unbinds every element in one step.
     boxes.AnswerMessageBox(brelo::IDOK, LookupResText(2279).toStdU16String());
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     dlg->OnDisconnect();
     EXPECT_EQ(G<CGTxt>(t)->m_fieldIndex, -1);
     EXPECT_EQ(G<CGTxt>(t2)->m_fieldIndex, -1);
-    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
     EXPECT_EQ(track->GetCellAt(4)->m_groupLength, 1);
     // Delete: the bound cells split, the field goes, the counter stays.
     track->MergeCells(3, 6);

@@ -21,7 +21,6 @@ struct Scene {
     CDDoc doc;
     std::unique_ptr<CDesignView> view;
     Scene() {
-        g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
         for (int i = 0; i < 200; ++i) {
@@ -32,8 +31,7 @@ struct Scene {
             if (type == ET_TEXT) static_cast<CGTxt*>(e->GetGraphic())->SetText("Text");
             ElementLists.sides[0].main.push_back(e);
         }
-        ViewGlobals().zoomMode = 100;
-        view = std::make_unique<CDesignView>();
+        view = std::make_unique<CDesignView>(doc, NoDesignViewFrame());
         view->resize(1040, 664);
         view->show();
         QCoreApplication::processEvents();
@@ -45,7 +43,6 @@ struct Scene {
         view.reset();
         ClearSelection();
         ClearAllElementLists();
-        g_Document = nullptr;
     }
 };
 

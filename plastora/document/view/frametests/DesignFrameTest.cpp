@@ -130,7 +130,7 @@ protected:
 
 TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
     const int side = view_->m_currentSide & 3;
-    const bool grey = g_Document->GetLayerEnabled(side, 2) != 0;
+    const bool grey = view_->Doc().GetLayerEnabled(side, 2) != 0;
     // A rectangle and an ellipse: a black line of one dot over the blue fill.
     for (int tool : {ID_TOOL_RECTANGLE, ID_TOOL_ELLIPSE}) {
         frame_->OnCommand(tool);
@@ -175,7 +175,7 @@ TEST_F(DesignFrameTest, ElementsDrawnWithTheRibbonsToolsAndFace) {
     EXPECT_EQ(r.penStyle, 255);
     EXPECT_EQ(r.filled, 0);
     EXPECT_EQ(r.layer, grey ? 2 : 1);
-    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    EXPECT_EQ(view_->CurrentTool(), &view_->SelectTool());
 }
 
 TEST_F(DesignFrameTest, ZoomBoxShowsTheZoomInUse) {

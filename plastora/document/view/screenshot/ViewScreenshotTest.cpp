@@ -78,7 +78,6 @@ QImage Shot(CDesignView& view) {
 
 TEST(ViewScreenshot, DemoDesignWithSelection) {
     CDDoc doc;
-    g_Document = &doc;
     doc.OnNewDocument();
     g_CardMetrics.szPaper = QSize(1012, 636);
     SideBackgroundColor(0) = 0x00F4E8DC;
@@ -103,7 +102,7 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     static_cast<CGBar*>(bar->GetGraphic())->SetData(u"A12345");
     Add(ET_LINE, {400, 380, 960, 380}, 0);
 
-    CDesignView view;
+    CDesignView view(doc, NoDesignViewFrame());
     ShowView(view);
     SelectElement(name, 1);
     SelectElement(role, 1);
@@ -123,12 +122,10 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     EXPECT_EQ(QColor(shot.pixel(inCard)), QColor(0xDC, 0xE8, 0xF4));
     ClearSelection();
     ClearAllElementLists();
-    g_Document = nullptr;
 }
 
 TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
     CDDoc doc;
-    g_Document = &doc;
     doc.OnNewDocument();
     g_CardMetrics.szPaper = QSize(1012, 636);
     GetViewElementDefaults() = ViewElementDefaults{};
@@ -137,8 +134,7 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
         text = text.isEmpty() ? QStringLiteral("Jane Doe") : text;
         return int(brelo::IDOK);
     };
-    CDesignView view;
-    view.SetFrame(&frame);
+    CDesignView view(doc, frame);
     ShowView(view);
     view.SetZoom(100, 100);
     Pump(200);
@@ -152,8 +148,8 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
                 text = QStringLiteral("1004");
                 return int(brelo::IDOK);
             };
-        DrawTool().SetType(st.type);
-        ViewGlobals().currentTool = &DrawTool();
+        view.DrawTool().SetType(st.type);
+        view.SetCurrentTool(&view.DrawTool());
         view.grab();
         ClickAt(view, st.at);
     }
@@ -177,7 +173,6 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
         EXPECT_EQ(QColor(shot.pixel(view.DesignToWindow({180, 141}))), QColor(199, 217, 255)) << zoom;
     }
     ClearAllElementLists();
-    g_Document = nullptr;
 }
 
 TEST(ViewScreenshot, PrintSetupDialog) {
@@ -213,7 +208,6 @@ TEST(ViewScreenshot, PrintSetupDialog) {
 // its panel blue.
 TEST(ViewScreenshot, PanelTints) {
     CDDoc doc;
-    g_Document = &doc;
     doc.OnNewDocument();
     g_CardMetrics.szPaper = QSize(1012, 636);
     SideBackgroundColor(0) = 0x00FFFFFF;
@@ -228,7 +222,7 @@ TEST(ViewScreenshot, PanelTints) {
     CWObj* overlay = CreateElement(0, 8, 0, ET_OVAL, RectRecord{300, 350, 800, 600}, PenRecord{255, 1, 0},
                                    FillRecord{1, 0x000000, 0}, TextPropsRecord{}, LaserRecord{});
     ElementLists.sides[0].fluorescent.push_back(overlay);
-    CDesignView view;
+    CDesignView view(doc, NoDesignViewFrame());
     view.resize(1100, 740);
     view.setWindowTitle("Panels");
     view.show();
@@ -255,5 +249,4 @@ TEST(ViewScreenshot, PanelTints) {
     g_InvertOverlay = invertOverlay;
     ClearSelection();
     ClearAllElementLists();
-    g_Document = nullptr;
 }

@@ -21,7 +21,6 @@ struct BindingFixture : ::testing::Test {
         brelo::printsys::Configure();
     }
     void SetUp() override {
-        g_Document = &doc;
         doc.OnNewDocument();
         g_BreloDB.m_laser_on = 0;
     }
@@ -29,13 +28,12 @@ struct BindingFixture : ::testing::Test {
         brelo::printsys::Configure(root.path() + "/none.ini");
         ClearSelection();
         ClearAllElementLists();
-        g_Document = nullptr;
     }
 };
 
 TEST_F(BindingFixture, NewDesignBindsTheFamilyPrinter) {
     Spooler("[Queue1]\nName=Vantro BRELO-N Card Printer\nType=5\nDpi=600\nOffsetX=60\nOffsetY=30\nPort=USB004\n", 1);
-    CDesignView view;
+    CDesignView view(doc, NoDesignViewFrame());
     view.resize(800, 600);
     view.OnInitialUpdate();
     EXPECT_EQ(g_BreloDB.m_printer.device.str(), QString("Vantro BRELO-N Card Printer"));
@@ -51,7 +49,7 @@ TEST_F(BindingFixture, NewDesignBindsTheFamilyPrinter) {
 TEST_F(BindingFixture, LaserNameAndMissingPrinter) {
     Spooler("[Queue1]\nName=Vantro BRELO-P Laser Printer\nType=6\n", 1);
     {
-        CDesignView view;
+        CDesignView view(doc, NoDesignViewFrame());
         view.resize(800, 600);
         view.OnInitialUpdate();
         EXPECT_EQ(g_BreloDB.m_laser_on, 1);
@@ -62,7 +60,7 @@ TEST_F(BindingFixture, LaserNameAndMissingPrinter) {
     g_BreloDB.m_laser_on = 0;
     doc.m_newDesign = 0;
     doc.Block().SetDeviceName(u"Vantro BRELO-N Gone");
-    CDesignView view;
+    CDesignView view(doc, NoDesignViewFrame());
     view.resize(800, 600);
     view.OnInitialUpdate();
     EXPECT_EQ(g_CardMetrics.dpiX, 300);

@@ -16,7 +16,7 @@ namespace {
 
 struct CommandFixture : EditFixture {
     void TearDown() override {
-        ViewGlobals().currentTool = nullptr;
+        view->SetCurrentTool(nullptr);
         EditFixture::TearDown();
     }
     // Selects with the handles shown, the way the tools select.
@@ -60,18 +60,18 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
     for (int step : {8, 16, 24}) {
         const int type = ExpectUndoIdentity({}, [&] { view->OnCommand(ID_EDIT_PASTE); });
         EXPECT_EQ(type, UA_INSERT);
-        g_Undo.UndoRedo(0);
+        doc.Undo().UndoRedo(0);
         CWObj* pasted = GetFirstSelected();
         ASSERT_NE(pasted, r);
         EXPECT_EQ(X(pasted), 100 + step);
         EXPECT_EQ(Y(pasted), 100 + step);
     }
-    GetSelectionRecord().contextX = 400;
-    GetSelectionRecord().contextY = 300;
+    doc.Clip().contextX = 400;
+    doc.Clip().contextY = 300;
     view->OnCommand(ID_PASTE_AT_POINT);
     EXPECT_EQ(X(GetFirstSelected()), 400);
     EXPECT_EQ(Y(GetFirstSelected()), 300);
-    EXPECT_EQ(GetSelectionRecord().pasteAtPoint, 0);
+    EXPECT_EQ(doc.Clip().pasteAtPoint, 0);
 }
 
 TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
@@ -82,8 +82,8 @@ TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
     for (int id : {ID_EDIT_DELETE, ID_EDIT_CUT, ID_EDIT_COPY}) EXPECT_TRUE(Enabled(id)) << id;
     view->OnCommand(ID_EDIT_DELETE);
     EXPECT_TRUE(r->IsDeleted());
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_DELETE);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_DELETE);
+    doc.Undo().UndoRedo(1);
     EXPECT_FALSE(r->IsDeleted());
     // The background picture: a step of type 24, the side forgets it.
     CWObj* bg = AddPicture({0, 0, 1012, 636});
@@ -91,14 +91,14 @@ TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
     ElementLists.sides[0].background.assign(1, bg);
     view->SetBackgroundEdit(0, 1);
     Pick({bg});
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_EDIT_DELETE);
-    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGDELETE);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_BGDELETE);
     EXPECT_TRUE(ElementLists.sides[0].background.empty());
     EXPECT_FALSE(view->GetFrameValue(0));
     EXPECT_TRUE(GetSelList().empty());
-    g_Undo.UndoRedo(1);
+    doc.Undo().UndoRedo(1);
     ASSERT_EQ(ElementLists.sides[0].background.size(), 1u);
 }
 
@@ -140,15 +140,15 @@ TEST_F(CommandFixture, BringForwardMovesARunPastTheNextElement) {
     Pick({a, b});
     EXPECT_TRUE(Enabled(ID_BRING_FORWARD));
     ExpectUndoIdentity({}, [&] { view->OnCommand(ID_BRING_FORWARD); });
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(list, (std::vector<CWObj*>{c, a, b, d}));
     view->OnCommand(ID_BRING_TO_FRONT);
     EXPECT_EQ(list, (std::vector<CWObj*>{c, d, a, b}));
     // Already on top: disabled, and the command records nothing.
     EXPECT_FALSE(Enabled(ID_BRING_TO_FRONT));
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_BRING_TO_FRONT);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
     view->OnCommand(ID_SEND_TO_BACK);
     EXPECT_EQ(list, (std::vector<CWObj*>{a, b, c, d}));
     Pick({c});
@@ -163,7 +163,7 @@ TEST_F(CommandFixture, FourQuarterTurnsRestoreAText) {
     Pick({t});
     const auto start = Record(t);
     EXPECT_EQ(ExpectUndoIdentity({t}, [&] { view->OnCommand(ID_TURN_90); }), UA_ROTATE);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(g->m_rotation, 90);
     EXPECT_EQ((std::vector<int>{g->m_marginLeft, g->m_marginTop, g->m_marginRight, g->m_marginBottom}),
               (std::vector<int>{4, 1, 2, 3}));
@@ -185,13 +185,13 @@ TEST_F(CommandFixture, MirrorIsForLinesAndPicturesButMirrorsAll) {
     Pick({r, l});
     EXPECT_TRUE(Enabled(ID_MIRROR_LEFT_RIGHT));
     EXPECT_EQ(ExpectUndoIdentity({r, l}, [&] { view->OnCommand(ID_MIRROR_LEFT_RIGHT); }), UA_PICMIRROR);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(l->GetGraphic()->GetFlipX(), 1);
     EXPECT_EQ(r->GetGraphic()->GetFlipX(), 1);
     ClearSelection();
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_MIRROR_TOP_BOTTOM);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
 }
 
 TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
@@ -204,7 +204,7 @@ TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
     EXPECT_TRUE(Enabled(ID_TEXT_BOLD, &checked));
     EXPECT_FALSE(checked);
     EXPECT_EQ(ExpectUndoIdentity({bold, plain, r}, [&] { view->OnCommand(ID_TEXT_BOLD); }), UA_TEXTSTYLE);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(G<CGTxt>(bold)->m_style, 0);
     EXPECT_EQ(G<CGTxt>(plain)->m_style, 1);
     Enabled(ID_TEXT_BOLD, &checked);
@@ -229,9 +229,9 @@ TEST_F(CommandFixture, StyleTogglesAndAlignmentOfTexts) {
     }
     // Without texts no step is left; the one before stays.
     Pick({r});
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_TEXT_ALIGN_LEFT);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
 }
 
 TEST_F(CommandFixture, FaceAndSizeCombos) {
@@ -241,7 +241,7 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
     frame.size = 30;
     Pick({t, b});
     EXPECT_EQ(ExpectUndoIdentity({t, b}, [&] { view->OnCommand(ID_FONT_FACE); }), UA_FONTFACE);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     EXPECT_EQ(G<CGBar>(b)->m_code, BarcodeCode::Code128B);
     // A barcode primary: only symbologies of its own kind replace it.
@@ -260,8 +260,8 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
     struct Case { int tool; const char* typed; const char* shown; int gallery; };
     for (const Case c : {Case{5, "Arial", "Arial", 1}, Case{5, "QR Code", "Tahoma", 1}, Case{6, "Arial", "Code39(1:2)", 2},
                          Case{6, "EAN8", "EAN8", 2}, Case{7, "EAN8", "PDF 417", 3}, Case{7, "?", "PDF 417", 3}}) {
-        DrawTool().SetType(c.tool);
-        ViewGlobals().currentTool = &DrawTool();
+        view->DrawTool().SetType(c.tool);
+        view->SetCurrentTool(&view->DrawTool());
         const FontComboState st = view->FontFaceComboState(c.typed, false);
         EXPECT_TRUE(st.enabled);
         EXPECT_EQ(st.text, c.shown) << c.tool << " " << c.typed;
@@ -271,7 +271,7 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
         view->OnCommand(ID_FONT_FACE);
         EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     }
-    ViewGlobals().currentTool = nullptr;
+    view->SetCurrentTool(nullptr);
     ClearSelection();
     EXPECT_FALSE(view->FontFaceComboState("x", false).enabled);
 }
@@ -284,12 +284,12 @@ TEST_F(CommandFixture, FillAndLine) {
     frame.backColor = back;
     Pick({a, b});
     EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(ID_NO_LINE); }), UA_LINESTYLE);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     bool checked = false;
     Enabled(ID_NO_LINE, &checked);
     EXPECT_TRUE(checked);
     EXPECT_EQ(ExpectUndoIdentity({a, b}, [&] { view->OnCommand(ID_LINE_COLOR); }), UA_LINECOLOR);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     for (CWObj* e : {a, b}) {
         EXPECT_EQ(e->GetGraphic()->m_penStyle, 0) << "a solid line";
         EXPECT_EQ(e->GetGraphic()->m_penColor, 0x00FF00u);
@@ -303,13 +303,13 @@ TEST_F(CommandFixture, FillAndLine) {
     EXPECT_EQ(b->GetGraphic()->m_fillColor, 0x0000FFu);
     // A cancelled colour dialog records nothing.
     brelo::testing::ScriptedDialogs boxes;
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     auto old = brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
     view->OnCommand(ID_FILL_COLOR_DIALOG);
     view->OnCommand(ID_LINE_COLOR_DIALOG);
     view->OnCommand(ID_TEXT_COLOR_DIALOG);
     brelo::SetColorDialogHandler(old);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
 }
 
 TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
@@ -328,7 +328,7 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
         return int(brelo::IDOK);
     };
     EXPECT_EQ(ExpectUndoIdentity({b}, [&] { view->OnCommand(ID_EDIT_ELEMENT_DATA); }), UA_BARDATA);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(seenText, "old");
     EXPECT_EQ(G<CGBar>(b)->GetData(), u"NEW");
     EXPECT_EQ(G<CGBar>(b)->GetZipCode(), std::u16string(99, u'7'));
@@ -336,9 +336,9 @@ TEST_F(CommandFixture, EditDataOfAMaxiCodeAndItsField) {
     EXPECT_EQ(G<CGTxt>(t)->GetText(), "NEW");
     // Cancel withdraws the step.
     frame.inputValue = [](QString&, QString&, bool) { return int(brelo::IDCANCEL); };
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_EDIT_ELEMENT_DATA);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
 }
 
 // A clicked text gets the measured height of one line; cancelling its
@@ -349,8 +349,8 @@ TEST_F(CommandFixture, ClickedTextTakesTheMeasuredHeight) {
     view->resize(1032, 656);
     view->show();
     view->grab();
-    DrawTool().SetType(ET_TEXT);
-    ViewGlobals().currentTool = &DrawTool();
+    view->DrawTool().SetType(ET_TEXT);
+    view->SetCurrentTool(&view->DrawTool());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DesignToWindow({80, 80}));
     ASSERT_FALSE(ElementLists.sides[0].main.empty());
     CWObj* t = ElementLists.sides[0].main.back();
@@ -359,16 +359,16 @@ TEST_F(CommandFixture, ClickedTextTakesTheMeasuredHeight) {
     EXPECT_EQ(t->GetGraphic()->m_width, 280);
     EXPECT_EQ(t->GetGraphic()->m_height, expected);
     EXPECT_GT(expected, 40);
-    ASSERT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
+    ASSERT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
 }
 
 TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
     view->resize(1032, 656);
     view->show();
     view->grab();
-    DrawTool().SetType(ET_RECT);
-    ViewGlobals().currentTool = &DrawTool();
+    view->DrawTool().SetType(ET_RECT);
+    view->SetCurrentTool(&view->DrawTool());
     QWidget* vp = view->viewport();
     QTest::mousePress(vp, Qt::RightButton, Qt::ShiftModifier, view->DesignToWindow({80, 80}));
     QMouseEvent move(QEvent::MouseMove, QPointF(view->DesignToWindow({300, 160})), QPointF(), Qt::RightButton,
@@ -379,7 +379,7 @@ TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
     CWObj* e = ElementLists.sides[0].main.back();
     const CGBase* g = e->GetGraphic();
     EXPECT_NE(g->m_width, g->m_height) << "Shift does not constrain a right drag";
-    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    EXPECT_EQ(view->CurrentTool(), &view->SelectTool());
     ASSERT_NE(view->LastContextMenu(), nullptr);
     EXPECT_TRUE(IsSelected(e));
     view->LastContextMenu()->close();
@@ -432,7 +432,7 @@ TEST_F(CommandFixture, FontScaleTextFitAndBarcodeSizeByFrame) {
     view->OnCommand(ID_BARCODE_SIZE_BY_FRAME);
     EXPECT_EQ(frame.configWrites, 4);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
 }
 
 }  // namespace

@@ -41,12 +41,9 @@ struct ViewFixture : ::testing::Test {
     void SetUp() override {
         // The context menu as the program's frame hands it to the view.
         frame.contextMenu = &BuildDesignContextMenu;
-        g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
-        ViewGlobals().zoomMode = -1;
-        view = std::make_unique<CDesignView>();
-        view->SetFrame(&frame);
+        view = std::make_unique<CDesignView>(doc, frame);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Resize(1032, 656);
@@ -55,7 +52,6 @@ struct ViewFixture : ::testing::Test {
     void TearDown() override {
         view.reset();
         ClearAllElementLists();
-        g_Document = nullptr;
     }
     void Resize(int w, int h) {
         view->resize(w, h);
@@ -85,7 +81,7 @@ TEST_F(ViewFixture, FitZoomAndScrollSizes) {
         Resize(c.w, c.h);
         view->ZoomToFit();
         EXPECT_EQ(view->ZoomPercent(), c.zoom) << c.w;
-        EXPECT_EQ(ViewGlobals().zoomMode, -1);
+        EXPECT_EQ(view->ZoomMode(), -1);
     }
     view->OnCommand(ID_ZOOM_100);  // 100 % in 800 x 600
     EXPECT_EQ(view->TotalSize(), QSize(1032, 656));
@@ -172,10 +168,10 @@ TEST_F(ViewFixture, LayerMovesAndTheirUndo) {
     ASSERT_EQ(a->GetGraphic()->GetLayer(), 4);
     ASSERT_EQ(ElementLists.sides[0].overlay.size(), 1u);
     EXPECT_TRUE(ElementLists.sides[0].main.empty());
-    EXPECT_TRUE(g_Undo.UndoRedo(1));
+    EXPECT_TRUE(doc.Undo().UndoRedo(1));
     EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);
     EXPECT_EQ(a->GetGraphic()->GetLayer(), 1);
-    EXPECT_TRUE(g_Undo.UndoRedo(0));
+    EXPECT_TRUE(doc.Undo().UndoRedo(0));
     EXPECT_EQ(ElementLists.sides[0].overlay.size(), 1u);
 }
 
@@ -310,7 +306,7 @@ TEST_F(ViewFixture, SnapTable) {
                          Case{false, 1009, 1011}, Case{false, 1016, 1011}, Case{false, 500, 500}}) {
         view->SetSnap(c.snap);
         QPoint p(c.in, 100);
-        SelectTool().SnapPoint(p);
+        view->SelectTool().SnapPoint(p);
         EXPECT_EQ(p.x(), c.out) << c.in;
     }
 }
@@ -323,16 +319,16 @@ TEST_F(ViewFixture, DragDeadZoneMoveAndUndo) {
     const QPoint start = Win(150, 150);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     QTest::mouseMove(vp, start + QPoint(7, 7));
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);  // inside the 8-unit dead zone
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);  // inside the 8-unit dead zone
     QTest::mouseMove(vp, start + QPoint(40, 24));
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(40, 24));
     EXPECT_EQ(a->GetGraphic()->m_x, 140);
     EXPECT_EQ(a->GetGraphic()->m_y, 124);
     const auto after = Record(a);
-    ASSERT_TRUE(g_Undo.UndoRedo(1));
+    ASSERT_TRUE(doc.Undo().UndoRedo(1));
     EXPECT_EQ(Record(a), before);
-    ASSERT_TRUE(g_Undo.UndoRedo(0));
+    ASSERT_TRUE(doc.Undo().UndoRedo(0));
     EXPECT_EQ(Record(a), after);
     EXPECT_EQ(GetFirstSelected(), a);
 }
@@ -352,6 +348,35 @@ TEST_F(ViewFixture, ShiftAndCtrlClicks) {
     EXPECT_TRUE(GetSelList().empty());
 }
 
+// A click on a selected element makes it the primary one and a delete
+// empties the selection, each through the selection's own operations: so
+// whatever shows the selection hears of them.
+TEST_F(ViewFixture, ClickAndDeleteAnnounceTheSelection) {
+    CWObj* a = AddRect(100, 100, 200, 200);
+    CWObj* b = AddRect(300, 100, 400, 200);
+    SelectElement(a, 1);
+    SelectElement(b, 1);
+    QWidget* vp = view->viewport();
+    int calls = 0;
+    const int key = AddSelectionListener([&calls] { ++calls; });
+    QTest::mousePress(vp, Qt::LeftButton, {}, Win(350, 150));
+    EXPECT_EQ(GetFirstSelected(), b);
+    EXPECT_EQ(GetSelList(), (SelectionList{b, a}));  // each once
+    EXPECT_EQ(calls, 1);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, Win(350, 150));
+    calls = 0;
+    view->OnDelete();
+    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_EQ(calls, 1) << "the delete is announced once";
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_TRUE(b->IsDeleted());
+    calls = 0;
+    ASSERT_TRUE(doc.Undo().UndoRedo(1));
+    EXPECT_EQ(GetSelList().size(), 2u);
+    EXPECT_GE(calls, 1);
+    RemoveSelectionListener(key);
+}
+
 TEST_F(ViewFixture, BandSelectsInsideOnly) {
     CWObj* in = AddRect(100, 100, 200, 200);
     CWObj* out = AddRect(300, 100, 420, 200);
@@ -369,18 +394,18 @@ TEST_F(ViewFixture, ArrowStepsAndAlt) {
     struct Case { Qt::KeyboardModifiers mod; int dx; };
     int x = 100;
     for (const Case c : {Case{{}, 8}, Case{Qt::ShiftModifier, 1}, Case{Qt::ControlModifier, 16}}) {
-        const std::size_t steps = g_Undo.UndoCount();
+        const std::size_t steps = doc.Undo().UndoCount();
         QTest::keyPress(view.get(), Qt::Key_Right, c.mod);
         QTest::keyRelease(view.get(), Qt::Key_Right, c.mod);
         x += c.dx;
         EXPECT_EQ(a->GetGraphic()->m_x, x);
-        EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+        EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
     }
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     QTest::keyPress(view.get(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyRelease(view.get(), Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(a->GetGraphic()->m_x, x);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);  // the empty step is withdrawn
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);  // the empty step is withdrawn
 }
 
 TEST_F(ViewFixture, ArrowWithAltAndNothingSelectedLeavesTheLastStep) {
@@ -388,14 +413,14 @@ TEST_F(ViewFixture, ArrowWithAltAndNothingSelectedLeavesTheLastStep) {
     SelectElement(a, 1);
     QTest::keyPress(view.get(), Qt::Key_Right);
     QTest::keyRelease(view.get(), Qt::Key_Right);
-    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    ASSERT_EQ(doc.Undo().UndoCount(), 1u);
     ClearSelection();
     // No step is opened for nothing; the move before is not withdrawn.
     QTest::keyPress(view.get(), Qt::Key_Left, Qt::AltModifier);
     QTest::keyRelease(view.get(), Qt::Key_Left, Qt::AltModifier);
-    ASSERT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_MOVE);
-    g_Undo.UndoRedo(1);
+    ASSERT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_MOVE);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
 }
 
@@ -406,9 +431,9 @@ TEST_F(ViewFixture, EscapeCancelsDragAndItsStep) {
     const QPoint start = Win(150, 150);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
     QTest::mouseMove(vp, start + QPoint(30, 30));
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
     QTest::keyClick(view.get(), Qt::Key_Escape);
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(30, 30));
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
 }
@@ -428,30 +453,30 @@ TEST_F(ViewFixture, CopyDragAddsCopyInOneStep) {
     CWObj* copy = ElementLists.sides[0].main.back();
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
     EXPECT_EQ(copy->GetGraphic()->m_x, 150);
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
+    doc.Undo().UndoRedo(1);
     EXPECT_TRUE(copy->IsDeleted());
 }
 
 TEST_F(ViewFixture, DrawToolClickSizesAndEscape) {
     struct Case { int type; QSize size; };
     for (const Case c : {Case{ET_RECT, {240, 160}}, Case{ET_OVAL, {240, 160}}, Case{ET_LINE, {240, 0}}}) {
-        DrawTool().SetType(c.type);
-        ViewGlobals().currentTool = &DrawTool();
+        view->DrawTool().SetType(c.type);
+        view->SetCurrentTool(&view->DrawTool());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
         ASSERT_FALSE(ElementLists.sides[0].main.empty());
         const CGBase* g = ElementLists.sides[0].main.back()->GetGraphic();
         EXPECT_EQ(QSize(g->m_width, g->m_height), c.size) << c.type;
-        EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+        EXPECT_EQ(view->CurrentTool(), &view->SelectTool());
     }
-    const std::size_t n = ElementLists.sides[0].main.size(), steps = g_Undo.UndoCount();
-    DrawTool().SetType(ET_RECT);
-    ViewGlobals().currentTool = &DrawTool();
+    const std::size_t n = ElementLists.sides[0].main.size(), steps = doc.Undo().UndoCount();
+    view->DrawTool().SetType(ET_RECT);
+    view->SetCurrentTool(&view->DrawTool());
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(ElementLists.sides[0].main.size(), n);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, Win(80, 80));
 }
 
@@ -473,8 +498,8 @@ TEST_F(ViewFixture, DrawnElementsTakeTheirLineFillAndPanel) {
     frame.face = QStringLiteral("DejaVu Serif");
     frame.size = 20;
     auto draw = [&](int type, QPoint at) -> CWObj* {
-        DrawTool().SetType(type);
-        ViewGlobals().currentTool = &DrawTool();
+        view->DrawTool().SetType(type);
+        view->SetCurrentTool(&view->DrawTool());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Win(at.x(), at.y()));
         return ElementLists.sides[0].main.empty() ? nullptr : ElementLists.sides[0].main.back();
     };
@@ -613,17 +638,17 @@ struct FieldsFixture : ViewFixture {
 TEST_F(FieldsFixture, ContextMenuPerSelection) {
     g_BreloDB.m_open_state = 0;
     // Nothing selected: six entries, grid checked by the flag.
-    GetSelectionRecord().pasteX = 58;
-    GetSelectionRecord().pasteY = 48;
+    doc.Clip().pasteX = 58;
+    doc.Clip().pasteY = 48;
     QMenu* m = view->TrimContextMenu({300, 200}, false);
     EXPECT_EQ(Entries(m), QStringList({"57635", "57634", "1099", "-", "1461", "1450"}));
     EXPECT_TRUE(m->actions()[5]->isChecked());
     // The click is the paste point of "Paste Here"; Ctrl+V's paste
     // position stays.
-    EXPECT_EQ(GetSelectionRecord().contextX, 300);
-    EXPECT_EQ(GetSelectionRecord().contextY, 200);
-    EXPECT_EQ(GetSelectionRecord().pasteX, 58);
-    EXPECT_EQ(GetSelectionRecord().pasteY, 48);
+    EXPECT_EQ(doc.Clip().contextX, 300);
+    EXPECT_EQ(doc.Clip().contextY, 200);
+    EXPECT_EQ(doc.Clip().pasteX, 58);
+    EXPECT_EQ(doc.Clip().pasteY, 48);
     // A text bound to the second field.
     CWObj* t = AddText(100, 100);
     static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex = 1;
@@ -684,10 +709,10 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
     CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
     static_cast<CGImg*>(p->GetGraphic())->m_fieldIndex = 0;  // pictures use FIRST
     SelectElement(t, 1);
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     view->BindFieldToSelection("FIRST");
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
-    EXPECT_EQ(g_Undo.UndoCount(), steps);  // refused, nothing recorded
+    EXPECT_EQ(doc.Undo().UndoCount(), steps);  // refused, nothing recorded
     EXPECT_EQ(int(boxes.MessageBoxes().size()), 1);
     ClearSelection();
     SelectElement(p, 1);
@@ -703,8 +728,8 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, 1);
     const CGFld* second = *std::next(GetFieldList().begin());
     EXPECT_EQ(second->m_valueLength, 1023);
-    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
 }
 
@@ -765,7 +790,7 @@ TEST_F(ViewFixture, LockedPrimaryDragRecordsNothing) {
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(60, 40));
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
     EXPECT_TRUE(IsSelected(a));
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     EXPECT_FALSE(doc.IsModified());
 }
 

@@ -51,23 +51,19 @@ struct EditFixture : ::testing::Test {
     void SetUp() override {
         // The context menu as the program's frame hands it to the view.
         frame.contextMenu = &BuildDesignContextMenu;
-        g_Document = &doc;
         doc.OnNewDocument();
         g_CardMetrics.szPaper = QSize(1012, 636);
-        ViewGlobals().zoomMode = -1;
-        g_Undo.Clear();
-        view = std::make_unique<CDesignView>();
-        view->SetFrame(&frame);
+        doc.Undo().Clear();
+        view = std::make_unique<CDesignView>(doc, frame);
         view->resize(1032, 656);
         view->OnInitialUpdate();
     }
     void TearDown() override {
         view.reset();
-        g_Undo.Clear();
+        doc.Undo().Clear();
         ClearSelection();
         ClearAllElementLists();
         ClearFieldList();
-        g_Document = nullptr;
     }
     CWObj* Add(int type, RectRecord r = {100, 100, 300, 200}, int side = 0, int layer = 1) {
         CWObj* e = CreateElement(uint8_t(side), uint8_t(layer), 0, type, r, PenRecord{}, FillRecord{1, 0xFF, 0},
@@ -126,14 +122,14 @@ struct EditFixture : ::testing::Test {
     // every element's bytes and redo the edited ones. Returns the step's type.
     int ExpectUndoIdentity(const std::vector<CWObj*>& elements, const std::function<void()>& edit) {
         const auto before = Records(elements);
-        const std::size_t steps = g_Undo.UndoCount();
+        const std::size_t steps = doc.Undo().UndoCount();
         edit();
-        EXPECT_EQ(g_Undo.UndoCount(), steps + 1) << "one new step";
-        if (g_Undo.UndoCount() != steps + 1) return 0;
-        const int type = g_Undo.LastUndo()->type;
+        EXPECT_EQ(doc.Undo().UndoCount(), steps + 1) << "one new step";
+        if (doc.Undo().UndoCount() != steps + 1) return 0;
+        const int type = doc.Undo().LastUndo()->type;
         const auto after = Records(elements);
         if (!elements.empty()) { EXPECT_NE(before, after) << "the edit changed nothing"; }
-        EXPECT_EQ(g_Undo.UndoRedo(1), 1);
+        EXPECT_EQ(doc.Undo().UndoRedo(1), 1);
         {
             const auto now = Records(elements);
             for (std::size_t i = 0; i < now.size() && i < before.size(); ++i)
@@ -144,7 +140,7 @@ struct EditFixture : ::testing::Test {
                     }
         }
         EXPECT_EQ(Records(elements), before) << "undo of type " << type;
-        EXPECT_EQ(g_Undo.UndoRedo(0), 1);
+        EXPECT_EQ(doc.Undo().UndoRedo(0), 1);
         EXPECT_EQ(Records(elements), after) << "redo of type " << type;
         return type;
     }

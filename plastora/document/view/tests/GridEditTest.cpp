@@ -58,7 +58,7 @@ TEST_F(GridFixture, EveryEditIsOneStepOfItsType) {
         SCOPED_TRACE(c.id);
         const int type = ExpectUndoIdentity({e}, [&] { Edit(c.id, c.text); });
         if (c.type > 0) { EXPECT_EQ(type, c.type) << c.id; }
-        g_Undo.Clear();
+        doc.Undo().Clear();
     }
 }
 
@@ -67,8 +67,8 @@ TEST_F(GridFixture, RotationOfAPictureAndARectangleIsOneStep) {
     CWObj* r = Add(ET_RECT, {10, 20, 110, 60});
     Select({p, r});
     EXPECT_EQ(ExpectUndoIdentity({p, r}, [&] { Edit(1370, "90"); }), UA_ROTATE);
-    g_Undo.UndoRedo(1);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(1);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(r->GetGraphic()->GetRect(), (RectRecord{40, -10, 80, 90}));
     EXPECT_EQ(p->GetGraphic()->m_rotation, 90);
     EXPECT_EQ(p->GetGraphic()->GetRect(), (RectRecord{150, 50, 250, 250}));
@@ -80,17 +80,17 @@ TEST_F(GridFixture, EditsThatChangeNothingLeaveNoStep) {
     CWObj* r = Add(ET_RECT);
     Select({b, r});
     Edit(1367, "50");  // a real step to keep
-    ASSERT_EQ(g_Undo.UndoCount(), 1u);
+    ASSERT_EQ(doc.Undo().UndoCount(), 1u);
     const auto before = Records({b, r});
     struct Case { int id; const char* text; };
     for (const Case c : {Case{1342, "A"}, Case{1341, "B"}, Case{1344, ""}, Case{1351, ""}, Case{1351, "QR Code"},
                          Case{1360, "Wavy"}, Case{1400, "Left"}, Case{1378, "20"}, Case{9999, "1"}, Case{1353, "1"},
                          Case{1369, "Fluorescent"}}) {
         Edit(c.id, c.text);
-        EXPECT_EQ(g_Undo.UndoCount(), 1u) << c.id << " " << c.text;
+        EXPECT_EQ(doc.Undo().UndoCount(), 1u) << c.id << " " << c.text;
     }
     EXPECT_EQ(Records({b, r}), before);
-    g_Undo.UndoRedo(1);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(r->GetGraphic()->m_x, 100) << "undo still undoes the move";
 }
 
@@ -137,7 +137,7 @@ TEST_F(GridFixture, FieldBindingsAndTheirRefusals) {
     Select({t2});
     Edit(1397, "PHOTO");
     EXPECT_EQ(G<CGTxt>(t2)->m_fieldIndex, -1);
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     EXPECT_EQ(boxes.MessageBoxes().size(), 2u);
     // A good binding reads the field's value; undo unbinds.
     EXPECT_EQ(ExpectUndoIdentity({t2}, [&] { Edit(1397, "NAME"); }), UA_BINDFIELD);
@@ -169,7 +169,7 @@ TEST_F(GridFixture, PanelMovesOnlyToAnEnabledLayer) {
     Edit(1369, "Fluorescent");
     if (!overlay) {
         EXPECT_EQ(r->GetGraphic()->m_layer, 1);
-        EXPECT_EQ(g_Undo.UndoCount(), 0u);
+        EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     }
     Edit(1369, "Black");
     EXPECT_EQ(r->GetGraphic()->m_layer, doc.GetLayerEnabled(0, 2) ? 2 : 1);

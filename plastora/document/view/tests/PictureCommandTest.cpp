@@ -43,7 +43,7 @@ TEST_F(PictureFixture, AdjustmentsAreClampedAndScalesDoNotWrap) {
         EXPECT_EQ(type, c.id <= ID_CONTRAST_DOWN_20     ? UA_CONTRAST
                         : c.id <= ID_BRIGHTNESS_DOWN_20 ? UA_BRIGHTNESS
                                                         : UA_PICSCALE);
-        g_Undo.UndoRedo(0);
+        doc.Undo().UndoRedo(0);
         if (c.wantContrast != c.contrast || c.wantBrightness != c.brightness || c.wantScale != c.scale) {
             EXPECT_EQ(img->m_contrast, c.wantContrast) << c.id;
             EXPECT_EQ(img->m_brightness, c.wantBrightness) << c.id;
@@ -51,7 +51,7 @@ TEST_F(PictureFixture, AdjustmentsAreClampedAndScalesDoNotWrap) {
             EXPECT_EQ(img->m_scaleY, c.wantScale) << c.id;
         }
         if (c.id == ID_PICTURE_SCALE_DOWN) { EXPECT_EQ(img->m_zoomMethod, 3); }
-        g_Undo.Clear();
+        doc.Undo().Clear();
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(PictureFixture, MovingPlacesByOffsetAndAFitCentresAgain) {
     Select({p});
     const QPoint at = img->GetImageOffset();
     EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(ID_PICTURE_RIGHT); }), UA_PICOFFSET);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(img->m_arrange, 0x34);
     EXPECT_EQ(img->GetImageOffset().x(), at.x() + GetImageMoveStep(1));
     struct Case { int id; int method; };
@@ -69,14 +69,14 @@ TEST_F(PictureFixture, MovingPlacesByOffsetAndAFitCentresAgain) {
                          Case{ID_PICTURE_KEEP_SCALE, 3}}) {
         img->SetArrangeFlags(0x34, 1);
         EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(c.id); }), UA_ZOOMMETHOD);
-        g_Undo.UndoRedo(0);
+        doc.Undo().UndoRedo(0);
         EXPECT_EQ(img->m_zoomMethod, c.method) << c.id;
         EXPECT_EQ(img->m_arrange, c.id == ID_PICTURE_KEEP_SCALE ? 0x34 : 0x11) << c.id;
     }
     // Turning inside the frame keeps the frame.
     const RectRecord frame = img->GetRect();
     EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(ID_PICTURE_TURN_90); }), UA_ROTATE);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(img->m_rotation, 90);
     EXPECT_EQ(img->GetRect(), frame);
 }
@@ -97,9 +97,9 @@ TEST_F(PictureFixture, DroppedPhotosFitTheCardAsOneStep) {
     auto& list = ElementLists.sides[0].main;
     CWObj* photo = list[list.size() - 2];
     EXPECT_EQ(photo->GetGraphic()->GetRect(), (RectRecord{0, 65, 1012, 571}));
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
+    doc.Undo().UndoRedo(1);
     EXPECT_TRUE(photo->IsDeleted());
     EXPECT_TRUE(logo->IsDeleted());
     EXPECT_FALSE(before->IsDeleted());
@@ -120,16 +120,16 @@ TEST_F(PictureFixture, AFailedReplaceKeepsTheOldPicture) {
     view->OnCommand(ID_REPLACE_PICTURE);
     EXPECT_EQ(Record(p), record);
     EXPECT_FALSE(img->SourcePicture().isNull());
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     // A good file replaces it as one step; undo brings the old one back.
     const QString good = Png("new.png", 64, 64);
     dialogs.AnswerFileDialog({good});
     EXPECT_EQ(ExpectUndoIdentity({p}, [&] { view->OnCommand(ID_REPLACE_PICTURE); }), UA_REPLACEPIC);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(img->SourcePicture().size(), QSize(64, 64));
     dialogs.CancelFileDialog();
     view->OnCommand(ID_REPLACE_PICTURE);
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ struct PrintSetupFixture : ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(g_BreloCommander.Load(brelo::testing::BinDir() + "/BreloCommP.so"));
-        g_Document = &doc;
         doc.OnNewDocument();
         g_BreloDB.m_laser_on = 0;
         auto& res = g_BreloDB.m_res_maps[std::size_t(g_BreloDB.m_language)];
@@ -84,10 +83,9 @@ struct PrintSetupFixture : ::testing::Test {
         ClearSelection();
         ClearAllElementLists();
         GetFieldList().DeleteAll();
-        g_Document = nullptr;
     }
     void Bind() {
-        view = std::make_unique<CDesignView>();
+        view = std::make_unique<CDesignView>(doc, NoDesignViewFrame());
         view->resize(800, 600);
         view->OnInitialUpdate();
         doc.SetModifiedFlag(false);

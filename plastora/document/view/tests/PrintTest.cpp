@@ -70,7 +70,6 @@ struct PrintFixture : ::testing::Test {
         brelo::printsys::Configure();
         ASSERT_TRUE(brelo::vprinter::VirtualPrinter::Instance().Configure(root.path() + "/printers.ini"));
         ASSERT_TRUE(g_BreloCommander.Load(brelo::testing::BinDir() + "/BreloCommP.so"));
-        g_Document = &doc;
         doc.OnNewDocument();
         g_BreloDB.m_laser_on = 0;
         g_BreloDB.m_open_state = 1;
@@ -89,7 +88,6 @@ struct PrintFixture : ::testing::Test {
         dp::Reset();
         ClearSelection();
         ClearAllElementLists();
-        g_Document = nullptr;
         g_InvertBlack = 0;
     }
     // The view bound to a printer; the panels of this case go to `folder`
@@ -100,8 +98,7 @@ struct PrintFixture : ::testing::Test {
         g_DocDevManager->GetDocDev(&b);
         b.SetDeviceName(printer);
         g_DocDevManager->SetDocDev(b);
-        view = std::make_unique<CDesignView>();
-        view->SetFrame(&frame);
+        view = std::make_unique<CDesignView>(doc, frame);
         view->resize(800, 600);
         view->OnInitialUpdate();
         // The printer of this case, whichever the new design took.

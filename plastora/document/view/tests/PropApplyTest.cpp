@@ -146,7 +146,7 @@ TEST_F(ApplyFixture, InnerSpacesTurnBackThroughTheRotation) {
         EXPECT_EQ((std::vector<int>{g->m_marginLeft, g->m_marginTop, g->m_marginRight, g->m_marginBottom}),
                   (std::vector<int>{c.stored[0], c.stored[1], c.stored[2], c.stored[3]}))
             << "rotation " << c.ownRotation << " -> " << c.newRotation;
-        g_Undo.Clear();
+        doc.Undo().Clear();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(ApplyFixture, PictureFindPortraitAlsoFreesTheArrangement) {
     });
     EXPECT_EQ(type, UA_PROPDIALOG);
     auto* img = G<CGImg>(p);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(img->m_zoomMethod, 3);
     EXPECT_EQ(img->m_arrange, 0x34);
     EXPECT_EQ(img->m_findPortrait, 1);
@@ -207,7 +207,7 @@ TEST_F(ApplyFixture, BarcodeBitsAndZipCode) {
         PropChangeMask = (PropMask::Of({PB_SYMBOLOGY, PB_SHOWDIGIT, PB_OPTION1, PB_ZIPCODE}));
         });
     });
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     auto* g = G<CGBar>(b);
     EXPECT_EQ(g->m_code, BarcodeCode::MaxiCode);
     EXPECT_EQ(g->m_options & 1u, 1u);

@@ -19,7 +19,7 @@ namespace {
 
 struct SideFixture : EditFixture {
     void TearDown() override {
-        ViewGlobals().currentTool = nullptr;
+        view->SetCurrentTool(nullptr);
         EditFixture::TearDown();
     }
     bool Enabled(int id, bool* checked = nullptr) {
@@ -36,12 +36,11 @@ TEST_F(SideFixture, ZoomSteps) {
          {Case{87, true, ID_ZOOM_IN, 90}, Case{87, true, ID_ZOOM_OUT, 80}, Case{495, false, ID_ZOOM_IN, 500},
           Case{25, false, ID_ZOOM_OUT, 20}, Case{100, false, ID_ZOOM_IN, 110}}) {
         view->SetZoom(c.start, c.fit ? -1 : c.start);
-        ViewGlobals().zoomMode = c.fit ? -1 : c.start;
         frame.zoomShown = 0;
         view->OnCommand(c.id);
         EXPECT_EQ(view->ZoomPercent(), c.zoom) << c.start << " " << c.id;
         EXPECT_EQ(frame.zoomShown, c.zoom);
-        EXPECT_NE(ViewGlobals().zoomMode, -1) << "the view leaves fitting";
+        EXPECT_NE(view->ZoomMode(), -1) << "the view leaves fitting";
     }
 }
 
@@ -79,7 +78,7 @@ TEST_F(SideFixture, BackgroundPictureEditing) {
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetGraphic()->GetRect(), (RectRecord{0, 0, 1012, 636}));
     EXPECT_EQ(GetFirstSelected(), bg);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_BGSET);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_BGSET);
     view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_FALSE(view->GetFrameValue(0));
     EXPECT_EQ(SideBackgroundPicture(0), bg) << "the picture stays";
@@ -98,13 +97,13 @@ TEST_F(SideFixture, SideColourIsOneDataStep) {
     const uint32_t before = SideBackgroundColor(0);
     view->OnCommand(ID_SIDE_BACK_COLOR);
     EXPECT_EQ(SideBackgroundColor(0), 0x332211u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_SIDECOLOR);
-    g_Undo.UndoRedo(1);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_SIDECOLOR);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(SideBackgroundColor(0), before);
     brelo::SetColorDialogHandler([](const brelo::ColorDialogRequest&) { return brelo::ColorDialogResult{}; });
-    g_Undo.Clear();
+    doc.Undo().Clear();
     view->OnCommand(ID_SIDE_BACK_COLOR);
-    EXPECT_EQ(g_Undo.UndoCount(), 0u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     brelo::SetColorDialogHandler(old);
 }
 
@@ -130,17 +129,17 @@ TEST_F(SideFixture, InversionRendersThePicturesOfEverySide) {
 
 TEST_F(SideFixture, ToolChoices) {
     view->OnCommand(ID_TOOL_TEXT);
-    EXPECT_EQ(ViewGlobals().currentTool, &DrawTool());
-    EXPECT_EQ(DrawTool().GetType(), 5);
+    EXPECT_EQ(view->CurrentTool(), &view->DrawTool());
+    EXPECT_EQ(view->DrawTool().GetType(), 5);
     bool checked = false;
     Enabled(ID_TOOL_TEXT, &checked);
     EXPECT_TRUE(checked);
     frame.chosenTool = ID_TOOL_TEXT;
     view->OnCommand(ID_TOOL_GALLERY);  // the current tool again: back to selection
-    EXPECT_EQ(ViewGlobals().currentTool, &SelectTool());
+    EXPECT_EQ(view->CurrentTool(), &view->SelectTool());
     frame.chosenTool = ID_TOOL_2D_BARCODE;
     view->OnCommand(ID_TOOL_GALLERY);
-    EXPECT_EQ(DrawTool().GetType(), 7);
+    EXPECT_EQ(view->DrawTool().GetType(), 7);
     view->SetBackgroundEdit(0, 1);
     EXPECT_FALSE(Enabled(ID_TOOL_RECTANGLE));
     EXPECT_TRUE(Enabled(ID_TOOL_SELECT));

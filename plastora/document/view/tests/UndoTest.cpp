@@ -19,15 +19,13 @@ namespace {
 struct UndoFixture : ::testing::Test {
     CDDoc doc;
     void SetUp() override {
-        g_Document = &doc;
         doc.OnNewDocument();
-        g_Undo.Clear();
+        doc.Undo().Clear();
     }
     void TearDown() override {
-        g_Undo.Clear();
+        doc.Undo().Clear();
         ClearSelection();
         ClearAllElementLists();
-        g_Document = nullptr;
     }
     static CWObj* Add(int type, int side = 0) {
         CWObj* e = CreateElement(uint8_t(side), 1, 0, type, RectRecord{100, 100, 300, 200}, PenRecord{},
@@ -125,80 +123,80 @@ TEST_F(UndoFixture, SwapTypesRestoreTheRecordBytes) {
         SelectElement(e, 1);
         if (r.prepare) r.prepare(e);
         const auto before = Record(e), otherBefore = Record(other);
-        ASSERT_EQ(g_Undo.AddUndo(1, r.type, e, &GetSelList()), 1);
+        ASSERT_EQ(doc.Undo().AddUndo(1, r.type, e, &GetSelList()), 1);
         r.change(e);
         const auto after = Record(e);
         ASSERT_NE(before, after) << "row " << r.type << " changes nothing";
-        ASSERT_EQ(g_Undo.UndoRedo(1), 1);
+        ASSERT_EQ(doc.Undo().UndoRedo(1), 1);
         EXPECT_EQ(Record(e), before) << "undo of type " << r.type;
         EXPECT_EQ(Record(other), otherBefore);
-        EXPECT_EQ(g_Undo.GetState(), US_REDO);
-        ASSERT_EQ(g_Undo.UndoRedo(0), 1);
+        EXPECT_EQ(doc.Undo().GetState(), US_REDO);
+        ASSERT_EQ(doc.Undo().UndoRedo(0), 1);
         EXPECT_EQ(Record(e), after) << "redo of type " << r.type;
         EXPECT_TRUE(IsSelected(e)) << r.type;
-        EXPECT_EQ(g_Undo.GetState(), US_UNDO);
-        g_Undo.Clear();
+        EXPECT_EQ(doc.Undo().GetState(), US_UNDO);
+        doc.Undo().Clear();
     }
 }
 
 TEST_F(UndoFixture, InsertAndDeleteAlternate) {
     CWObj* e = Add(ET_RECT);
-    g_Undo.AddUndo(1, UA_INSERT, e, &GetSelList());
-    g_Undo.UndoRedo(1);
+    doc.Undo().AddUndo(1, UA_INSERT, e, &GetSelList());
+    doc.Undo().UndoRedo(1);
     EXPECT_TRUE(e->IsDeleted());
-    EXPECT_EQ(g_Undo.LastRedo()->type, UA_DELETE);
-    g_Undo.UndoRedo(0);
+    EXPECT_EQ(doc.Undo().LastRedo()->type, UA_DELETE);
+    doc.Undo().UndoRedo(0);
     EXPECT_FALSE(e->IsDeleted());
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
     // A delete step brings the element back selected.
-    g_Undo.AddUndo(1, UA_DELETE, e, &GetSelList());
+    doc.Undo().AddUndo(1, UA_DELETE, e, &GetSelList());
     e->SetDeleted(1);
-    g_Undo.UndoRedo(1);
+    doc.Undo().UndoRedo(1);
     EXPECT_FALSE(e->IsDeleted());
     EXPECT_TRUE(IsSelected(e));
     // A new step drops the redo list.
-    g_Undo.AddUndo(1, UA_MOVE, e, &GetSelList());
-    EXPECT_FALSE(g_Undo.CanRedo());
-    EXPECT_FALSE(g_Undo.IsRedoEnabled());
+    doc.Undo().AddUndo(1, UA_MOVE, e, &GetSelList());
+    EXPECT_FALSE(doc.Undo().CanRedo());
+    EXPECT_FALSE(doc.Undo().IsRedoEnabled());
 }
 
 TEST_F(UndoFixture, ZOrderSideColourAndJoin) {
     CWObj* a = Add(ET_RECT);
     CWObj* b = Add(ET_OVAL);
     auto& main = ElementLists.sides[0].main;
-    g_Undo.AddUndo(1, UA_ZORDER, nullptr, &GetSelList());
-    g_Undo.AddUndo(0, UA_ZORDER, a, static_cast<const SelectionList*>(nullptr));
+    doc.Undo().AddUndo(1, UA_ZORDER, nullptr, &GetSelList());
+    doc.Undo().AddUndo(0, UA_ZORDER, a, static_cast<const SelectionList*>(nullptr));
     std::swap(main[0], main[1]);
-    g_Undo.UndoRedo(1);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(main, (std::vector<CWObj*>{a, b}));
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(main, (std::vector<CWObj*>{b, a}));
 
     uint32_t old = SideBackgroundColor(0);
-    g_Undo.AddUndoData(1, UA_SIDECOLOR, &old, 4, &GetSelList());
+    doc.Undo().AddUndoData(1, UA_SIDECOLOR, &old, 4, &GetSelList());
     SideBackgroundColor(0) = 0x00FF00;
-    g_Undo.UndoRedo(1);
+    doc.Undo().UndoRedo(1);
     EXPECT_EQ(SideBackgroundColor(0), old);
-    g_Undo.UndoRedo(0);
+    doc.Undo().UndoRedo(0);
     EXPECT_EQ(SideBackgroundColor(0), 0x00FF00u);
 
     // The join flag adds to the last step and withdraws nothing.
-    const std::size_t n = g_Undo.UndoCount();
-    g_Undo.AddUndo(1, UA_INSERT, a, &GetSelList());
-    g_Undo.SetJoinFlag(1);
-    g_Undo.AddUndo(1, UA_TEXTCONTENT, b, &GetSelList());
-    EXPECT_EQ(g_Undo.DropLast(), 0);
-    g_Undo.SetJoinFlag(0);
-    EXPECT_EQ(g_Undo.UndoCount(), n + 1);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_INSERT);
-    EXPECT_EQ(g_Undo.LastUndo()->items.size(), 2u);
+    const std::size_t n = doc.Undo().UndoCount();
+    doc.Undo().AddUndo(1, UA_INSERT, a, &GetSelList());
+    doc.Undo().SetJoinFlag(1);
+    doc.Undo().AddUndo(1, UA_TEXTCONTENT, b, &GetSelList());
+    EXPECT_EQ(doc.Undo().DropLast(), 0);
+    doc.Undo().SetJoinFlag(0);
+    EXPECT_EQ(doc.Undo().UndoCount(), n + 1);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
+    EXPECT_EQ(doc.Undo().LastUndo()->items.size(), 2u);
     // Flag 0 on an empty history records nothing; an empty list neither.
-    g_Undo.Clear();
-    EXPECT_EQ(g_Undo.AddUndo(0, UA_MOVE, a, &GetSelList()), 0);
+    doc.Undo().Clear();
+    EXPECT_EQ(doc.Undo().AddUndo(0, UA_MOVE, a, &GetSelList()), 0);
     const std::vector<CWObj*> none;
-    EXPECT_EQ(g_Undo.AddUndoList(1, UA_MOVE, &none, &GetSelList()), 0);
-    EXPECT_EQ(g_Undo.UndoRedo(1), 0);
-    EXPECT_EQ(g_Undo.UndoRedo(0), 0);
+    EXPECT_EQ(doc.Undo().AddUndoList(1, UA_MOVE, &none, &GetSelList()), 0);
+    EXPECT_EQ(doc.Undo().UndoRedo(1), 0);
+    EXPECT_EQ(doc.Undo().UndoRedo(0), 0);
 }
 
 QByteArray PngOf(int w, int h) {
@@ -217,19 +215,19 @@ TEST_F(UndoFixture, BackgroundPictureSetAndDeleteNeverReachAFreedElement) {
     const QByteArray png = PngOf(64, 40);
     ASSERT_TRUE(G<CGImg>(e)->LoadImageData(png.constData(), std::size_t(png.size())));
     ElementLists.sides[0].background.assign(1, e);
-    g_Undo.AddUndo(1, UA_BGSET, e, &GetSelList());
-    g_Undo.AddUndo(1, UA_MOVE, e, &GetSelList());  // a later step names it
-    g_Undo.UndoRedo(1);
-    g_Undo.UndoRedo(1);  // background-set undone: the picture is taken out
+    doc.Undo().AddUndo(1, UA_BGSET, e, &GetSelList());
+    doc.Undo().AddUndo(1, UA_MOVE, e, &GetSelList());  // a later step names it
+    doc.Undo().UndoRedo(1);
+    doc.Undo().UndoRedo(1);  // background-set undone: the picture is taken out
     EXPECT_TRUE(ElementLists.sides[0].background.empty());
-    EXPECT_TRUE(g_Undo.Names(e));  // kept alive while named
-    g_Undo.UndoRedo(0);  // re-created as the side background
+    EXPECT_TRUE(doc.Undo().Names(e));  // kept alive while named
+    doc.Undo().UndoRedo(0);            // re-created as the side background
     ASSERT_EQ(ElementLists.sides[0].background.size(), 1u);
     CWObj* again = ElementLists.sides[0].background[0];
     EXPECT_EQ(again->GetGraphic()->m_width, 1012);
     EXPECT_FALSE(G<CGImg>(again)->SourcePicture().isNull());
-    g_Undo.UndoRedo(0);  // the move step over the old element is harmless
-    g_Undo.Clear();      // frees what nothing names
+    doc.Undo().UndoRedo(0);  // the move step over the old element is harmless
+    doc.Undo().Clear();      // frees what nothing names
 }
 
 TEST_F(UndoFixture, FullClonesShareOnePictureCopy) {
@@ -237,11 +235,11 @@ TEST_F(UndoFixture, FullClonesShareOnePictureCopy) {
     const QByteArray png = PngOf(2080, 1386);
     ASSERT_TRUE(G<CGImg>(e)->LoadImageData(png.constData(), std::size_t(png.size())));
     const uchar* pixels = G<CGImg>(e)->SourcePicture().constBits();
-    for (int i = 0; i < 100; ++i) g_Undo.AddUndo(1, UA_BINDFIELD, e, &GetSelList());
-    EXPECT_EQ(g_Undo.UndoCount(), 100u);
+    for (int i = 0; i < 100; ++i) doc.Undo().AddUndo(1, UA_BINDFIELD, e, &GetSelList());
+    EXPECT_EQ(doc.Undo().UndoCount(), 100u);
     // Every clone refers to the same pixel data.
     EXPECT_EQ(G<CGImg>(e)->SourcePicture().constBits(), pixels);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(g_Undo.UndoRedo(1), 1);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(doc.Undo().UndoRedo(1), 1);
     EXPECT_EQ(G<CGImg>(e)->SourcePicture().constBits(), pixels);
 }
 
@@ -277,15 +275,15 @@ TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
     SelectElement(a, 1);
     SelectElement(b, 1);
     // The same step through the two calls and through the scoped step.
-    g_Undo.AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
-    g_Undo.AddUndo(0, UA_ROTATE, a, static_cast<const SelectionList*>(nullptr));
-    g_Undo.AddUndo(0, UA_PICOFFSET, a, static_cast<const SelectionList*>(nullptr));
-    g_Undo.AddUndo(0, UA_ROTATE, b, static_cast<const SelectionList*>(nullptr));
-    g_Undo.AddUndo(0, UA_SPACES, b, static_cast<const SelectionList*>(nullptr));
-    const StepShape calls = ShapeOf(g_Undo.LastUndo());
-    g_Undo.Clear();
+    doc.Undo().AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    doc.Undo().AddUndo(0, UA_ROTATE, a, static_cast<const SelectionList*>(nullptr));
+    doc.Undo().AddUndo(0, UA_PICOFFSET, a, static_cast<const SelectionList*>(nullptr));
+    doc.Undo().AddUndo(0, UA_ROTATE, b, static_cast<const SelectionList*>(nullptr));
+    doc.Undo().AddUndo(0, UA_SPACES, b, static_cast<const SelectionList*>(nullptr));
+    const StepShape calls = ShapeOf(doc.Undo().LastUndo());
+    doc.Undo().Clear();
     {
-        UndoStep step(g_Undo, UA_ROTATE, &GetSelList());
+        UndoStep step(doc.Undo(), UA_ROTATE, &GetSelList());
         step.Add(a);
         step.Add(a, UA_PICOFFSET);
         step.Changing(b);
@@ -295,8 +293,8 @@ TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
         EXPECT_TRUE(step.Commit());
         EXPECT_FALSE(step.IsOpen());
     }
-    ASSERT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_EQ(ShapeOf(g_Undo.LastUndo()), calls);
+    ASSERT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_EQ(ShapeOf(doc.Undo().LastUndo()), calls);
     EXPECT_EQ(calls.items.size(), 2u);
     EXPECT_EQ(calls.description, "Rotate");
 }
@@ -304,8 +302,8 @@ TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
 TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
     CWObj* a = Add(ET_RECT);
     SelectElement(a, 1);
-    g_Undo.AddUndo(1, UA_FILL, a, &GetSelList());
-    const StepShape before = ShapeOf(g_Undo.LastUndo());
+    doc.Undo().AddUndo(1, UA_FILL, a, &GetSelList());
+    const StepShape before = ShapeOf(doc.Undo().LastUndo());
     const struct {
         const char* what;
         std::function<void(UndoStep&)> use;
@@ -322,73 +320,73 @@ TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         {
-            UndoStep step(g_Undo, UA_MOVE, &GetSelList());
-            EXPECT_EQ(g_Undo.UndoCount(), 2u);
+            UndoStep step(doc.Undo(), UA_MOVE, &GetSelList());
+            EXPECT_EQ(doc.Undo().UndoCount(), 2u);
             k.use(step);
         }
-        ASSERT_EQ(g_Undo.UndoCount(), 1u);
-        EXPECT_EQ(ShapeOf(g_Undo.LastUndo()), before);
+        ASSERT_EQ(doc.Undo().UndoCount(), 1u);
+        EXPECT_EQ(ShapeOf(doc.Undo().LastUndo()), before);
     }
     // Opening still discards the redo steps, as every new step does.
-    g_Undo.UndoRedo(1);
-    ASSERT_TRUE(g_Undo.CanRedo());
-    { UndoStep step(g_Undo, UA_MOVE, &GetSelList()); }
-    EXPECT_FALSE(g_Undo.CanRedo());
-    EXPECT_FALSE(g_Undo.CanUndo());
+    doc.Undo().UndoRedo(1);
+    ASSERT_TRUE(doc.Undo().CanRedo());
+    { UndoStep step(doc.Undo(), UA_MOVE, &GetSelList()); }
+    EXPECT_FALSE(doc.Undo().CanRedo());
+    EXPECT_FALSE(doc.Undo().CanUndo());
     // A step kept empty stays: its remembered selection is the step.
     {
-        UndoStep step(g_Undo, UA_INSERT, &GetSelList());
+        UndoStep step(doc.Undo(), UA_INSERT, &GetSelList());
         step.Keep();
     }
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
-    EXPECT_TRUE(g_Undo.LastUndo()->items.empty());
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
+    EXPECT_TRUE(doc.Undo().LastUndo()->items.empty());
 }
 
 TEST_F(UndoFixture, AStepWithdrawsOnlyItsOwnStep) {
     CWObj* a = Add(ET_RECT);
     SelectElement(a, 1);
     {
-        UndoStep step(g_Undo, UA_MOVE, &GetSelList());
+        UndoStep step(doc.Undo(), UA_MOVE, &GetSelList());
         step.Add(a);
         // Another step opened meanwhile is the last one: it stays.
-        g_Undo.AddUndo(1, UA_FILL, a, &GetSelList());
+        doc.Undo().AddUndo(1, UA_FILL, a, &GetSelList());
     }
-    EXPECT_EQ(g_Undo.UndoCount(), 2u);
-    EXPECT_EQ(g_Undo.LastUndo()->type, UA_FILL);
+    EXPECT_EQ(doc.Undo().UndoCount(), 2u);
+    EXPECT_EQ(doc.Undo().LastUndo()->type, UA_FILL);
     // A history cleared meanwhile is left alone too.
     {
-        UndoStep step(g_Undo, UA_MOVE, &GetSelList());
-        g_Undo.Clear();
-        g_Undo.AddUndo(1, UA_FILL, a, &GetSelList());
+        UndoStep step(doc.Undo(), UA_MOVE, &GetSelList());
+        doc.Undo().Clear();
+        doc.Undo().AddUndo(1, UA_FILL, a, &GetSelList());
     }
-    EXPECT_EQ(g_Undo.UndoCount(), 1u);
+    EXPECT_EQ(doc.Undo().UndoCount(), 1u);
 }
 
 TEST_F(UndoFixture, AJoinedStepAddsToTheLastStepWhichStays) {
     CWObj* a = Add(ET_TEXT);
     SelectElement(a, 1);
-    UndoStep insert(g_Undo, UA_INSERT, &GetSelList());
+    UndoStep insert(doc.Undo(), UA_INSERT, &GetSelList());
     insert.Add(a);
     insert.Commit();
     {
-        UndoJoin join(g_Undo);
-        EXPECT_EQ(g_Undo.GetJoinFlag(), 1);
-        UndoStep edit(g_Undo, UA_TEXTCONTENT, &GetSelList());
+        UndoJoin join(doc.Undo());
+        EXPECT_EQ(doc.Undo().GetJoinFlag(), 1);
+        UndoStep edit(doc.Undo(), UA_TEXTCONTENT, &GetSelList());
         edit.Add(a);
         EXPECT_TRUE(edit.Joined());
         // Withdrawn (a cancelled dialog): the insert step keeps it all.
     }
-    EXPECT_EQ(g_Undo.GetJoinFlag(), 0);
-    ASSERT_EQ(g_Undo.UndoCount(), 1u);
-    const CUndoData* s = g_Undo.LastUndo();
+    EXPECT_EQ(doc.Undo().GetJoinFlag(), 0);
+    ASSERT_EQ(doc.Undo().UndoCount(), 1u);
+    const CUndoData* s = doc.Undo().LastUndo();
     EXPECT_EQ(s->type, UA_INSERT);
     EXPECT_STREQ(s->description, "Insert elements");
     EXPECT_EQ(s->items.size(), 1u);
     EXPECT_EQ(s->remembered.size(), 2u);
     // Undo turns the insert step into a delete step; its words stay.
-    g_Undo.UndoRedo(1);
-    EXPECT_EQ(g_Undo.LastRedo()->type, UA_DELETE);
-    EXPECT_STREQ(g_Undo.LastRedo()->description, "Insert elements");
+    doc.Undo().UndoRedo(1);
+    EXPECT_EQ(doc.Undo().LastRedo()->type, UA_DELETE);
+    EXPECT_STREQ(doc.Undo().LastRedo()->description, "Insert elements");
 }
 
 TEST(UndoWords, EveryRecordedTypeIsNamed) {

@@ -237,16 +237,16 @@ TEST_F(PaneFixture, TypedValueReachesTheViewAsOneUndoStep) {
         QTest::keyClick(edit, Qt::Key_Return);
         QCoreApplication::processEvents();
     };
-    const std::size_t steps = g_Undo.UndoCount();
+    const std::size_t steps = doc.Undo().UndoCount();
     type(1401, u"17"_s);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(G<CGTxt>(t)->m_marginLeft, 17);
-    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
     pane->Refresh(0);
     EXPECT_EQ(V(1401), u"17"_s);
     type(1401, u"17"_s);
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(g_Undo.UndoCount(), steps + 1);
+    EXPECT_EQ(doc.Undo().UndoCount(), steps + 1);
     // A read-only item opens no editor.
     frameMode = true;
     pane->Refresh(1);
