@@ -17,7 +17,6 @@
 #include "document/CDView.h"
 #include "document/DocDevBlock.h"
 #include "document/DocDevManager.h"
-#include "document/DocFrameLinks.h"
 #include "document/DriverIdent.h"
 #include "document/PrinterLookup.h"
 #include "document/view/DesignView.h"

@@ -133,7 +133,7 @@ public:
     ShellView(CMainFrame& frame, QWidget* parent) : docSide_(doc_), frame_(MakeViewFrame(frame)) {
         static ProgramDocumentFrame docFrame;  // outlives every document
         doc_.SetFrame(&docFrame);
-        view_ = new CDesignView(doc_, TheViewFrame(), parent);
+        view_ = new CDesignView(doc_, *frame_, parent);
         view_->setObjectName(QStringLiteral("designView"));
         new ViewFrameKeeper(frame_, view_);
         view_->OnInitialUpdate();
