@@ -22,14 +22,6 @@ shot() { import -window root "$ART/$1.png"; }
 titles() { xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done; }
 cbp() { iconv -f UTF-16 -t UTF-8 "$DEMO/Demo.cbp" | tr -d '\r' | grep "^$1=" | cut -d= -f2-; }
 sql() { sqlite3 "$DEMO/Demo.db" "$1"; }
-# Waits (up to 20 s) until the command succeeds.
-wait_for() {
-    for _ in $(seq 1 80); do
-        eval "$1" && return 0
-        sleep 0.25
-    done
-    return 1
-}
 # Clicks at a point given relative to the client area of a window.
 click_in() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -65,15 +57,15 @@ xdotool click --repeat 2 --delay 80 1
 sleep 1
 check_window "$MATCH" "$ART/match_fields_chosen.png"
 click_in "$MATCH" 255 290              # Match Fields
-wait_for '! titles | grep -q "^Manage field list\$"' || fail "the Match Fields dialog stayed open"
-wait_for '[ "$(cbp TBL_Fields)" = "FullName|Department|CardNo|Photo|Stored|UID" ]' ||
+wait_for eval '! titles | grep -q "^Manage field list\$"' || fail "the Match Fields dialog stayed open"
+wait_for eval '[ "$(cbp TBL_Fields)" = "FullName|Department|CardNo|Photo|Stored|UID" ]' ||
     fail "Match Fields wrote TBL_Fields=$(cbp TBL_Fields)"
 shot matched
 COLUMNS=$(sql "SELECT group_concat(name) FROM pragma_table_info('Demo_tbl');")
 
 # 2. Exit (saved) and a new start.
 file_exit 20
-xdotool key alt+y
+answer_box alt+y
 ended || { fail "Exit left the program running"; kill "$PID"; }
 start
 frame > /dev/null || fail "the frame did not appear again"
@@ -124,7 +116,7 @@ if [ -n "${BACKUP:-}" ]; then
     click_in "$BACKUP" 326 215             # OK
     sleep 3
 fi
-wait_for '[ "$(sql "SELECT group_concat(FullName, '"'|'"') FROM Demo_tbl ORDER BY INDEX_;" 2>/dev/null)" = "$NAMES" ]' ||
+wait_for eval '[ "$(sql "SELECT group_concat(FullName, '"'|'"') FROM Demo_tbl ORDER BY INDEX_;" 2>/dev/null)" = "$NAMES" ]' ||
     fail "the records did not come back"
 database_tab
 shot restored

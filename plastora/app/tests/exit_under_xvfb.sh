@@ -51,17 +51,14 @@ change_design
 file_exit
 shot exit_question
 # The question is drawn on the screen, not left black.
-FRAME=$(xdotool search --onlyvisible --name 'Demo.cbp - ' | head -1)
-QUESTION=$(xdotool search --onlyvisible --class Plastora 2>/dev/null | while read -r w; do
-    case "$(window_rect "$w")" in 1x1+*|3x3+*|"") continue ;; esac
-    [ "$w" != "$FRAME" ] && echo "$w"; done | head -1)
+QUESTION=$(wait_for program_box)
 if [ -n "$QUESTION" ]; then check_window "$QUESTION" "$ART/exit_question_box.png"; else fail "no exit question on the screen"; fi
 xdotool key Escape
-sleep 1
+wait_for box_gone "$QUESTION" || fail "Escape left the exit question up"
 kill -0 "$PID" 2>/dev/null || fail "Cancel at the exit question ended the program"
 [ "$(sums)" = "$OPENED" ] || fail "Cancel at the exit question changed files"
 file_exit
-xdotool key alt+n
+answer_box alt+n
 ended || { fail "No at the exit question left the program running"; kill "$PID"; }
 DESIGN=$(cd "$DEMO" && md5sum Demo.cbd)
 [ "$DESIGN" = "$(echo "$OPENED" | head -1)" ] || fail "No at the exit question changed the design file"
@@ -70,7 +67,7 @@ DESIGN=$(cd "$DEMO" && md5sum Demo.cbd)
 start
 change_design
 file_exit
-xdotool key alt+y
+answer_box alt+y
 ended || { fail "Yes at the exit question left the program running"; kill "$PID"; }
 [ "$(cd "$DEMO" && md5sum Demo.cbd)" != "$(echo "$OPENED" | head -1)" ] || fail "Yes did not save the design"
 cmp -s "$DEMO/Demo.cbd" "$DEMO/Backup/Demo.cbd" || fail "Yes did not refresh the design's backup copy"

@@ -14,22 +14,44 @@ first_start
 [ -f "$DEMO/Demo.cbp" ] && grep -q '^\[Printer1\]' "$BRELO_ROOT/printers.ini" ||
   { echo "FAIL: the first start wrote no demo or printer configuration"; exit 1; }
 
-# The program started as PID ended (within 30 s: a sanitizer build checks
-# for leaks at exit), and with status 0: a leak or any other fault the
-# program or its sanitizer reports at exit fails the test (its output is
-# WORK/out.log).
+# The program started as PID ended (a sanitizer build checks for leaks at
+# exit: twice the screen ceiling), and with status 0: a leak or any other
+# fault the program or its sanitizer reports at exit fails the test (its
+# output is WORK/out.log).
+pid_gone() { ! kill -0 "$PID" 2>/dev/null; }
 ended() {
-    for _ in $(seq 1 120); do
-        if ! kill -0 "$PID" 2>/dev/null; then
-            wait "$PID"
-            local rc=$?
-            PID=
-            [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
-            return 0
-        fi
-        sleep 0.25
+    wait_for -t $((SCREEN_CEILING * 2)) pid_gone || return 1
+    wait "$PID"
+    local rc=$?
+    PID=
+    [ "$rc" -eq 0 ] || { fail "the program ended with status $rc"; tail -n 40 "$WORK/out.log"; }
+    return 0
+}
+# A box of the program over its frame (the window of the program that is
+# not the frame), once it shows: its window id.
+program_box() {
+    local frame w
+    frame=$(xdotool search --onlyvisible --name ' - ' 2>/dev/null | head -1)
+    for w in $(xdotool search --onlyvisible --class Plastora 2>/dev/null); do
+        case "$(window_rect "$w")" in 1x1+*|3x3+*|"") continue ;; esac
+        [ "$w" != "$frame" ] && { echo "$w"; return 0; }
     done
     return 1
+}
+box_gone() { [ "$(program_box)" != "$1" ]; }
+# Answers the box that comes up (the exit question) with a key, as a user
+# does once it shows, and presses again while the same box stays.
+answer_box() {
+    local box
+    box=$(wait_for program_box) || { fail "no question came up for $1"; return 1; }
+    box=$(program_box) || return 0
+    local end=$((SECONDS + SCREEN_CEILING))
+    while [ "$SECONDS" -lt "$end" ]; do
+        xdotool key "$1"
+        wait_for -t 3 box_gone "$box" && return 0
+        pid_gone && return 0
+    done
+    fail "the box stayed after $1"
 }
 # File > Exit on the frame at the screen's top left; the argument is the
 # height of a window manager's title bar (none: 0).
