@@ -98,7 +98,8 @@ fi
 # Kordel's monthly log is with the trace files; nothing was written into
 # the folder the commands ran in.
 ls "$HOME"/.local/state/brelo/*-Kordel.log > /dev/null 2>&1 || fail "Kordel's log is not in ~/.local/state/brelo"
-written=$(find "$WORK/" -newer "$MARK" -type f -not -path "$WORK/build*" -not -path "*/.git/*" 2>/dev/null)
+written=$(find "$WORK/" -mindepth 1 -newer "$MARK" \( -type f -o -type d \) -not -path "$WORK/build*" \
+  -not -path "*/.git" -not -path "*/.git/*" 2>/dev/null)
 [ -z "$written" ] || fail "the commands wrote into $WORK: $written"
 [ "$FAILED" = 0 ] && echo "README: $ran commands ran as written"
 exit "$FAILED"
