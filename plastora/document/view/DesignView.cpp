@@ -97,7 +97,7 @@ CDesignView::CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent)
     });
     m_undoView = std::make_unique<UndoSide>(*this);
     Doc().Undo().SetView(m_undoView.get());
-    SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
+    Doc().SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
 }
 
 CDesignView::~CDesignView() {
@@ -105,7 +105,7 @@ CDesignView::~CDesignView() {
     brelo::UnregisterWindow(m_hwnd);
     Doc().Undo().Clear();
     ClearSelection();
-    SetElementReferenceQuery(nullptr);
+    Doc().SetElementReferenceQuery(nullptr);
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
     Doc().Undo().SetView(nullptr);
 }
