@@ -819,7 +819,9 @@ bool CDesignView::viewportEvent(QEvent* ev) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(ev);
-        if (!tool || CDView::GetActiveViewOfFrame() != this) return QAbstractScrollArea::viewportEvent(ev);
+        // The tools work once the view is bound to its design (it is then
+        // the active view of its frame; a frame shows one design view).
+        if (!tool || !IsInitialised()) return QAbstractScrollArea::viewportEvent(ev);
         CToolBase::SetAltDown(me->modifiers() & Qt::AltModifier);
         int flags = FlagsOf(me);
         const QPoint p = ClientToDesign(me->position().toPoint());
