@@ -118,21 +118,22 @@ private:
     std::shared_ptr<IDesignViewFrame> frame_;
 };
 
-// What the design document asks of the main frame.
+// What the design document asks of the main frame it is shown in.
 class ProgramDocumentFrame final : public IDocumentFrame {
 public:
-    void RefreshTabCaptions(int) override {
-        if (CMainFrame* frame = CMainFrame::Instance()) frame->RefreshTabCaptions();
-    }
+    explicit ProgramDocumentFrame(CMainFrame& frame) : frame_(frame) {}
+    void RefreshTabCaptions(int) override { frame_.RefreshTabCaptions(); }
+
+private:
+    CMainFrame& frame_;
 };
 
 class ShellView : public IDesignView {
 public:
     // The design document is made with its view: the document first (its
     // frame linked), then the view of it in the program's view frame.
-    ShellView(CMainFrame& frame, QWidget* parent) : docSide_(doc_), frame_(MakeViewFrame(frame)) {
-        static ProgramDocumentFrame docFrame;  // outlives every document
-        doc_.SetFrame(&docFrame);
+    ShellView(CMainFrame& frame, QWidget* parent) : docFrame_(frame), docSide_(doc_), frame_(MakeViewFrame(frame)) {
+        doc_.SetFrame(&docFrame_);
         view_ = new CDesignView(doc_, *frame_, parent);
         view_->setObjectName(QStringLiteral("designView"));
         new ViewFrameKeeper(frame_, view_);
@@ -206,6 +207,8 @@ public:
     }
 
 private:
+    // The document's frame, declared first so that it outlives the document.
+    ProgramDocumentFrame docFrame_;
     CDDoc doc_;
     DocumentSide docSide_;
     int undoListener_ = 0;

@@ -42,17 +42,6 @@ constexpr char16_t kTagSerialize[] = u"CDDoc::Serialize";
 constexpr int kRibbonTabFontResolution = 2341;
 constexpr int IDOK = 1;
 
-std::function<bool(const CWObj*)> g_referenceQuery;
-
-// An element a save took out of its list while an undo step named it, and
-// where it stood: side, panel and its index in that list before the purge.
-struct KeptElement {
-    CWObj* element;
-    int side, panel;
-    std::size_t index;
-};
-std::vector<KeptElement> g_kept;
-
 std::vector<CWObj*>& Panel(int side, int panel) {
     SideElementLists& s = ElementLists.sides[side];
     return panel == 0 ? s.main : panel == 1 ? s.overlay : s.fluorescent;
@@ -132,24 +121,31 @@ CWObj* SideBackgroundPicture(int side) {
     return list.empty() ? nullptr : list.front();
 }
 
-void SetElementReferenceQuery(std::function<bool(const CWObj*)> query) { g_referenceQuery = std::move(query); }
-
-void ReleaseKeptElements() {
-    std::vector<KeptElement> still;
-    for (const KeptElement& k : g_kept) {
-        if (g_referenceQuery && g_referenceQuery(k.element)) still.push_back(k);
-        else delete k.element;
-    }
-    g_kept.swap(still);
+CDDoc::KeptElements::~KeptElements() {
+    for (const KeptElement& k : list) delete k.element;
 }
 
-int RestorePurgedElements(const std::vector<CWObj*>& elements) {
+void CDDoc::SetElementReferenceQuery(std::function<bool(const CWObj*)> query) { m_referenceQuery = std::move(query); }
+
+bool CDDoc::IsReferenced(const CWObj* element) const { return m_referenceQuery && m_referenceQuery(element); }
+
+void CDDoc::ReleaseKeptElements() {
+    std::vector<KeptElement> still;
+    for (const KeptElement& k : m_kept.list) {
+        if (IsReferenced(k.element)) still.push_back(k);
+        else delete k.element;
+    }
+    m_kept.list.swap(still);
+}
+
+int CDDoc::RestorePurgedElements(const std::vector<CWObj*>& elements) {
+    std::vector<KeptElement>& kept = m_kept.list;
     std::vector<KeptElement> back;
     for (CWObj* e : elements) {
-        auto it = std::find_if(g_kept.begin(), g_kept.end(), [e](const KeptElement& k) { return k.element == e; });
-        if (it == g_kept.end()) continue;
+        auto it = std::find_if(kept.begin(), kept.end(), [e](const KeptElement& k) { return k.element == e; });
+        if (it == kept.end()) continue;
         back.push_back(*it);
-        g_kept.erase(it);
+        kept.erase(it);
     }
     // Lowest places first, so each one is where it stood before the purge
     // when the others around it come back too.
@@ -163,7 +159,7 @@ int RestorePurgedElements(const std::vector<CWObj*>& elements) {
     return static_cast<int>(back.size());
 }
 
-std::size_t KeptElementCount() { return g_kept.size(); }
+std::size_t CDDoc::KeptElementCount() const { return m_kept.list.size(); }
 
 CDDoc::CDDoc() : m_undo(std::make_unique<CUndo>(*this)) {
     SetRow(m_layers[0], 7);
@@ -290,7 +286,7 @@ void CDDoc::PurgeDeletedElements() {
                     continue;
                 }
                 if (IsSelected(e)) DeselectElement(e);
-                if (g_referenceQuery && g_referenceQuery(e)) g_kept.push_back({e, s, p, i});
+                if (IsReferenced(e)) m_kept.list.push_back({e, s, p, i});
                 else delete e;
             }
             list.swap(stay);

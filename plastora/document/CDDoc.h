@@ -76,6 +76,18 @@ public:
     void OnCloseDocument();
 
     void PurgeDeletedElements();
+    // Undo steps may still refer to elements that a save purges. While a
+    // query is installed and says an element is referred to, the purge keeps
+    // it alive (out of every list) instead of destroying it; the undo
+    // history releases them once it no longer names them. The view of the
+    // document installs the query for its own undo history.
+    void SetElementReferenceQuery(std::function<bool(const CWObj*)> query);
+    void ReleaseKeptElements();
+    std::size_t KeptElementCount() const;
+    // A step that brings kept elements back (an undone delete, a redone
+    // insert) puts each into the list it was purged from, at its old place;
+    // elements that were not purged are left alone. Returns how many came back.
+    int RestorePurgedElements(const std::vector<CWObj*>& elements);
     void ApplyDocDev(const DocDevBlock& block);
     void SetPrintedSides(int p1Front, int p1Back, int p2Front, int p2Back);
     void SetSideLayers(int side, int colour, int mono, int black, int overlay);
@@ -102,23 +114,31 @@ private:
     DesignReadResult Load(brelo::Archive& ar);
     void Store(brelo::Archive& ar);
     void LeaveBackgroundEditing();
+    bool IsReferenced(const CWObj* element) const;
+
+    // An element a save took out of its list while an undo step named it,
+    // and where it stood: side, panel and its index in that list before the
+    // purge.
+    struct KeptElement {
+        CWObj* element;
+        int side, panel;
+        std::size_t index;
+    };
+    // The kept elements, destroyed after the undo history that named them.
+    struct KeptElements {
+        KeptElements() = default;
+        KeptElements(const KeptElements&) = delete;
+        KeptElements& operator=(const KeptElements&) = delete;
+        ~KeptElements();
+        std::vector<KeptElement> list;
+    };
 
     QString m_path;
     bool m_modified = false;
     DocDevBlock m_block{};
     IDocumentFrame* m_frame = nullptr;
+    std::function<bool(const CWObj*)> m_referenceQuery;
+    KeptElements m_kept;
     std::unique_ptr<CUndo> m_undo;
     ClipState m_clip;
 };
-
-// Undo steps may still refer to elements that a save purges. While a
-// query is installed and says an element is referred to, the purge keeps
-// it alive (out of every list) instead of destroying it; the undo manager
-// calls ReleaseKeptElements once its history no longer names them.
-void SetElementReferenceQuery(std::function<bool(const CWObj*)> query);
-void ReleaseKeptElements();
-std::size_t KeptElementCount();
-// A step that brings kept elements back (an undone delete, a redone
-// insert) puts each into the list it was purged from, at its old place;
-// elements that were not purged are left alone. Returns how many came back.
-int RestorePurgedElements(const std::vector<CWObj*>& elements);

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         CDView::SetActiveViewOfFrame(nullptr);
-        SetElementReferenceQuery({});
+        doc.SetElementReferenceQuery({});
         doc.DeleteContents();
     }
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -444,19 +444,19 @@ TEST_F(DesignFileTest, SavingPurgesDeletedElementsButKeepsThoseUndoStillNames) {
     gone->SetDeleted(1);
     ElementLists.sides[0].main = {kept, gone, live};
     bool undoHoldsKept = true;
-    SetElementReferenceQuery([&](const CWObj* e) { return undoHoldsKept && e == kept; });
+    doc.SetElementReferenceQuery([&](const CWObj* e) { return undoHoldsKept && e == kept; });
     const std::string path = root.path() + "/purge.cbd";
     ASSERT_EQ(doc.OnSaveDocument(QString::fromStdString(path)), 1);
     ASSERT_EQ(ElementLists.sides[0].main.size(), 1u);
     EXPECT_EQ(ElementLists.sides[0].main[0], live);
-    EXPECT_EQ(KeptElementCount(), 1u);
+    EXPECT_EQ(doc.KeptElementCount(), 1u);
     EXPECT_EQ(kept->GetGraphic()->m_x, 10);  // still a live object
     // The file holds the one live element.
     const std::string file = Read(path);
     EXPECT_EQ(file.find("CWObj"), file.rfind("CWObj"));
     undoHoldsKept = false;
-    ReleaseKeptElements();
-    EXPECT_EQ(KeptElementCount(), 0u);
+    doc.ReleaseKeptElements();
+    EXPECT_EQ(doc.KeptElementCount(), 0u);
 }
 
 TEST_F(DesignFileTest, SaveWritesThroughATemporaryFile) {

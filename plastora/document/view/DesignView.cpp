@@ -97,7 +97,7 @@ CDesignView::CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent)
     });
     m_undoView = std::make_unique<UndoSide>(*this);
     Doc().Undo().SetView(m_undoView.get());
-    SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
+    Doc().SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
 }
 
 CDesignView::~CDesignView() {
@@ -105,7 +105,7 @@ CDesignView::~CDesignView() {
     brelo::UnregisterWindow(m_hwnd);
     Doc().Undo().Clear();
     ClearSelection();
-    SetElementReferenceQuery(nullptr);
+    Doc().SetElementReferenceQuery(nullptr);
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
     Doc().Undo().SetView(nullptr);
 }
@@ -819,7 +819,9 @@ bool CDesignView::viewportEvent(QEvent* ev) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(ev);
-        if (!tool || CDView::GetActiveViewOfFrame() != this) return QAbstractScrollArea::viewportEvent(ev);
+        // The tools work once the view is bound to its design (it is then
+        // the active view of its frame; a frame shows one design view).
+        if (!tool || !IsInitialised()) return QAbstractScrollArea::viewportEvent(ev);
         CToolBase::SetAltDown(me->modifiers() & Qt::AltModifier);
         int flags = FlagsOf(me);
         const QPoint p = ClientToDesign(me->position().toPoint());

@@ -136,7 +136,7 @@ public:
     void DrawMainLists(int side);
 
     void ShowSide(int side, int mask, int layer, int redraw);
-    void SetBackgroundEdit(int side, int on);
+    void SetBackgroundEdit(int side, int on) override;
     void ToggleVisiblePanel(int bit);
     void OnMoveToLayer(int target);
     void SortSelectionByPosition(int horizontal);

@@ -392,7 +392,7 @@ void CUndo::ApplyRule(CUndoData& step) {
         std::vector<CWObj*> back;
         for (auto& it : step.items)
             if (it->element) back.push_back(it->element);
-        RestorePurgedElements(back);
+        m_doc.RestorePurgedElements(back);
         for (CWObj* e : back) {
             e->SetDeleted(0);
             SelectElement(e, 1);
@@ -541,7 +541,7 @@ void CUndo::ReleaseUnnamed() {
             ++it;
         }
     }
-    ReleaseKeptElements();
+    m_doc.ReleaseKeptElements();
 }
 
 UndoStep::UndoStep(CUndo& history, int type, const SelectionList* remembered)
