@@ -190,7 +190,7 @@ CDDoc::~CDDoc() {
 QString CDDoc::GetTitle() const { return m_path.isEmpty() ? QString("Untitled") : QFileInfo(m_path).fileName(); }
 
 void CDDoc::DeleteContents() {
-    ClearDesignContent();
+    ClearDesignContent(m_selection);
     DeleteDesignTempFiles();
     ReleaseKeptElements();
 }
@@ -289,7 +289,7 @@ void CDDoc::PurgeDeletedElements() {
                     stay.push_back(e);
                     continue;
                 }
-                if (IsSelected(e)) DeselectElement(e);
+                if (m_selection.Contains(e)) m_selection.Deselect(e);
                 if (g_referenceQuery && g_referenceQuery(e)) g_kept.push_back({e, s, p, i});
                 else delete e;
             }

@@ -59,6 +59,9 @@ public:
     const CUndo& Undo() const { return *m_undo; }
     // The design's copy and paste state.
     ClipState& Clip() { return m_clip; }
+    // The design's selection.
+    ::Selection& Selection() { return m_selection; }
+    const ::Selection& Selection() const { return m_selection; }
 
     // The framework document's state.
     const QString& GetPathName() const { return m_path; }
@@ -107,6 +110,7 @@ private:
     bool m_modified = false;
     DocDevBlock m_block{};
     IDocumentFrame* m_frame = nullptr;
+    ::Selection m_selection;  // outlives the undo history
     std::unique_ptr<CUndo> m_undo;
     ClipState m_clip;
 };
