@@ -73,6 +73,10 @@ public:
         return v && v->GetFrameValue(v->GetCurrentSide()) != 0;
     }
     brelo::HWND Owner() const override { return brelo::GetMainWindow(); }
+    const ::Selection* Selection() const override {
+        const CDDoc* doc = Document();
+        return doc ? &doc->Selection() : nullptr;
+    }
 
 private:
     // The document of the frame's active design view, or null.

@@ -149,6 +149,7 @@ public:
     }
     QWidget* Widget() override { return view_; }
     IDesignDocument* Document() override { return &docSide_; }
+    ::Selection* Selection() override { return &doc_.Selection(); }
     int ZoomPercent() const override { return view_->ZoomPercent(); }
     QPoint CardOrigin() const override { return view_->CardOrigin(); }
     QPoint ClientToLogical(const QPoint& client) const override { return view_->WindowToDesign(client); }

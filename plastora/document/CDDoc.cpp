@@ -186,7 +186,7 @@ CDDoc::~CDDoc() {
 QString CDDoc::GetTitle() const { return m_path.isEmpty() ? QString("Untitled") : QFileInfo(m_path).fileName(); }
 
 void CDDoc::DeleteContents() {
-    ClearDesignContent();
+    ClearDesignContent(m_selection);
     DeleteDesignTempFiles();
     ReleaseKeptElements();
 }
@@ -285,7 +285,7 @@ void CDDoc::PurgeDeletedElements() {
                     stay.push_back(e);
                     continue;
                 }
-                if (IsSelected(e)) DeselectElement(e);
+                if (m_selection.Contains(e)) m_selection.Deselect(e);
                 if (IsReferenced(e)) m_kept.list.push_back({e, s, p, i});
                 else delete e;
             }

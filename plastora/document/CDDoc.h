@@ -59,6 +59,9 @@ public:
     const CUndo& Undo() const { return *m_undo; }
     // The design's copy and paste state.
     ClipState& Clip() { return m_clip; }
+    // The design's selection.
+    ::Selection& Selection() { return m_selection; }
+    const ::Selection& Selection() const { return m_selection; }
 
     // The framework document's state.
     const QString& GetPathName() const { return m_path; }
@@ -139,6 +142,7 @@ private:
     IDocumentFrame* m_frame = nullptr;
     std::function<bool(const CWObj*)> m_referenceQuery;
     KeptElements m_kept;
+    ::Selection m_selection;  // outlives the undo history
     std::unique_ptr<CUndo> m_undo;
     ClipState m_clip;
 };

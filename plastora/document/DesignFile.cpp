@@ -89,15 +89,27 @@ void NormalisePanel(int side, int panel) {
 int32_t LaserPowerToFile(int32_t percent) { return int32_t(std::floor(double(percent) * 255.0 / 100.0 + 0.5)); }
 int32_t LaserPowerFromFile(int32_t stored) { return int32_t(std::floor((double(stored) + 0.5) * 100.0 / 255.0)); }
 
-void ClearDesignContent() {
+namespace {
+
+void ClearContent(Selection* selection) {
     ClearFieldList();
     RenumberFields();
     GetMagTrackSet().Clear();
-    ClearSelection();
-    ClearAllElementLists();
+    if (selection) {
+        selection->Clear();
+        ClearAllElementLists(*selection);
+    } else {
+        ClearAllElementLists();
+    }
     OverlayPolarity = 0;
     FluorescentPolarity = 1;
 }
+
+}  // namespace
+
+void ClearDesignContent(Selection& selection) { ClearContent(&selection); }
+
+void ClearDesignContent() { ClearContent(nullptr); }
 
 HeaderResult ReadSignatureFrame(brelo::Archive& ar) {
     _tagFrameSignature sig;

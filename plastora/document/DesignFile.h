@@ -16,6 +16,8 @@
 
 #include "model/FrameRecords.h"
 
+class Selection;
+
 namespace brelo {
 class Archive;
 }
@@ -72,5 +74,9 @@ void WriteDesignBody(brelo::Archive& ar, const DesignFileExtras& extras, const D
 int32_t LaserPowerToFile(int32_t percent);
 int32_t LaserPowerFromFile(int32_t stored);
 
-// Empties the model's design content (lists, colours, fields, tracks, flags).
+// Empties the model's design content (lists, colours, fields, tracks, flags)
+// and the selection that pointed into it.
+void ClearDesignContent(Selection& selection);
+// The same for content no selection points into (a design read without a
+// document).
 void ClearDesignContent();

@@ -14,38 +14,6 @@
 
 namespace {
 
-struct SelectionSummary {
-    int typeMask = 0;
-    QString text = QStringLiteral("?");
-    int fontSize = -1;
-    int barcodeKind = -1;
-};
-
-SelectionSummary g_summary;
-
-struct Listeners {
-    std::vector<std::pair<int, SelectionListener>> list;
-    int nextKey = 1;
-    int batchDepth = 0;
-    bool pending = false;
-};
-Listeners& SelectionListeners() {
-    static Listeners l;
-    return l;
-}
-
-// One announcement of a change, or a pending one inside a batch.
-void Announce() {
-    Listeners& l = SelectionListeners();
-    if (l.batchDepth > 0) {
-        l.pending = true;
-        return;
-    }
-    l.pending = false;
-    const auto copy = l.list;  // a listener may add or remove listeners
-    for (const auto& [key, fn] : copy)
-        if (fn) fn();
-}
 int g_imageScaleSteps[3] = {1, 5, 10};
 int g_imageMoveSteps[3] = {1, 8, 16};
 int g_barcodeSizeByFrame = 0;
@@ -82,124 +50,120 @@ void Tracker(CWObj* e, int primary) {
 
 }  // namespace
 
-namespace {
-// The list itself, changed only by the announcing operations below.
-SelectionList& List() {
-    static SelectionList list;
-    return list;
+void Selection::Announce() {
+    if (batchDepth_ > 0) {
+        pending_ = true;
+        return;
+    }
+    pending_ = false;
+    const auto copy = listeners_;  // a listener may add or remove listeners
+    for (const auto& [key, fn] : copy)
+        if (fn) fn();
 }
-}  // namespace
 
-const SelectionList& GetSelList() { return List(); }
-
-int AddSelectionListener(SelectionListener listener) {
-    Listeners& l = SelectionListeners();
-    const int key = l.nextKey++;
-    l.list.emplace_back(key, std::move(listener));
+int Selection::AddListener(SelectionListener listener) {
+    const int key = nextKey_++;
+    listeners_.emplace_back(key, std::move(listener));
     return key;
 }
 
-void RemoveSelectionListener(int key) {
-    auto& list = SelectionListeners().list;
-    list.erase(std::remove_if(list.begin(), list.end(), [key](const auto& p) { return p.first == key; }), list.end());
+void Selection::RemoveListener(int key) {
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [key](const auto& p) { return p.first == key; }),
+        listeners_.end());
 }
 
-SelectionBatch::SelectionBatch() { ++SelectionListeners().batchDepth; }
+Selection::Batch::Batch(Selection& selection) : selection_(selection) { ++selection_.batchDepth_; }
 
-SelectionBatch::~SelectionBatch() {
-    Listeners& l = SelectionListeners();
-    if (--l.batchDepth == 0 && l.pending) Announce();
+Selection::Batch::~Batch() {
+    if (--selection_.batchDepth_ == 0 && selection_.pending_) selection_.Announce();
 }
-
-namespace {
 
 // The summary and the trackers' primary marks from the list.
-void RecomputeSummary() {
-    g_summary = SelectionSummary{};
+void Selection::RecomputeSummary() {
+    summary_ = Summary{};
     bool first = true;
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : list_) {
         if (!e) continue;
         Tracker(e, first ? 1 : 0);
-        g_summary.typeMask |= 1 << (e->GetType() & 31);
+        summary_.typeMask |= 1 << (e->GetType() & 31);
         QString text;
         int size = 0, kind = -1;
         const bool has = TextAndSize(e, text, size, kind);
         if (first) {
             if (has) {
-                g_summary.text = text;
-                g_summary.fontSize = size;
-                g_summary.barcodeKind = kind == -2 ? -1 : kind;
+                summary_.text = text;
+                summary_.fontSize = size;
+                summary_.barcodeKind = kind == -2 ? -1 : kind;
             }
             first = false;
             continue;
         }
         if (!has) continue;
-        if (g_summary.text == QStringLiteral("?")) g_summary.text = text;
-        else if (g_summary.text != text) g_summary.text.clear();
-        if (g_summary.fontSize == -1) g_summary.fontSize = size;
-        else if (g_summary.fontSize != size) g_summary.fontSize = 0;
-        if (kind == -2 || kind != g_summary.barcodeKind) g_summary.barcodeKind = -1;
+        if (summary_.text == QStringLiteral("?")) summary_.text = text;
+        else if (summary_.text != text) summary_.text.clear();
+        if (summary_.fontSize == -1) summary_.fontSize = size;
+        else if (summary_.fontSize != size) summary_.fontSize = 0;
+        if (kind == -2 || kind != summary_.barcodeKind) summary_.barcodeKind = -1;
     }
 }
 
-}  // namespace
-
-void RefreshSelectionState() {
+void Selection::Refresh() {
     RecomputeSummary();
     Announce();
 }
 
-void SelectElement(CWObj* element, int flag) {
+void Selection::Select(CWObj* element, int flag) {
     if (!element) return;
-    SelectionList& l = List();
-    l.remove(element);
-    if (flag) l.push_back(element);
-    else l.push_front(element);
-    RefreshSelectionState();
+    list_.remove(element);
+    if (flag) list_.push_back(element);
+    else list_.push_front(element);
+    Refresh();
 }
 
-void DeselectElement(CWObj* element) {
-    SelectionList& l = List();
-    auto it = std::find(l.begin(), l.end(), element);
-    const bool was = it != l.end();
-    if (was) l.erase(it);
+void Selection::Deselect(CWObj* element) {
+    auto it = std::find(list_.begin(), list_.end(), element);
+    const bool was = it != list_.end();
+    if (was) list_.erase(it);
     if (element)
         if (CGTrack* t = element->GetTracker()) t->SetHandles(0, 0);
     // Nothing left the list: nothing to announce.
-    if (was) RefreshSelectionState();
+    if (was) Refresh();
     else RecomputeSummary();
 }
 
-void ClearSelection() {
-    SelectionBatch batch;
-    const SelectionList copy = GetSelList();
-    for (CWObj* e : copy) DeselectElement(e);
-    List().clear();
-    g_summary.typeMask = 0;
-    g_summary.barcodeKind = -1;
+void Selection::Clear() {
+    Batch batch(*this);
+    const SelectionList copy = list_;
+    for (CWObj* e : copy) Deselect(e);
+    list_.clear();
+    summary_.typeMask = 0;
+    summary_.barcodeKind = -1;
 }
 
-void ReorderSelection(const SelectionList& order) {
+void Selection::Reorder(const SelectionList& order) {
     SelectionList next;
     for (CWObj* e : order) {
-        if (!IsSelected(e) || std::find(next.begin(), next.end(), e) != next.end()) return;
+        if (!Contains(e) || std::find(next.begin(), next.end(), e) != next.end()) return;
         next.push_back(e);
     }
-    if (next.size() != List().size() || next == List()) return;
-    List() = std::move(next);
-    RefreshSelectionState();
+    if (next.size() != list_.size() || next == list_) return;
+    list_ = std::move(next);
+    Refresh();
 }
 
-CWObj* GetFirstSelected() { return GetSelList().empty() ? nullptr : GetSelList().front(); }
-
-int IsSelected(const CWObj* element) {
-    const SelectionList& l = GetSelList();
-    return std::find(l.begin(), l.end(), element) != l.end() ? 1 : 0;
+bool Selection::Forget(const CWObj* element) {
+    auto it = std::find(list_.begin(), list_.end(), element);
+    if (it == list_.end()) return false;
+    list_.erase(it);
+    return true;
 }
 
-RectRecord GetSelectionBounds() { return GetSelectionBounds(GetSelList()); }
+int Selection::Contains(const CWObj* element) const {
+    return std::find(list_.begin(), list_.end(), element) != list_.end() ? 1 : 0;
+}
 
-RectRecord GetSelectionBounds(const SelectionList& list) {
+RectRecord Selection::BoundsOf(const SelectionList& list) {
     RectRecord r;
     bool any = false;
     for (CWObj* e : list) {
@@ -216,11 +180,6 @@ RectRecord GetSelectionBounds(const SelectionList& list) {
     }
     return r;
 }
-
-int GetSelTypeMask() { return g_summary.typeMask; }
-QString GetCurSelText() { return g_summary.text; }
-int GetSelFontSize() { return g_summary.fontSize; }
-int GetSelSymbology() { return g_summary.barcodeKind; }
 
 void ClipState::GrowCopyBounds(int left, int top, int right, int bottom) {
     if (copyRight != copyLeft && copyBottom != copyTop) {
@@ -250,15 +209,14 @@ void RemoveFromList(std::vector<CWObj*>& list, CWObj* element) {
     if (it != list.end()) list.erase(it);
 }
 
-void ClearAllElementLists() {
+namespace {
+
+void ClearLists(Selection* selection) {
     bool deselected = false;
     for (SideElementLists& side : ElementLists.sides) {
         for (std::vector<CWObj*>* list : {&side.main, &side.overlay, &side.fluorescent, &side.background}) {
             for (CWObj* e : *list) {
-                if (IsSelected(e)) {
-                    List().remove(e);  // no dangling selection
-                    deselected = true;
-                }
+                if (selection && selection->Forget(e)) deselected = true;  // no dangling selection
                 delete e;
             }
             // The capacity goes too: a cleared design holds nothing.
@@ -267,8 +225,14 @@ void ClearAllElementLists() {
         side.colors[0] = 0xFFFFFF;
         side.colors[1] = 0;
     }
-    if (deselected) RefreshSelectionState();
+    if (deselected) selection->Refresh();
 }
+
+}  // namespace
+
+void ClearAllElementLists(Selection& selection) { ClearLists(&selection); }
+
+void ClearAllElementLists() { ClearLists(nullptr); }
 
 int GetImageScaleStep(int index) { return index >= 0 && index < 3 ? g_imageScaleSteps[index] : 0; }
 void SetImageScaleStep(int index, int value) {

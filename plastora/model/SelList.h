@@ -1,6 +1,5 @@
-// Process-wide state next to the design's elements: the selection list and
-// what the selection has in common, the view's clipboard state, the user
-// settings new elements read, and the clean-up of all element lists.
+// A design's selection and its copy and paste state, the user settings new
+// elements read, and the clean-up of all element lists.
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -11,12 +10,6 @@
 #include "model/CGBase.h"
 
 class CWObj;
-
-// Not owning; the first element is the primary selection. The list is
-// read here and changed only through the operations below, which announce
-// every change.
-using SelectionList = std::list<CWObj*>;
-const SelectionList& GetSelList();
 
 // A design's copy and paste state: the bounds of what was copied, where the
 // next paste goes and where the element menu was opened.
@@ -33,48 +26,90 @@ struct ClipState {
     void ResetPastePosition();
 };
 
-// Flag 1: the element ends up once at the end; flag 0: it ends up once in
-// front and becomes the primary selection.
-void SelectElement(CWObj* element, int flag);
-void DeselectElement(CWObj* element);
-void ClearSelection();
-// The selected elements in another order, the first the primary selection;
-// an order that is not the selected elements once each changes nothing.
-void ReorderSelection(const SelectionList& order);
-
 // Whatever shows the selection (the ribbon's enabled states, the property
-// pane) listens here. The list's own operations announce every change of
-// the selection, whoever made it (mouse, key, tool, undo, a dialog):
-// SelectElement, DeselectElement of a selected element, ClearSelection of
-// a non-empty list, RefreshSelectionState (the summary may have changed)
-// and the clean-up of the element lists. Listeners run on the caller's
-// thread, after the change; a listener may remove itself.
+// pane) listens here.
 using SelectionListener = std::function<void()>;
-// Returns the key that removes the listener again.
-int AddSelectionListener(SelectionListener listener);
-void RemoveSelectionListener(int key);
-// Changes made while a batch is open are announced once, when the
-// outermost batch closes (and only when something changed).
-class SelectionBatch {
+// Not owning; the first element is the primary selection.
+using SelectionList = std::list<CWObj*>;
+
+// A design's selection: the selected elements, what they have in common
+// and who listens. The list is read here and changed only through the
+// operations below, which announce every change of the selection, whoever
+// made it (mouse, key, tool, undo, a dialog): Select, Deselect of a
+// selected element, Clear of a non-empty list, Refresh (the summary may
+// have changed) and the clean-up of the element lists. Listeners run on
+// the caller's thread, after the change; a listener may remove itself.
+class Selection {
 public:
-    SelectionBatch();
-    ~SelectionBatch();
-    SelectionBatch(const SelectionBatch&) = delete;
-    SelectionBatch& operator=(const SelectionBatch&) = delete;
+    Selection() = default;
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+    const SelectionList& List() const { return list_; }
+    // Flag 1: the element ends up once at the end; flag 0: it ends up once
+    // in front and becomes the primary selection.
+    void Select(CWObj* element, int flag);
+    void Deselect(CWObj* element);
+    void Clear();
+    // The selected elements in another order, the first the primary
+    // selection; an order that is not the selected elements once each
+    // changes nothing.
+    void Reorder(const SelectionList& order);
+    // Takes an element about to be deleted out of the list without an
+    // announcement; true when it was selected.
+    bool Forget(const CWObj* element);
+
+    // Returns the key that removes the listener again.
+    int AddListener(SelectionListener listener);
+    void RemoveListener(int key);
+    // Changes made while a batch is open are announced once, when the
+    // outermost batch closes (and only when something changed).
+    class Batch {
+    public:
+        explicit Batch(Selection& selection);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Selection& selection_;
+    };
+
+    CWObj* First() const { return list_.empty() ? nullptr : list_.front(); }
+    int Contains(const CWObj* element) const;
+    RectRecord Bounds() const { return BoundsOf(list_); }
+    // The bounds of the elements of `list` that have a frame (all 0: none).
+    static RectRecord BoundsOf(const SelectionList& list);
+    void Refresh();
+    int TypeMask() const { return summary_.typeMask; }
+    QString Text() const { return summary_.text; }
+    int FontSize() const { return summary_.fontSize; }
+    int Symbology() const { return summary_.barcodeKind; }
+
+private:
+    struct Summary {
+        int typeMask = 0;
+        QString text = QStringLiteral("?");
+        int fontSize = -1;
+        int barcodeKind = -1;
+    };
+    void Announce();
+    void RecomputeSummary();
+
+    SelectionList list_;
+    Summary summary_;
+    std::vector<std::pair<int, SelectionListener>> listeners_;
+    int nextKey_ = 1;
+    int batchDepth_ = 0;
+    bool pending_ = false;
 };
-CWObj* GetFirstSelected();
-int IsSelected(const CWObj* element);
-RectRecord GetSelectionBounds();
-// The bounds of the elements of `list` that have a frame (all 0: none).
-RectRecord GetSelectionBounds(const SelectionList& list);
-void RefreshSelectionState();
-int GetSelTypeMask();
-QString GetCurSelText();
-int GetSelFontSize();
-int GetSelSymbology();
 
 void RemoveFromList(std::vector<CWObj*>& list, CWObj* element);
-// Deletes every element of every side's lists and resets the sides' colours.
+// Deletes every element of every side's lists (taking them out of the
+// selection) and resets the sides' colours.
+void ClearAllElementLists(Selection& selection);
+// The same for lists no selection points into (a design read without a
+// document).
 void ClearAllElementLists();
 
 int GetImageScaleStep(int index);

@@ -58,7 +58,7 @@ std::vector<CWObj*> AlignToPrimary(const SelectionList& selection, SelectionAlig
 
 std::vector<CWObj*> CentreOnCard(const SelectionList& selection, bool horizontal, int cardWidth, int cardHeight,
                                  IElementChangeSink& sink) {
-    const RectRecord u = GetSelectionBounds(selection);
+    const RectRecord u = Selection::BoundsOf(selection);
     const int dx = horizontal ? ((cardWidth - u.Width()) >> 1) - u.left : 0;
     const int dy = horizontal ? 0 : ((cardHeight - u.Height()) >> 1) - u.top;
     return EachFramed(selection, sink, [&](CWObj*, CGBase* g) {

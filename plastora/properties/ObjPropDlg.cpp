@@ -46,7 +46,8 @@ constexpr int kMaskOrder[7] = {PP_DATA, PP_COMMON, PP_SIZE, PP_LASER, PP_IMAGE, 
 
 }  // namespace
 
-CObjPropDlg::CObjPropDlg(QWidget* parent) : Dialog(ObjPropTemplate(), parent) {}
+CObjPropDlg::CObjPropDlg(const Selection& selection, QWidget* parent)
+    : Dialog(ObjPropTemplate(), parent), m_selection(selection) {}
 
 CObjPropDlg::~CObjPropDlg() {
     DestroyHandle();
@@ -56,21 +57,21 @@ CObjPropDlg::~CObjPropDlg() {
 void PrepareObjectPropertyDialog(CObjPropDlg& dlg, brelo::HWND viewWindow, CommandIcons icons) {
     dlg.SetViewWindow(viewWindow);
     dlg.SetCommandBars(std::move(icons));
-    CObjPropDlg::CompareSelection();
+    CObjPropDlg::CompareSelection(dlg.GetSelection());
     CObjPropDlg::ConvertUnits(PropDotsToMm, PropCommonCopy);
 }
 
-int RunObjectPropertyDialog(QWidget* parent, brelo::HWND viewWindow, CommandIcons icons) {
-    CObjPropDlg dlg(parent);
+int RunObjectPropertyDialog(const Selection& selection, QWidget* parent, brelo::HWND viewWindow, CommandIcons icons) {
+    CObjPropDlg dlg(selection, parent);
     PrepareObjectPropertyDialog(dlg, viewWindow, std::move(icons));
     return dlg.DoModal() == brelo::IDOK ? brelo::IDOK : brelo::IDCANCEL;
 }
 
-void CObjPropDlg::CompareSelection() {
+void CObjPropDlg::CompareSelection(const Selection& selection) {
     WriteTraceLog(u"CObjPropDlg::CompareSelection", u"START");
     SelBackgroundLock = 0;
     PropMask& same = GetSameValueMask();
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = selection.List();
     if (sel.empty()) {
         same = PropMask{};
         SetCommonElementType(0);
@@ -144,7 +145,7 @@ bool CObjPropDlg::OnInitDialog() {
     }
     // Tabs that do not fit the selection go, from the right.
     const int type = GetCommonElementType();
-    const bool single = GetSelList().size() == 1 && (GetSelTypeMask() & 0x60) != 0;
+    const bool single = m_selection.List().size() == 1 && (m_selection.TypeMask() & 0x60) != 0;
     auto removeTab = [this](int id) {
         for (int i = m_tabs->count() - 1; i >= 0; --i)
             if (m_tabs->tabData(i).toInt() == id) m_tabs->removeTab(i);
@@ -185,7 +186,7 @@ bool CObjPropDlg::OnInitDialog() {
     widget()->setFixedSize(rightEdge + area.left() + 1, bottom + (ok ? ok->height() : 24) + 8);
 
     int fixed = 0;
-    for (const CWObj* e : GetSelList())
+    for (const CWObj* e : m_selection.List())
         if (e && e->GetGraphic()) fixed = e->GetGraphic()->m_fixed;
     CheckDlgButton(IDC_OBJECT_FIXED, fixed ? brelo::BST_CHECKED : brelo::BST_UNCHECKED);
 

@@ -16,11 +16,14 @@
 class QTabBar;
 class CObjPropDlg;
 
+class Selection;
+
 // What the design view's command 1100 runs over the selection: compares
 // it, turns lengths into hundredths of a millimetre and runs the dialog
 // modally with the view's window as the target of its previews; IDOK or
 // IDCANCEL.
-int RunObjectPropertyDialog(QWidget* parent, brelo::HWND viewWindow, CommandIcons icons = {});
+int RunObjectPropertyDialog(const Selection& selection, QWidget* parent, brelo::HWND viewWindow,
+                            CommandIcons icons = {});
 // Prepares a dialog the way the command does, without running it.
 void PrepareObjectPropertyDialog(CObjPropDlg& dlg, brelo::HWND viewWindow, CommandIcons icons = {});
 class QFrame;
@@ -35,16 +38,18 @@ enum PropPageId : int { PP_DATA = 0, PP_COMMON = 1, PP_SIZE = 2, PP_IMAGE = 3, P
 class CObjPropDlg : public brelo::Dialog {
 public:
     enum : int { IDC_PREVIEW = 1067, IDC_TABS = 2110, IDC_SET_DEFAULT = 1660, IDC_OBJECT_FIXED = 2396 };
-    explicit CObjPropDlg(QWidget* parent = nullptr);
+    // The dialog edits the elements of `selection` (which outlives it).
+    explicit CObjPropDlg(const Selection& selection, QWidget* parent = nullptr);
     ~CObjPropDlg() override;
 
     // The main frame's command icons, for the colour pop-ups.
     void SetCommandBars(CommandIcons icons) { m_icons = std::move(icons); }
     const CommandIcons& CommandBars() const { return m_icons; }
+    const Selection& GetSelection() const { return m_selection; }
 
     // Fills the same-value mask, the common element type, the background
     // lock and every page's common record from the selection.
-    static void CompareSelection();
+    static void CompareSelection(const Selection& selection);
     // Converts the length fields: direction 0 dots to hundredths of a
     // millimetre, 1 back; which 0 the common copies, 1 the apply copies.
     static void ConvertUnits(int direction, int which);
@@ -87,6 +92,7 @@ private:
     void DestroyPages();
 
     CommandIcons m_icons;
+    const Selection& m_selection;
     std::array<CPropPage*, 7> m_pages{};
     QTabBar* m_tabs = nullptr;
     QFrame* m_panel = nullptr;

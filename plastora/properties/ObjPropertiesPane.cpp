@@ -378,8 +378,14 @@ struct Prop {
 
 }  // namespace
 
+const Selection& CObjPropertiesPane::Sel() const {
+    static const Selection none;
+    const Selection* s = design_ ? design_->Selection() : nullptr;
+    return s ? *s : none;
+}
+
 void CObjPropertiesPane::ReadSelection() {
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = Sel().List();
     static const std::vector<Prop> common = {
         {1368, [](const CWObj* e) { return e->GetGraphic()->m_side & 1; }},
         {1369, [](const CWObj* e) { return e->GetGraphic()->GetLayer(); }},
@@ -424,7 +430,7 @@ void CObjPropertiesPane::ReadSelection() {
 
 void CObjPropertiesPane::ReadKindValues(int mask) {
     barcodeFlags_ = 0;
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = Sel().List();
     std::vector<const CWObj*> items;
     for (const CWObj* e : sel)
         if (e->GetGraphic()) items.push_back(e);
@@ -606,7 +612,7 @@ void CObjPropertiesPane::UpdateCommonReadOnly() {
     const bool noBorder = ShownData(1360) == 255;
     model_.SetReadOnly(1361, noBorder);
     model_.SetReadOnly(1357, noBorder);
-    const bool pictures = GetSelTypeMask() == 16;
+    const bool pictures = Sel().TypeMask() == 16;
     model_.SetReadOnly(1355, pictures);
     model_.SetReadOnly(1354, pictures || ShownData(1355) == 0);
 }
@@ -632,7 +638,7 @@ void CObjPropertiesPane::UpdateBarcodeReadOnly() {
 
 void CObjPropertiesPane::Refresh(int force) {
     ++refreshes_;
-    const int mask = GetSelTypeMask();
+    const int mask = Sel().TypeMask();
     model_.BeginBatch();
     if (mask != builtMask_ || force) {
         model_.RemoveCategory(1353);

@@ -15,6 +15,7 @@
 
 class CWObj;
 class CGBar;
+class Selection;
 namespace brelo { class PropertyGridView; }
 
 // What the pane reads of the document and the design view, and where its
@@ -31,6 +32,8 @@ public:
     virtual bool FrameMode() const = 0;
     // The grid's owner, which gets message 0x2ADF.
     virtual brelo::HWND Owner() const = 0;
+    // The design's selection the pane shows; null: no design.
+    virtual const ::Selection* Selection() const = 0;
 };
 
 inline constexpr brelo::UINT kPropertyGridChange = 0x2ADF;
@@ -76,6 +79,8 @@ private:
     void AddCategoryItem(int id);
     void AddHeader(const char* caption);
     void AddItem(int id, const QString& initial = QString());
+    // The design's selection, empty without a design.
+    const ::Selection& Sel() const;
     void ReadSelection();
     void ReadKindValues(int mask);
     void SetItemValue(int id, bool same, const Value& value);

@@ -55,11 +55,15 @@ struct FontCombosView {
     int size = 0;  // 0: the sizes differ
 };
 
+class Selection;
+
 class IDesignView {
 public:
     virtual ~IDesignView() = default;
     virtual QWidget* Widget() = 0;
     virtual IDesignDocument* Document() = 0;
+    // The design's selection; null when the view edits no design.
+    virtual ::Selection* Selection() { return nullptr; }
     // Zoom in percent, the device position of the card's top-left corner in
     // the view's client area, and a client point in design dots.
     virtual int ZoomPercent() const = 0;

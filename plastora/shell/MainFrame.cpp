@@ -296,8 +296,10 @@ private:
 }  // namespace
 
 void CMainFrame::FollowDesignChanges(bool on) {
-    if (selection_listener_) RemoveSelectionListener(selection_listener_);
-    selection_listener_ = on ? AddSelectionListener([this] { ScheduleDesignStateUpdate(); }) : 0;
+    if (listened_selection_) listened_selection_->RemoveListener(selection_listener_);
+    listened_selection_ = on && design_view_ ? design_view_->Selection() : nullptr;
+    selection_listener_ =
+        listened_selection_ ? listened_selection_->AddListener([this] { ScheduleDesignStateUpdate(); }) : 0;
     delete input_watcher_;
     input_watcher_ = nullptr;
     if (design_view_) {
@@ -1014,7 +1016,7 @@ void CMainFrame::SelectRibbonTab(int index) {
 
 void CMainFrame::SyncRulers() {
     if (!design_view_) return;
-    const RectRecord sel = GetSelectionBounds();
+    const RectRecord sel = design_view_->Selection() ? design_view_->Selection()->Bounds() : RectRecord{};
     // Held as (left, top) .. (right, bottom) of the selection record.
     QRect selRect;
     selRect.setCoords(sel.left, sel.top, sel.right, sel.bottom);

@@ -461,6 +461,8 @@ private:
     void ScheduleDesignStateUpdate();
     void RunDesignStateUpdate();
     QObject* input_watcher_ = nullptr;
+    // The design's selection the frame follows, and the key of its listener.
+    ::Selection* listened_selection_ = nullptr;
     int selection_listener_ = 0;
     bool design_update_pending_ = false;
 };

@@ -137,9 +137,7 @@ ElementRecord RecordOf(const CWObj* e) {
 // content (the view's history and selection are dropped first).
 DesignRecord ReadDesign(const QString& path) {
     DesignRecord d;
-    if (CDDoc* doc = ActiveDesignDocument()) doc->Undo().Clear();
-    ClearSelection();
-    ClearDesignContent();
+    ClearContentForReading();
     std::string bytes;
     if (!brelo::ReadFile(path.toStdString(), bytes)) return d;
     brelo::Archive ar(bytes.data(), bytes.size());
@@ -162,7 +160,8 @@ DesignRecord ReadDesign(const QString& path) {
         }
         d.sides.push_back(side);
     }
-    ClearDesignContent();
+    if (CDDoc* doc = ActiveDesignDocument()) ClearDesignContent(doc->Selection());
+    else ClearDesignContent();
     return d;
 }
 
@@ -411,13 +410,13 @@ protected:
     // Selects the demo's element `index` as the selection tool does (-1:
     // nothing), then lets the frame's update run.
     void Pick(int index) {
-        ClearSelection();
+        ActiveSelection().Clear();
         if (index >= 0) {
             CWObj* e = Live().at(size_t(index));
-            SelectElement(e, 1);
+            ActiveSelection().Select(e, 1);
             if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
         }
-        RefreshSelectionState();
+        ActiveSelection().Refresh();
         View()->InvalidateDesign();
         frame_->UpdateRibbon();
         Idle();

@@ -42,7 +42,6 @@ inline std::vector<ElementRow> DesignRows() {
 // Reads a design file into the model's content (emptied first), with its
 // printer set-up frame: only for a design no view shows any more.
 inline bool LoadDesignFile(const QString& path, QByteArray* printer = nullptr) {
-    ClearSelection();
     ClearDesignContent();
     std::string bytes;
     if (!brelo::ReadFile(path.toStdString(), bytes)) return false;

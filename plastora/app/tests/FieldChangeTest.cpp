@@ -37,9 +37,9 @@ protected:
             if (!text && e->GetType() == ET_TEXT && e->GetGraphic()->GetFieldIndex() < 0) text = e;
         EXPECT_NE(text, nullptr);
         if (!text) return nullptr;
-        ClearSelection();
-        SelectElement(text, 0);
-        RefreshSelectionState();
+        ActiveSelection().Clear();
+        ActiveSelection().Select(text, 0);
+        ActiveSelection().Refresh();
         frame_->RefreshPropertiesPane();
         Idle();
         return text;

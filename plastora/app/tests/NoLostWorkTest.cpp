@@ -85,6 +85,7 @@ brelo::PrintDialogHandler AcceptPrintDialog(int* shown) {
 std::u16string Msg(const char* key) { return LookupMsgText(key).toStdU16String(); }
 
 CDesignView* View() { return dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame()); }
+Selection& ActiveSelection() { return View()->Sel(); }
 
 int LiveElements(int side = 0) {
     int n = 0;
@@ -99,9 +100,9 @@ CWObj* FirstOfType(int type) {
 }
 
 void SelectOnly(CWObj* e) {
-    ClearSelection();
-    SelectElement(e, 0);
-    RefreshSelectionState();
+    ActiveSelection().Clear();
+    ActiveSelection().Select(e, 0);
+    ActiveSelection().Refresh();
 }
 
 // While it lives, every modal dialog and popup menu that opens is rejected
@@ -563,7 +564,7 @@ TEST_F(WorkTest, CancelledRibbonDialogsChangeNothing) {
             ASSERT_NE(e, nullptr);
             SelectOnly(e);
         } else {
-            ClearSelection();
+            ActiveSelection().Clear();
         }
         Doc()->SetModifiedFlag(false);
         const Files before = Files::Now();
@@ -903,15 +904,15 @@ TEST_F(WorkTest, SideButtonsWorkRightAfterAnOpen) {
     ASSERT_TRUE(frame_->OpenProject(Demo(QStringLiteral("Sides"))));
     frame_->SetWorkspace(true);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(GetSelList().empty());
+    ASSERT_TRUE(ActiveSelection().List().empty());
     EXPECT_TRUE(RibbonEnabled(*frame_, 1449)) << "Page 1 Front";
     EXPECT_TRUE(RibbonEnabled(*frame_, 1444)) << "Page 1 Back";
     const QRect placed = View()->geometry();
     SelectOnly(ElementLists.sides[0].main.front());
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(View()->geometry(), placed) << "the layout moved at the first selection";
-    ClearSelection();
-    RefreshSelectionState();
+    ActiveSelection().Clear();
+    ActiveSelection().Refresh();
     frame_->OnCommand(ID_SHOW_SIDE_1);
     EXPECT_EQ(View()->GetCurrentSide(), 1);
 }

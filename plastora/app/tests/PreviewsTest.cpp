@@ -116,9 +116,9 @@ protected:
 };
 
 void SelectOnly(CWObj* e) {
-    ClearSelection();
-    SelectElement(e, 0);
-    RefreshSelectionState();
+    ActiveSelection().Clear();
+    ActiveSelection().Select(e, 0);
+    ActiveSelection().Refresh();
 }
 
 bool RibbonEnabled(CMainFrame& frame, int id) {

@@ -8,6 +8,7 @@
 #include "FrameFixture.h"
 #include "app/ProgramLinks.h"
 #include "document/CDDoc.h"
+#include "document/DesignFile.h"
 #include "document/view/DesignView.h"
 #include "document/view/Undo.h"
 
@@ -15,6 +16,21 @@
 inline CDDoc* ActiveDesignDocument() {
     auto* view = dynamic_cast<CDesignView*>(CDView::GetActiveViewOfFrame());
     return view ? view->GetDocument() : nullptr;
+}
+
+// The selection of that document (the test has made sure there is one).
+inline Selection& ActiveSelection() { return ActiveDesignDocument()->Selection(); }
+
+// Empties the model's content for a design read with the design-file
+// reader; the active document's history and selection go first.
+inline void ClearContentForReading() {
+    if (CDDoc* doc = ActiveDesignDocument()) {
+        doc->Undo().Clear();
+        doc->Selection().Clear();
+        ClearDesignContent(doc->Selection());
+    } else {
+        ClearDesignContent();
+    }
 }
 
 class ProgramFrameTest : public FrameTest {

@@ -105,9 +105,9 @@ protected:
     // A real change of the design: its first element deleted.
     void DeleteFirstElement() {
         ASSERT_GT(LiveElements(), 0);
-        ClearSelection();
-        SelectElement(ElementLists.sides[0].main.front(), 0);
-        RefreshSelectionState();
+        ActiveSelection().Clear();
+        ActiveSelection().Select(ElementLists.sides[0].main.front(), 0);
+        ActiveSelection().Refresh();
         frame_->OnCommand(ID_EDIT_DELETE);
         ASSERT_TRUE(Doc()->IsModified());
     }
@@ -165,9 +165,9 @@ TEST_F(SafetyTest, AFieldCommandsFailedProjectWriteIsTold) {
     for (CWObj* e : ElementLists.sides[0].main)
         if (e->GetType() == ET_TEXT) text = e;
     ASSERT_NE(text, nullptr);
-    ClearSelection();
-    SelectElement(text, 0);
-    RefreshSelectionState();
+    ActiveSelection().Clear();
+    ActiveSelection().Select(text, 0);
+    ActiveSelection().Refresh();
     const QByteArray before = Bytes(cbp);
     bool typed = false;
     AnswerAddNewField(QStringLiteral("Title"), &typed);

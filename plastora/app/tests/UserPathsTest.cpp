@@ -169,9 +169,7 @@ protected:
     // Reads a saved design file with the design-file reader into the
     // model's content (the view's history and selection are dropped first).
     static std::vector<Place> ReadBack(const QString& path) {
-        if (CDDoc* doc = ActiveDesignDocument()) doc->Undo().Clear();
-        ClearSelection();
-        ClearDesignContent();
+        ClearContentForReading();
         std::string bytes;
         EXPECT_TRUE(brelo::ReadFile(path.toStdString(), bytes));
         brelo::Archive ar(bytes.data(), bytes.size());
@@ -257,7 +255,7 @@ TEST_F(UserPathsTest, EditTabAndQuickAccessReachTheDesignView) {
     const std::vector<Place> demo = Places(Live());
     EXPECT_FALSE(Enabled(ID_EDIT_REDO));
     Press(ID_EDIT_SELECT_ALL, false);
-    EXPECT_EQ(GetSelList().size(), size_t(kDemoElements));
+    EXPECT_EQ(ActiveSelection().List().size(), size_t(kDemoElements));
     EXPECT_TRUE(Enabled(ID_EDIT_COPY));
     Press(ID_EDIT_COPY, false);
     Press(ID_EDIT_PASTE, false);
@@ -307,19 +305,19 @@ TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
     const std::vector<CWObj*> demo = Live();
     // A click on the barcode.
     Click(300, 520);
-    ASSERT_EQ(GetFirstSelected(), demo[5]);
+    ASSERT_EQ(ActiveSelection().First(), demo[5]);
     EXPECT_TRUE(Enabled(kFillColour));
     EXPECT_TRUE(Enabled(kLine));
     const QString barcodeX = Pane()->GetItemValue(kPaneX);
     EXPECT_FALSE(barcodeX.isEmpty());
     // A click on empty card: nothing selected, nothing to fill.
     Click(900, 520);
-    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(ActiveSelection().List().empty());
     EXPECT_FALSE(Enabled(kFillColour));
     EXPECT_FALSE(Enabled(kLine));
     // The title shows its own position.
     Click(585, 75);
-    ASSERT_EQ(GetFirstSelected(), demo[2]);
+    ASSERT_EQ(ActiveSelection().First(), demo[2]);
     const QString titleX = Pane()->GetItemValue(kPaneX);
     EXPECT_NE(titleX, barcodeX);
     EXPECT_TRUE(Enabled(kFillColour));
@@ -345,12 +343,12 @@ TEST_F(UserPathsTest, RibbonAndPaneFollowTheSelection) {
     frame_->OnCommand(ID_TOOL_RECTANGLE);
     Drag({780, 430}, {960, 560});
     ASSERT_EQ(Live().size(), size_t(kDemoElements + 1));
-    EXPECT_EQ(GetFirstSelected(), Live().back());
+    EXPECT_EQ(ActiveSelection().First(), Live().back());
     EXPECT_TRUE(Enabled(kFillColour));
     EXPECT_NE(Pane()->GetItemValue(kPaneX), draggedX);
     // Undoing the new element leaves nothing selected.
     Key(View(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(ActiveSelection().List().empty());
     EXPECT_FALSE(Enabled(kFillColour));
 }
 
@@ -402,7 +400,7 @@ TEST_F(UserPathsTest, ThePaneShowsANewElementOnceItIsDrawn) {
         Idle();
         QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
         Idle();
-        CWObj* drawn = GetFirstSelected();
+        CWObj* drawn = ActiveSelection().First();
         ASSERT_NE(drawn, nullptr);
         ASSERT_EQ(drawn, Live().back());
         const CGBase* g = drawn->GetGraphic();
@@ -424,7 +422,7 @@ TEST_F(UserPathsTest, ThePaneShowsANewElementOnceItIsDrawn) {
 TEST_F(UserPathsTest, PaneFollowsThePropertyDialog) {
     OpenDemoDesign();
     Click(585, 75);
-    CWObj* title = GetFirstSelected();
+    CWObj* title = ActiveSelection().First();
     ASSERT_NE(title, nullptr);
     const QString before = Pane()->GetItemValue(kPaneX);
     bool typed = false;
@@ -454,7 +452,7 @@ TEST_F(UserPathsTest, PaneFollowsThePropertyDialog) {
     ASSERT_TRUE(typed) << "no property dialog with a position";
     ASSERT_NE(title->GetGraphic()->m_x, 190) << "the dialog changed nothing";
     EXPECT_NE(Pane()->GetItemValue(kPaneX), before);
-    EXPECT_EQ(GetFirstSelected(), title);
+    EXPECT_EQ(ActiveSelection().First(), title);
 }
 
 // The font-face and font-size boxes show what is selected: a text's face
@@ -462,7 +460,7 @@ TEST_F(UserPathsTest, PaneFollowsThePropertyDialog) {
 TEST_F(UserPathsTest, FontBoxesFollowTheSelection) {
     OpenDemoDesign();
     Click(500, 345);  // the department text, size 14
-    ASSERT_EQ(GetFirstSelected(), Live()[4]);
+    ASSERT_EQ(ActiveSelection().First(), Live()[4]);
     EXPECT_TRUE(Ribbon()->IsEnabled(ID_FONT_FACE));
     EXPECT_EQ(Ribbon()->Text(1274), QStringLiteral("14"));
     // A face chosen in the box goes to the text and stays shown.
@@ -529,7 +527,7 @@ TEST_F(UserPathsTest, UndoOfADeleteAfterASaveBringsTheElementsBackWhole) {
     const QImage drawn = View()->RenderSideImage(0);
     Key(View(), Qt::Key_A, Qt::ControlModifier);
     Click(300, 520, Qt::ControlModifier);  // the barcode stays
-    ASSERT_EQ(GetSelList().size(), 5u);
+    ASSERT_EQ(ActiveSelection().List().size(), 5u);
     Key(View(), Qt::Key_Delete);
     ASSERT_EQ(Live().size(), 1u);
     dialogs_->AnswerMessageBox(brelo::IDYES);  // save the design
@@ -538,7 +536,7 @@ TEST_F(UserPathsTest, UndoOfADeleteAfterASaveBringsTheElementsBackWhole) {
     EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);  // the save purged the deleted ones
     Key(View(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Places(Live()), demo);
-    EXPECT_EQ(GetSelList().size(), 5u);
+    EXPECT_EQ(ActiveSelection().List().size(), 5u);
     EXPECT_EQ(View()->RenderSideImage(0), drawn) << "the elements came back undrawn";
     dialogs_->AnswerMessageBox(brelo::IDYES);  // save again
     Key(View(), Qt::Key_S, Qt::ControlModifier);
@@ -730,9 +728,9 @@ TEST_F(UserPathsTest, FieldManagerFollowsUndoRedoAndAnotherDesign) {
         return out;
     };
     // Every element of the front deleted, undone, redone.
-    ClearSelection();
-    for (CWObj* e : ElementLists.sides[0].main) SelectElement(e, 0);
-    RefreshSelectionState();
+    ActiveSelection().Clear();
+    for (CWObj* e : ElementLists.sides[0].main) ActiveSelection().Select(e, 0);
+    ActiveSelection().Refresh();
     frame_->OnCommand(ID_EDIT_DELETE);
     const std::vector<int> deleted = usages();
     ASSERT_NE(deleted, used);
@@ -744,9 +742,9 @@ TEST_F(UserPathsTest, FieldManagerFollowsUndoRedoAndAnotherDesign) {
     EXPECT_EQ(usages(), deleted);
     frame_->OnCommand(ID_EDIT_UNDO);
     // The bound elements of the front moved to the black panel.
-    ClearSelection();
-    for (CWObj* e : ElementLists.sides[0].main) SelectElement(e, 0);
-    RefreshSelectionState();
+    ActiveSelection().Clear();
+    for (CWObj* e : ElementLists.sides[0].main) ActiveSelection().Select(e, 0);
+    ActiveSelection().Refresh();
     frame_->OnCommand(ID_MOVE_TO_COLOR);
     EXPECT_EQ(usages(), fresh());
     // Another design: the manager lists its fields.

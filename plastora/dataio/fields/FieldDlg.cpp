@@ -311,7 +311,7 @@ void CFieldDlg::OnListClick(int row, int column) {
         browse_ = b;
     }
     if (bits) {
-        ClearSelection();
+        view_->Sel().Clear();
         const int s = view_->GetCurrentSide();
         const int shown = view_->GetVisibleMask(s);
         SideElementLists& lists = ElementLists.sides[s & 3];
@@ -319,7 +319,7 @@ void CFieldDlg::OnListClick(int row, int column) {
             for (CWObj* e : *list)
                 if (e && !e->IsDeleted() && e->GetGraphic() && KindBit(e) &&
                     (e->GetGraphic()->GetLayer() & shown) && e->GetGraphic()->GetFieldIndex() == field->m_index)
-                    SelectElement(e, 1);
+                    view_->Sel().Select(e, 1);
         view_->InvalidateDesign();
     }
 }
@@ -443,7 +443,7 @@ void CFieldDlg::SplitMagneticCells(int fieldIndex) {
 }
 
 void CFieldDlg::UnbindField(const CGFld* field) {
-    UndoStep step(view_->Doc().Undo(), UA_UNBINDFIELD, &GetSelList());
+    UndoStep step(view_->Doc().Undo(), UA_UNBINDFIELD, &view_->Sel().List());
     ForEachElement([&](CWObj* e) {
         if (!KindBit(e) || e->GetGraphic()->GetFieldIndex() != field->m_index) return;
         step.Add(e);
@@ -455,7 +455,7 @@ void CFieldDlg::UnbindField(const CGFld* field) {
 }
 
 void CFieldDlg::OnConnectField() {
-    CWObj* e = GetFirstSelected();
+    CWObj* e = view_->Sel().First();
     if (!e || !KindBit(e) || list_->selectedItems().size() != 1) return;
     QTreeWidgetItem* row = list_->selectedItems().front();
     CGFld* field = FieldByName(NameOfRowText(row->text(0)));
@@ -470,7 +470,7 @@ void CFieldDlg::OnConnectField() {
         return;
     }
     // One step for the element, opened only when it really changes.
-    UndoStep step(view_->Doc().Undo(), UA_BINDFIELD, &GetSelList());
+    UndoStep step(view_->Doc().Undo(), UA_BINDFIELD, &view_->Sel().List());
     step.Add(e);
     SetBoundIndex(e, field->m_index);
     e->GetGraphic()->RefreshFromField();
@@ -519,7 +519,7 @@ void CFieldDlg::OnBrowsePicture() {
 }
 
 void CFieldDlg::UpdateButtons() {
-    const CWObj* e = GetFirstSelected();
+    const CWObj* e = view_->Sel().First();
     const QList<QTreeWidgetItem*> rows = list_->selectedItems();
     bool connectOn = false, disconnectOn = false;
     if (e && rows.size() == 1 && !rows.front()->text(0).isEmpty()) {

@@ -152,7 +152,7 @@ std::intptr_t CDesignView::OnApplyPropMask(const PropMask* changeMask, std::intp
     const PropMask given = changeMask ? *changeMask : PropMask{};
     const BasePropValues& base = g_PropValues.base.apply;
     const LaserPropValues& laser = PropValuesLaser;
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : Sel().List()) {
         CGBase* g = e ? e->GetGraphic() : nullptr;
         if (!g) continue;
         // Bits dropped for a side background stay local to it.
@@ -202,9 +202,9 @@ brelo::LRESULT CDesignView::WindowMessage(brelo::UINT msg, brelo::WPARAM wParam,
 }
 
 void CDesignView::OnObjectProperties() {
-    if (GetSelTypeMask() == 0 || !Frame().HasPropertyDialog()) return;
-    const std::vector<CWObj*> sel(GetSelList().begin(), GetSelList().end());
-    UndoStep step(Doc().Undo(), UA_PROPDIALOG, &GetSelList());
+    if (Sel().TypeMask() == 0 || !Frame().HasPropertyDialog()) return;
+    const std::vector<CWObj*> sel(Sel().List().begin(), Sel().List().end());
+    UndoStep step(Doc().Undo(), UA_PROPDIALOG, &Sel().List());
     for (CWObj* e : sel) {
         step.Add(e);
         e->BeginEditBackup(5);

@@ -33,7 +33,7 @@ using namespace viewedit;
 
 namespace {
 
-std::vector<CWObj*> Selected() { return {GetSelList().begin(), GetSelList().end()}; }
+std::vector<CWObj*> Selected(const Selection& selection) { return {selection.List().begin(), selection.List().end()}; }
 
 // The panel list an element lives in on a side.
 std::vector<CWObj*>& PanelListOf(int side, const CWObj* e) {
@@ -62,10 +62,10 @@ void CDesignView::FinishCommand() {
 void CDesignView::OnSelectAll() {
     const int s = m_currentSide & 3;
     SideElementLists& lists = ElementLists.sides[s];
-    SelectionBatch batch;  // one selection change for the whole command
-    auto take = [](std::vector<CWObj*>& list) {
+    Selection::Batch batch(Sel());  // one selection change for the whole command
+    auto take = [this](std::vector<CWObj*>& list) {
         for (CWObj* e : list)
-            if (!e->IsDeleted() && !IsSelected(e)) SelectElement(e, 0);
+            if (!e->IsDeleted() && !Sel().Contains(e)) Sel().Select(e, 0);
     };
     take(m_backgroundEdit[s] ? lists.background : lists.main);
     if (m_visible[s] & 4) take(lists.overlay);
@@ -82,8 +82,8 @@ std::list<CWObj*> CDesignView::SelectionInDrawingOrder() const {
     std::list<CWObj*> out;
     for (const std::vector<CWObj*>* list : {&lists.background, &lists.main, &lists.overlay, &lists.fluorescent})
         for (CWObj* e : *list)
-            if (IsSelected(e) && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-    for (CWObj* e : GetSelList())
+            if (Sel().Contains(e) && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    for (CWObj* e : Sel().List())
         if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
     return out;
 }
@@ -95,14 +95,14 @@ void CDesignView::OnCopy() {
 }
 
 void CDesignView::OnPaste() {
-    SelectionBatch batch;
+    Selection::Batch batch(Sel());
     CDDoc* doc = GetDocument();
     const int s = m_currentSide & 3;
     SetBatchRedraw(1);
-    UndoStep step(Doc().Undo(), UA_INSERT, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_INSERT, &Sel().List());
     const int n = PasteFromClipboard();
     ClipState& c = Doc().Clip();
-    if (n > 0) ClearSelection();
+    if (n > 0) Sel().Clear();
     for (CWObj* e = n > 0 ? GetFirstPasted() : nullptr; e; e = GetNextPasted()) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
@@ -127,7 +127,7 @@ void CDesignView::OnPaste() {
         }
         g->SetRect(x, y, x + g->m_width, y + g->m_height, 1);
         PlaceHandles(e);
-        SelectElement(e, 0);
+        Sel().Select(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
         step.Add(e);
     }
@@ -138,13 +138,13 @@ void CDesignView::OnPaste() {
         c.pasteY += 8;
     }
     c.pasteAtPoint = 0;
-    RefreshSelectionState();
+    Sel().Refresh();
     if (n > 0 && doc) doc->SetModifiedFlag(true);
     SetBatchRedraw(0);
 }
 
 void CDesignView::OnSetAsDefault() {
-    CWObj* e = GetFirstSelected();
+    CWObj* e = Sel().First();
     if (!e || !e->GetGraphic()) return;
     const CGBase* g = e->GetGraphic();
     ViewElementDefaults& d = GetViewElementDefaults();
@@ -164,7 +164,7 @@ void CDesignView::OnSetAsDefault() {
 }
 
 void CDesignView::OnAlignEdges(int id) {
-    CWObj* ref = GetFirstSelected();
+    CWObj* ref = Sel().First();
     if (!ref || !ref->GetGraphic()) return;
     SelectionAlign how;
     switch (id) {
@@ -177,8 +177,8 @@ void CDesignView::OnAlignEdges(int id) {
     case ID_SAME_SIZE: how = SelectionAlign::SameSize; break;
     default: return;
     }
-    UndoStep step(Doc().Undo(), ChangesSize(how) ? UA_RESIZE : UA_MOVE, &GetSelList());
-    for (CWObj* e : AlignToPrimary(GetSelList(), how, step)) FollowFrame(e);
+    UndoStep step(Doc().Undo(), ChangesSize(how) ? UA_RESIZE : UA_MOVE, &Sel().List());
+    for (CWObj* e : AlignToPrimary(Sel().List(), how, step)) FollowFrame(e);
     step.Commit();
     FinishCommand();
 }
@@ -189,27 +189,27 @@ void CDesignView::FollowFrame(CWObj* e) {
 }
 
 void CDesignView::OnCentreOnCard(int horizontal) {
-    if (GetSelList().empty()) return;
-    UndoStep step(Doc().Undo(), UA_MOVE, &GetSelList());
+    if (Sel().List().empty()) return;
+    UndoStep step(Doc().Undo(), UA_MOVE, &Sel().List());
     const QSize card = g_CardMetrics.szPaper;
-    for (CWObj* e : CentreOnCard(GetSelList(), horizontal != 0, card.width(), card.height(), step)) FollowFrame(e);
+    for (CWObj* e : CentreOnCard(Sel().List(), horizontal != 0, card.width(), card.height(), step)) FollowFrame(e);
     step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnSpaceEvenly(int horizontal) {
-    if (GetSelList().size() < 2) return;
+    if (Sel().List().size() < 2) return;
     SortSelectionByPosition(horizontal);
-    UndoStep step(Doc().Undo(), UA_MOVE, &GetSelList());
-    for (CWObj* e : SpaceEvenly(GetSelList(), horizontal != 0, step)) FollowFrame(e);
+    UndoStep step(Doc().Undo(), UA_MOVE, &Sel().List());
+    for (CWObj* e : SpaceEvenly(Sel().List(), horizontal != 0, step)) FollowFrame(e);
     step.Commit();
     FinishCommand();
 }
 
 bool CDesignView::StackRule(bool top) const {
-    if (GetSelList().empty() || IsBackgroundEditMode()) return false;
+    if (Sel().List().empty() || IsBackgroundEditMode()) return false;
     const int s = m_currentSide & 3;
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : Sel().List()) {
         const auto& list = PanelListOf(s, e);
         if (top ? IsTop(list, e) : IsBottom(list, e)) return false;
     }
@@ -223,10 +223,10 @@ void CDesignView::OnStackOrder(int id) {
                           : id == ID_BRING_FORWARD ? StackMove::Forward
                                                    : StackMove::Backward;
     // Nothing moves when a selected element already stands at that end.
-    if (StackBlocked(sl, how) || GetSelList().empty()) return;
+    if (StackBlocked(sl, how) || Sel().List().empty()) return;
     // The step's item keeps the panel lists as they were.
-    UndoStep step(Doc().Undo(), UA_ZORDER, &GetSelList());
-    step.Add(GetSelList().front());
+    UndoStep step(Doc().Undo(), UA_ZORDER, &Sel().List());
+    step.Add(Sel().List().front());
     StackMarked(sl, how);
     step.Commit();
     FinishCommand();
@@ -277,19 +277,19 @@ private:
 }  // namespace
 
 void CDesignView::OnTurn(int angle) {
-    if (GetSelList().empty()) return;
-    UndoStep step(Doc().Undo(), UA_ROTATE, &GetSelList());
+    if (Sel().List().empty()) return;
+    UndoStep step(Doc().Undo(), UA_ROTATE, &Sel().List());
     TurnSnapshots snapshots(step, angle != 180);
-    for (CWObj* e : TurnSelection(GetSelList(), angle, snapshots)) FollowFrame(e);
+    for (CWObj* e : TurnSelection(Sel().List(), angle, snapshots)) FollowFrame(e);
     step.Commit();
     FinishCommand();
 }
 
 void CDesignView::OnMirror(int horizontal) {
-    UndoStep step(Doc().Undo(), UA_PICMIRROR, &GetSelList());
-    if (GetSelList().empty()) return;  // the step goes unused
+    UndoStep step(Doc().Undo(), UA_PICMIRROR, &Sel().List());
+    if (Sel().List().empty()) return;  // the step goes unused
     MirrorSnapshots snapshots(step);
-    for (CWObj* e : MirrorSelection(GetSelList(), horizontal != 0, snapshots)) PlaceHandles(e);
+    for (CWObj* e : MirrorSelection(Sel().List(), horizontal != 0, snapshots)) PlaceHandles(e);
     step.Commit();
     FinishCommand();
 }
@@ -298,8 +298,8 @@ void CDesignView::OnMirror(int horizontal) {
 
 template <class Fn>
 static bool ForEachOfKind(CDDoc& doc, int undoType, int kind, Fn fn) {
-    UndoStep step(doc.Undo(), undoType, &GetSelList());
-    for (CWObj* e : Selected()) {
+    UndoStep step(doc.Undo(), undoType, &doc.Selection().List());
+    for (CWObj* e : Selected(doc.Selection())) {
         if (!e->GetGraphic() || (kind >= 0 && e->GetType() != kind)) continue;
         step.Add(e);
         fn(e);
@@ -353,13 +353,13 @@ void CDesignView::OnTextColor(bool dialog) {
 }
 
 void CDesignView::OnFill(int id) {
-    if (GetSelList().empty()) return;
+    if (Sel().List().empty()) return;
     IDesignViewFrame& f = Frame();
     uint32_t colour = f.GetBackColor();
     if (id == ID_FILL_COLOR_DIALOG) {
         uint32_t initial = 0;
         bool first = true, same = true;
-        for (CWObj* e : GetSelList()) {
+        for (CWObj* e : Sel().List()) {
             const CGBase* g = e->GetGraphic();
             if (!g) continue;
             if (!g->m_filled || (!first && g->m_fillColor != initial)) same = false;
@@ -383,7 +383,7 @@ void CDesignView::OnLine(int id, int galleryValue) {
         return;
     }
     if (id == ID_LINE_STYLE || id == ID_LINE_WIDTH) {
-        if (GetSelList().empty()) return;
+        if (Sel().List().empty()) return;
         FinishCommandIf(
             ForEachOfKind(Doc(), id == ID_LINE_STYLE ? UA_LINESTYLE : UA_LINEWIDTH, -1, [id, galleryValue](CWObj* e) {
                 if (id == ID_LINE_STYLE) e->GetGraphic()->m_penStyle = uint16_t(galleryValue);
@@ -395,7 +395,7 @@ void CDesignView::OnLine(int id, int galleryValue) {
     if (id == ID_LINE_COLOR_DIALOG) {
         uint32_t initial = 0;
         bool first = true, same = true;
-        for (CWObj* e : GetSelList()) {
+        for (CWObj* e : Sel().List()) {
             const CGBase* g = e->GetGraphic();
             if (!g) continue;
             if (g->m_penStyle == 255 || (!first && g->m_penColor != initial)) same = false;
@@ -405,8 +405,8 @@ void CDesignView::OnLine(int id, int galleryValue) {
         if (!PickColor(same ? initial : 0, &colour)) return;
         f.SetLineColor(colour);
     }
-    UndoStep step(Doc().Undo(), UA_LINECOLOR, &GetSelList());
-    for (CWObj* e : Selected()) {
+    UndoStep step(Doc().Undo(), UA_LINECOLOR, &Sel().List());
+    for (CWObj* e : Selected(Sel())) {
         CGBase* g = e->GetGraphic();
         if (!g) continue;
         step.Add(e);
@@ -420,15 +420,15 @@ void CDesignView::OnLine(int id, int galleryValue) {
 void CDesignView::SetSelectionFontFace() {
     IDesignViewFrame& f = Frame();
     const QString face = f.GetFontFaceText();
-    if (face.isEmpty() || GetSelList().empty()) return;
-    CWObj* primary = GetFirstSelected();
+    if (face.isEmpty() || Sel().List().empty()) return;
+    CWObj* primary = Sel().First();
     const bool barcodeMode = primary && primary->GetType() == ET_BARCODE;
-    const int mask = GetSelTypeMask();
+    const int mask = Sel().TypeMask();
     std::optional<UndoStep> step;
-    if (mask & 0x20) step.emplace(Doc().Undo(), UA_FONTFACE, &GetSelList());
-    else if (mask & 0x40) step.emplace(Doc().Undo(), UA_SYMBOLOGY, &GetSelList());
+    if (mask & 0x20) step.emplace(Doc().Undo(), UA_FONTFACE, &Sel().List());
+    else if (mask & 0x40) step.emplace(Doc().Undo(), UA_SYMBOLOGY, &Sel().List());
     const std::u16string name = face.toStdU16String();
-    for (CWObj* e : Selected()) {
+    for (CWObj* e : Selected(Sel())) {
         if (auto* t = As<CGTxt>(e); t && !barcodeMode) {
             if (step) step->Add(e, UA_FONTFACE);
             t->SetFace(face.left(31));
@@ -440,21 +440,21 @@ void CDesignView::SetSelectionFontFace() {
         }
     }
     if (step) step->Commit();
-    RefreshSelectionState();
+    Sel().Refresh();
     FinishCommand();
 }
 
 void CDesignView::SetSelectionFontSize() {
     IDesignViewFrame& f = Frame();
     int size = f.GetFontSizeValue();
-    if (size < 1) size = GetSelFontSize();
+    if (size < 1) size = Sel().FontSize();
     bool any = false;
-    if (size > 0 && !GetSelList().empty()) {
-        const int mask = GetSelTypeMask();
+    if (size > 0 && !Sel().List().empty()) {
+        const int mask = Sel().TypeMask();
         std::optional<UndoStep> step;
-        if (mask & 0x20) step.emplace(Doc().Undo(), UA_FONTSIZE, &GetSelList());
-        else if (mask & 0x40) step.emplace(Doc().Undo(), UA_BARSIZE, &GetSelList());
-        for (CWObj* e : Selected()) {
+        if (mask & 0x20) step.emplace(Doc().Undo(), UA_FONTSIZE, &Sel().List());
+        else if (mask & 0x40) step.emplace(Doc().Undo(), UA_BARSIZE, &Sel().List());
+        for (CWObj* e : Selected(Sel())) {
             if (auto* t = As<CGTxt>(e)) {
                 if (step) step->Add(e, UA_FONTSIZE);
                 t->m_size = size;
@@ -467,7 +467,7 @@ void CDesignView::SetSelectionFontSize() {
         }
         if (step) step->Commit();
     }
-    RefreshSelectionState();
+    Sel().Refresh();
     FinishCommandIf(any);
 }
 
@@ -481,7 +481,7 @@ static int CurrentToolKind(const CDesignView& view) {
 
 FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool editing) const {
     FontComboState st;
-    const int kinds = GetSelTypeMask() & 0x60;
+    const int kinds = Sel().TypeMask() & 0x60;
     const int tool = CurrentToolKind(*this);
     const bool textTool = tool == 5, linearTool = tool == 6, twoDTool = tool == 7;
     const bool anyTool = textTool || linearTool || twoDTool;
@@ -495,15 +495,15 @@ FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool ed
         } else if (kinds == 0x20) {
             // Texts show their common face (the common text is their content).
             bool first = true;
-            for (CWObj* e : GetSelList())
+            for (CWObj* e : Sel().List())
                 if (auto* t = As<CGTxt>(e)) {
                     if (first) name = t->GetFace();
                     else if (name != t->GetFace()) name.clear();
                     first = false;
                 }
-        } else name = GetCurSelText();
+        } else name = Sel().Text();
         st.modeSet = true;
-        const int selKind = GetSelSymbology();
+        const int selKind = Sel().Symbology();
         if (textTool || (!anyTool && kinds == 0x20)) st.galleryMode = 1;
         else if (linearTool || (!anyTool && kinds == 0x40 && selKind == 0)) st.galleryMode = 2;
         else if (twoDTool || (!anyTool && kinds == 0x40 && selKind == 1)) st.galleryMode = 3;
@@ -527,13 +527,13 @@ FontComboState CDesignView::FontFaceComboState(const QString& comboText, bool ed
 
 FontSizeState CDesignView::FontSizeComboState(int comboValue, bool editing) const {
     FontSizeState st;
-    const int kinds = GetSelTypeMask() & 0x60;
+    const int kinds = Sel().TypeMask() & 0x60;
     const int tool = CurrentToolKind(*this);
     const bool anyTool = tool == 5 || tool == 6 || tool == 7;
     // A linear barcode sized by its frame, or a text fitted to its box, has
     // no size to choose; the first one found decides.
     bool relevant = kinds && !IsBackgroundEditMode();
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : Sel().List()) {
         const auto* b = As<CGBar>(e);
         const auto* t = As<CGTxt>(e);
         if ((b && BarcodeKindByCode(b->m_code) == 0 && (b->m_options & 2)) || (t && (t->m_textOption & 0x0F) == 4)) {
@@ -546,7 +546,7 @@ FontSizeState CDesignView::FontSizeComboState(int comboValue, bool editing) cons
     if (kinds) {
         if (editing) return st;
         st.show = true;
-        st.size = std::max(0, GetSelFontSize());
+        st.size = std::max(0, Sel().FontSize());
         return st;
     }
     const int size = GetViewElementDefaults().text.size;
@@ -564,7 +564,7 @@ void CDesignView::OnFontScale(int perInch) {
 void CDesignView::OnToggleTextFit() {
     SetTextOption(GetTextOption() ^ 4);
     Frame().WriteConfig();
-    for (CWObj* e : GetSelList())
+    for (CWObj* e : Sel().List())
         if (auto* t = As<CGTxt>(e)) t->m_textOption = GetTextOption();
     InvalidateDesign();
 }
@@ -572,13 +572,13 @@ void CDesignView::OnToggleTextFit() {
 void CDesignView::OnToggleBarcodeSizeByFrame() {
     SetBarcodeSizeByFrame(GetBarcodeSizeByFrame() ? 0 : 1);
     Frame().WriteConfig();
-    for (CWObj* e : GetSelList())
+    for (CWObj* e : Sel().List())
         if (auto* b = As<CGBar>(e)) b->m_options = GetBarcodeSizeByFrame() ? 2u : 0u;
     InvalidateDesign();
 }
 
 void CDesignView::OnEditElementData() {
-    CWObj* e = GetFirstSelected();
+    CWObj* e = Sel().First();
     if (!e || !e->GetGraphic()) return;
     auto* t = As<CGTxt>(e);
     auto* b = As<CGBar>(e);
@@ -586,11 +586,11 @@ void CDesignView::OnEditElementData() {
     const bool maxi = b && b->m_code == BarcodeCode::MaxiCode;
     std::optional<UndoStep> step;
     if (t) {
-        step.emplace(Doc().Undo(), UA_TEXTCONTENT, &GetSelList());
+        step.emplace(Doc().Undo(), UA_TEXTCONTENT, &Sel().List());
         step->Add(e);
         text = t->GetText();
     } else if (b) {
-        step.emplace(Doc().Undo(), UA_BARDATA, &GetSelList());
+        step.emplace(Doc().Undo(), UA_BARDATA, &Sel().List());
         step->Add(e);
         if (maxi) step->Add(e, UA_ZIPCODE);
         text = QString::fromStdU16String(b->GetData());
@@ -729,9 +729,9 @@ bool CDesignView::OnEditCommand(int id) {
 }
 
 bool CDesignView::OnUpdateEditCommand(int id, bool& enabled, bool& checked) const {
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = Sel().List();
     const bool bg = IsBackgroundEditMode();
-    const int mask = GetSelTypeMask();
+    const int mask = Sel().TypeMask();
     CWObj* primary = sel.empty() ? nullptr : sel.front();
     checked = false;
     auto texts = [&](auto pred) {

@@ -34,9 +34,9 @@ void SetFieldIndex(CWObj* e, int index) {
     else if (auto* i = dynamic_cast<CGImg*>(g)) i->m_fieldIndex = index;
 }
 
-int CommonType() {
+int CommonType(const SelectionList& selection) {
     int type = -1;
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : selection) {
         if (type == -1) type = e->GetType();
         else if (type != e->GetType()) return 0;
     }
@@ -66,9 +66,9 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     m_menu = Frame().DesignContextMenu();
     m_menu->setParent(this, m_menu->windowFlags());
     QMenu* menu = m_menu;
-    CWObj* primary = GetFirstSelected();
+    CWObj* primary = Sel().First();
     const bool bgEdit = GetFrameValue(m_currentSide) != 0;
-    const int common = primary ? CommonType() : -1;
+    const int common = primary ? CommonType(Sel().List()) : -1;
     std::vector<int> keep;
     if (!primary) keep = {ID_EDIT_CUT, ID_EDIT_COPY, ID_PASTE_AT_POINT, kSep, ID_SIDE_PANES, ID_GRID};
     else if (common == ET_IMAGE)
@@ -150,7 +150,7 @@ QMenu* CDesignView::TrimContextMenu(QPoint point, bool open) {
     if (QMenu* scale = subs.count(kScaleMenu) ? subs[kScaleMenu] : nullptr)
         if (auto* img = dynamic_cast<CGImg*>(primary->GetGraphic())) {
             bool same = true;
-            for (CWObj* e : GetSelList())
+            for (CWObj* e : Sel().List())
                 if (auto* o = dynamic_cast<CGImg*>(e->GetGraphic())) same &= o->m_zoomMethod == img->m_zoomMethod;
             const QList<QAction*> acts = scale->actions();
             for (int i = 0; i < 4 && i < acts.size(); ++i) {
@@ -226,7 +226,7 @@ void CDesignView::BindFieldToSelection(const QString& name) {
     int index = -1;
     for (const CGFld* f : GetFieldList())
         if (f->GetName() == name) index = f->m_index;
-    CWObj* e = GetFirstSelected();
+    CWObj* e = Sel().First();
     if (!e || !e->GetGraphic()) return;
     bool pictureUse = false, textUse = false;
     if (index != -1)
@@ -246,7 +246,7 @@ void CDesignView::BindFieldToSelection(const QString& name) {
         ShowErrorMsgBox(LookupResText(2277));
         return;
     }
-    UndoStep step(Doc().Undo(), UA_BINDFIELD, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_BINDFIELD, &Sel().List());
     step.Add(e);
     SetFieldIndex(e, index);
     QString value;

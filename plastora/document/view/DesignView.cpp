@@ -100,11 +100,13 @@ CDesignView::CDesignView(CDDoc& doc, IDesignViewFrame& frame, QWidget* parent)
     Doc().SetElementReferenceQuery([this](const CWObj* e) { return Doc().Undo().Names(e); });
 }
 
+Selection& CDesignView::Sel() const { return m_doc.Selection(); }
+
 CDesignView::~CDesignView() {
     CloseFieldDialog();
     brelo::UnregisterWindow(m_hwnd);
     Doc().Undo().Clear();
-    ClearSelection();
+    Sel().Clear();
     Doc().SetElementReferenceQuery(nullptr);
     if (CDView::GetActiveViewOfFrame() == this) CDView::SetActiveViewOfFrame(nullptr);
     Doc().Undo().SetView(nullptr);
@@ -134,7 +136,7 @@ void CDesignView::ShowSide(int side, int mask, int layer, int redraw) {
     m_currentSide = side;
     m_drawLayer[side] = (layer & offered) ? layer : 2;
     UseSideLists(side);
-    ClearSelection();
+    Sel().Clear();
     if (redraw) InvalidateDesign();
 }
 
@@ -144,11 +146,11 @@ void CDesignView::SetBackgroundEdit(int side, int on) {
     auto& s = ElementLists.sides[side];
     if (on) {
         m_backgroundShown[side] = on;
-        ClearSelection();
+        Sel().Clear();
         m_lists[0] = &s.background;
         m_currentTool = &SelectTool();
     } else {
-        ClearSelection();
+        Sel().Clear();
         m_lists[0] = &s.main;
     }
     InvalidateDesign();
@@ -162,8 +164,8 @@ void CDesignView::ToggleVisiblePanel(int bit) {
 void CDesignView::OnMoveToLayer(int target) {
     const int s = m_currentSide & 3;
     auto& lists = ElementLists.sides[s];
-    UndoStep step(Doc().Undo(), UA_LAYER, &GetSelList());
-    for (CWObj* e : GetSelList()) {
+    UndoStep step(Doc().Undo(), UA_LAYER, &Sel().List());
+    for (CWObj* e : Sel().List()) {
         if (!e->GetGraphic()) continue;
         step.Add(e);
         const int present = e->GetGraphic()->GetLayer();
@@ -198,11 +200,11 @@ void CDesignView::SortSelectionByPosition(int horizontal) {
         const RectRecord r = e->GetGraphic() ? e->GetGraphic()->GetRect() : RectRecord{};
         return horizontal ? r.left : r.top;
     };
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : Sel().List()) {
         auto it = std::find_if(sorted.begin(), sorted.end(), [&](CWObj* o) { return key(o) >= key(e); });
         sorted.insert(it, e);
     }
-    ReorderSelection(sorted);
+    Sel().Reorder(sorted);
 }
 
 
@@ -397,7 +399,7 @@ bool CDesignView::OnUpdateCommand(int id, bool& enabled, bool& checked) const {
         enabled = !doc || doc->GetLayerEnabled(s, layer);
         if (layer >= 4) enabled = enabled && !IsBackgroundEditMode();
         int all = 0;
-        for (CWObj* e : GetSelList())
+        for (CWObj* e : Sel().List())
             if (e->GetGraphic()) all |= e->GetGraphic()->GetLayer();
         checked = all == layer;
         return true;
@@ -452,13 +454,13 @@ bool CDesignView::IsViewCommand(int id) const {
 }
 
 void CDesignView::OnDelete() {
-    if (GetSelList().empty()) return;
+    if (Sel().List().empty()) return;
     SetBatchRedraw(1);
-    UndoStep step(Doc().Undo(), UA_DELETE, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_DELETE, &Sel().List());
     // Every element leaves the selection through its own operation; the
     // listeners hear of the whole delete once.
-    SelectionBatch batch;
-    const SelectionList& sel = GetSelList();
+    Selection::Batch batch(Sel());
+    const SelectionList& sel = Sel().List();
     const int s = m_currentSide & 3;
     CWObj* background = SideBackgroundPicture(s);
     while (!sel.empty()) {
@@ -477,11 +479,11 @@ void CDesignView::OnDelete() {
             break;
         }
         step.Add(e);
-        DeselectElement(e);
+        Sel().Deselect(e);
         e->SetDeleted(1);
     }
     step.Commit();
-    ClearSelection();
+    Sel().Clear();
     if (CDDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
     SetBatchRedraw(0);
     RefreshFieldDialog();
@@ -559,11 +561,11 @@ void CDesignView::PaintCard(QPainter& p, int side, bool screen) {
             p.fillRect(r, Qt::black);
         p.restore();
     }
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : Sel().List()) {
         if (e->IsDeleted() || !e->GetGraphic() || (e->GetGraphic()->GetLayer() & mask) == 0) continue;
         if (e->IsEditing()) e->DrawShadow(&p);
     }
-    for (CWObj* e : GetSelList()) {
+    for (CWObj* e : Sel().List()) {
         if (e->IsDeleted() || !e->GetGraphic() || (e->GetGraphic()->GetLayer() & mask) == 0) continue;
         e->DrawTracker(&p);
     }
@@ -932,7 +934,7 @@ void CDesignView::keyPressEvent(QKeyEvent* e) {
     const int vk = VirtualKey(e);
     CToolBase::SetAltDown(e->modifiers() & Qt::AltModifier);
     if (CToolBase* tool = m_currentTool) tool->OnKeyDown(vk, 1, 0);
-    if (vk == VK_DELETE && !(e->modifiers() & Qt::ShiftModifier) && !GetSelList().empty()) OnDelete();
+    if (vk == VK_DELETE && !(e->modifiers() & Qt::ShiftModifier) && !Sel().List().empty()) OnDelete();
     if (vk == 107) ZoomIn();
     if (vk == 109) ZoomOut();
     e->accept();

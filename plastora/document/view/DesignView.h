@@ -89,6 +89,8 @@ inline constexpr int kMinZoom = 20;
 inline constexpr brelo::UINT kApplyPropMaskMessage = 0x0C01;
 inline constexpr int kMaxZoom = 500;
 
+class Selection;
+
 class CDesignView : public QAbstractScrollArea, public CDView {
 public:
     // The view of a document in a frame (neither owned; both outlive the
@@ -97,6 +99,8 @@ public:
     ~CDesignView() override;
 
     CDDoc& Doc() const { return m_doc; }
+    // The document's selection.
+    Selection& Sel() const;
     CDDoc* GetDocument() const { return &m_doc; }
     // The frame the view sits in; another one may take its place (null: a
     // NullDesignViewFrame).

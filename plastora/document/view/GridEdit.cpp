@@ -85,7 +85,7 @@ public:
 private:
     // The edit's one step, opened before its first change.
     void Open(int type) {
-        if (!step_) step_.emplace(v_->Doc().Undo(), type, &GetSelList());
+        if (!step_) step_.emplace(v_->Doc().Undo(), type, &v_->Sel().List());
     }
     void Snap(int type, CWObj* e) { step_->Add(e, type); }
     void Finish() {
@@ -111,7 +111,7 @@ private:
             }
         }
     }
-    std::vector<CWObj*> Selection() const { return {GetSelList().begin(), GetSelList().end()}; }
+    std::vector<CWObj*> Selection() const { return {v_->Sel().List().begin(), v_->Sel().List().end()}; }
     // A choice: the data of the item's constraint with the value text;
     // false when none matches (the edit then changes nothing).
     bool Choice(int* out) const {
@@ -583,7 +583,7 @@ void GridEdit::Run() {
 }  // namespace
 
 std::intptr_t CDesignView::ApplyPropertyGridValue(int code, std::intptr_t item) {
-    if (code != brelo::PGN_VALUE_CHANGED || !item || GetSelList().empty()) return 0;
+    if (code != brelo::PGN_VALUE_CHANGED || !item || Sel().List().empty()) return 0;
     GridEdit(this, *reinterpret_cast<const brelo::PropertyGridItem*>(item)).Run();
     return 0;
 }

@@ -31,9 +31,9 @@ using namespace viewedit;
 
 namespace {
 
-std::vector<CGImg*> SelectedPictures(std::vector<CWObj*>* elements = nullptr) {
+std::vector<CGImg*> SelectedPictures(const Selection& selection, std::vector<CWObj*>* elements = nullptr) {
     std::vector<CGImg*> out;
-    for (CWObj* e : GetSelList())
+    for (CWObj* e : selection.List())
         if (auto* img = As<CGImg>(e)) {
             out.push_back(img);
             if (elements) elements->push_back(e);
@@ -55,10 +55,10 @@ bool CDesignView::OpenImageFileDialog(const QString& initialPath, QString* chose
 }
 
 void CDesignView::OnReplacePicture() {
-    CWObj* e = GetFirstSelected();
+    CWObj* e = Sel().First();
     auto* img = As<CGImg>(e);
     if (!img) return;
-    UndoStep step(Doc().Undo(), UA_REPLACEPIC, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_REPLACEPIC, &Sel().List());
     step.Add(e);
     QString path;
     // A joined step is the drawing's insert step: it stays.
@@ -102,8 +102,8 @@ void CDesignView::OnReplacePicture() {
 
 void CDesignView::OnPictureZoomMode(int id) {
     std::vector<CWObj*> elements;
-    const auto pictures = SelectedPictures(&elements);
-    UndoStep step(Doc().Undo(), UA_ZOOMMETHOD, &GetSelList());
+    const auto pictures = SelectedPictures(Sel(), &elements);
+    UndoStep step(Doc().Undo(), UA_ZOOMMETHOD, &Sel().List());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         step.Add(elements[i]);
@@ -126,7 +126,7 @@ void CDesignView::OnPictureZoomMode(int id) {
 
 void CDesignView::OnImageAdjust(int id) {
     std::vector<CWObj*> elements;
-    const auto pictures = SelectedPictures(&elements);
+    const auto pictures = SelectedPictures(Sel(), &elements);
     const int type = id <= ID_CONTRAST_DOWN_20     ? UA_CONTRAST
                      : id <= ID_BRIGHTNESS_DOWN_20 ? UA_BRIGHTNESS
                      : id <= ID_PICTURE_SCALE_FIT  ? UA_PICSCALE
@@ -136,7 +136,7 @@ void CDesignView::OnImageAdjust(int id) {
                        id == ID_PICTURE_DOWN_LARGE;
     const int index = large ? 2 : 1;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    UndoStep step(Doc().Undo(), type, &GetSelList());
+    UndoStep step(Doc().Undo(), type, &Sel().List());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         CWObj* e = elements[i];
@@ -201,9 +201,9 @@ void CDesignView::OnImageAdjust(int id) {
 
 void CDesignView::OnRotateImage(int angle) {
     std::vector<CWObj*> elements;
-    const auto pictures = SelectedPictures(&elements);
+    const auto pictures = SelectedPictures(Sel(), &elements);
     if (pictures.empty()) return;
-    UndoStep step(Doc().Undo(), UA_ROTATE, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_ROTATE, &Sel().List());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         CGImg* img = pictures[i];
         for (int t : {UA_ROTATE, UA_PICROTATION, UA_PICOFFSET, UA_ZOOMMETHOD, UA_ARRANGE, UA_PICMIRROR})
@@ -223,7 +223,7 @@ void CDesignView::OnRotateImage(int angle) {
 }
 
 void CDesignView::OnSavePicture() {
-    auto* img = As<CGImg>(GetFirstSelected());
+    auto* img = As<CGImg>(Sel().First());
     if (!img) return;
     brelo::FileDialogRequest req;
     req.kind = brelo::FileDialogKind::Save;
@@ -265,9 +265,9 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         CWObj* e = CreatePictureFromFile(path);
         if (!e) continue;
         if (added == 0) {
-            ClearSelection();
+            Sel().Clear();
             // All the drop's pictures are one insert step.
-            step.emplace(Doc().Undo(), UA_INSERT, &GetSelList());
+            step.emplace(Doc().Undo(), UA_INSERT, &Sel().List());
         }
         ++added;
         auto* img = As<CGImg>(e);
@@ -284,7 +284,7 @@ int CDesignView::OnDropFiles(const QStringList& paths) {
         img->ApplyAdjustments();
         PlaceHandles(e);
         ElementLists.ListFor(s, img->GetLayer()).push_back(e);
-        SelectElement(e, 0);
+        Sel().Select(e, 0);
         if (e->GetTracker()) e->GetTracker()->SetHandles(1, 0);
         step->Add(e);
     }

@@ -398,7 +398,7 @@ void CDesignView::FinishGeometryEdit(CGBase* graphic) {
         graphic->SetRect(r.left, r.top, r.right, r.bottom, 1);
     }
     InvalidateDesign();
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = Sel().List();
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         CWObj* e = *it;
         if (!e) continue;

@@ -47,7 +47,7 @@ bool IsLanguageCommand(int id) { return id >= ID_LANGUAGE_FIRST && id <= ID_LANG
 void CDesignView::OnSideBackColor() {
     const int s = m_currentSide & 3;
     uint32_t& colour = SideBackgroundColor(s);
-    UndoStep step(Doc().Undo(), UA_SIDECOLOR, &GetSelList());
+    UndoStep step(Doc().Undo(), UA_SIDECOLOR, &Sel().List());
     step.AddData(&colour, 4);
     uint32_t chosen = colour;
     if (!PickColor(colour, &chosen)) return;  // the step is withdrawn
@@ -72,8 +72,8 @@ void CDesignView::OnEditBackgroundPicture() {
         if (e != picture) Doc().Undo().Retire(e);
     list.clear();
     if (picture) list.push_back(picture);
-    ClearSelection();
-    RefreshSelectionState();
+    Sel().Clear();
+    Sel().Refresh();
     Frame().RefreshPropertiesPane();
     const int shownBefore = m_backgroundShown[s];
     SetBackgroundEdit(s, entering ? 1 : 0);
@@ -110,13 +110,13 @@ void CDesignView::OnEditBackgroundPicture() {
                 m.SetRange(36, 54);
                 sh->CopyPropsByMask(picture, m);
             }
-            UndoStep step(Doc().Undo(), UA_BGSET, &GetSelList());
+            UndoStep step(Doc().Undo(), UA_BGSET, &Sel().List());
             step.Add(picture);
             step.Commit();
             changed = true;
         }
     }
-    SelectElement(picture, 0);
+    Sel().Select(picture, 0);
     if (picture->GetTracker()) picture->GetTracker()->SetHandles(1, 0);
     if (changed) FinishCommand();
     else InvalidateDesign();

@@ -28,14 +28,6 @@
 namespace {
 bool g_alt = false;
 
-// The primary selected element (the model keeps it at the front).
-CWObj* Primary() { return GetFirstSelected(); }
-
-// Makes an element the primary selected one.
-void MakePrimary(CWObj* e) { SelectElement(e, 0); }
-
-std::vector<CWObj*> SelectionVector() { return {GetSelList().begin(), GetSelList().end()}; }
-
 QSize DefaultSize(int type) {
     switch (type) {
     case ET_LINE: return {240, 0};
@@ -52,6 +44,15 @@ QSize DefaultSize(int type) {
 }  // namespace
 
 IDesignViewFrame& CToolBase::Frame() const { return View() ? View()->Frame() : NoDesignViewFrame(); }
+
+Selection& CToolBase::Sel() const { return m_view->Sel(); }
+
+// The model keeps the primary selected element at the front.
+CWObj* CToolBase::Primary() const { return Sel().First(); }
+
+void CToolBase::MakePrimary(CWObj* e) const { Sel().Select(e, 0); }
+
+std::vector<CWObj*> CToolBase::SelectionVector() const { return {Sel().List().begin(), Sel().List().end()}; }
 
 void CToolBase::Redraw() const {
     if (CDesignView* v = View()) v->InvalidateDesign();
@@ -116,7 +117,7 @@ int CToolBase::ModifiersOf(int flags) const {
 void CToolBase::OpenStep(int type, const std::vector<CWObj*>& elements) {
     KeepStep();
     if (elements.empty()) return;
-    m_step.emplace(View()->Doc().Undo(), type, &GetSelList());
+    m_step.emplace(View()->Doc().Undo(), type, &Sel().List());
     for (CWObj* e : elements) m_step->Add(e);
 }
 
@@ -265,13 +266,13 @@ void CToolSelect::OnLButtonDown(int flags, QPoint p) {
     if (!(locked && (mode == 1 || mode == 2 || mode == 3 || mode == 5)) && v &&
         v->GetFrameValue(v->m_currentSide))
         v->SetBackgroundEdit(v->m_currentSide, 0);
-    const bool wasSelected = IsSelected(hit);
+    const bool wasSelected = Sel().Contains(hit);
     const bool shiftCtrl = (m_modifiers & (MOD_SHIFT | MOD_CTRL)) != 0;
     m_mode = mode;
     switch (mode) {
     case 0:
         if (!shiftCtrl) {
-            ClearSelection();
+            Sel().Clear();
             Redraw();
         }
         m_press = m_last = ToWindow(p);
@@ -282,11 +283,11 @@ void CToolSelect::OnLButtonDown(int flags, QPoint p) {
     case 3:
         if (shiftCtrl) {
             if (wasSelected) MakePrimary(hit);
-            else SelectElement(hit, 1);
+            else Sel().Select(hit, 1);
             if (hit->GetShadow() && hit->GetShadow()->GetTracker() && hit->GetTracker())
                 hit->GetShadow()->GetTracker()->SetHandles(hit->GetTracker()->GetHandleMask(), 0);
         } else {
-            if (!wasSelected) ClearSelection();
+            if (!wasSelected) Sel().Clear();
             MakePrimary(hit);
         }
         Redraw();
@@ -423,7 +424,7 @@ void CToolSelect::MoveSelection(int modifiers, QPoint p) {
         if (std::abs(d.x()) < std::abs(d.y())) d.setX(0);
         else d.setY(0);
     }
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = Sel().List();
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         CWObj* e = *it;
         if (!e->IsEditing()) e->BeginEdit(3);
@@ -461,7 +462,7 @@ void CToolSelect::ResizeSelection(int modifiers, QPoint p, int final) {
     const int cur = st->GetActiveEdges();
     const bool flipX = ((cur & EDGE_LEFT) && (start & EDGE_RIGHT)) || ((cur & EDGE_RIGHT) && (start & EDGE_LEFT));
     const bool flipY = ((cur & EDGE_TOP) && (start & EDGE_BOTTOM)) || ((cur & EDGE_BOTTOM) && (start & EDGE_TOP));
-    for (CWObj* E : GetSelList()) {
+    for (CWObj* E : Sel().List()) {
         if (E == P || !E->GetGraphic() || !E->GetShadow()) continue;
         if (!E->IsEditing()) E->BeginEdit(2);
         const RectRecord R = E->GetGraphic()->GetRect();
@@ -485,7 +486,7 @@ void CToolSelect::ResizeSelection(int modifiers, QPoint p, int final) {
 }
 
 void CToolSelect::EndEdits(bool cancel) {
-    const SelectionList& sel = GetSelList();
+    const SelectionList& sel = Sel().List();
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         CWObj* e = *it;
         if (!e->IsEditing()) continue;
@@ -497,7 +498,7 @@ void CToolSelect::EndEdits(bool cancel) {
 
 void CToolSelect::CopyByDragging() {
     WithdrawStep();  // the copies are inserted, the originals stay where they were
-    UndoStep step(View()->Doc().Undo(), UA_INSERT, &GetSelList());
+    UndoStep step(View()->Doc().Undo(), UA_INSERT, &Sel().List());
     const CDDoc& doc = View()->Doc();
     const int side = doc.GetCurrentSide();
     const int layer = doc.GetDefaultLayer(side);
@@ -508,7 +509,7 @@ void CToolSelect::CopyByDragging() {
         const std::size_t n = list->size();
         for (std::size_t i = 0; i < n; ++i) {
             CWObj* e = (*list)[i];
-            if (!IsSelected(e) || !e->IsEditing() || !e->GetShadow()) continue;
+            if (!Sel().Contains(e) || !e->IsEditing() || !e->GetShadow()) continue;
             const RectRecord r = e->GetShadow()->GetGraphic()->GetRect();
             CWObj* copy = CreateElement(uint8_t(side), uint8_t(layer), 0, e->GetType(), r, def.pen, def.fill,
                                         def.text, LaserRecord{});
@@ -518,8 +519,8 @@ void CToolSelect::CopyByDragging() {
             if (CGTrack* t = copy->GetTracker()) t->UpdateHandles();
             e->CancelEdit();
             list->push_back(copy);
-            DeselectElement(e);
-            SelectElement(copy, 1);
+            Sel().Deselect(e);
+            Sel().Select(copy, 1);
             step.Add(copy);
         }
     }
@@ -547,21 +548,21 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
                 const QPoint a = ToWindow({r.left, r.top}), b = ToWindow({r.right, r.bottom});
                 if (a.x() >= band.left() && a.y() >= band.top() && b.x() <= band.left() + band.width() &&
                     b.y() <= band.top() + band.height())
-                    SelectElement(e, 1);
+                    Sel().Select(e, 1);
             }
         };
         (void)bandInclusive;
         take(v->DrawnList(0));
         if (mask & 4) take(v->DrawnList(1));
         if (mask & 8) take(v->DrawnList(2));
-        RefreshSelectionState();
+        Sel().Refresh();
         break;
     }
     case 1:
         SnapPoint(p);
         ResizeSelection(m_modifiers, p, 1);
         {
-            const SelectionList& sel = GetSelList();
+            const SelectionList& sel = Sel().List();
             for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
                 CWObj* e = *it;
                 if (!e->IsEditing()) continue;
@@ -603,7 +604,7 @@ void CToolSelect::OnLButtonUp(int flags, QPoint p) {
                 e->CancelEdit();
                 CWObj* s = e->GetShadow();
                 if ((m_modifiers & MOD_CTRL) && s && s->GetTracker() && s->GetTracker()->GetHandleMask())
-                    DeselectElement(e);
+                    Sel().Deselect(e);
             }
         }
         if (m_moved) {
@@ -639,12 +640,12 @@ void CToolSelect::OnRButtonDown(int flags, QPoint p) {
         if (m_modifiers & (MOD_SHIFT | MOD_CTRL)) {
             if (hit->GetShadow() && hit->GetShadow()->GetTracker() && hit->GetTracker())
                 hit->GetShadow()->GetTracker()->SetHandles(hit->GetTracker()->GetHandleMask(), 0);
-        } else if (!IsSelected(hit)) {
-            ClearSelection();
+        } else if (!Sel().Contains(hit)) {
+            Sel().Clear();
         }
         MakePrimary(hit);
     } else {
-        ClearSelection();
+        Sel().Clear();
     }
     Redraw();
     m_flags = 0;
@@ -689,7 +690,7 @@ void CToolSelect::OnKeyDown(int key, int repeat, int flags) {
         const int step = (km & Qt::ShiftModifier) ? 1 : (km & Qt::ControlModifier) ? 16 : 8;
         const int dx = key == VK_LEFT ? -step : key == VK_RIGHT ? step : 0;
         const int dy = key == VK_UP ? -step : key == VK_DOWN ? step : 0;
-        for (CWObj* e : GetSelList()) {
+        for (CWObj* e : Sel().List()) {
             if (!e->GetGraphic()) continue;
             bool background = false;
             for (int s = 0; s < 4; ++s) background |= SideBackgroundPicture(s) == e;
@@ -760,8 +761,8 @@ void CToolDraw::OnLButtonDown(int flags, QPoint p) {
     }
     OpenStep(UA_INSERT, {e});
     if (std::vector<CWObj*>* main = v->DrawnList(0)) main->push_back(e);
-    ClearSelection();
-    SelectElement(e, 1);
+    Sel().Clear();
+    Sel().Select(e, 1);
     m_element = e;
     m_press = m_last = p;
     m_moved = 0;
@@ -851,7 +852,7 @@ void CToolDraw::OnKeyDown(int key, int repeat, int flags) {
     }
     if (key != VK_ESCAPE) return;
     if (m_button && m_element) {
-        ClearSelection();
+        Sel().Clear();
         if (std::vector<CWObj*>* main = View()->DrawnList(0)) RemoveFromList(*main, m_element);
         WithdrawStep();
         delete m_element;

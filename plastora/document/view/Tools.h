@@ -14,6 +14,7 @@
 class CGTxt;
 class CWObj;
 class CDesignView;
+class Selection;
 class IDesignViewFrame;
 
 // Mouse flags and modifier bits as the tools read them.
@@ -68,6 +69,12 @@ protected:
 
     CDesignView* View() const { return m_view; }
     IDesignViewFrame& Frame() const;
+    // The document's selection; its primary (first) element; makes an
+    // element the primary one; the selected elements in order.
+    Selection& Sel() const;
+    CWObj* Primary() const;
+    void MakePrimary(CWObj* e) const;
+    std::vector<CWObj*> SelectionVector() const;
     void Redraw() const;
     void Modified() const;
     // The ribbon's face text as it stands, and as a font face for a text

@@ -370,13 +370,13 @@ int CUndo::CurrentSide() const {
 }
 
 void CUndo::ApplyRule(CUndoData& step) {
-    SelectionBatch batch;  // one selection change per step
-    auto selectRemembered = [&step](bool skipBackground) {
-        ClearSelection();
+    Selection::Batch batch(m_doc.Selection());  // one selection change per step
+    auto selectRemembered = [this, &step](bool skipBackground) {
+        m_doc.Selection().Clear();
         for (CWObj* e : step.remembered) {
             if (e->IsDeleted()) continue;
             if (skipBackground && ElementLists.InBackground(e)) continue;
-            SelectElement(e, 1);
+            m_doc.Selection().Select(e, 1);
         }
     };
     switch (step.type) {
@@ -387,7 +387,7 @@ void CUndo::ApplyRule(CUndoData& step) {
         step.type = UA_DELETE;
         break;
     case UA_DELETE: {
-        ClearSelection();
+        m_doc.Selection().Clear();
         // Elements a save purged meanwhile go back into their lists first.
         std::vector<CWObj*> back;
         for (auto& it : step.items)
@@ -395,7 +395,7 @@ void CUndo::ApplyRule(CUndoData& step) {
         m_doc.RestorePurgedElements(back);
         for (CWObj* e : back) {
             e->SetDeleted(0);
-            SelectElement(e, 1);
+            m_doc.Selection().Select(e, 1);
         }
         step.type = UA_INSERT;
         break;
@@ -436,7 +436,7 @@ void CUndo::ApplyRule(CUndoData& step) {
             if (!e || !e->GetGraphic()) continue;
             const int side = e->GetGraphic()->m_side & 3;
             if (m_view) m_view->LeaveBackgroundEdit(CurrentSide());
-            ClearSelection();
+            m_doc.Selection().Clear();
             ElementLists.sides[side].background.clear();
             if (m_view) m_view->UseSideLists(side);
             // Kept until no step names it; the item keeps its clone.
@@ -469,7 +469,7 @@ void CUndo::ApplyRule(CUndoData& step) {
     case 21:
         break;
     default:
-        ClearSelection();
+        m_doc.Selection().Clear();
         for (auto& it : step.items) {
             if (!it->element || !it->clone) continue;
             it->element->SwapPropsByMask(it->clone.get(), it->mask);

@@ -19,6 +19,7 @@ CWObj* Make(int type) {
 
 struct SelTest : ::testing::Test {
     std::vector<std::unique_ptr<CWObj>> owned;
+    Selection sel;
     CWObj* Add(int type) {
         owned.emplace_back(Make(type));
         return owned.back().get();
@@ -37,19 +38,19 @@ struct SelTest : ::testing::Test {
         b->m_size = size;
         return e;
     }
-    void TearDown() override { ClearSelection(); }
+    void TearDown() override { sel.Clear(); }
 };
 
 TEST_F(SelTest, Summaries) {
     ASSERT_NE(Add(ET_IMAGE), nullptr);
-    SelectElement(owned.back().get(), 1);
-    EXPECT_EQ(GetSelTypeMask(), 16);
-    EXPECT_EQ(GetCurSelText(), QStringLiteral("?"));
-    EXPECT_EQ(GetSelFontSize(), -1);
-    EXPECT_EQ(GetSelSymbology(), -1);
-    ClearSelection();
-    EXPECT_EQ(GetSelTypeMask(), 0);
-    EXPECT_EQ(GetFirstSelected(), nullptr);
+    sel.Select(owned.back().get(), 1);
+    EXPECT_EQ(sel.TypeMask(), 16);
+    EXPECT_EQ(sel.Text(), QStringLiteral("?"));
+    EXPECT_EQ(sel.FontSize(), -1);
+    EXPECT_EQ(sel.Symbology(), -1);
+    sel.Clear();
+    EXPECT_EQ(sel.TypeMask(), 0);
+    EXPECT_EQ(sel.First(), nullptr);
 
     const struct {
         std::vector<std::pair<QString, int>> texts;
@@ -60,47 +61,47 @@ TEST_F(SelTest, Summaries) {
         {{{"A", 12}, {"A", 14}}, "A", 0},
     };
     for (const auto& c : textCases) {
-        for (const auto& t : c.texts) SelectElement(Text(t.first, t.second), 1);
-        EXPECT_EQ(GetCurSelText(), c.text);
-        EXPECT_EQ(GetSelFontSize(), c.size);
-        EXPECT_EQ(GetSelTypeMask(), 1 << ET_TEXT);
-        ClearSelection();
+        for (const auto& t : c.texts) sel.Select(Text(t.first, t.second), 1);
+        EXPECT_EQ(sel.Text(), c.text);
+        EXPECT_EQ(sel.FontSize(), c.size);
+        EXPECT_EQ(sel.TypeMask(), 1 << ET_TEXT);
+        sel.Clear();
     }
-    SelectElement(Bar(BarcodeCode::Ean13), 1);
-    SelectElement(Text("X", 12), 1);
-    EXPECT_EQ(GetSelSymbology(), -1);
-    EXPECT_EQ(GetSelTypeMask(), (1 << ET_BARCODE) | (1 << ET_TEXT));
-    ClearSelection();
-    SelectElement(Bar(BarcodeCode::Ean13), 1);
-    SelectElement(Bar(BarcodeCode::Code39_12), 1);
-    EXPECT_EQ(GetSelSymbology(), 0);
-    EXPECT_EQ(GetCurSelText(), QString());  // two names
-    SelectElement(Bar(BarcodeCode::QrCode), 1);
-    EXPECT_EQ(GetSelSymbology(), -1);
-    ClearSelection();
+    sel.Select(Bar(BarcodeCode::Ean13), 1);
+    sel.Select(Text("X", 12), 1);
+    EXPECT_EQ(sel.Symbology(), -1);
+    EXPECT_EQ(sel.TypeMask(), (1 << ET_BARCODE) | (1 << ET_TEXT));
+    sel.Clear();
+    sel.Select(Bar(BarcodeCode::Ean13), 1);
+    sel.Select(Bar(BarcodeCode::Code39_12), 1);
+    EXPECT_EQ(sel.Symbology(), 0);
+    EXPECT_EQ(sel.Text(), QString());  // two names
+    sel.Select(Bar(BarcodeCode::QrCode), 1);
+    EXPECT_EQ(sel.Symbology(), -1);
+    sel.Clear();
 }
 
 TEST_F(SelTest, OrderPrimaryAndTrackers) {
     CWObj* a = Add(ET_RECT);
     CWObj* b = Add(ET_OVAL);
     CWObj* c = Add(ET_LINE);
-    SelectElement(a, 1);
-    SelectElement(b, 1);
-    EXPECT_EQ(GetFirstSelected(), a);
-    SelectElement(c, 0);  // put in front: the primary selection
-    EXPECT_EQ(GetFirstSelected(), c);
-    SelectElement(c, 1);  // already selected: moved to the end
-    EXPECT_EQ(GetSelList().back(), c);
-    EXPECT_EQ(GetSelList().size(), 3u);
-    EXPECT_EQ(IsSelected(b), 1);
+    sel.Select(a, 1);
+    sel.Select(b, 1);
+    EXPECT_EQ(sel.First(), a);
+    sel.Select(c, 0);  // put in front: the primary selection
+    EXPECT_EQ(sel.First(), c);
+    sel.Select(c, 1);  // already selected: moved to the end
+    EXPECT_EQ(sel.List().back(), c);
+    EXPECT_EQ(sel.List().size(), 3u);
+    EXPECT_EQ(sel.Contains(b), 1);
     EXPECT_NE(a->GetTracker()->GetHandleMask(), 0);
-    DeselectElement(b);
-    EXPECT_EQ(IsSelected(b), 0);
+    sel.Deselect(b);
+    EXPECT_EQ(sel.Contains(b), 0);
     EXPECT_EQ(b->GetTracker()->GetHandleMask(), 0);
-    const RectRecord r = GetSelectionBounds();
+    const RectRecord r = sel.Bounds();
     EXPECT_EQ(r, (RectRecord{10, 10, 110, 60}));
-    ClearSelection();
-    EXPECT_EQ(GetSelectionBounds(), RectRecord{});
+    sel.Clear();
+    EXPECT_EQ(sel.Bounds(), RectRecord{});
 }
 
 TEST_F(SelTest, ClipState) {
@@ -141,15 +142,15 @@ TEST_F(SelTest, SettingsAndClearingTheLists) {
     ElementLists.sides[1].overlay.push_back(e);
     ElementLists.sides[2].background.push_back(Make(ET_OVAL));
     ElementLists.sides[3].colors[0] = 0x123456;
-    SelectElement(e, 1);
+    sel.Select(e, 1);
     RemoveFromList(ElementLists.sides[0].main, e);  // absent: nothing
-    ClearAllElementLists();
+    ClearAllElementLists(sel);
     for (const SideElementLists& s : ElementLists.sides) {
         EXPECT_TRUE(s.main.empty() && s.overlay.empty() && s.fluorescent.empty() && s.background.empty());
         EXPECT_EQ(s.colors[0], 0xFFFFFFu);
         EXPECT_EQ(s.colors[1], 0u);
     }
-    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(sel.List().empty());
 }
 
 // The background lists of all four sides are asked, whatever the kind of
@@ -166,7 +167,7 @@ TEST_F(SelTest, AnElementInABackgroundListOfAnySideIsInTheBackground) {
     EXPECT_FALSE(ElementLists.InBackground(other));
     EXPECT_FALSE(ElementLists.InBackground(ElementLists.sides[3].overlay[0]));
     EXPECT_FALSE(ElementLists.InBackground(nullptr));
-    ClearAllElementLists();
+    ClearAllElementLists(sel);
 }
 
 }  // namespace
@@ -180,15 +181,15 @@ TEST_F(SelTest, PrimaryAndOrderChangeThroughTheList) {
     CWObj* a = Add(ET_RECT);
     CWObj* b = Add(ET_OVAL);
     CWObj* c = Add(ET_LINE);
-    for (CWObj* e : {a, b, c}) SelectElement(e, 1);
+    for (CWObj* e : {a, b, c}) sel.Select(e, 1);
     int calls = 0;
-    const int key = AddSelectionListener([&calls] { ++calls; });
-    SelectElement(c, 0);  // already selected: moved to the front
-    EXPECT_EQ(GetSelList(), (SelectionList{c, a, b}));
+    const int key = sel.AddListener([&calls] { ++calls; });
+    sel.Select(c, 0);  // already selected: moved to the front
+    EXPECT_EQ(sel.List(), (SelectionList{c, a, b}));
     EXPECT_EQ(calls, 1);
-    ReorderSelection({b, c, a});
-    EXPECT_EQ(GetSelList(), (SelectionList{b, c, a}));
-    EXPECT_EQ(GetFirstSelected(), b);
+    sel.Reorder({b, c, a});
+    EXPECT_EQ(sel.List(), (SelectionList{b, c, a}));
+    EXPECT_EQ(sel.First(), b);
     EXPECT_EQ(calls, 2);
     struct Case {
         const char* what;
@@ -198,11 +199,11 @@ TEST_F(SelTest, PrimaryAndOrderChangeThroughTheList) {
     for (const Case& k : {Case{"the same order", {b, c, a}}, Case{"one left out", {a, b}},
                           Case{"one twice", {a, a, b, c}}, Case{"an unselected one", {a, b, unselected}},
                           Case{"one in place of another", {a, b, unselected, c}}, Case{"nothing", {}}}) {
-        ReorderSelection(k.order);
-        EXPECT_EQ(GetSelList(), (SelectionList{b, c, a})) << k.what;
+        sel.Reorder(k.order);
+        EXPECT_EQ(sel.List(), (SelectionList{b, c, a})) << k.what;
         EXPECT_EQ(calls, 2) << k.what;
     }
-    RemoveSelectionListener(key);
+    sel.RemoveListener(key);
 }
 
 // Every change of the selection is announced once, whoever made it;
@@ -210,43 +211,43 @@ TEST_F(SelTest, PrimaryAndOrderChangeThroughTheList) {
 // silent.
 TEST_F(SelTest, ChangesAreAnnouncedOnce) {
     int calls = 0;
-    const int key = AddSelectionListener([&calls] { ++calls; });
+    const int key = sel.AddListener([&calls] { ++calls; });
     CWObj* a = Add(ET_RECT);
     CWObj* b = Add(ET_TEXT);
-    SelectElement(a, 1);
+    sel.Select(a, 1);
     EXPECT_EQ(calls, 1);
-    DeselectElement(b);  // not selected: nothing changed
+    sel.Deselect(b);  // not selected: nothing changed
     EXPECT_EQ(calls, 1);
     {
-        SelectionBatch batch;
-        SelectElement(b, 0);
-        ClearSelection();
-        SelectElement(a, 1);
-        SelectElement(b, 1);
+        Selection::Batch batch(sel);
+        sel.Select(b, 0);
+        sel.Clear();
+        sel.Select(a, 1);
+        sel.Select(b, 1);
         EXPECT_EQ(calls, 1);
     }
     EXPECT_EQ(calls, 2);
-    ClearSelection();  // two elements, one announcement
+    sel.Clear();  // two elements, one announcement
     EXPECT_EQ(calls, 3);
-    ClearSelection();
+    sel.Clear();
     EXPECT_EQ(calls, 3);
     {
-        SelectionBatch quiet;  // a batch without a change says nothing
+        Selection::Batch quiet(sel);  // a batch without a change says nothing
     }
     EXPECT_EQ(calls, 3);
     // A listener may leave while it is called.
     int once = 0;
     int selfKey = 0;
-    selfKey = AddSelectionListener([&] {
+    selfKey = sel.AddListener([&] {
         ++once;
-        RemoveSelectionListener(selfKey);
+        sel.RemoveListener(selfKey);
     });
-    SelectElement(a, 1);
-    SelectElement(b, 1);
+    sel.Select(a, 1);
+    sel.Select(b, 1);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(calls, 5);
-    RemoveSelectionListener(key);
-    ClearSelection();
+    sel.RemoveListener(key);
+    sel.Clear();
     EXPECT_EQ(calls, 5);
 }
 

@@ -229,18 +229,19 @@ TEST_F(SelectionEditTest, StackingOrderOfTheMarkedElements) {
         {{b, e}, StackMove::ToBack, false, {b, e, a, c, d}, {o1, o2}},
         {{}, StackMove::ToFront, false, {a, b, c, d, e}, {o1, o2}},
     };
+    Selection selection;
     for (const auto& k : cases) {
         SCOPED_TRACE(&k - cases);
         SideElementLists side;
         side.main = {a, b, c, d, e};
         side.overlay = {o1, o2};
-        for (CWObj* m : k.marked) SelectElement(m, 1);
+        for (CWObj* m : k.marked) selection.Select(m, 1);
         EXPECT_EQ(StackBlocked(side, k.how), k.blocked);
         if (!k.blocked) StackMarked(side, k.how);
         EXPECT_EQ(side.main, k.main);
         EXPECT_EQ(side.overlay, k.overlay);
         EXPECT_TRUE(side.fluorescent.empty());
-        ClearSelection();
+        selection.Clear();
     }
 }
 

@@ -29,11 +29,11 @@ CommandIcons FrameIcons(const CMainFrame* frame) {
 }  // namespace
 
 int RunViewPropertyDialog(CDesignView& view) {
-    return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), FrameIcons(nullptr));
+    return RunObjectPropertyDialog(view.Sel(), &view, view.GetSafeHwnd(), FrameIcons(nullptr));
 }
 
 int RunFramePropertyDialog(CDesignView& view, const CMainFrame& frame) {
-    return RunObjectPropertyDialog(&view, view.GetSafeHwnd(), FrameIcons(&frame));
+    return RunObjectPropertyDialog(view.Sel(), &view, view.GetSafeHwnd(), FrameIcons(&frame));
 }
 
 int RunInputValueDialog(QString& text, QString& zip, bool maxiCode) {

@@ -64,7 +64,7 @@ struct PropCommand : EditFixture {
     // driven by `steps`, which returns how the dialog ends.
     void RunCommand(const std::function<int(CObjPropDlg&)>& steps) {
         frame.propertyDialog = [&](CDesignView& v) {
-            CObjPropDlg dlg(&v);
+            CObjPropDlg dlg(v.Sel(), &v);
             PrepareObjectPropertyDialog(dlg, v.GetSafeHwnd());
             EXPECT_TRUE(dlg.Create());
             return steps(dlg);
@@ -85,10 +85,10 @@ TEST_F(PropCommand, TabSetsOfTheCommand) {
         {{ET_BARCODE}, {PP_DATA, PP_COMMON, PP_SIZE, PP_BARCODE, PP_LASER}},
     };
     for (const Row& r : rows) {
-        ClearSelection();
+        doc.Selection().Clear();
         std::vector<CWObj*> made;
         for (int t : r.types) made.push_back(Add(t));
-        for (CWObj* e : made) SelectElement(e, 1);
+        for (CWObj* e : made) doc.Selection().Select(e, 1);
         std::vector<int> tabs;
         RunCommand([&](CObjPropDlg& d) {
             tabs = d.TabIds();

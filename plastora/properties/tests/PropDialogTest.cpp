@@ -31,8 +31,8 @@ namespace {
 class PropDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         g_PropValues = PropValueStore{};
         UnitConverter::SetResolution(300, 300);
         view_ = brelo::RegisterWindow([this](brelo::HWND, brelo::UINT msg, brelo::WPARAM w, brelo::LPARAM l) {
@@ -43,19 +43,19 @@ protected:
     void TearDown() override {
         dlg_.reset();
         brelo::UnregisterWindow(view_);
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         UnitConverter::SetResolution(0, 0);
     }
     CWObj* Add(int type, RectRecord r = {100, 100, 400, 250}, bool select = true) {
         CWObj* e = CreateElement(0, 1, 0, type, r, PenRecord{}, FillRecord{1, 0xFF, 0}, TextPropsRecord{},
                                  LaserRecord{});
         ElementLists.sides[0].main.push_back(e);
-        if (select) SelectElement(e, 1);
+        if (select) selection_.Select(e, 1);
         return e;
     }
     CObjPropDlg& Open() {
-        dlg_ = std::make_unique<CObjPropDlg>();
+        dlg_ = std::make_unique<CObjPropDlg>(selection_);
         PrepareObjectPropertyDialog(*dlg_, view_);
         EXPECT_TRUE(dlg_->Create());
         return *dlg_;
@@ -80,6 +80,7 @@ protected:
     };
     brelo::HWND view_ = nullptr;
     std::vector<Msg> messages_;
+    Selection selection_;  // the design's selection the dialog edits
     std::unique_ptr<CObjPropDlg> dlg_;
 };
 
@@ -101,8 +102,8 @@ TEST_F(PropDialog, TabsFollowTheSelection) {
         {{ET_IMAGE}, {PP_COMMON, PP_SIZE, PP_IMAGE, PP_LASER}},
     };
     for (const Row& r : rows) {
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         for (int t : r.types) Add(t);
         CObjPropDlg& d = Open();
         EXPECT_EQ(d.TabIds(), r.tabs) << r.types.size() << " first " << r.types[0];
@@ -147,10 +148,10 @@ TEST_F(PropDialog, SharedValuesShowAndApplyAgainMixedOnesStayBlank) {
     EXPECT_EQ(PropValuesSize.left, 300);
 
     // A mixed selection of kinds keeps only the shared bits and no kind.
-    ClearSelection();
-    SelectElement(a, 1);
-    SelectElement(Add(ET_TEXT, {300, 150, 600, 300}, false), 1);
-    CObjPropDlg::CompareSelection();
+    selection_.Clear();
+    selection_.Select(a, 1);
+    selection_.Select(Add(ET_TEXT, {300, 150, 600, 300}, false), 1);
+    CObjPropDlg::CompareSelection(selection_);
     EXPECT_EQ(GetCommonElementType(), 0);
     EXPECT_TRUE(GetSameValueMask().Test(PB_WIDTH));
     EXPECT_FALSE(GetSameValueMask().AnyInRange(PB_MARGINLEFT, PB_TEXT));
@@ -159,8 +160,8 @@ TEST_F(PropDialog, SharedValuesShowAndApplyAgainMixedOnesStayBlank) {
 
 TEST_F(PropDialog, UnitsRoundTripAt300And600Dpi) {
     for (int dpi : {300, 600}) {
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         UnitConverter::SetResolution(dpi, dpi);
         Add(ET_RECT, {300, 150, 1312, 786});
         Open();
@@ -218,7 +219,7 @@ TEST_F(PropDialog, RunsModallyForTheCommand) {
             for (auto* b : modal->findChildren<QPushButton*>())
                 if (b->text() == (answer == brelo::IDOK ? QStringLiteral("OK") : QStringLiteral("Cancel"))) b->click();
         });
-        EXPECT_EQ(RunObjectPropertyDialog(nullptr, view_), answer);
+        EXPECT_EQ(RunObjectPropertyDialog(selection_, nullptr, view_), answer);
     }
     EXPECT_TRUE(messages_.empty());
 }
@@ -243,20 +244,20 @@ TEST_F(PropDialog, TypingIsPickedUpByTheKeyTimer) {
 
 TEST_F(PropDialog, ObjectFixedFromTheLastElementAndBackgroundPictureLocks) {
     for (int last : {0, 1}) {
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         G<CGBase>(Add(ET_RECT))->m_fixed = 1 - last;
         G<CGBase>(Add(ET_RECT))->m_fixed = last;
         CObjPropDlg& d = Open();
         EXPECT_EQ(d.IsDlgButtonChecked(CObjPropDlg::IDC_OBJECT_FIXED), last);
         EXPECT_EQ(Mask().Test(PB_FIXED), last == 1);
     }
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     CWObj* bg = CreateElement(0, 1, 0, ET_IMAGE, {0, 0, 1012, 636}, PenRecord{}, FillRecord{}, TextPropsRecord{},
                               LaserRecord{});
     ElementLists.sides[0].background.push_back(bg);
-    SelectElement(bg, 1);
+    selection_.Select(bg, 1);
     Open();
     EXPECT_EQ(SelBackgroundLock, 1);
     auto* size = Page<CSizePropDlg>(PP_SIZE);
@@ -288,8 +289,8 @@ TEST_F(PropDialog, ScaleCouplingKeepsTheAspectAndNeverWritesZero) {
     EXPECT_EQ(size->Spin(CSizePropDlg::IDC_SCALE_W)->text(), QStringLiteral("50 %"));
 
     // Two widths: the width scale has no base and leaves Width blank.
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     Add(ET_RECT, {100, 100, 700, 400});
     Add(ET_RECT, {100, 100, 500, 400});
     Open();
@@ -318,8 +319,8 @@ TEST_F(PropDialog, RotationWrapsAndShowsOnTheOtherPage) {
     EXPECT_EQ(PropValuesSize.rotation, 270);
 
     // Two rotations: both fields blank, bit 7 not collected.
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     Add(ET_IMAGE);
     G<CGBase>(Add(ET_IMAGE))->m_rotation = 90;
     Open();
@@ -347,8 +348,8 @@ TEST_F(PropDialog, LineColourDecidesTheLineTypeAndLinesHaveNoFill) {
         int before, after;
     } rows[] = {{false, 2, 255}, {true, 255, 0}};
     for (const Choice& c : rows) {
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         G<CGBase>(Add(ET_RECT))->m_penStyle = static_cast<uint16_t>(c.before);
         Open();
         auto* base = Page<CBasePropDlg>(PP_COMMON);
@@ -361,8 +362,8 @@ TEST_F(PropDialog, LineColourDecidesTheLineTypeAndLinesHaveNoFill) {
         EXPECT_EQ(CBasePropDlg::GetApplyValues().lineType, c.after);
         EXPECT_EQ(CBasePropDlg::GetApplyValues().lineColor, 0x00FF00);
     }
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     Add(ET_LINE);
     Add(ET_LINE);
     Open();
@@ -394,8 +395,8 @@ TEST_F(PropDialog, InnerSpacesShowAsSeenAtTheRotation) {
     }
     // Two texts, one fitted and one not: the box starts indeterminate and
     // one click gives both the option.
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     G<CGTxt>(Add(ET_TEXT))->m_textOption = 4;
     Add(ET_TEXT);
     Open();
@@ -444,8 +445,8 @@ TEST_F(PropDialog, TwoDimensionalOptionsAreChecked) {
         {BarcodeCode::MaxiCode, CBarPropDlg::IDC_OPTION1_2D, "6", "6", true},
     };
     for (const Row& r : rows) {
-        ClearSelection();
-        ClearAllElementLists();
+        selection_.Clear();
+        ClearAllElementLists(selection_);
         G<CGBar>(Add(ET_BARCODE))->m_code = r.code;
         CObjPropDlg& d = Open();
         auto* bar = Page<CBarPropDlg>(PP_BARCODE);
@@ -486,8 +487,8 @@ TEST_F(PropDialog, CodabarListsAndCaptions) {
     EXPECT_TRUE(bar->GetDlgItemText(CBarPropDlg::IDC_CAPTION2).isEmpty());
 
     // Mixed kinds: both type lists are disabled and no symbology applies.
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     G<CGBar>(Add(ET_BARCODE))->m_code = BarcodeCode::Code128B;
     G<CGBar>(Add(ET_BARCODE))->m_code = BarcodeCode::QrCode;
     Open();
@@ -563,8 +564,8 @@ TEST_F(PropDialog, ArrangementCouplingAndTheLocks) {
     EXPECT_EQ(PropValuesImage.autoEffect, 1);
 
     // Two pictures with and without equal ratios: the aspect box is mixed.
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     Add(ET_IMAGE);
     G<CGImg>(Add(ET_IMAGE))->m_scaleY = 5000;
     Open();
@@ -592,8 +593,8 @@ TEST_F(PropDialog, ZipCodeOnlyForMaxiCode) {
     EXPECT_TRUE(m.Test(PB_ZIPCODE));
     EXPECT_FALSE(m.Test(PB_DATA));
 
-    ClearSelection();
-    ClearAllElementLists();
+    selection_.Clear();
+    ClearAllElementLists(selection_);
     G<CGBar>(Add(ET_BARCODE))->m_code = BarcodeCode::QrCode;
     CObjPropDlg& q = Open();
     data = Page<CDataPropDlg>(PP_DATA);

@@ -61,19 +61,20 @@ TEST(Screens, ObjectPropertyPages) {
     } kinds[] = {{ET_TEXT, "text", "Data,Common,Size,Text,Laser"},
                  {ET_IMAGE, "picture", "Common,Size,Image,Laser"},
                  {ET_BARCODE, "barcode", "Data,Common,Size,Barcode,Laser"}};
+    Selection selection;  // the design's selection the dialog edits
     for (const Kind& k : kinds) {
-        ClearSelection();
-        ClearAllElementLists();
+        selection.Clear();
+        ClearAllElementLists(selection);
         CWObj* e = CreateElement(0, 1, 0, k.type, {100, 100, 500, 260}, PenRecord{}, FillRecord{1, 0xFFFFFF, 0},
                                  TextPropsRecord{}, LaserRecord{});
         ElementLists.sides[0].main.push_back(e);
-        SelectElement(e, 1);
+        selection.Select(e, 1);
         if (auto* t = dynamic_cast<CGTxt*>(e->GetGraphic())) t->SetText(QStringLiteral("Sample text"));
         if (auto* b = dynamic_cast<CGBar*>(e->GetGraphic())) {
             b->m_code = BarcodeCode::MaxiCode;
             b->SetData(u"1234567");
         }
-        CObjPropDlg d;
+        CObjPropDlg d(selection);
         PrepareObjectPropertyDialog(d, nullptr);
         ASSERT_TRUE(d.Create());
         QStringList captions;
@@ -88,8 +89,8 @@ TEST(Screens, ObjectPropertyPages) {
             KeepScreenshot(d.widget(), name.c_str());
         }
     }
-    ClearSelection();
-    ClearAllElementLists();
+    selection.Clear();
+    ClearAllElementLists(selection);
     UnitConverter::SetResolution(0, 0);
 }
 

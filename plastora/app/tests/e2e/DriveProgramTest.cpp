@@ -71,7 +71,6 @@ std::vector<Place> ReadDesign(const QString& path) {
 // The fill flag and colour of the front's first element (the band) of a
 // design file.
 std::pair<int, uint32_t> ReadBandFill(const QString& path) {
-    ClearSelection();
     ClearDesignContent();
     std::pair<int, uint32_t> out{-1, 0};
     std::string bytes;
@@ -172,7 +171,6 @@ protected:
         frame->OnDestroy();
         frame.reset();
         QCoreApplication::processEvents();
-        ClearSelection();
         ClearDesignContent();
         return s;
     }

@@ -435,8 +435,8 @@ TEST_F(WindowsOnScreenTest, DesignWindows) {
         kinds.insert(e->GetType());
         // The element alone selected, then the Properties command (a
         // double click might hit an element above it).
-        ClearSelection();
-        SelectElement(e, 0);
+        ActiveSelection().Clear();
+        ActiveSelection().Select(e, 0);
         Pump(100);
         static const char* const kKinds[] = {"rectangle", "rounded_rectangle", "ellipse", "line",
                                              "picture",   "text",              "barcode"};

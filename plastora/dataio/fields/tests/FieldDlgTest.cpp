@@ -104,14 +104,14 @@ TEST_F(FieldFixture, UsageIconsClickSelectionAndTheBrowseButton) {
     EXPECT_EQ(CFieldTree::Usage(dlg->List()->topLevelItem(1)), 1 | 16 | 1024);
     // The first click selects the field's elements on the current side.
     dlg->OnListClick(0, 0);
-    EXPECT_EQ(GetSelList().size(), 1u);
-    EXPECT_EQ(GetFirstSelected(), t);
+    EXPECT_EQ(doc.Selection().List().size(), 1u);
+    EXPECT_EQ(doc.Selection().First(), t);
     EXPECT_FALSE(dlg->BrowseButton());
     EXPECT_EQ(view->GetCurrentSide(), 0);
     // Clicked again: the field is also on the back, which is shown.
     dlg->OnListClick(0, 0);
     EXPECT_EQ(view->GetCurrentSide(), 1);
-    EXPECT_EQ(GetFirstSelected(), back);
+    EXPECT_EQ(doc.Selection().First(), back);
     // A picture field gets the "..." button; another row removes it.
     dlg->OnListClick(1, 1);
     EXPECT_EQ(view->GetCurrentSide(), 1);

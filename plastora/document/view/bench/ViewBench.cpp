@@ -41,8 +41,8 @@ struct Scene {
     }
     ~Scene() {
         view.reset();
-        ClearSelection();
-        ClearAllElementLists();
+        doc.Selection().Clear();
+        ClearAllElementLists(doc.Selection());
     }
 };
 
@@ -71,9 +71,9 @@ void ViewFullRedraw(benchmark::State& state) {
 
 void ViewDragStep(benchmark::State& state) {
     Scene& s = TheScene();
-    ClearSelection();
-    for (int i = 0; i < 20; ++i) SelectElement(ElementLists.sides[0].main[std::size_t(i * 10)], 1);
-    CWObj* primary = GetFirstSelected();
+    s.doc.Selection().Clear();
+    for (int i = 0; i < 20; ++i) s.doc.Selection().Select(ElementLists.sides[0].main[std::size_t(i * 10)], 1);
+    CWObj* primary = s.doc.Selection().First();
     QWidget* vp = s.view->viewport();
     s.view->grab();
     const QPoint start = s.view->DesignToWindow({primary->GetGraphic()->m_x + 5, primary->GetGraphic()->m_y + 5});

@@ -103,7 +103,7 @@ protected:
         ribbon_ = frame_->Ribbon();
     }
     void TearDown() override {
-        ClearSelection();
+        if (view_) view_->Sel().Clear();
         frame_.reset();
         FrameTest::TearDown();
     }

@@ -104,8 +104,8 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
 
     CDesignView view(doc, NoDesignViewFrame());
     ShowView(view);
-    SelectElement(name, 1);
-    SelectElement(role, 1);
+    doc.Selection().Select(name, 1);
+    doc.Selection().Select(role, 1);
     view.InvalidateDesign();
     Pump(400);
 
@@ -120,8 +120,8 @@ TEST(ViewScreenshot, DemoDesignWithSelection) {
     EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(128, 128, 128));
     const QPoint inCard = o + QPoint(600 * zoom / 100, 600 * zoom / 100);
     EXPECT_EQ(QColor(shot.pixel(inCard)), QColor(0xDC, 0xE8, 0xF4));
-    ClearSelection();
-    ClearAllElementLists();
+    doc.Selection().Clear();
+    ClearAllElementLists(doc.Selection());
 }
 
 TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
@@ -155,7 +155,7 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
     }
     ASSERT_EQ(ElementLists.sides[0].main.size(), 4u);
     if (auto* b = dynamic_cast<CGBar*>(ElementLists.sides[0].main[3]->GetGraphic())) b->m_options |= 1;  // digits shown
-    ClearSelection();
+    doc.Selection().Clear();
     const QString dir = QString::fromLocal8Bit(qgetenv("BRELO_ARTIFACT_DIR"));
     QDir().mkpath(dir);
     for (int zoom : {75, 100}) {
@@ -172,7 +172,7 @@ TEST(ViewScreenshot, NewElementsAtThreeQuartersAndFullSize) {
         EXPECT_EQ(QColor(shot.pixel(o + QPoint(300 * zoom / 100, -1))), QColor(Qt::black)) << zoom;
         EXPECT_EQ(QColor(shot.pixel(view.DesignToWindow({180, 141}))), QColor(199, 217, 255)) << zoom;
     }
-    ClearAllElementLists();
+    ClearAllElementLists(doc.Selection());
 }
 
 TEST(ViewScreenshot, PrintSetupDialog) {
@@ -247,6 +247,6 @@ TEST(ViewScreenshot, PanelTints) {
     EXPECT_GT(blue.blue(), blue.red()) << "the overlay tints blue";
     g_InvertBlack = invertBlack;
     g_InvertOverlay = invertOverlay;
-    ClearSelection();
-    ClearAllElementLists();
+    doc.Selection().Clear();
+    ClearAllElementLists(doc.Selection());
 }

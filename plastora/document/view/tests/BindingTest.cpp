@@ -26,8 +26,8 @@ struct BindingFixture : ::testing::Test {
     }
     void TearDown() override {
         brelo::printsys::Configure(root.path() + "/none.ini");
-        ClearSelection();
-        ClearAllElementLists();
+        doc.Selection().Clear();
+        ClearAllElementLists(doc.Selection());
     }
 };
 

@@ -20,8 +20,8 @@ struct CommandFixture : EditFixture {
         EditFixture::TearDown();
     }
     // Selects with the handles shown, the way the tools select.
-    static void Pick(std::initializer_list<CWObj*> elements) {
-        for (CWObj* e : GetSelList())
+    void Pick(std::initializer_list<CWObj*> elements) {
+        for (CWObj* e : doc.Selection().List())
             if (e->GetTracker()) e->GetTracker()->SetHandles(0, 0);
         Select(elements);
         for (CWObj* e : elements) e->GetTracker()->SetHandles(1, 0);
@@ -45,11 +45,12 @@ TEST_F(CommandFixture, SelectAllTakesTheShownPanelsOnly) {
     const int mask = view->GetVisibleMask(0);
     view->ShowSide(0, mask & ~(4 | 8), 1, 0);
     view->OnCommand(ID_EDIT_SELECT_ALL);
-    EXPECT_EQ(std::vector<CWObj*>(GetSelList().begin(), GetSelList().end()), (std::vector<CWObj*>{b, a}));
+    EXPECT_EQ(std::vector<CWObj*>(doc.Selection().List().begin(), doc.Selection().List().end()),
+              (std::vector<CWObj*>{b, a}));
     view->ShowSide(0, mask | 4, 1, 0);
     view->OnCommand(ID_EDIT_SELECT_ALL);
-    EXPECT_TRUE(IsSelected(overlay));
-    EXPECT_FALSE(IsSelected(gone));
+    EXPECT_TRUE(doc.Selection().Contains(overlay));
+    EXPECT_FALSE(doc.Selection().Contains(gone));
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -61,7 +62,7 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
         const int type = ExpectUndoIdentity({}, [&] { view->OnCommand(ID_EDIT_PASTE); });
         EXPECT_EQ(type, UA_INSERT);
         doc.Undo().UndoRedo(0);
-        CWObj* pasted = GetFirstSelected();
+        CWObj* pasted = doc.Selection().First();
         ASSERT_NE(pasted, r);
         EXPECT_EQ(X(pasted), 100 + step);
         EXPECT_EQ(Y(pasted), 100 + step);
@@ -69,8 +70,8 @@ TEST_F(CommandFixture, PastesCascadeAndLandAtThePoint) {
     doc.Clip().contextX = 400;
     doc.Clip().contextY = 300;
     view->OnCommand(ID_PASTE_AT_POINT);
-    EXPECT_EQ(X(GetFirstSelected()), 400);
-    EXPECT_EQ(Y(GetFirstSelected()), 300);
+    EXPECT_EQ(X(doc.Selection().First()), 400);
+    EXPECT_EQ(Y(doc.Selection().First()), 300);
     EXPECT_EQ(doc.Clip().pasteAtPoint, 0);
 }
 
@@ -97,7 +98,7 @@ TEST_F(CommandFixture, DeleteMarksAndTheBackgroundPictureHasItsOwnStep) {
     EXPECT_EQ(doc.Undo().LastUndo()->type, UA_BGDELETE);
     EXPECT_TRUE(ElementLists.sides[0].background.empty());
     EXPECT_FALSE(view->GetFrameValue(0));
-    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(doc.Selection().List().empty());
     doc.Undo().UndoRedo(1);
     ASSERT_EQ(ElementLists.sides[0].background.size(), 1u);
 }
@@ -122,8 +123,8 @@ TEST_F(CommandFixture, AlignCentreAndSpaceEvenly) {
     for (const Case& c : cases) {
         std::vector<CWObj*> es;
         for (const RectRecord& r : c.in) es.push_back(Add(ET_RECT, r));
-        ClearSelection();
-        for (CWObj* e : es) SelectElement(e, 1);
+        doc.Selection().Clear();
+        for (CWObj* e : es) doc.Selection().Select(e, 1);
         view->OnCommand(c.id);
         for (std::size_t i = 0; i < es.size(); ++i)
             EXPECT_EQ(es[i]->GetGraphic()->GetRect(), c.out[i]) << c.id << " element " << i;
@@ -188,7 +189,7 @@ TEST_F(CommandFixture, MirrorIsForLinesAndPicturesButMirrorsAll) {
     doc.Undo().UndoRedo(0);
     EXPECT_EQ(l->GetGraphic()->GetFlipX(), 1);
     EXPECT_EQ(r->GetGraphic()->GetFlipX(), 1);
-    ClearSelection();
+    doc.Selection().Clear();
     const std::size_t steps = doc.Undo().UndoCount();
     view->OnCommand(ID_MIRROR_TOP_BOTTOM);
     EXPECT_EQ(doc.Undo().UndoCount(), steps);
@@ -272,7 +273,7 @@ TEST_F(CommandFixture, FaceAndSizeCombos) {
         EXPECT_EQ(G<CGTxt>(t)->GetFace(), "Courier");
     }
     view->SetCurrentTool(nullptr);
-    ClearSelection();
+    doc.Selection().Clear();
     EXPECT_FALSE(view->FontFaceComboState("x", false).enabled);
 }
 
@@ -381,7 +382,7 @@ TEST_F(CommandFixture, RightButtonDrawsAndOpensTheMenu) {
     EXPECT_NE(g->m_width, g->m_height) << "Shift does not constrain a right drag";
     EXPECT_EQ(view->CurrentTool(), &view->SelectTool());
     ASSERT_NE(view->LastContextMenu(), nullptr);
-    EXPECT_TRUE(IsSelected(e));
+    EXPECT_TRUE(doc.Selection().Contains(e));
     view->LastContextMenu()->close();
 }
 

@@ -51,7 +51,7 @@ struct ViewFixture : ::testing::Test {
     }
     void TearDown() override {
         view.reset();
-        ClearAllElementLists();
+        ClearAllElementLists(doc.Selection());
     }
     void Resize(int w, int h) {
         view->resize(w, h);
@@ -160,7 +160,7 @@ TEST_F(ViewFixture, LayerMovesAndTheirUndo) {
     view->ShowSide(0, 15, 1, 0);
     CWObj* a = AddRect(10, 10, 50, 50);
     a->GetGraphic()->SetLayer(2, 1);
-    SelectElement(a, 1);
+    doc.Selection().Select(a, 1);
     view->OnCommand(ID_MOVE_TO_COLOR);  // to layer 1: stays in the colour list
     EXPECT_EQ(a->GetGraphic()->GetLayer(), 1);
     EXPECT_EQ(ElementLists.sides[0].main.size(), 1u);
@@ -330,7 +330,7 @@ TEST_F(ViewFixture, DragDeadZoneMoveAndUndo) {
     EXPECT_EQ(Record(a), before);
     ASSERT_TRUE(doc.Undo().UndoRedo(0));
     EXPECT_EQ(Record(a), after);
-    EXPECT_EQ(GetFirstSelected(), a);
+    EXPECT_EQ(doc.Selection().First(), a);
 }
 
 TEST_F(ViewFixture, ShiftAndCtrlClicks) {
@@ -339,13 +339,13 @@ TEST_F(ViewFixture, ShiftAndCtrlClicks) {
     QWidget* vp = view->viewport();
     QTest::mouseClick(vp, Qt::LeftButton, {}, Win(150, 150));
     QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, Win(350, 150));
-    EXPECT_EQ(GetSelList().size(), 2u);
-    EXPECT_EQ(GetFirstSelected(), a);  // Shift adds without changing the primary
+    EXPECT_EQ(doc.Selection().List().size(), 2u);
+    EXPECT_EQ(doc.Selection().First(), a);  // Shift adds without changing the primary
     QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, Win(350, 150));
-    EXPECT_EQ(GetSelList().size(), 1u);
-    EXPECT_FALSE(IsSelected(b));
+    EXPECT_EQ(doc.Selection().List().size(), 1u);
+    EXPECT_FALSE(doc.Selection().Contains(b));
     QTest::mouseClick(vp, Qt::LeftButton, {}, Win(600, 400));  // empty space clears
-    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(doc.Selection().List().empty());
 }
 
 // A click on a selected element makes it the primary one and a delete
@@ -354,27 +354,27 @@ TEST_F(ViewFixture, ShiftAndCtrlClicks) {
 TEST_F(ViewFixture, ClickAndDeleteAnnounceTheSelection) {
     CWObj* a = AddRect(100, 100, 200, 200);
     CWObj* b = AddRect(300, 100, 400, 200);
-    SelectElement(a, 1);
-    SelectElement(b, 1);
+    doc.Selection().Select(a, 1);
+    doc.Selection().Select(b, 1);
     QWidget* vp = view->viewport();
     int calls = 0;
-    const int key = AddSelectionListener([&calls] { ++calls; });
+    const int key = doc.Selection().AddListener([&calls] { ++calls; });
     QTest::mousePress(vp, Qt::LeftButton, {}, Win(350, 150));
-    EXPECT_EQ(GetFirstSelected(), b);
-    EXPECT_EQ(GetSelList(), (SelectionList{b, a}));  // each once
+    EXPECT_EQ(doc.Selection().First(), b);
+    EXPECT_EQ(doc.Selection().List(), (SelectionList{b, a}));  // each once
     EXPECT_EQ(calls, 1);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, Win(350, 150));
     calls = 0;
     view->OnDelete();
-    EXPECT_TRUE(GetSelList().empty());
+    EXPECT_TRUE(doc.Selection().List().empty());
     EXPECT_EQ(calls, 1) << "the delete is announced once";
     EXPECT_TRUE(a->IsDeleted());
     EXPECT_TRUE(b->IsDeleted());
     calls = 0;
     ASSERT_TRUE(doc.Undo().UndoRedo(1));
-    EXPECT_EQ(GetSelList().size(), 2u);
+    EXPECT_EQ(doc.Selection().List().size(), 2u);
     EXPECT_GE(calls, 1);
-    RemoveSelectionListener(key);
+    doc.Selection().RemoveListener(key);
 }
 
 TEST_F(ViewFixture, BandSelectsInsideOnly) {
@@ -384,13 +384,13 @@ TEST_F(ViewFixture, BandSelectsInsideOnly) {
     QTest::mousePress(vp, Qt::LeftButton, {}, Win(50, 50));
     QTest::mouseMove(vp, Win(410, 250));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, Win(410, 250));
-    EXPECT_TRUE(IsSelected(in));
-    EXPECT_FALSE(IsSelected(out));
+    EXPECT_TRUE(doc.Selection().Contains(in));
+    EXPECT_FALSE(doc.Selection().Contains(out));
 }
 
 TEST_F(ViewFixture, ArrowStepsAndAlt) {
     CWObj* a = AddRect(100, 100, 200, 200);
-    SelectElement(a, 1);
+    doc.Selection().Select(a, 1);
     struct Case { Qt::KeyboardModifiers mod; int dx; };
     int x = 100;
     for (const Case c : {Case{{}, 8}, Case{Qt::ShiftModifier, 1}, Case{Qt::ControlModifier, 16}}) {
@@ -410,11 +410,11 @@ TEST_F(ViewFixture, ArrowStepsAndAlt) {
 
 TEST_F(ViewFixture, ArrowWithAltAndNothingSelectedLeavesTheLastStep) {
     CWObj* a = AddRect(100, 100, 200, 200);
-    SelectElement(a, 1);
+    doc.Selection().Select(a, 1);
     QTest::keyPress(view.get(), Qt::Key_Right);
     QTest::keyRelease(view.get(), Qt::Key_Right);
     ASSERT_EQ(doc.Undo().UndoCount(), 1u);
-    ClearSelection();
+    doc.Selection().Clear();
     // No step is opened for nothing; the move before is not withdrawn.
     QTest::keyPress(view.get(), Qt::Key_Left, Qt::AltModifier);
     QTest::keyRelease(view.get(), Qt::Key_Left, Qt::AltModifier);
@@ -571,9 +571,9 @@ TEST_F(ViewFixture, ResizeScalesOthersKeepingEdge) {
     view->SetSnap(false);
     CWObj* p = AddRect(200, 100, 300, 200);  // 100 wide, primary
     CWObj* o = AddRect(400, 100, 450, 200);  // 50 wide
-    SelectElement(o, 1);
-    SelectElement(p, 0);
-    ASSERT_EQ(GetFirstSelected(), p);
+    doc.Selection().Select(o, 1);
+    doc.Selection().Select(p, 0);
+    ASSERT_EQ(doc.Selection().First(), p);
     const int left = HandleFromEdgeBits(EDGE_LEFT);
     ASSERT_GE(left, 0);
     p->GetTracker()->UpdateHandles();
@@ -652,7 +652,7 @@ TEST_F(FieldsFixture, ContextMenuPerSelection) {
     // A text bound to the second field.
     CWObj* t = AddText(100, 100);
     static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex = 1;
-    SelectElement(t, 1);
+    doc.Selection().Select(t, 1);
     m = view->TrimContextMenu({0, 0}, false);
     const QStringList text = Entries(m);
     EXPECT_TRUE(text.contains("1097"));
@@ -665,18 +665,18 @@ TEST_F(FieldsFixture, ContextMenuPerSelection) {
     EXPECT_FALSE(fields->actions()[0]->isChecked());
     EXPECT_TRUE(fields->actions()[5]->isEnabled());
     // A picture shows the picture entries and no edit data.
-    ClearSelection();
+    doc.Selection().Clear();
     CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
-    SelectElement(p, 1);
+    doc.Selection().Select(p, 1);
     const QStringList pic = Entries(view->TrimContextMenu({0, 0}, false));
     EXPECT_TRUE(pic.contains("1089"));
     EXPECT_TRUE(pic.contains("1704"));
     EXPECT_FALSE(pic.contains("1097"));
     // Text and barcode together are mixed: shape entries only.
-    ClearSelection();
+    doc.Selection().Clear();
     CWObj* b = AddRect(600, 100, 800, 180, ET_BARCODE);
-    SelectElement(t, 1);
-    SelectElement(b, 1);
+    doc.Selection().Select(t, 1);
+    doc.Selection().Select(b, 1);
     const QStringList mixed = Entries(view->TrimContextMenu({0, 0}, false));
     EXPECT_FALSE(mixed.contains("1097"));
     EXPECT_FALSE(mixed.contains("fields"));
@@ -691,14 +691,14 @@ TEST_F(FieldsFixture, ContextMenuPerSelection) {
     for (const Case& c : {Case{1, 1, false}, Case{1, 2, false}, Case{2, 1, true}, Case{2, 2, true}}) {
         g_BreloDB.m_open_type = c.openType;
         g_BreloDB.m_open_state = c.openState;
-        ClearSelection();
-        SelectElement(t, 1);
+        doc.Selection().Clear();
+        doc.Selection().Select(t, 1);
         EXPECT_EQ(view->TrimContextMenu({0, 0}, false)->findChild<QMenu*>("fields")->isEnabled(), c.enabled)
             << c.openType << " " << c.openState;
     }
     g_BreloDB.m_open_type = type;
     g_BreloDB.m_open_state = state;
-    ClearSelection();
+    doc.Selection().Clear();
 }
 
 TEST_F(FieldsFixture, BindFieldToSelection) {
@@ -708,21 +708,21 @@ TEST_F(FieldsFixture, BindFieldToSelection) {
     CWObj* t = AddText(100, 100);
     CWObj* p = AddRect(400, 100, 500, 200, ET_IMAGE);
     static_cast<CGImg*>(p->GetGraphic())->m_fieldIndex = 0;  // pictures use FIRST
-    SelectElement(t, 1);
+    doc.Selection().Select(t, 1);
     const std::size_t steps = doc.Undo().UndoCount();
     view->BindFieldToSelection("FIRST");
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, -1);
     EXPECT_EQ(doc.Undo().UndoCount(), steps);  // refused, nothing recorded
     EXPECT_EQ(int(boxes.MessageBoxes().size()), 1);
-    ClearSelection();
-    SelectElement(p, 1);
+    doc.Selection().Clear();
+    doc.Selection().Select(p, 1);
     CWObj* other = AddText(100, 300);
     static_cast<CGTxt*>(other->GetGraphic())->m_fieldIndex = 2;
     view->BindFieldToSelection("THIRD");  // texts use THIRD
     EXPECT_EQ(int(boxes.MessageBoxes().size()), 2);
     // A text of 1500 characters gives the field its first 1023.
-    ClearSelection();
-    SelectElement(t, 1);
+    doc.Selection().Clear();
+    doc.Selection().Select(t, 1);
     static_cast<CGTxt*>(t->GetGraphic())->SetText(QString(1500, 'x'));
     view->BindFieldToSelection("SECOND");
     EXPECT_EQ(static_cast<CGTxt*>(t->GetGraphic())->m_fieldIndex, 1);
@@ -759,8 +759,8 @@ TEST_F(FieldsFixture, BindingAPictureKeepsItsPicture) {
         ASSERT_TRUE(c.fromFile ? img->LoadImageFile(file.toStdString()) : img->LoadImageData(bytes.data(), size_t(bytes.size())));
         const int32_t length = img->m_pictureLength;
         ASSERT_GT(length, 0);
-        ClearSelection();
-        SelectElement(p, 1);
+        doc.Selection().Clear();
+        doc.Selection().Select(p, 1);
         view->BindFieldToSelection(QString::fromStdU16String(c.field));
         const CGFld* bound = nullptr;
         for (const CGFld* fld : GetFieldList())
@@ -770,7 +770,7 @@ TEST_F(FieldsFixture, BindingAPictureKeepsItsPicture) {
         EXPECT_EQ(img->m_pictureLength, length);
         EXPECT_EQ(bound->GetValue().toStdString(), c.fromFile ? file.toStdString() : std::string());
     }
-    ClearSelection();
+    doc.Selection().Clear();
 }
 
 }  // namespace
@@ -789,7 +789,7 @@ TEST_F(ViewFixture, LockedPrimaryDragRecordsNothing) {
     QTest::mouseMove(vp, start + QPoint(60, 40));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(60, 40));
     EXPECT_EQ(a->GetGraphic()->m_x, 100);
-    EXPECT_TRUE(IsSelected(a));
+    EXPECT_TRUE(doc.Selection().Contains(a));
     EXPECT_EQ(doc.Undo().UndoCount(), 0u);
     EXPECT_FALSE(doc.IsModified());
 }

@@ -61,8 +61,8 @@ struct EditFixture : ::testing::Test {
     void TearDown() override {
         view.reset();
         doc.Undo().Clear();
-        ClearSelection();
-        ClearAllElementLists();
+        doc.Selection().Clear();
+        ClearAllElementLists(doc.Selection());
         ClearFieldList();
     }
     CWObj* Add(int type, RectRecord r = {100, 100, 300, 200}, int side = 0, int layer = 1) {
@@ -104,9 +104,9 @@ struct EditFixture : ::testing::Test {
         GetFieldList().AddTail(f);
         return f->m_index;
     }
-    static void Select(std::initializer_list<CWObj*> elements) {
-        ClearSelection();
-        for (CWObj* e : elements) SelectElement(e, 1);
+    void Select(std::initializer_list<CWObj*> elements) {
+        doc.Selection().Clear();
+        for (CWObj* e : elements) doc.Selection().Select(e, 1);
     }
     static std::vector<uint8_t> Record(const CWObj* e) {
         std::vector<uint8_t> b(1 << 16);

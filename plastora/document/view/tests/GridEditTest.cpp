@@ -51,7 +51,7 @@ TEST_F(GridFixture, EveryEditIsOneStepOfItsType) {
         {1392, "Bottom", ET_IMAGE, UA_ARRANGE},
     };
     for (const Case& c : cases) {
-        ClearSelection();
+        doc.Selection().Clear();
         CWObj* e = c.kind == ET_IMAGE ? AddPicture() : c.kind == ET_BARCODE ? AddBarcode(BarcodeCode::Pdf417, u"1")
                                                                           : Add(c.kind);
         Select({e});
@@ -101,7 +101,7 @@ TEST_F(GridFixture, AlignmentNibblesAreCoupled) {
         {1383, "No Align", 0x11, 0x34}, {1392, "Top", 0x34, 0x01}, {1392, "No Align", 0x12, 0x34},
     };
     for (const Case& c : cases) {
-        ClearSelection();
+        doc.Selection().Clear();
         CWObj* e = c.id == 1400 || c.id == 1406 ? Add(ET_TEXT) : AddPicture();
         if (auto* t = G<CGTxt>(e)) t->m_align = uint8_t(c.before);
         else G<CGImg>(e)->m_arrange = uint16_t(c.before);

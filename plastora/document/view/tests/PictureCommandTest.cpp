@@ -91,8 +91,8 @@ TEST_F(PictureFixture, DroppedPhotosFitTheCardAsOneStep) {
     CWObj* before = Add(ET_RECT);
     Select({before});
     EXPECT_EQ(view->OnDropFiles({dir.filePath("notes.txt"), big, dir.filePath("noext"), small}), 2);
-    ASSERT_EQ(GetSelList().size(), 2u) << "cleared once, before the first picture";
-    CWObj* logo = GetFirstSelected();
+    ASSERT_EQ(doc.Selection().List().size(), 2u) << "cleared once, before the first picture";
+    CWObj* logo = doc.Selection().First();
     EXPECT_EQ(logo->GetGraphic()->GetRect(), (RectRecord{456, 293, 556, 343}));
     auto& list = ElementLists.sides[0].main;
     CWObj* photo = list[list.size() - 2];

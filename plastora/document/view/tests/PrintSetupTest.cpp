@@ -80,8 +80,8 @@ struct PrintSetupFixture : ::testing::Test {
         brelo::SetPrintSetupHandler(nullptr);
         view.reset();
         brelo::printsys::Configure(root.path() + "/none.ini");
-        ClearSelection();
-        ClearAllElementLists();
+        doc.Selection().Clear();
+        ClearAllElementLists(doc.Selection());
         GetFieldList().DeleteAll();
     }
     void Bind() {
@@ -144,7 +144,7 @@ TEST_F(PrintSetupFixture, ColourRibbonQuestion) {
         EXPECT_EQ(Block().settings.dwPrtRibbon, c.ribbon);
         EXPECT_EQ(e->GetGraphic()->GetLayer(), c.layer);
         EXPECT_TRUE(doc.IsModified());
-        ClearAllElementLists();
+        ClearAllElementLists(doc.Selection());
     }
 }
 
@@ -342,8 +342,8 @@ TEST_F(PrintSetupFixture, FinishGeometryEditEndsEditsAndPlacesHandles) {
     Bind();
     CWObj* a = ColourElement(0);
     CWObj* b = ColourElement(0);
-    SelectElement(a, 1);
-    SelectElement(b, 1);
+    doc.Selection().Select(a, 1);
+    doc.Selection().Select(b, 1);
     for (CWObj* e : {a, b}) e->BeginEdit(5);
     ASSERT_NE(a->GetShadow(), nullptr);
     a->GetShadow()->GetGraphic()->SetRect(200, 100, 400, 300, 0);  // the edit works on the shadow

@@ -86,8 +86,8 @@ struct PrintFixture : ::testing::Test {
         g_BreloCommander.Unload();
         brelo::printsys::Configure(root.path() + "/none.ini");
         dp::Reset();
-        ClearSelection();
-        ClearAllElementLists();
+        doc.Selection().Clear();
+        ClearAllElementLists(doc.Selection());
         g_InvertBlack = 0;
     }
     // The view bound to a printer; the panels of this case go to `folder`
@@ -186,7 +186,7 @@ TEST_F(PrintFixture, PanelPixelsWithFilledMasks) {
         EXPECT_EQ(qGray(Pixel(f[3], 10, 10)), 0) << "o base";
         EXPECT_EQ(qGray(Pixel(f[3], 350, 150)), invert ? 255 : 0) << "o element";
         EXPECT_EQ(qGray(Pixel(f[4], 10, 10)), 0) << "u base";
-        ClearAllElementLists();
+        ClearAllElementLists(doc.Selection());
     }
 }
 

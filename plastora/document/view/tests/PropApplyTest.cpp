@@ -132,7 +132,7 @@ TEST_F(ApplyFixture, InnerSpacesTurnBackThroughTheRotation) {
         {90, PropMask::Of({27}), 90, {10, 1, 30, 40}},
     };
     for (const Case& c : cases) {
-        ClearSelection();
+        doc.Selection().Clear();
         CWObj* t = AddText("x");
         auto* g = G<CGTxt>(t);
         g->m_rotation = c.ownRotation;

@@ -77,7 +77,7 @@ TEST_F(SideFixture, BackgroundPictureEditing) {
     CWObj* bg = SideBackgroundPicture(0);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetGraphic()->GetRect(), (RectRecord{0, 0, 1012, 636}));
-    EXPECT_EQ(GetFirstSelected(), bg);
+    EXPECT_EQ(doc.Selection().First(), bg);
     EXPECT_EQ(doc.Undo().LastUndo()->type, UA_BGSET);
     view->OnCommand(ID_EDIT_BACKGROUND_PICTURE);
     EXPECT_FALSE(view->GetFrameValue(0));

@@ -24,8 +24,8 @@ struct UndoFixture : ::testing::Test {
     }
     void TearDown() override {
         doc.Undo().Clear();
-        ClearSelection();
-        ClearAllElementLists();
+        doc.Selection().Clear();
+        ClearAllElementLists(doc.Selection());
     }
     static CWObj* Add(int type, int side = 0) {
         CWObj* e = CreateElement(uint8_t(side), 1, 0, type, RectRecord{100, 100, 300, 200}, PenRecord{},
@@ -119,11 +119,11 @@ TEST_F(UndoFixture, SwapTypesRestoreTheRecordBytes) {
     for (const Row& r : Rows()) {
         CWObj* e = Add(r.element);
         CWObj* other = Add(ET_RECT);
-        ClearSelection();
-        SelectElement(e, 1);
+        doc.Selection().Clear();
+        doc.Selection().Select(e, 1);
         if (r.prepare) r.prepare(e);
         const auto before = Record(e), otherBefore = Record(other);
-        ASSERT_EQ(doc.Undo().AddUndo(1, r.type, e, &GetSelList()), 1);
+        ASSERT_EQ(doc.Undo().AddUndo(1, r.type, e, &doc.Selection().List()), 1);
         r.change(e);
         const auto after = Record(e);
         ASSERT_NE(before, after) << "row " << r.type << " changes nothing";
@@ -133,7 +133,7 @@ TEST_F(UndoFixture, SwapTypesRestoreTheRecordBytes) {
         EXPECT_EQ(doc.Undo().GetState(), US_REDO);
         ASSERT_EQ(doc.Undo().UndoRedo(0), 1);
         EXPECT_EQ(Record(e), after) << "redo of type " << r.type;
-        EXPECT_TRUE(IsSelected(e)) << r.type;
+        EXPECT_TRUE(doc.Selection().Contains(e)) << r.type;
         EXPECT_EQ(doc.Undo().GetState(), US_UNDO);
         doc.Undo().Clear();
     }
@@ -141,7 +141,7 @@ TEST_F(UndoFixture, SwapTypesRestoreTheRecordBytes) {
 
 TEST_F(UndoFixture, InsertAndDeleteAlternate) {
     CWObj* e = Add(ET_RECT);
-    doc.Undo().AddUndo(1, UA_INSERT, e, &GetSelList());
+    doc.Undo().AddUndo(1, UA_INSERT, e, &doc.Selection().List());
     doc.Undo().UndoRedo(1);
     EXPECT_TRUE(e->IsDeleted());
     EXPECT_EQ(doc.Undo().LastRedo()->type, UA_DELETE);
@@ -149,13 +149,13 @@ TEST_F(UndoFixture, InsertAndDeleteAlternate) {
     EXPECT_FALSE(e->IsDeleted());
     EXPECT_EQ(doc.Undo().LastUndo()->type, UA_INSERT);
     // A delete step brings the element back selected.
-    doc.Undo().AddUndo(1, UA_DELETE, e, &GetSelList());
+    doc.Undo().AddUndo(1, UA_DELETE, e, &doc.Selection().List());
     e->SetDeleted(1);
     doc.Undo().UndoRedo(1);
     EXPECT_FALSE(e->IsDeleted());
-    EXPECT_TRUE(IsSelected(e));
+    EXPECT_TRUE(doc.Selection().Contains(e));
     // A new step drops the redo list.
-    doc.Undo().AddUndo(1, UA_MOVE, e, &GetSelList());
+    doc.Undo().AddUndo(1, UA_MOVE, e, &doc.Selection().List());
     EXPECT_FALSE(doc.Undo().CanRedo());
     EXPECT_FALSE(doc.Undo().IsRedoEnabled());
 }
@@ -164,7 +164,7 @@ TEST_F(UndoFixture, ZOrderSideColourAndJoin) {
     CWObj* a = Add(ET_RECT);
     CWObj* b = Add(ET_OVAL);
     auto& main = ElementLists.sides[0].main;
-    doc.Undo().AddUndo(1, UA_ZORDER, nullptr, &GetSelList());
+    doc.Undo().AddUndo(1, UA_ZORDER, nullptr, &doc.Selection().List());
     doc.Undo().AddUndo(0, UA_ZORDER, a, static_cast<const SelectionList*>(nullptr));
     std::swap(main[0], main[1]);
     doc.Undo().UndoRedo(1);
@@ -173,7 +173,7 @@ TEST_F(UndoFixture, ZOrderSideColourAndJoin) {
     EXPECT_EQ(main, (std::vector<CWObj*>{b, a}));
 
     uint32_t old = SideBackgroundColor(0);
-    doc.Undo().AddUndoData(1, UA_SIDECOLOR, &old, 4, &GetSelList());
+    doc.Undo().AddUndoData(1, UA_SIDECOLOR, &old, 4, &doc.Selection().List());
     SideBackgroundColor(0) = 0x00FF00;
     doc.Undo().UndoRedo(1);
     EXPECT_EQ(SideBackgroundColor(0), old);
@@ -182,9 +182,9 @@ TEST_F(UndoFixture, ZOrderSideColourAndJoin) {
 
     // The join flag adds to the last step and withdraws nothing.
     const std::size_t n = doc.Undo().UndoCount();
-    doc.Undo().AddUndo(1, UA_INSERT, a, &GetSelList());
+    doc.Undo().AddUndo(1, UA_INSERT, a, &doc.Selection().List());
     doc.Undo().SetJoinFlag(1);
-    doc.Undo().AddUndo(1, UA_TEXTCONTENT, b, &GetSelList());
+    doc.Undo().AddUndo(1, UA_TEXTCONTENT, b, &doc.Selection().List());
     EXPECT_EQ(doc.Undo().DropLast(), 0);
     doc.Undo().SetJoinFlag(0);
     EXPECT_EQ(doc.Undo().UndoCount(), n + 1);
@@ -192,9 +192,9 @@ TEST_F(UndoFixture, ZOrderSideColourAndJoin) {
     EXPECT_EQ(doc.Undo().LastUndo()->items.size(), 2u);
     // Flag 0 on an empty history records nothing; an empty list neither.
     doc.Undo().Clear();
-    EXPECT_EQ(doc.Undo().AddUndo(0, UA_MOVE, a, &GetSelList()), 0);
+    EXPECT_EQ(doc.Undo().AddUndo(0, UA_MOVE, a, &doc.Selection().List()), 0);
     const std::vector<CWObj*> none;
-    EXPECT_EQ(doc.Undo().AddUndoList(1, UA_MOVE, &none, &GetSelList()), 0);
+    EXPECT_EQ(doc.Undo().AddUndoList(1, UA_MOVE, &none, &doc.Selection().List()), 0);
     EXPECT_EQ(doc.Undo().UndoRedo(1), 0);
     EXPECT_EQ(doc.Undo().UndoRedo(0), 0);
 }
@@ -215,8 +215,8 @@ TEST_F(UndoFixture, BackgroundPictureSetAndDeleteNeverReachAFreedElement) {
     const QByteArray png = PngOf(64, 40);
     ASSERT_TRUE(G<CGImg>(e)->LoadImageData(png.constData(), std::size_t(png.size())));
     ElementLists.sides[0].background.assign(1, e);
-    doc.Undo().AddUndo(1, UA_BGSET, e, &GetSelList());
-    doc.Undo().AddUndo(1, UA_MOVE, e, &GetSelList());  // a later step names it
+    doc.Undo().AddUndo(1, UA_BGSET, e, &doc.Selection().List());
+    doc.Undo().AddUndo(1, UA_MOVE, e, &doc.Selection().List());  // a later step names it
     doc.Undo().UndoRedo(1);
     doc.Undo().UndoRedo(1);  // background-set undone: the picture is taken out
     EXPECT_TRUE(ElementLists.sides[0].background.empty());
@@ -235,7 +235,7 @@ TEST_F(UndoFixture, FullClonesShareOnePictureCopy) {
     const QByteArray png = PngOf(2080, 1386);
     ASSERT_TRUE(G<CGImg>(e)->LoadImageData(png.constData(), std::size_t(png.size())));
     const uchar* pixels = G<CGImg>(e)->SourcePicture().constBits();
-    for (int i = 0; i < 100; ++i) doc.Undo().AddUndo(1, UA_BINDFIELD, e, &GetSelList());
+    for (int i = 0; i < 100; ++i) doc.Undo().AddUndo(1, UA_BINDFIELD, e, &doc.Selection().List());
     EXPECT_EQ(doc.Undo().UndoCount(), 100u);
     // Every clone refers to the same pixel data.
     EXPECT_EQ(G<CGImg>(e)->SourcePicture().constBits(), pixels);
@@ -272,10 +272,10 @@ StepShape ShapeOf(const CUndoData* s) {
 TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
     CWObj* a = Add(ET_IMAGE);
     CWObj* b = Add(ET_TEXT);
-    SelectElement(a, 1);
-    SelectElement(b, 1);
+    doc.Selection().Select(a, 1);
+    doc.Selection().Select(b, 1);
     // The same step through the two calls and through the scoped step.
-    doc.Undo().AddUndo(1, UA_ROTATE, nullptr, &GetSelList());
+    doc.Undo().AddUndo(1, UA_ROTATE, nullptr, &doc.Selection().List());
     doc.Undo().AddUndo(0, UA_ROTATE, a, static_cast<const SelectionList*>(nullptr));
     doc.Undo().AddUndo(0, UA_PICOFFSET, a, static_cast<const SelectionList*>(nullptr));
     doc.Undo().AddUndo(0, UA_ROTATE, b, static_cast<const SelectionList*>(nullptr));
@@ -283,7 +283,7 @@ TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
     const StepShape calls = ShapeOf(doc.Undo().LastUndo());
     doc.Undo().Clear();
     {
-        UndoStep step(doc.Undo(), UA_ROTATE, &GetSelList());
+        UndoStep step(doc.Undo(), UA_ROTATE, &doc.Selection().List());
         step.Add(a);
         step.Add(a, UA_PICOFFSET);
         step.Changing(b);
@@ -301,8 +301,8 @@ TEST_F(UndoFixture, AScopedStepRecordsWhatTheTwoCallsRecorded) {
 
 TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
     CWObj* a = Add(ET_RECT);
-    SelectElement(a, 1);
-    doc.Undo().AddUndo(1, UA_FILL, a, &GetSelList());
+    doc.Selection().Select(a, 1);
+    doc.Undo().AddUndo(1, UA_FILL, a, &doc.Selection().List());
     const StepShape before = ShapeOf(doc.Undo().LastUndo());
     const struct {
         const char* what;
@@ -320,7 +320,7 @@ TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         {
-            UndoStep step(doc.Undo(), UA_MOVE, &GetSelList());
+            UndoStep step(doc.Undo(), UA_MOVE, &doc.Selection().List());
             EXPECT_EQ(doc.Undo().UndoCount(), 2u);
             k.use(step);
         }
@@ -330,12 +330,12 @@ TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
     // Opening still discards the redo steps, as every new step does.
     doc.Undo().UndoRedo(1);
     ASSERT_TRUE(doc.Undo().CanRedo());
-    { UndoStep step(doc.Undo(), UA_MOVE, &GetSelList()); }
+    { UndoStep step(doc.Undo(), UA_MOVE, &doc.Selection().List()); }
     EXPECT_FALSE(doc.Undo().CanRedo());
     EXPECT_FALSE(doc.Undo().CanUndo());
     // A step kept empty stays: its remembered selection is the step.
     {
-        UndoStep step(doc.Undo(), UA_INSERT, &GetSelList());
+        UndoStep step(doc.Undo(), UA_INSERT, &doc.Selection().List());
         step.Keep();
     }
     EXPECT_EQ(doc.Undo().UndoCount(), 1u);
@@ -344,34 +344,34 @@ TEST_F(UndoFixture, AStepNotCommittedOrEmptyLeavesTheUndoStepsAsTheyWere) {
 
 TEST_F(UndoFixture, AStepWithdrawsOnlyItsOwnStep) {
     CWObj* a = Add(ET_RECT);
-    SelectElement(a, 1);
+    doc.Selection().Select(a, 1);
     {
-        UndoStep step(doc.Undo(), UA_MOVE, &GetSelList());
+        UndoStep step(doc.Undo(), UA_MOVE, &doc.Selection().List());
         step.Add(a);
         // Another step opened meanwhile is the last one: it stays.
-        doc.Undo().AddUndo(1, UA_FILL, a, &GetSelList());
+        doc.Undo().AddUndo(1, UA_FILL, a, &doc.Selection().List());
     }
     EXPECT_EQ(doc.Undo().UndoCount(), 2u);
     EXPECT_EQ(doc.Undo().LastUndo()->type, UA_FILL);
     // A history cleared meanwhile is left alone too.
     {
-        UndoStep step(doc.Undo(), UA_MOVE, &GetSelList());
+        UndoStep step(doc.Undo(), UA_MOVE, &doc.Selection().List());
         doc.Undo().Clear();
-        doc.Undo().AddUndo(1, UA_FILL, a, &GetSelList());
+        doc.Undo().AddUndo(1, UA_FILL, a, &doc.Selection().List());
     }
     EXPECT_EQ(doc.Undo().UndoCount(), 1u);
 }
 
 TEST_F(UndoFixture, AJoinedStepAddsToTheLastStepWhichStays) {
     CWObj* a = Add(ET_TEXT);
-    SelectElement(a, 1);
-    UndoStep insert(doc.Undo(), UA_INSERT, &GetSelList());
+    doc.Selection().Select(a, 1);
+    UndoStep insert(doc.Undo(), UA_INSERT, &doc.Selection().List());
     insert.Add(a);
     insert.Commit();
     {
         UndoJoin join(doc.Undo());
         EXPECT_EQ(doc.Undo().GetJoinFlag(), 1);
-        UndoStep edit(doc.Undo(), UA_TEXTCONTENT, &GetSelList());
+        UndoStep edit(doc.Undo(), UA_TEXTCONTENT, &doc.Selection().List());
         edit.Add(a);
         EXPECT_TRUE(edit.Joined());
         // Withdrawn (a cancelled dialog): the insert step keeps it all.

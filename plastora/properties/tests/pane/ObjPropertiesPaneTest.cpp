@@ -17,14 +17,17 @@ namespace {
 // A document of one side with every panel enabled, in the fixture's frame
 // mode, with the fixture's window as the grid's owner.
 struct TestDesign : IObjPaneDesign {
-    TestDesign(const bool& frameMode, const brelo::HWND& frame) : frameMode_(frameMode), frame_(frame) {}
+    TestDesign(const bool& frameMode, const brelo::HWND& frame, const ::Selection& selection)
+        : frameMode_(frameMode), frame_(frame), selection_(selection) {}
     bool DocUsesSide(int side) const override { return side == 0; }
     bool LayerEnabled(int, int) const override { return true; }
     int CurrentSide() const override { return 0; }
     bool FrameMode() const override { return frameMode_; }
     brelo::HWND Owner() const override { return frame_; }
+    const ::Selection* Selection() const override { return &selection_; }
     const bool& frameMode_;
     const brelo::HWND& frame_;
+    const ::Selection& selection_;
 };
 
 struct PaneFixture : EditFixture {
@@ -50,7 +53,7 @@ struct PaneFixture : EditFixture {
             ++notifications;
             return view->ApplyPropertyGridValue(int(w), l);
         });
-        pane = std::make_unique<CObjPropertiesPane>(std::make_unique<TestDesign>(frameMode, frame));
+        pane = std::make_unique<CObjPropertiesPane>(std::make_unique<TestDesign>(frameMode, frame, doc.Selection()));
         pane->resize(320, 700);
     }
     void TearDown() override {
@@ -80,8 +83,12 @@ TEST_F(PaneFixture, KindCategoryFollowsTheSelectionMask) {
         {{ET_TEXT, ET_IMAGE}, 1401, false}, {{ET_RECT}, 1394, false}, {{ET_OVAL, ET_LINE}, 1394, false},
     };
     for (const Case& c : cases) {
-        ClearSelection();
-        for (int k : c.kinds) SelectElement(k == ET_IMAGE ? AddPicture() : k == ET_BARCODE ? AddBarcode(BarcodeCode::Code128B, u"1") : Add(k), 1);
+        doc.Selection().Clear();
+        for (int k : c.kinds)
+            doc.Selection().Select(k == ET_IMAGE     ? AddPicture()
+                                   : k == ET_BARCODE ? AddBarcode(BarcodeCode::Code128B, u"1")
+                                                     : Add(k),
+                                   1);
         pane->Refresh(0);
         EXPECT_EQ(pane->Model().FindCategory(1373) != nullptr, c.kindCategory) << c.probe;
         EXPECT_EQ(Has(c.probe), c.kindCategory) << c.probe;
