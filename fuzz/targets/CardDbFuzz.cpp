@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     g_BreloDB.CloseDB();
     const std::string path = g_BreloDB.m_db_path.utf8();
-    for (const char* extra : {"-journal", "-wal", "-shm"}) std::remove((path + extra).c_str());
+    // Each input in a file of its own: the connection the last close kept
+    // stays bound to the file it read, and over that file rewritten in place
+    // it would serve the last input's cached pages wherever the header's
+    // change counter is the same, so the reads would not see this input.
+    for (const char* extra : {"", "-journal", "-wal", "-shm"}) std::remove((path + extra).c_str());
     if (!brelo::fuzz::WriteBytes(path, data, size)) return 0;
     if (g_BreloDB.CreateDatabase(QString()) && g_BreloDB.OpenDB()) {
         const QString table = g_BreloDB.m_tbl_name;

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
@@ -120,29 +121,38 @@ std::string Serialise(const IniFile& f) {
 }
 
 // A section header "[name]": true with the trimmed name.
-bool SectionName(const std::u16string& line, std::u16string& name) {
-    std::u16string t = U16Trim(line);
+bool SectionName(std::u16string_view line, std::u16string& name) {
+    std::u16string_view t = U16TrimView(line);
     if (t.size() < 2 || t.front() != u'[') return false;
     std::size_t close = t.find(u']');
     if (close == std::u16string::npos) return false;
-    name = U16Trim(std::u16string_view(t).substr(1, close - 1));
+    name = U16TrimView(t.substr(1, close - 1));
     return true;
 }
 
-bool IsComment(const std::u16string& line) {
-    std::u16string t = U16Trim(line);
+bool IsComment(std::u16string_view line) {
+    std::u16string_view t = U16TrimView(line);
     return !t.empty() && t.front() == u';';
 }
 
-// A key line: true with the trimmed key and the trimmed, unquoted value.
-bool KeyValue(const std::u16string& line, std::u16string& key, std::u16string& value) {
+// A key line: true with the trimmed key (a part of `line`).
+bool KeyOf(std::u16string_view line, std::u16string_view& key) {
     if (IsComment(line)) return false;
     std::size_t eq = line.find(u'=');
     if (eq == std::u16string::npos) return false;
-    key = U16Trim(std::u16string_view(line).substr(0, eq));
-    value = U16Trim(std::u16string_view(line).substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
+    key = U16TrimView(line.substr(0, eq));
+    return true;
+}
+
+// A key line: true with the trimmed key and the trimmed, unquoted value.
+bool KeyValue(std::u16string_view line, std::u16string& key, std::u16string& value) {
+    std::u16string_view k;
+    if (!KeyOf(line, k)) return false;
+    key = k;
+    std::u16string_view v = U16TrimView(line.substr(line.find(u'=') + 1));
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    value = v;
     return true;
 }
 
@@ -185,6 +195,20 @@ bool Lookup(std::u16string_view section, std::u16string_view key, const std::str
     return Load(path, f) && Lookup(f, section, key, value);
 }
 
+// The bytes of a file that held `raw` ("" when missing) after `change`;
+// nothing when `change` returns false (nothing needs writing).
+template <typename Change>
+std::optional<std::string> Rewritten(const std::string& raw, ProfileEncoding newFileEncoding, Change change) {
+    IniFile f;
+    if (raw.empty()) {
+        f.encoding = newFileEncoding;
+    } else {
+        f = Parse(raw);
+    }
+    if (!change(f)) return std::nullopt;
+    return Serialise(f);
+}
+
 // Reads, changes and rewrites the file under the locks. `change` returns
 // false when nothing needs writing.
 template <typename Change>
@@ -194,17 +218,12 @@ bool Rewrite(const std::string& path, ProfileEncoding newFileEncoding, Change ch
     bool existed = stat(path.c_str(), &st) == 0;
     ReplaceLock lock(path);
     if (!lock.Locked()) return false;
-    IniFile f;
     std::string raw;
     ReadFile(path, raw);
-    if (raw.empty()) {
-        f.encoding = newFileEncoding;
-    } else {
-        f = Parse(raw);
-    }
-    if (!change(f)) return true;
+    std::optional<std::string> bytes = Rewritten(raw, newFileEncoding, change);
+    if (!bytes) return true;
     unsigned mode = existed ? (st.st_mode & 07777) : 0644;
-    return WriteFileAtomic(path, Serialise(f), mode);
+    return WriteFileAtomic(path, *bytes, mode);
 }
 
 }  // namespace
@@ -285,6 +304,138 @@ bool SetValue(IniFile& f, const std::u16string& sec, const std::u16string& k, st
     return true;
 }
 
+// The trimmed section and key of every entry of a batch; false when one
+// entry is refused.
+using CleanEntries = std::vector<std::pair<std::u16string, std::u16string>>;
+bool CleanBatch(const std::vector<ProfileEntry>& entries, CleanEntries& clean) {
+    clean.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!CleanEntry(entries[i].section, entries[i].key, entries[i].value, clean[i].first, clean[i].second))
+            return false;
+    return true;
+}
+
+// Sets the values one after the other, each looked up afresh in the file
+// as the earlier ones left it.
+bool SetInTurn(IniFile& f, const CleanEntries& clean, const std::vector<ProfileEntry>& entries) {
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        changed = SetValue(f, clean[i].first, clean[i].second, entries[i].value) || changed;
+    return changed;
+}
+
+// Gives the file SetInTurn would give it, in one pass over its lines: the
+// first section of each name and the first line of each of its keys are
+// indexed once, the values set through the index, and the new lines put in
+// where SetInTurn would have inserted them: a section's new keys in entry
+// order after its last non-blank line, new sections with their keys at the
+// end in the order first named.
+bool SetInOnePass(IniFile& f, const CleanEntries& clean, const std::vector<ProfileEntry>& entries) {
+    // A new line "[..." or ";..." may read as a section header or a comment
+    // and change where later entries land; such batches go in turn.
+    for (const auto& entry : clean)
+        if (entry.second.front() == u'[' || entry.second.front() == u';') return SetInTurn(f, clean, entries);
+
+    struct Section {
+        std::u16string name;  // as written in the header of a new section
+        bool isNew = false;
+        std::size_t insertAt = 0;                                      // index of the line the new keys go before
+        std::unordered_map<std::u16string, std::size_t> lineOf;        // folded key -> its first line
+        std::unordered_map<std::u16string, std::size_t> addedAt;       // folded key -> index in `added`
+        std::vector<std::pair<std::u16string, std::u16string>> added;  // new key lines: key, value
+    };
+    std::vector<Section> sections;
+    std::unordered_map<std::u16string, std::size_t> sectionOf;  // folded name -> index in `sections`
+
+    const std::size_t count = f.lines.size();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;  // the first section of its name the lines belong to
+    std::u16string name, folded;
+    std::u16string_view key;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string& line = f.lines[i];
+        if (SectionName(line, name)) {
+            auto [it, fresh] = sectionOf.emplace(U16ToUpperAscii(name), sections.size());
+            current = fresh ? sections.size() : kNone;
+            if (fresh) sections.push_back(Section{{}, false, i + 1, {}, {}, {}});
+            continue;
+        }
+        if (current == kNone) continue;
+        if (!U16TrimView(line).empty()) sections[current].insertAt = i + 1;
+        if (!KeyOf(line, key)) continue;
+        folded.assign(key);
+        for (char16_t& c : folded)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
+        auto& lineOf = sections[current].lineOf;
+        if (lineOf.find(folded) == lineOf.end()) lineOf.emplace(folded, i);
+    }
+
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::u16string& sec = clean[i].first;
+        const std::u16string& k = clean[i].second;
+        const std::u16string newValue(entries[i].value);
+        auto [sit, freshSection] = sectionOf.emplace(U16ToUpperAscii(sec), sections.size());
+        if (freshSection) sections.push_back(Section{sec, true, count, {}, {}, {}});
+        Section& s = sections[sit->second];
+        const std::u16string folded = U16ToUpperAscii(k);
+        if (auto at = s.lineOf.find(folded); at != s.lineOf.end()) {
+            // Keep the key as the file spells it, and the line's own end.
+            std::u16string& old = f.lines[at->second];
+            std::size_t eq = old.find(u'=');
+            std::u16string line =
+                U16Trim(std::u16string_view(old).substr(0, eq)) + u"=" + newValue + std::u16string(Terminator(old));
+            if (old == line) continue;
+            old = std::move(line);
+            f.raw[at->second].reset();
+            changed = true;
+        } else if (auto added = s.addedAt.find(folded); added != s.addedAt.end()) {
+            s.added[added->second].second = newValue;
+        } else {
+            s.addedAt.emplace(folded, s.added.size());
+            s.added.emplace_back(k, newValue);
+            changed = true;
+        }
+    }
+    if (!changed) return false;
+
+    // The last line gets its end when a line is added after it.
+    std::vector<std::size_t> before(count + 1, kNone);  // line index -> section whose new keys go before it
+    bool atEnd = false;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (sections[i].added.empty() && !sections[i].isNew) continue;
+        atEnd = atEnd || sections[i].isNew || sections[i].insertAt == count;
+        if (!sections[i].isNew) before[sections[i].insertAt] = i;
+    }
+    if (atEnd) EndLastLine(f);
+
+    std::vector<std::u16string> lines;
+    std::vector<std::optional<std::string>> raw;
+    lines.reserve(count + entries.size() * 2);
+    raw.reserve(count + entries.size() * 2);
+    auto addKeys = [&](const Section& s) {
+        for (const auto& [k, v] : s.added) {
+            lines.push_back(k + u"=" + v + f.eol);
+            raw.emplace_back();
+        }
+    };
+    for (std::size_t i = 0; i <= count; ++i) {
+        if (before[i] != kNone) addKeys(sections[before[i]]);
+        if (i == count) break;
+        lines.push_back(std::move(f.lines[i]));
+        raw.push_back(std::move(f.raw[i]));
+    }
+    for (const Section& s : sections) {
+        if (!s.isNew) continue;
+        lines.push_back(u"[" + s.name + u"]" + f.eol);
+        raw.emplace_back();
+        addKeys(s);
+    }
+    f.lines = std::move(lines);
+    f.raw = std::move(raw);
+    return true;
+}
+
 }  // namespace
 
 bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
@@ -296,17 +447,23 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
 
 bool WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path,
                                 ProfileEncoding newFileEncoding) {
-    std::vector<std::pair<std::u16string, std::u16string>> clean(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!CleanEntry(entries[i].section, entries[i].key, entries[i].value, clean[i].first, clean[i].second))
-            return false;
-    return Rewrite(path, newFileEncoding, [&](IniFile& f) {
-        bool changed = false;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            changed = SetValue(f, clean[i].first, clean[i].second, entries[i].value) || changed;
-        return changed;
+    CleanEntries clean;
+    if (!CleanBatch(entries, clean)) return false;
+    return Rewrite(path, newFileEncoding, [&](IniFile& f) { return SetInOnePass(f, clean, entries); });
+}
+
+namespace profile_check {
+
+std::optional<std::string> BatchRewrite(const std::string& raw, const std::vector<ProfileEntry>& entries,
+                                        ProfileEncoding newFileEncoding, bool inTurn) {
+    CleanEntries clean;
+    if (!CleanBatch(entries, clean)) return std::nullopt;
+    return Rewritten(raw, newFileEncoding, [&](IniFile& f) {
+        return inTurn ? SetInTurn(f, clean, entries) : SetInOnePass(f, clean, entries);
     });
 }
+
+}  // namespace profile_check
 
 bool DeletePrivateProfileKey(std::u16string_view section, std::u16string_view key, const std::string& path) {
     struct stat st{};

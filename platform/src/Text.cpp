@@ -151,13 +151,15 @@ int U16LeadingInt(std::u16string_view t, bool* digits) {
     return static_cast<int>(std::min(v, kLimit - 1));
 }
 
-std::u16string U16Trim(std::u16string_view t) {
+std::u16string_view U16TrimView(std::u16string_view t) {
     auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     std::size_t b = 0, e = t.size();
     while (b < e && blank(t[b])) ++b;
     while (e > b && blank(t[e - 1])) --e;
-    return std::u16string(t.substr(b, e - b));
+    return t.substr(b, e - b);
 }
+
+std::u16string U16Trim(std::u16string_view t) { return std::u16string(U16TrimView(t)); }
 
 }  // namespace brelo
 

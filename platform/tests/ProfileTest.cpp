@@ -228,3 +228,94 @@ TEST(ProfileBatch, WritesAllInOneRewriteOrNothing) {
     ASSERT_TRUE(brelo::ReadFile(path, data));
     EXPECT_EQ(data, "[A]\r\nx=2\r\nz=4\r\n[B]\r\ny=3\r\n");
 }
+
+// The one-pass batch writer gives every file the bytes the writer that sets
+// the values one after the other gives it.
+TEST(ProfileBatch, OnePassWritesWhatSettingInTurnWrites) {
+    using profile_check::BatchRewrite;
+    struct Case {
+        const char* name;
+        std::string before;  // "" is a missing file
+        std::vector<ProfileEntry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"existing keys", "[A]\r\nx=1\r\ny = 2 \r\n", {{u"A", u"x", u"9"}, {u"a", u"Y", u"8"}}},
+        {"unchanged value", "[A]\r\nx=1\r\n", {{u"A", u"x", u"1"}}},
+        {"new keys before blank tail",
+         "[A]\nx=1\n\n\n[B]\nz=3\n",
+         {{u"A", u"n1", u"1"}, {u"B", u"n2", u"2"}, {u"A", u"n3", u"3"}}},
+        {"new section",
+         "[A]\r\nx=1\r\n",
+         {{u"C", u"k", u"v"}, {u"A", u"x", u"2"}, {u"D", u"k", u"w"}, {u"c", u"k2", u"u"}}},
+        {"duplicate sections",
+         "[A]\nx=1\n[B]\ny=1\n[a]\nx=5\nq=6\n",
+         {{u"A", u"x", u"2"}, {u"A", u"q", u"7"}, {u"B", u"y", u"3"}}},
+        {"duplicate keys in file", "[A]\nx=1\nX=2\nx=3\n", {{u"A", u"x", u"4"}}},
+        {"duplicate keys in batch",
+         "[A]\nx=1\n",
+         {{u"A", u"x", u"2"}, {u"A", u"new", u"a"}, {u"A", u"NEW", u"b"}, {u"A", u"x", u"1"}}},
+        {"mixed line ends", "[A]\nx=1\r\n[B]\r\ny=2\n", {{u"A", u"x", u"5"}, {u"B", u"n", u"6"}, {u"C", u"c", u"7"}}},
+        {"comments and blanks kept",
+         "; top\r\n\r\n[A]\r\n;x=1\r\n  \r\nx=2\r\n; tail\r\n\r\n",
+         {{u"A", u"x", u"3"}, {u"A", u"y", u"4"}}},
+        {"empty values", "[A]\nx=1\ny=\n", {{u"A", u"x", u""}, {u"A", u"y", u""}, {u"A", u"z", u""}}},
+        {"quoted value and spaced section", "[ A ]\nx=\"1\"\n", {{u" A", u"x ", u"2"}}},
+        {"last line without end, key replaced", "[A]\nx=1", {{u"A", u"x", u"2"}}},
+        {"last line without end, key added", "[A]\nx=1", {{u"A", u"y", u"2"}}},
+        {"last line without end, section added", "[A]\r\nx=1", {{u"A", u"x", u"2"}, {u"B", u"y", u"2"}}},
+        {"blank last line without end", "[A]\nx=1\n  ", {{u"A", u"y", u"2"}}},
+        {"header is the last line", "[A]\n[B]", {{u"B", u"y", u"2"}, {u"A", u"x", u"1"}}},
+        {"keys before any section", "x=1\n[A]\n", {{u"A", u"x", u"2"}}},
+        {"no line end at all", "; only", {{u"A", u"x", u"1"}}},
+        {"missing file", "", {{u"A", u"x", u"1"}, {u"B", u"y", u"2"}, {u"A", u"z", u"3"}}},
+        {"key that reads as a header", "[A]\nx=1\n", {{u"A", u"[B", u"]"}, {u"B", u"y", u"2"}}},
+        {"key that reads as a comment", "[A]\n", {{u"A", u";c", u"1"}, {u"A", u";c", u"2"}}},
+        {"utf-16 file", Utf16File(u"[A]\r\nx=\u00e9\r\n"), {{u"A", u"x", u"\u00e8"}, {u"B", u"y", u"1"}}},
+        {"code page file", "[A]\nx=\xe9\n[B]\ny=\xff\n", {{u"A", u"x", u"2"}, {u"A", u"n", u"3"}}},
+    };
+    for (const auto& c : cases)
+        for (ProfileEncoding enc : {ProfileEncoding::Utf8, ProfileEncoding::Utf16LE}) {
+            std::optional<std::string> inTurn = BatchRewrite(c.before, c.entries, enc, true);
+            std::optional<std::string> onePass = BatchRewrite(c.before, c.entries, enc, false);
+            EXPECT_EQ(onePass.has_value(), inTurn.has_value()) << c.name;
+            if (onePass && inTurn) {
+                EXPECT_EQ(*onePass, *inTurn) << c.name;
+            }
+        }
+
+    // The file on disk is what the one-pass writer gave.
+    TempDir dir;
+    const std::string path = dir.Write("disk.ini", cases[3].before);
+    ASSERT_TRUE(WritePrivateProfileStrings(cases[3].entries, path));
+    EXPECT_EQ(Read(path), *BatchRewrite(cases[3].before, cases[3].entries, ProfileEncoding::Utf8, true));
+    EXPECT_EQ(Read(path), "[A]\r\nx=2\r\n[C]\r\nk=v\r\nk2=u\r\n[D]\r\nk=w\r\n");
+}
+
+// The same on many files and batches put together from awkward lines.
+TEST(ProfileBatch, OnePassMatchesInTurnOnMixedFiles) {
+    const char* pieces[] = {
+        "[A]", "[ a ]", "[B]", "[]", "x=1", "X = 2", "y=", ";x=3", "  ", "", "z=\"q\"", "free text", "[C", "k=v=w"};
+    const char* ends[] = {"\n", "\r\n", "\n", ""};
+    const char16_t* sections[] = {u"A", u"b", u"C", u"D"};
+    const char16_t* keys[] = {u"x", u"Y", u"z", u"k", u"new"};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string before;
+        for (unsigned i = 0, lines = next(12); i < lines; ++i)
+            before += std::string(pieces[next(std::size(pieces))]) + (i + 1 == lines ? ends[next(4)] : ends[next(3)]);
+        std::vector<ProfileEntry> entries;
+        for (unsigned i = 0, n = 1 + next(6); i < n; ++i)
+            entries.push_back(
+                {sections[next(4)], keys[next(5)], next(3) == 0 ? u"" : u"v" + std::u16string(1, u'0' + next(3))});
+        std::optional<std::string> inTurn = profile_check::BatchRewrite(before, entries, ProfileEncoding::Utf8, true);
+        std::optional<std::string> onePass = profile_check::BatchRewrite(before, entries, ProfileEncoding::Utf8, false);
+        ASSERT_EQ(onePass.has_value(), inTurn.has_value()) << before;
+        if (onePass) {
+            ASSERT_EQ(*onePass, *inTurn) << before;
+        }
+    }
+}

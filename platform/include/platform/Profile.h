@@ -13,6 +13,7 @@
 // half-written or loses another writer's change.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,16 @@ struct ProfileEntry {
 };
 bool WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path,
                                 ProfileEncoding newFileEncoding = ProfileEncoding::Utf8);
+
+namespace profile_check {
+// The bytes WritePrivateProfileStrings gives a file that held `raw` ("" for
+// a missing file); nothing when it would write nothing. `inTurn` sets the
+// values one after the other, each looked up afresh in the file as the
+// earlier ones left it: the reference the one-pass writer matches byte for
+// byte (tests and benchmarks).
+std::optional<std::string> BatchRewrite(const std::string& raw, const std::vector<ProfileEntry>& entries,
+                                        ProfileEncoding newFileEncoding, bool inTurn);
+}  // namespace profile_check
 
 // Removes one key, or a whole section with its keys. True also when there
 // was nothing to remove; false when the file could not be written.

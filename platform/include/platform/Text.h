@@ -41,8 +41,10 @@ long long U16ToInt(std::u16string_view text);
 // given, tells whether there were any.
 int U16LeadingInt(std::u16string_view text, bool* digits = nullptr);
 
-// Trimming of blanks, tabs, CR and LF at both ends.
+// Trimming of blanks, tabs, CR and LF at both ends (the view: a part of
+// `text`, valid as long as it is).
 std::u16string U16Trim(std::u16string_view text);
+std::u16string_view U16TrimView(std::u16string_view text);
 
 }  // namespace brelo
 
