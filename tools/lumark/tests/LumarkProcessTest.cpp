@@ -31,8 +31,27 @@ namespace {
 const std::string kShareName = ShareNameFor(::geteuid());
 const char* const kShare = kShareName.c_str();
 
+// Lumark is one per user on the whole machine (its block's name carries
+// only the user), so a second run of these tests beside this one (another
+// tree's suite) waits until this one has ended its Lumarks.
+class MachineWideTurn {
+public:
+    MachineWideTurn() : fd_(::open("/tmp/brelo-lumark-process-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~MachineWideTurn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    MachineWideTurn(const MachineWideTurn&) = delete;
+    MachineWideTurn& operator=(const MachineWideTurn&) = delete;
+
+private:
+    int fd_;
+};
+
 class ProcessTest : public ::testing::Test {
 protected:
+    MachineWideTurn turn_;
     void SetUp() override { Ini("MarkMs=0"); }
     void TearDown() override {
         if (lumark_.state() == QProcess::NotRunning) return;
@@ -304,7 +323,7 @@ TEST_F(ProcessTest, ASecondUsersLumarkHasItsOwnBlock) {
     ASSERT_TRUE(second.waitForStarted(10000));
     QElapsedTimer t;
     t.start();
-    while (::stat(otherShare.c_str(), &st) != 0 && t.elapsed() < 15000 && second.state() == QProcess::Running)
+    while (::stat(otherShare.c_str(), &st) != 0 && t.elapsed() < 60000 && second.state() == QProcess::Running)
         std::this_thread::sleep_for(20ms);
     std::string err;
     brelo::ReadFile(other.path() + "/err", err);
