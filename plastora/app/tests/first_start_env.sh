@@ -44,7 +44,6 @@ box_gone() { [ "$(program_box)" != "$1" ]; }
 answer_box() {
     local box
     box=$(wait_for program_box) || { fail "no question came up for $1"; return 1; }
-    box=$(program_box) || return 0
     local end=$((SECONDS + SCREEN_CEILING))
     while [ "$SECONDS" -lt "$end" ]; do
         xdotool key "$1"
